@@ -1,0 +1,1 @@
+#include "engine/IGlobalSettingsProvider.h"

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building and testing Orvanta need, and only the missing ones.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    libfftw3-dev libvolk2-dev libliquid-dev portaudio19-dev
+    nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth sox npm
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+
+# The machine may have Node.js and npm from elsewhere; that serves as well as Debian's npm.
+if [[ " ${missing[*]} " == *" npm "* ]] && command -v npm >/dev/null 2>&1; then
+    missing=("${missing[@]/npm/}")
+    read -r -a missing <<<"${missing[*]}"
+fi
+
+if ((${#missing[@]})); then
+    if [[ $(id -u) -eq 0 ]]; then
+        sudo=()
+    elif command -v sudo >/dev/null 2>&1; then
+        sudo=(sudo)
+    else
+        echo "setup: missing packages (${missing[*]}) and neither root nor sudo to install them" >&2
+        exit 1
+    fi
+    echo "setup: installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    if ! "${sudo[@]}" apt-get update -qq || ! "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
+        echo "setup: could not install ${missing[*]}" >&2
+        exit 1
+    fi
+fi
+
+# The icon font comes from the npm registry (Debian only ships an old version lacking most names).
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+fonts="$here/.deps/fontawesome"
+if [[ ! -f "$fonts/all.css" ]]; then
+    echo "setup: fetching the Font Awesome free font"
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    if ! (cd "$work" && npm pack --silent @fortawesome/fontawesome-free@6.7.2 >/dev/null); then
+        echo "setup: could not fetch @fortawesome/fontawesome-free from the npm registry" >&2
+        exit 1
+    fi
+    tar -xzf "$work"/fortawesome-fontawesome-free-*.tgz -C "$work"
+    mkdir -p "$fonts"
+    cp "$work"/package/webfonts/fa-solid-900.ttf "$work"/package/webfonts/fa-regular-400.ttf \
+        "$work"/package/webfonts/fa-brands-400.ttf "$fonts"/
+    cp "$work"/package/LICENSE.txt "$fonts"/LICENSE.txt
+    cp "$work"/package/css/all.css "$fonts"/all.css
+fi

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace tessaro {
+
+const char* BuildHash();
+
+} // namespace tessaro
