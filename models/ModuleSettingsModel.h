@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+template <typename Record> class JsonFieldTable;
+
+// One module option: "Module.Option" and its value as text.
+class ModuleSettingModel
+{
+public:
+    QString Key = QStringLiteral("");
+    QString Value = QStringLiteral("");
+
+    static const JsonFieldTable<ModuleSettingModel>& JsonFields();
+
+    bool operator==(const ModuleSettingModel&) const = default;
+};
+
+// The module options of every feature module in one list. Plain data.
+class ModuleSettingsModel
+{
+public:
+    // Written as given (the program writes 0); not used on reading.
+    std::uint32_t Version = 0;
+    std::optional<QList<ModuleSettingModel>> ModuleSettings;
+
+    // The module settings document; none when it cannot be written.
+    static std::optional<QString> ToJson(const ModuleSettingsModel& model, QString* error = nullptr);
+    // None for a missing text, the text "null" (empty `error`) and for anything that is not such a
+    // document. A null element of the list is left out.
+    static std::optional<ModuleSettingsModel> FromJson(const QString& json, QString* error = nullptr);
+
+    static const JsonFieldTable<ModuleSettingsModel>& JsonFields();
+
+    bool operator==(const ModuleSettingsModel&) const = default;
+};
