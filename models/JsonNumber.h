@@ -21,9 +21,11 @@ public:
     static std::optional<float> ParseSingle(std::string_view text);
     static std::optional<double> ParseDouble(std::string_view text);
 
-    // Plain decimal digits with an optional minus sign; none when the text does not fit `T`.
+    // Plain decimal digits with an optional minus sign ("-0" is 0); none when the text does not fit `T`.
     template <std::integral T> static std::optional<T> ParseInteger(std::string_view text)
     {
+        if (text == "-0")
+            return T(0);
         T value{};
         const auto* end = text.data() + text.size();
         const auto [ptr, ec] = std::from_chars(text.data(), end, value, 10);

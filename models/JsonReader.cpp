@@ -14,7 +14,11 @@ public:
 
     bool null() { return Add(JsonValue()); }
     bool boolean(bool value) { return Add(JsonValue::Bool(value)); }
-    bool number_integer(json::number_integer_t value) { return Add(JsonValue::Integer(value)); }
+    // The parser hands non-negative whole numbers to number_unsigned, so a 0 here was written "-0".
+    bool number_integer(json::number_integer_t value)
+    {
+        return Add(value == 0 ? JsonValue::Number("-0") : JsonValue::Integer(value));
+    }
     bool number_unsigned(json::number_unsigned_t value) { return Add(JsonValue::Unsigned(value)); }
     bool number_float(json::number_float_t, const json::string_t& text) { return Add(JsonValue::Number(text)); }
     bool string(json::string_t& value) { return Add(JsonValue::String(std::move(value))); }

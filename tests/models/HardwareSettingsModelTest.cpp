@@ -2,6 +2,7 @@
 #include "ModelTestSupport.h"
 #include "models/RadioDeviceModel.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using ModelTestSupport::Fixture;
@@ -60,4 +61,12 @@ TEST(HardwareSettingsModel, ReadsOnlyNumbersThatFitTheirMember)
         EXPECT_FALSE(error.isEmpty()) << text;
     }
     EXPECT_FALSE(HardwareSettingsModel::FromJson(QStringLiteral("null")));
+}
+
+TEST(HardwareSettingsModel, ReadsMinusZeroAsZero)
+{
+    const auto read = HardwareSettingsModel::FromJson(QStringLiteral("{\"IfGr\": -0, \"DevicePpmCorrection\": -0}"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->IfGr, 0u);
+    EXPECT_TRUE(std::signbit(read->DevicePpmCorrection));
 }

@@ -74,7 +74,7 @@ TEST(JsonReader, KeepsMembersInOrderWithDuplicatesAndNumbersAsWritten)
 
     JsonWriter writer;
     writer.Value(*value);
-    EXPECT_EQ(writer.TakeText(), "{\n  \"b\": 1.50,\n  \"a\": [\n    true,\n    null,\n    0\n  ],\n  \"b\": 2e3\n}");
+    EXPECT_EQ(writer.TakeText(), "{\n  \"b\": 1.50,\n  \"a\": [\n    true,\n    null,\n    -0\n  ],\n  \"b\": 2e3\n}");
 }
 
 TEST(JsonReader, DecodesFileTextByItsByteOrderMark)

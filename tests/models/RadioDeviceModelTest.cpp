@@ -3,6 +3,7 @@
 #include "models/JsonFields.h"
 
 #include <bit>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -79,6 +80,8 @@ TEST(RadioDeviceModel, ReadsItsOwnTextBackToTheSameBytes)
     model.AgcRefLevel = 10.1f;
     model.SquelchThreshold = -87.25f;
     model.DiversityPhase = 0.000123f;
+    model.DiversityAmplitude = -0.0f;
+    model.AgcHold = 3.4028235e38f;
     model.DevicePpmCorrection = -1.5e-7;
     model.TuningStep = 8333.333333333334;
     model.DisplaySpectrumViewHeight = 312.5;
@@ -99,6 +102,7 @@ TEST(RadioDeviceModel, ReadsItsOwnTextBackToTheSameBytes)
     ASSERT_TRUE(read) << error.toStdString();
     EXPECT_EQ(*read, model);
     EXPECT_TRUE(read->SpectrumGradientKey.isNull());
+    EXPECT_TRUE(std::signbit(read->DiversityAmplitude));
     EXPECT_EQ(RadioDeviceModel::ToJson(*read), first);
     EXPECT_TRUE(
         first->contains(QStringLiteral("\"CustomFilterBandwidths\": {\n    \"WFM\": 150000,\n    \"AM\": 6000,\n"
