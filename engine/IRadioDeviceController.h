@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/AvailableDeviceModel.h"
+#include "engine/CustomFilterBandwidthMap.h"
 #include "engine/ITessaroBackend.h"
 #include "engine/Identifiers.h"
 #include "engine/Notification.h"
@@ -37,7 +38,7 @@ public:
 
     // Notch id -> (offset from the tuned frequency in Hz, bandwidth in Hz).
     using NotchTable = QMap<std::uint32_t, std::pair<std::int64_t, std::uint32_t>>;
-    using CustomBandwidthTable = QMap<ITessaroBackend::Demodulator, std::uint32_t>;
+    using CustomBandwidthTable = CustomFilterBandwidthMap;
     using Bins = std::vector<std::uint8_t>;
 
     using ObservableObject::ObservableObject;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/CustomFilterBandwidthMap.h"
+#include "engine/CustomFilterBandwidthMap.h"
 #include "models/JsonFields.h"
 
 #include <optional>

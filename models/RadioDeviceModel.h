@@ -2,7 +2,7 @@
 
 #include "engine/IRadioDeviceController.h"
 #include "engine/ITessaroBackend.h"
-#include "models/CustomFilterBandwidthMap.h"
+#include "engine/CustomFilterBandwidthMap.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "models/CustomFilterBandwidthMap.h"
+#include "engine/CustomFilterBandwidthMap.h"
 
 #include <algorithm>
 
