@@ -1,0 +1,78 @@
+#pragma once
+
+#include "tessaro/core/AbiList.h"
+#include "tessaro/core/EventDispatcher.h"
+#include "tessaro/core/Records.h"
+#include "tessaro/device/Device.h"
+#include "tessaro/settings/SettingsStore.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tessaro {
+
+using DeviceList = AbiList<DeviceRecord>;
+using ServerList = AbiList<ServerRecord>;
+using StringList = AbiList<std::string>;
+
+enum class OpenResult : std::int32_t {
+    NoFailure = 0,
+    SourceError = 1,
+    InvalidParameter = 6,
+    SourceAlreadyOpen = 102,
+    SourceInvalidAddress = 103,
+    SourceRemoteServerNotResponding = 104,
+    SourceRemoteServerProtocolError = 105,
+    SourceFileIoError = 106,
+    SourceFileFormatError = 107,
+};
+
+// The engine's root: the sources, the open devices, the settings store. Devices are addressed by id;
+// a closed device stays in memory (inert) until the root goes, so that a stale address is harmless.
+class Engine
+{
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    bool Start();
+    void Stop();
+
+    OpenResult OpenDevice(const std::string& type, std::int32_t deviceType, const std::string& id,
+                          std::uint32_t breadcrum, std::uint64_t& outId);
+    bool CloseDevice(std::uint64_t id);
+    Device* GetDevice(std::uint64_t id) const;
+
+    // Each rescan makes a new list; the list handed to a thread stays alive until that thread asks
+    // again (or ends), so a reader walking it is never disturbed by another rescan.
+    bool RefreshDeviceList(bool useAutoDiscovery);
+    const DeviceList* GetDeviceList();
+
+    SettingsStore& Store() { return _store; }
+
+    bool AudioMasterMute() const { return _masterMute; }
+    void SetAudioMasterMute(bool mute) { _masterMute = mute; }
+    std::uint32_t AudioMasterGain() const { return _masterGain; }
+    void SetAudioMasterGain(std::uint32_t percent) { _masterGain = percent; }
+
+private:
+    std::shared_ptr<DeviceList> BuildDeviceList() const;
+
+    EventDispatcher _dispatcher; // first in, last out: devices purge it while they close
+    SettingsStore _store;
+    mutable std::mutex _mutex;
+    std::map<std::uint64_t, std::unique_ptr<Device>> _devices;
+    std::vector<std::unique_ptr<Device>> _closedDevices;
+    std::shared_ptr<DeviceList> _deviceList;
+    std::atomic<bool> _masterMute{false};
+    std::atomic<std::uint32_t> _masterGain{100};
+};
+
+} // namespace tessaro

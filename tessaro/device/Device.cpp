@@ -1,0 +1,441 @@
+#include "tessaro/device/Device.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace tessaro {
+
+namespace {
+
+std::atomic<std::uint64_t> nextReceiverId{1};
+
+constexpr std::uint64_t HdrMaxCenterFrequency = 2'000'000;
+
+using Clock = std::chrono::steady_clock;
+
+} // namespace
+
+Device::Device(std::uint64_t id, std::string identifier, std::unique_ptr<IqSource> source,
+               EventDispatcher& dispatcher)
+    : _id(id),
+      _identifier(std::move(identifier)),
+      _source(std::move(source)),
+      _dispatcher(dispatcher),
+      _capabilities(_source->Capabilities()),
+      _state(_source->InitialState())
+{
+    _display.SetRate(_capabilities.displayFftRateDefault);
+}
+
+Device::~Device()
+{
+    Close();
+    if (_stream.joinable() && _stream.get_id() != std::this_thread::get_id())
+        _stream.join();
+    else if (_stream.joinable())
+        _stream.detach();
+}
+
+DeviceState Device::State() const
+{
+    std::lock_guard lock(_stateMutex);
+    return _state;
+}
+
+void Device::JoinStream()
+{
+    _stopRequested = true;
+    _wake.notify_all();
+    if (_stream.joinable() && _stream.get_id() != std::this_thread::get_id())
+        _stream.join();
+}
+
+bool Device::Start()
+{
+    std::lock_guard lock(_controlMutex);
+    if (_closed)
+        return false;
+    if (_streaming && !_stopRequested)
+        return true;
+    JoinStream();
+    if (_stream.joinable()) // Stop was asked from the stream thread itself, which is still ending
+        return false;
+    _stopRequested = false;
+    _streaming = true;
+    _display.Reset();
+    _stream = std::thread([this] { Run(); });
+    return true;
+}
+
+bool Device::Stop()
+{
+    std::lock_guard lock(_controlMutex);
+    const bool wasStreaming = _streaming.exchange(false);
+    JoinStream();
+    return wasStreaming || !_closed;
+}
+
+void Device::Close()
+{
+    if (_closed.exchange(true))
+        return;
+    {
+        std::lock_guard lock(_controlMutex);
+        _streaming = false;
+        JoinStream();
+    }
+    std::vector<std::shared_ptr<Receiver>> receivers;
+    {
+        std::lock_guard lock(_receiversMutex);
+        receivers.swap(_receivers);
+    }
+    for (auto& receiver : receivers) {
+        receiver->MarkRemoved();
+        _dispatcher.Purge(receiver.get());
+    }
+    _dispatcher.Purge(this);
+    std::lock_guard lock(_receiversMutex);
+    _removedReceivers.insert(_removedReceivers.end(), receivers.begin(), receivers.end());
+}
+
+bool Device::AddReceiver(std::uint64_t* outId)
+{
+    if (_closed || !outId)
+        return false;
+    std::lock_guard lock(_receiversMutex);
+    if (_receivers.size() >= MaxReceivers)
+        return false;
+    const std::uint64_t id = nextReceiverId++;
+    auto receiver = std::make_shared<Receiver>(*this, id);
+    _receivers.push_back(receiver);
+    *outId = id;
+    return true;
+}
+
+bool Device::RemoveReceiver(std::uint64_t id)
+{
+    std::shared_ptr<Receiver> receiver;
+    {
+        std::lock_guard lock(_receiversMutex);
+        auto found = std::find_if(_receivers.begin(), _receivers.end(), [id](auto& r) { return r->Id() == id; });
+        if (found == _receivers.end())
+            return false;
+        receiver = *found;
+        _receivers.erase(found);
+        _removedReceivers.push_back(receiver);
+    }
+    receiver->MarkRemoved();
+    _dispatcher.Purge(receiver.get());
+    return true;
+}
+
+void Device::StartReceiver(std::uint64_t id)
+{
+    auto receiver = FindReceiver(id);
+    if (!receiver)
+        return;
+    receiver->Start();
+    ReportGain(receiver);
+    ReportHdrMode(receiver);
+}
+
+void Device::StopReceiver(std::uint64_t id)
+{
+    if (auto receiver = FindReceiver(id)) {
+        receiver->Stop();
+        _dispatcher.Purge(receiver.get());
+    }
+}
+
+std::shared_ptr<Receiver> Device::FindReceiver(std::uint64_t id) const
+{
+    std::lock_guard lock(_receiversMutex);
+    for (const auto& receiver : _receivers)
+        if (receiver->Id() == id)
+            return receiver;
+    return nullptr;
+}
+
+Receiver* Device::GetReceiver(std::uint64_t id) const
+{
+    return FindReceiver(id).get();
+}
+
+std::vector<std::shared_ptr<Receiver>> Device::Receivers() const
+{
+    std::lock_guard lock(_receiversMutex);
+    return _receivers;
+}
+
+bool Device::SetCenterFrequency(std::uint64_t frequency)
+{
+    if (_closed || !_source->AcceptsCenterFrequency(frequency))
+        return false;
+    bool hdrDropped = false;
+    {
+        std::lock_guard lock(_stateMutex);
+        _state.centerFrequency = frequency;
+        if (_state.hdrMode && frequency >= HdrMaxCenterFrequency) {
+            _state.hdrMode = false;
+            hdrDropped = true;
+        }
+        const std::uint32_t lnaMax = _source->LnaStateMax(frequency);
+        _state.lnaState = std::min(_state.lnaState, lnaMax);
+    }
+    if (hdrDropped) {
+        ReportParamChanged(ChangedParamType::HdrEnable);
+        ReportHdrMode();
+    }
+    return true;
+}
+
+bool Device::SetSampleRate(double rate)
+{
+    if (_closed || !std::isfinite(rate) || !_source->AcceptsSampleRate(rate))
+        return false;
+    std::lock_guard lock(_stateMutex);
+    _state.sampleRate = rate;
+    return true;
+}
+
+bool Device::SetPpmCorrection(double ppm)
+{
+    if (_closed || !_capabilities.ppmCorrection || !std::isfinite(ppm) || std::fabs(ppm) > 1000.0)
+        return false;
+    std::lock_guard lock(_stateMutex);
+    _state.ppmCorrection = ppm;
+    return true;
+}
+
+bool Device::SetAntennaInput(std::uint32_t input)
+{
+    if (_closed)
+        return false;
+    std::lock_guard lock(_stateMutex);
+    if (input > _source->AntennaMax(_state.centerFrequency))
+        return false;
+    _state.antennaInput = input;
+    return true;
+}
+
+bool Device::SetLnaState(std::uint32_t state)
+{
+    if (_closed)
+        return false;
+    {
+        std::lock_guard lock(_stateMutex);
+        if (state > _source->LnaStateMax(_state.centerFrequency))
+            return false;
+        _state.lnaState = state;
+    }
+    ReportGain();
+    return true;
+}
+
+bool Device::SetSetPoint(std::int32_t setPoint)
+{
+    if (_closed)
+        return false;
+    std::lock_guard lock(_stateMutex);
+    if (setPoint < _source->SetPointMin(_state.sampleRate) || setPoint > _source->SetPointMax())
+        return false;
+    _state.setPoint = setPoint;
+    return true;
+}
+
+bool Device::SetIfGainReduction(std::uint32_t ifGr)
+{
+    if (_closed || ifGr > 59)
+        return false;
+    {
+        std::lock_guard lock(_stateMutex);
+        _state.ifGainReduction = ifGr;
+    }
+    ReportGain();
+    return true;
+}
+
+bool Device::SetAgcEnable(bool enable)
+{
+    if (_closed)
+        return false;
+    {
+        std::lock_guard lock(_stateMutex);
+        _state.agcEnable = enable;
+    }
+    ReportGain();
+    return true;
+}
+
+bool Device::SetHdrEnable(bool enable)
+{
+    if (_closed)
+        return false;
+    {
+        std::lock_guard lock(_stateMutex);
+        if (enable && (!_capabilities.hdr || _state.centerFrequency >= HdrMaxCenterFrequency))
+            return false;
+        if (_state.hdrMode == enable)
+            return true;
+        _state.hdrMode = enable;
+    }
+    ReportHdrMode();
+    return true;
+}
+
+bool Device::SetDiversityEnable(bool enable)
+{
+    if (_closed || (enable && !_capabilities.diversity) || _streaming)
+        return false;
+    std::lock_guard lock(_stateMutex);
+    _state.diversity = enable;
+    return true;
+}
+
+bool Device::SetSeek(std::uint32_t seconds)
+{
+    if (_closed || !_capabilities.streamSeeking)
+        return false;
+    if (!_source->Seek(seconds))
+        return false;
+    _wake.notify_all();
+    return true;
+}
+
+void Device::ReportParamChanged(ChangedParamType type)
+{
+    _dispatcher.Post(this, [this, type] {
+        if (!_closed)
+            paramsChanged.Invoke(static_cast<std::int32_t>(type));
+    });
+}
+
+void Device::ReportGain(const std::shared_ptr<Receiver>& only)
+{
+    const DeviceState state = State();
+    const float gain = state.agcEnable ? 30.0f : 102.0f - 3.0f * state.lnaState - state.ifGainReduction;
+    for (const auto& receiver : only ? std::vector<std::shared_ptr<Receiver>>{only} : Receivers()) {
+        if (!receiver->Started())
+            continue;
+        std::weak_ptr<Receiver> weak = receiver;
+        _dispatcher.Post(receiver.get(), [weak, gain, ifgr = state.ifGainReduction] {
+            if (auto r = weak.lock())
+                r->DeliverGain(gain, ifgr);
+        });
+    }
+}
+
+void Device::ReportHdrMode(const std::shared_ptr<Receiver>& only)
+{
+    const bool hdr = State().hdrMode;
+    for (const auto& receiver : only ? std::vector<std::shared_ptr<Receiver>>{only} : Receivers()) {
+        if (!receiver->Started())
+            continue;
+        std::weak_ptr<Receiver> weak = receiver;
+        _dispatcher.Post(receiver.get(), [weak, hdr] {
+            if (auto r = weak.lock())
+                r->DeliverHdrMode(hdr);
+        });
+    }
+}
+
+void Device::DeliverPlaybackStats(std::uint32_t total, std::uint32_t current, bool stop)
+{
+    for (const auto& receiver : Receivers())
+        receiver->DeliverPlaybackStats(total, current, stop);
+}
+
+void Device::Deliver(const std::complex<float>* samples, std::size_t count, const DeviceState& state,
+                     std::uint64_t firstSample, bool discontinuity)
+{
+    if (_iqEnabled)
+        iq.Invoke(reinterpret_cast<const float*>(samples), static_cast<std::uint32_t>(count * 2));
+    const auto receivers = Receivers();
+    const IqBlock block{samples, count, state.sampleRate, state.centerFrequency, firstSample, discontinuity};
+    bool display = false;
+    for (const auto& receiver : receivers) {
+        if (!receiver->Started())
+            continue;
+        receiver->OnIq(block);
+        display = display || receiver->WantsMainDisplay();
+    }
+    if (!display)
+        return;
+    _display.Process(samples, count, state.sampleRate, [&](const float* power, std::size_t bins) {
+        for (const auto& receiver : receivers)
+            receiver->OnMainDisplayFrame(power, bins, state.sampleRate);
+    });
+}
+
+void Device::Run()
+{
+    std::vector<std::complex<float>> buffer;
+    double pacedRate = 0.0;
+    std::uint64_t pacedCenter = 0;
+    Clock::time_point clockStart = Clock::now();
+    std::uint64_t produced = 0;
+    std::uint64_t firstSample = 0;
+    bool discontinuity = true;
+    bool endReported = false;
+    std::uint32_t lastReportedSecond = ~0u;
+
+    while (!_stopRequested) {
+        const DeviceState state = State();
+        if (state.sampleRate != pacedRate || state.centerFrequency != pacedCenter) {
+            pacedRate = state.sampleRate;
+            pacedCenter = state.centerFrequency;
+            clockStart = Clock::now();
+            produced = 0;
+            discontinuity = true;
+            _display.Reset();
+        }
+        // Blocks of about 10 ms.
+        const std::size_t wanted = std::clamp<std::size_t>(static_cast<std::size_t>(pacedRate / 100.0), 256, 1 << 20);
+        buffer.resize(wanted);
+        const std::size_t got = _source->Read(buffer.data(), wanted, state);
+        if (_source->TakeDiscontinuity()) {
+            discontinuity = true;
+            endReported = false;
+            lastReportedSecond = ~0u;
+            _display.Reset();
+        }
+        if (got == 0) {
+            if (_source->AtEnd() && !endReported) {
+                endReported = true;
+                std::uint32_t total = 0, current = 0;
+                _source->PlaybackStats(total, current);
+                DeliverPlaybackStats(total, current, true);
+            }
+            std::unique_lock lock(_wakeMutex);
+            _wake.wait_for(lock, std::chrono::milliseconds(20), [&] { return _stopRequested.load(); });
+            clockStart = Clock::now();
+            produced = 0;
+            continue;
+        }
+        Deliver(buffer.data(), got, state, firstSample, discontinuity);
+        discontinuity = false;
+        firstSample += got;
+        produced += got;
+
+        std::uint32_t total = 0, current = 0;
+        if (_source->PlaybackStats(total, current) && current != lastReportedSecond) {
+            lastReportedSecond = current;
+            DeliverPlaybackStats(total, current, false);
+        }
+
+        const auto due = clockStart + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(produced / pacedRate));
+        const auto now = Clock::now();
+        if (now - due > std::chrono::milliseconds(500)) {
+            // Far behind (a slow machine): go on from now instead of catching up in a burst.
+            clockStart = now;
+            produced = 0;
+            continue;
+        }
+        std::unique_lock lock(_wakeMutex);
+        _wake.wait_until(lock, due, [&] { return _stopRequested.load(); });
+    }
+}
+
+} // namespace tessaro

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "tessaro/core/CallbackPeer.h"
+#include "tessaro/core/EventDispatcher.h"
+#include "tessaro/device/IqSource.h"
+#include "tessaro/device/Receiver.h"
+#include "tessaro/display/MainDisplay.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tessaro {
+
+// Kinds of parameter change reported to the params-changed callback.
+enum class ChangedParamType : std::int32_t {
+    CenterFrequency = 1,
+    SampleRate = 2,
+    AntennaInput = 3,
+    AgcEnable = 4,
+    IfGainReduction = 5,
+    LnaState = 6,
+    RfNotch = 7,
+    DabNotch = 8,
+    RefClockEnable = 9,
+    TunerMode = 10,
+    BiasT = 11,
+    ExclusiveControl = 12,
+    SetPoint = 13,
+    IfAgcAttack = 14,
+    IfAgcDecay = 15,
+    IfAgcDecayDelay = 16,
+    IfAgcDecayThreshold = 17,
+    HdrEnable = 18,
+};
+
+// One open source with its receivers. The stream thread (between Start and Stop) reads the source
+// paced in real time and hands every block to the started receivers and to the main display.
+// Once Stop, RemoveReceiver or Close has returned, nothing of what they ended runs any more.
+class Device
+{
+public:
+    static constexpr std::size_t MaxReceivers = 10;
+
+    Device(std::uint64_t id, std::string identifier, std::unique_ptr<IqSource> source, EventDispatcher& dispatcher);
+    ~Device();
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    std::uint64_t Id() const { return _id; }
+    const std::string& Identifier() const { return _identifier; }
+    bool Closed() const { return _closed.load(); }
+    const DeviceCapabilities& Capabilities() const { return _capabilities; }
+    const IqSource& Source() const { return *_source; }
+
+    bool Start();
+    bool Stop();
+    bool Streaming() const { return _streaming.load(); }
+    void Close();
+
+    bool AddReceiver(std::uint64_t* outId);
+    bool RemoveReceiver(std::uint64_t id);
+    void StartReceiver(std::uint64_t id);
+    void StopReceiver(std::uint64_t id);
+    Receiver* GetReceiver(std::uint64_t id) const;
+    std::shared_ptr<Receiver> FindReceiver(std::uint64_t id) const;
+    std::vector<std::shared_ptr<Receiver>> Receivers() const;
+
+    // Applies `change` to the receiver `id` when it exists; false otherwise.
+    template <typename Change>
+    bool UpdateReceiver(std::uint64_t id, Change&& change)
+    {
+        auto receiver = FindReceiver(id);
+        if (!receiver)
+            return false;
+        receiver->Update(std::forward<Change>(change));
+        return true;
+    }
+
+    DeviceState State() const;
+
+    bool SetCenterFrequency(std::uint64_t frequency);
+    bool SetSampleRate(double rate);
+    bool SetPpmCorrection(double ppm);
+    bool SetAntennaInput(std::uint32_t input);
+    bool SetLnaState(std::uint32_t state);
+    bool SetSetPoint(std::int32_t setPoint);
+    bool SetIfGainReduction(std::uint32_t ifGr);
+    bool SetAgcEnable(bool enable);
+    bool SetHdrEnable(bool enable);
+    bool SetDiversityEnable(bool enable);
+    bool SetSeek(std::uint32_t seconds);
+    // Settings without limits of their own: stored as given.
+    template <typename Change>
+    bool UpdateState(Change&& change)
+    {
+        std::lock_guard lock(_stateMutex);
+        change(_state);
+        return true;
+    }
+
+    std::uint8_t AntennaMax(std::uint64_t centerFrequency) const { return _source->AntennaMax(centerFrequency); }
+    std::uint32_t LnaStateMax(std::uint64_t centerFrequency) const { return _source->LnaStateMax(centerFrequency); }
+    std::int32_t SetPointMin(double sampleRate) const { return _source->SetPointMin(sampleRate); }
+    std::int32_t SetPointMax() const { return _source->SetPointMax(); }
+
+    MainDisplay& Display() { return _display; }
+
+    CallbackSlot<ParamsChangedPeer> paramsChanged;
+    CallbackSlot<DeviceIqPeer> iq;
+    CallbackSlot<RemoteInformationPeer> remoteInformation;
+    CallbackSlot<NetworkStatisticsPeer> networkStatistics;
+    CallbackSlot<DisconnectedPeer> disconnected;
+    void SetIqEnabled(bool enable) { _iqEnabled = enable; }
+
+private:
+    void Run();
+    void Deliver(const std::complex<float>* samples, std::size_t count, const DeviceState& state,
+                 std::uint64_t firstSample, bool discontinuity);
+    void DeliverPlaybackStats(std::uint32_t total, std::uint32_t current, bool stop);
+    void ReportParamChanged(ChangedParamType type);
+    void ReportGain(const std::shared_ptr<Receiver>& only = nullptr);
+    void ReportHdrMode(const std::shared_ptr<Receiver>& only = nullptr);
+    void JoinStream();
+
+    const std::uint64_t _id;
+    const std::string _identifier;
+    std::unique_ptr<IqSource> _source;
+    EventDispatcher& _dispatcher;
+    const DeviceCapabilities _capabilities;
+
+    mutable std::mutex _stateMutex;
+    DeviceState _state;
+
+    mutable std::mutex _receiversMutex;
+    std::vector<std::shared_ptr<Receiver>> _receivers;
+    std::vector<std::shared_ptr<Receiver>> _removedReceivers; // kept so that a stale address stays harmless
+
+    std::mutex _controlMutex; // Start, Stop and Close
+    std::thread _stream;
+    std::mutex _wakeMutex;
+    std::condition_variable _wake;
+    std::atomic<bool> _stopRequested{false};
+    std::atomic<bool> _streaming{false};
+    std::atomic<bool> _closed{false};
+    std::atomic<bool> _iqEnabled{false};
+    std::atomic<bool> _seekRequested{false};
+
+    MainDisplay _display;
+};
+
+} // namespace tessaro

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <complex>
+#include <cstddef>
+#include <cstdint>
+
+namespace tessaro {
+
+// One block of the device stream as every receiver sees it.
+struct IqBlock
+{
+    const std::complex<float>* samples = nullptr;
+    std::size_t count = 0;
+    double sampleRate = 0.0;          // samples per second
+    std::uint64_t centerFrequency = 0; // Hz
+    std::uint64_t firstSample = 0;     // index of samples[0] since the stream started
+    bool discontinuity = false;        // the stream jumped (start, seek, rate or centre change)
+};
+
+} // namespace tessaro

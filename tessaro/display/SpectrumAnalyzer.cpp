@@ -1,0 +1,93 @@
+#include "tessaro/display/SpectrumAnalyzer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fftw3.h>
+#include <numeric>
+
+namespace tessaro {
+
+std::mutex& FftwPlannerMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+SpectrumAnalyzer::~SpectrumAnalyzer()
+{
+    Release();
+}
+
+void SpectrumAnalyzer::Release()
+{
+    std::lock_guard lock(FftwPlannerMutex());
+    if (_complexPlan)
+        fftwf_destroy_plan(static_cast<fftwf_plan>(_complexPlan));
+    if (_realPlan)
+        fftwf_destroy_plan(static_cast<fftwf_plan>(_realPlan));
+    fftwf_free(_complexIn);
+    fftwf_free(_complexOut);
+    fftwf_free(_realIn);
+    _complexPlan = _realPlan = nullptr;
+    _complexIn = _complexOut = _realIn = nullptr;
+}
+
+void SpectrumAnalyzer::Configure(std::uint32_t size, FftWindowType window)
+{
+    size = std::max<std::uint32_t>(size, 16);
+    if (size == _size && window == _window && _complexPlan)
+        return;
+    if (size != _size || !_complexPlan) {
+        Release();
+        std::lock_guard lock(FftwPlannerMutex());
+        _complexIn = fftwf_malloc(sizeof(fftwf_complex) * size);
+        _complexOut = fftwf_malloc(sizeof(fftwf_complex) * size);
+        _realIn = fftwf_malloc(sizeof(float) * size);
+        _complexPlan = fftwf_plan_dft_1d(static_cast<int>(size), static_cast<fftwf_complex*>(_complexIn),
+                                         static_cast<fftwf_complex*>(_complexOut), FFTW_FORWARD, FFTW_ESTIMATE);
+        _realPlan = fftwf_plan_dft_r2c_1d(static_cast<int>(size), static_cast<float*>(_realIn),
+                                          static_cast<fftwf_complex*>(_complexOut), FFTW_ESTIMATE);
+    }
+    _size = size;
+    _window = window;
+    _coefficients = BuildFftWindow(window, size);
+    const double sum = std::accumulate(_coefficients.begin(), _coefficients.end(), 0.0);
+    // Coherent gain: a tone of amplitude 1 gives |X| = sum(w), twice that over two for a real cosine.
+    _complexScale = static_cast<float>(1.0 / (sum * sum));
+    _realScale = static_cast<float>(4.0 / (sum * sum));
+}
+
+const std::vector<float>& SpectrumAnalyzer::TransformComplex(const std::complex<float>* frame)
+{
+    auto* in = static_cast<std::complex<float>*>(_complexIn);
+    for (std::uint32_t n = 0; n < _size; ++n)
+        in[n] = frame[n] * _coefficients[n];
+    fftwf_execute(static_cast<fftwf_plan>(_complexPlan));
+    const auto* out = static_cast<const std::complex<float>*>(_complexOut);
+    _power.resize(_size);
+    const std::uint32_t half = _size / 2;
+    for (std::uint32_t k = 0; k < _size; ++k) {
+        const std::complex<float> x = out[(k + _size - half) % _size];
+        const float p = (x.real() * x.real() + x.imag() * x.imag()) * _complexScale;
+        _power[k] = 10.0f * std::log10(p + 1e-30f);
+    }
+    return _power;
+}
+
+const std::vector<float>& SpectrumAnalyzer::TransformReal(const float* frame)
+{
+    auto* in = static_cast<float*>(_realIn);
+    for (std::uint32_t n = 0; n < _size; ++n)
+        in[n] = frame[n] * _coefficients[n];
+    fftwf_execute(static_cast<fftwf_plan>(_realPlan));
+    const auto* out = static_cast<const std::complex<float>*>(_complexOut);
+    const std::uint32_t bins = _size / 2 + 1;
+    _power.resize(bins);
+    for (std::uint32_t k = 0; k < bins; ++k) {
+        const float p = std::norm(out[k]) * _realScale;
+        _power[k] = 10.0f * std::log10(p + 1e-30f);
+    }
+    return _power;
+}
+
+} // namespace tessaro

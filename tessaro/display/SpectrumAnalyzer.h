@@ -1,0 +1,52 @@
+#pragma once
+
+#include "tessaro/display/FftWindow.h"
+
+#include <complex>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace tessaro {
+
+// FFTW's planner is not thread-safe: every plan is made and destroyed under this lock.
+std::mutex& FftwPlannerMutex();
+
+// Windowed FFT of one frame into power per bin in dB relative to full scale: a full-scale tone at a
+// bin centre reads 0 dB whatever the window and size. Reusable by every display of the engine; one
+// object per thread of use.
+class SpectrumAnalyzer
+{
+public:
+    SpectrumAnalyzer() = default;
+    ~SpectrumAnalyzer();
+    SpectrumAnalyzer(const SpectrumAnalyzer&) = delete;
+    SpectrumAnalyzer& operator=(const SpectrumAnalyzer&) = delete;
+
+    // Plans for `size` points (at least 16) and the window; does nothing when both are unchanged.
+    void Configure(std::uint32_t size, FftWindowType window);
+    std::uint32_t Size() const { return _size; }
+
+    // `Size()` complex samples → `Size()` bins from -rate/2 up to just below +rate/2.
+    const std::vector<float>& TransformComplex(const std::complex<float>* frame);
+
+    // `Size()` real samples → `Size()/2 + 1` bins from 0 to rate/2.
+    const std::vector<float>& TransformReal(const float* frame);
+
+private:
+    void Release();
+
+    std::uint32_t _size = 0;
+    FftWindowType _window = FftWindowType::Nuttall;
+    std::vector<float> _coefficients;
+    float _complexScale = 1.0f;
+    float _realScale = 1.0f;
+    void* _complexIn = nullptr;
+    void* _complexOut = nullptr;
+    void* _realIn = nullptr;
+    void* _complexPlan = nullptr;
+    void* _realPlan = nullptr;
+    std::vector<float> _power;
+};
+
+} // namespace tessaro

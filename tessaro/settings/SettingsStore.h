@@ -1,0 +1,47 @@
+#pragma once
+
+#include "tessaro/core/Records.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tessaro {
+
+// The settings documents and the configured server list, kept in the settings folder
+// ($XDG_CONFIG_HOME/Orvanta, else ~/.config/Orvanta). Every file is written atomically with mode
+// 0600. A document never stored reads as "null". Failures are reported as engine errors.
+class SettingsStore
+{
+public:
+    // The settings folder, created when missing; never ends with "/".
+    std::string Folder() const;
+
+    std::string ReadDocument(const std::string& name) const;
+    bool WriteDocument(const std::string& name, const std::string& text);
+
+    // The docking layout is kept as one object {"Version": version, "Layout": layout}.
+    std::string ReadDockDocument() const;
+    bool WriteDockDocument(const std::string& layout, const std::string& version);
+
+    // Hardware documents are keyed by the device identifier; the file is named by its digest, so no
+    // identifier (an IQ-file path, a network id) ever becomes part of a path.
+    std::string ReadDeviceState(const std::string& identifier) const;
+    bool WriteDeviceState(const std::string& identifier, const std::string& text);
+
+    std::vector<ServerRecord> ReadServers() const;
+    bool WriteServers(const std::vector<ServerRecord>& servers);
+
+private:
+    std::string PathOf(const std::string& file) const;
+    bool Write(const std::string& file, const std::string& text);
+
+    mutable std::mutex _mutex;
+};
+
+inline constexpr const char* ApplicationStateDocument = "ApplicationState.json";
+inline constexpr const char* ApplicationWindowDocument = "ApplicationWindow.json";
+inline constexpr const char* GlobalSettingsDocument = "GlobalSettings.json";
+inline constexpr const char* ModuleSettingsDocument = "ModuleSettings.json";
+
+} // namespace tessaro
