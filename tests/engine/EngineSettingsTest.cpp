@@ -1,0 +1,210 @@
+#include "EngineTestSupport.h"
+
+#include "engine/tessarobackendImports.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QString RunWriter(const QStringList& arguments, int* exitCode = nullptr)
+{
+    QProcess process;
+    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/EngineDocumentWriter"), arguments);
+    process.waitForFinished(20000);
+    if (exitCode)
+        *exitCode = process.exitCode();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+using EngineSettings = EngineTest;
+
+TEST_F(EngineSettings, ADocumentNeverStoredReadsAsNullAndTheFolderExists)
+{
+    Tessaro root;
+    EXPECT_EQ(root.GetApplicationStateConfig(), QStringLiteral("null"));
+    EXPECT_EQ(root.GetGlobalSettingsConfig(), QStringLiteral("null"));
+    EXPECT_EQ(root.GetDockWindowConfig(), QStringLiteral("null"));
+    EXPECT_EQ(root.GetDeviceStateConfig(QStringLiteral("test-signal-0")), QStringLiteral("null"));
+    const QString path = root.GetSettingsPath();
+    EXPECT_EQ(path, SettingsFolder());
+    EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+TEST_F(EngineSettings, DocumentsOutliveTheProcessThatStoredThem)
+{
+    int exitCode = -1;
+    const QString global = QStringLiteral("{\n  \"Volume\": 42,\n  \"Name\": \"\u00e9t\u00e9\"\n}");
+    RunWriter({QStringLiteral("set"), QStringLiteral("global"), global}, &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    Tessaro root;
+    EXPECT_EQ(root.GetGlobalSettingsConfig(), global);
+
+    root.SetDeviceStateConfig(QStringLiteral("/tmp/rec_7100000HZ.wav"), QStringLiteral("{\"Lna\": 3}"));
+    EXPECT_EQ(RunWriter({QStringLiteral("get"), QStringLiteral("/tmp/rec_7100000HZ.wav")}),
+              QStringLiteral("{\"Lna\": 3}"));
+    EXPECT_EQ(RunWriter({QStringLiteral("get"), QStringLiteral("/tmp/other.wav")}), QStringLiteral("null"));
+}
+
+TEST_F(EngineSettings, TheDockingLayoutReadsBackAsOneObject)
+{
+    Tessaro root;
+    const QString layout = QStringLiteral("{\"$type\":\"RootDock\",\"Id\":\"Root\",\"Proportion\":0.5}");
+    EXPECT_TRUE(root.SetDockWindowConfig(layout, QStringLiteral("0")));
+    const QString joined = root.GetDockWindowConfig();
+    const QJsonDocument document = QJsonDocument::fromJson(joined.toUtf8());
+    ASSERT_TRUE(document.isObject()) << joined.toStdString();
+    EXPECT_EQ(document.object().value(QStringLiteral("Version")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(document.object().value(QStringLiteral("Layout")).toObject().value(QStringLiteral("Id")).toString(),
+              QStringLiteral("Root"));
+    EXPECT_TRUE(joined.contains(layout)); // the layout exactly as it was written
+
+    // A reset layout is stored as "null" and comes back inside the object.
+    EXPECT_TRUE(root.SetDockWindowConfig(QStringLiteral("null"), QStringLiteral("0")));
+    EXPECT_TRUE(QJsonDocument::fromJson(root.GetDockWindowConfig().toUtf8())
+                    .object()
+                    .value(QStringLiteral("Layout"))
+                    .isNull());
+
+    // A layout that is no JSON text is refused, and the stored one stays.
+    EXPECT_THROW(root.SetDockWindowConfig(QStringLiteral("{broken"), QStringLiteral("0")), EngineError);
+    EXPECT_TRUE(root.GetDockWindowConfig().contains(QStringLiteral("\"Layout\": null")));
+}
+
+TEST_F(EngineSettings, FilesArePrivateAndNeverNamedAfterAnIdentifier)
+{
+    Tessaro root;
+    root.SetApplicationStateConfig(QStringLiteral("{}"));
+    root.SetDeviceStateConfig(QStringLiteral("../../escape"), QStringLiteral("{\"A\": 1}"));
+    root.SetDeviceStateConfig(QStringLiteral("host:1234;user=x"), QStringLiteral("{\"B\": 2}"));
+    EXPECT_EQ(root.GetDeviceStateConfig(QStringLiteral("../../escape")), QStringLiteral("{\"A\": 1}"));
+    EXPECT_EQ(root.GetDeviceStateConfig(QStringLiteral("host:1234;user=x")), QStringLiteral("{\"B\": 2}"));
+    EXPECT_FALSE(QFileInfo::exists(ConfigFolder() + QStringLiteral("/escape")));
+    QDirIterator files(ConfigFolder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    int count = 0;
+    while (files.hasNext()) {
+        const QString file = files.next();
+        ++count;
+        EXPECT_FALSE(file.contains(QStringLiteral("escape")) || file.contains(QStringLiteral("host")));
+        struct stat info{};
+        ASSERT_EQ(stat(file.toUtf8().constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << file.toStdString();
+    }
+    EXPECT_EQ(count, 3);
+}
+
+TEST_F(EngineSettings, TheServerListKeepsItsOrderAndJoinsTheDeviceList)
+{
+    Tessaro root;
+    root.Start();
+    {
+        TessaroServerList list;
+        for (int i = 0; i < 2; ++i) {
+            tessaro_server_t server;
+            server.set_display_name(i == 0 ? QStringLiteral("Shack") : QStringLiteral("Club"));
+            server.set_host_name(QStringLiteral("localhost"));
+            server.set_ip_address(QStringLiteral("127.0.0.1"));
+            server.set_port(static_cast<std::uint16_t>(50001 + i));
+            server.set_user_name(QStringLiteral(""));
+            server.set_password(QString::fromLatin1(QByteArray(64, 'a')));
+            server.set_nzeph(i == 1);
+            list.AddLast(server);
+        }
+        EXPECT_TRUE(root.SetConfigServerList(list));
+    }
+    TessaroServerList stored = root.GetConfigServerList();
+    ASSERT_EQ(stored.Count(), 2u);
+    tessaro_server_t first = stored.Get(stored.First());
+    tessaro_server_t second = stored.Get(stored.Next(stored.First()));
+    EXPECT_EQ(first.display_name(), QStringLiteral("Shack"));
+    EXPECT_EQ(second.port(), 50002);
+    EXPECT_TRUE(second.nzeph());
+    EXPECT_EQ(first.password().size(), 64);
+
+    root.RefreshDeviceList(true);
+    TessaroDeviceList devices = root.GetDeviceList();
+    EXPECT_EQ(devices.Count(), 4u);
+    // A configured server that nothing answers for: not responding.
+    std::uint64_t id = 0;
+    EXPECT_EQ(root.OpenDevice(QStringLiteral("SERVER"), TessaroDeviceType::NetworkIqDevice,
+                              QStringLiteral("127.0.0.1:1"), 0, id),
+              ITessaroDevice::OpenResult::SourceRemoteServerNotResponding);
+    EXPECT_EQ(id, 0u);
+
+    TessaroServerList empty;
+    EXPECT_TRUE(root.SetConfigServerList(empty));
+    EXPECT_EQ(root.GetConfigServerList().Count(), 0u);
+}
+
+TEST_F(EngineSettings, AnUnreadableServerListIsKeptAsideAndReadsAsEmpty)
+{
+    Tessaro root;
+    QDir().mkpath(SettingsFolder());
+    QFile file(SettingsFolder() + QStringLiteral("/Servers.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"Servers\": [{\"Port\": \"not a number\"");
+    file.close();
+    EXPECT_EQ(root.GetConfigServerList().Count(), 0u);
+    EXPECT_TRUE(QFileInfo::exists(SettingsFolder() + QStringLiteral("/Servers.json.corrupt")));
+}
+
+TEST_F(EngineSettings, TheHeadlessServerAnswersAndEnds)
+{
+    Tessaro root;
+    root.Start();
+    const int port = 41000 + static_cast<int>(getpid() % 1000);
+    TessaroStringList args;
+    for (const QString& arg : {QStringLiteral("--server"), QStringLiteral("--port=%1").arg(port),
+                               QStringLiteral("--duration=3")})
+        args.AddLast(arg);
+    std::thread server([&] { root.GetServerManager().Execute(args); });
+    int fd = -1;
+    for (int i = 0; i < 50 && fd < 0; ++i) {
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(fd);
+            fd = -1;
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+    ASSERT_GE(fd, 0);
+    timeval timeout{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    std::string reply;
+    auto readUntil = [&](const char* end) {
+        char buffer[512];
+        ssize_t n;
+        while (reply.find(end) == std::string::npos && (n = recv(fd, buffer, sizeof buffer, 0)) > 0)
+            reply.append(buffer, static_cast<std::size_t>(n));
+    };
+    readUntil("\n");
+    EXPECT_EQ(reply.rfind("TESSARO ", 0), 0u) << reply;
+    send(fd, "LIST\n", 5, 0);
+    readUntil("END\n");
+    EXPECT_NE(reply.find("DEVICE TEST\tTest Signal Receiver\n"), std::string::npos) << reply;
+    close(fd);
+    server.join();
+
+    TessaroStringList bad;
+    bad.AddLast(QStringLiteral("--server"));
+    bad.AddLast(QStringLiteral("--port=70000"));
+    EXPECT_THROW(root.GetServerManager().Execute(bad), EngineError);
+}
