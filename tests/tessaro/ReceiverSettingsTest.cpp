@@ -1,0 +1,178 @@
+// Every receiver setting set through the engine's entry points is read back by the chain's side.
+#include "tessaro/api/TessaroApi.h"
+#include "tessaro/device/Device.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+using namespace tessaro;
+
+namespace {
+
+class Library
+{
+public:
+    Library()
+    {
+        const std::string path = QCoreApplication::applicationDirPath().toStdString() + "/libswig_bindings.so";
+        _handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
+    ~Library()
+    {
+        if (_handle)
+            dlclose(_handle);
+    }
+    template <typename Fn>
+    Fn* Get(const char* name) const
+    {
+        return reinterpret_cast<Fn*>(dlsym(_handle, name));
+    }
+    bool Loaded() const { return _handle != nullptr; }
+
+private:
+    void* _handle = nullptr;
+};
+
+#define ENTRY(lib, fn) lib.Get<decltype(::fn)>(#fn)
+
+} // namespace
+
+TEST(ReceiverSettings, EverySetterStoresItsValueForTheChain)
+{
+    QTemporaryDir dir;
+    setenv("XDG_CONFIG_HOME", dir.path().toUtf8().constData(), 1);
+    Library lib;
+    ASSERT_TRUE(lib.Loaded());
+    void* root = ENTRY(lib, tessaro_new_Tessaro)();
+    std::uint64_t deviceId = 0, id = 0;
+    ASSERT_EQ(ENTRY(lib, tessaro_Tessaro_OpenDevice)(root, "TEST", 1, "test-signal-0", 0, &deviceId), 0);
+    void* device = ENTRY(lib, tessaro_Tessaro_GetDevice)(root, deviceId);
+    ASSERT_EQ(ENTRY(lib, tessaro_ITessaroDevice_AddReceiver)(device, &id), 1);
+    void* receiverAddress = ENTRY(lib, tessaro_ITessaroDevice_GetReceiver)(device, id);
+    ASSERT_NE(receiverAddress, nullptr);
+
+#define SET(fn, value) EXPECT_EQ(ENTRY(lib, tessaro_ITessaroDevice_##fn)(device, id, value), 1) << #fn
+    SET(SetReceiverTuneOffset, 7'155'000);
+    SET(SetReceiverBandwidth, 2700u);
+    SET(SetReceiverDemodulator, 3);
+    SET(SetReceiverAudioVolume, 61u);
+    SET(SetReceiverAudioMute, 1);
+    SET(SetReceiverAudioRouting, 2);
+    SET(SetReceiverAudioOutputDevice, 4);
+    SET(SetReceiverAudioFilterEnable, 0);
+    SET(SetReceiverAudioLimitersEnable, 1);
+    SET(SetReceiverAudioAmLowCut, 101u);
+    SET(SetReceiverAudioSsbLowCut, 102u);
+    SET(SetReceiverAudioNfmLowCut, 103u);
+    SET(SetReceiverAudioWfmLowCut, 104u);
+    SET(SetReceiverAudioWfmHighCut, 12000u);
+    SET(SetReceiverAudioWfmStereoEnable, 0);
+    SET(SetReceiverAudioWfmDeemphasisIndex, 75u);
+    SET(SetReceiverAgcEnable, 0);
+    SET(SetReceiverAgcThreshold, 20u);
+    SET(SetReceiverAgcAttack, 1.5f);
+    SET(SetReceiverAgcRelease, 2.5f);
+    SET(SetReceiverAgcHold, 3.5f);
+    SET(SetReceiverPowerMeasurementMode, 2);
+    SET(SetReceiverSquelchEnable, 1);
+    SET(SetReceiverSquelchThreshold, -97.5f);
+    SET(SetReceiverRdsDecoderEnable, 1);
+    SET(SetReceiverIsRbdsStandard, 1);
+    SET(SetReceiverCwShiftFrequency, -600);
+    SET(SetReceiverNarrowbandNoiseBlankerEnable, 1);
+    SET(SetReceiverNarrowbandNoiseBlankerThreshold, 33u);
+    SET(SetReceiverNoiseReductionEnable, 1);
+#undef SET
+    EXPECT_EQ(ENTRY(lib, tessaro_ITessaroDevice_ResetReceiverRdsDecoder)(device, id), 1);
+    std::uint32_t notch = 0;
+    EXPECT_EQ(ENTRY(lib, tessaro_ITessaroDevice_AddReceiverNotch)(device, id, &notch, 50, 1200), 1);
+    EXPECT_NE(notch, 0u);
+    EXPECT_EQ(ENTRY(lib, tessaro_ITessaroDevice_SetReceiverNotchOffset)(device, id, notch, -800), 1);
+    EXPECT_EQ(ENTRY(lib, tessaro_ITessaroDevice_SetReceiverNotchBandwidth)(device, id, notch, 80), 1);
+    EXPECT_EQ(ENTRY(lib, tessaro_ITessaroDevice_SetReceiverNotchOffset)(device, id, notch + 1, 1), 0);
+    ENTRY(lib, tessaro_ITessaroDevice_SetMainDisplayTopLevel)(device, id, -10);
+    ENTRY(lib, tessaro_ITessaroDevice_SetMainDisplayBottomLevel)(device, id, -150);
+    ENTRY(lib, tessaro_ITessaroDevice_SetMainDisplayOutputWidth)(device, id, 801);
+    ENTRY(lib, tessaro_ITessaroDevice_SetMainDisplayCenterOffset)(device, id, 25'000, 3);
+    // Framing from -500 kHz for 2 MHz on a 2 MHz span: it ends at the span's upper edge, 1.5 MHz on.
+    const double shown = ENTRY(lib, tessaro_ITessaroDevice_SetMainDisplayPrescaleEnable)(device, id, -500'000, 2e6);
+    EXPECT_EQ(shown, 1.5e6);
+    void* receiver = receiverAddress;
+    ENTRY(lib, tessaro_ITessaroReceiver_SetSelectionFilterLower)(receiver, -2700);
+    ENTRY(lib, tessaro_ITessaroReceiver_SetSelectionFilterUpper)(receiver, 0);
+    ENTRY(lib, tessaro_ITessaroReceiver_SetAgcMaxGain)(receiver, 44.0f);
+    ENTRY(lib, tessaro_ITessaroReceiver_SetAuxDisplayFftEnabled)(receiver, 1);
+    ENTRY(lib, tessaro_ITessaroReceiver_SetAuxDisplayFftOutputWidth)(receiver, 301);
+    ENTRY(lib, tessaro_ITessaroReceiver_SetAuxDisplayFftTopLevel)(receiver, -5);
+    ENTRY(lib, tessaro_ITessaroReceiver_SetAuxDisplayFftBottomLevel)(receiver, -155);
+    ENTRY(lib, tessaro_ITessaroReceiver_SetAuxDisplayFftPerSecond)(receiver, 12);
+    ENTRY(lib, tessaro_ITessaroReceiver_SetAuxDisplayFftSize)(receiver, 2048);
+    ENTRY(lib, tessaro_ITessaroReceiver_SetAuxDisplayFftWindow)(receiver, 4);
+    ENTRY(lib, tessaro_ITessaroReceiver_SetAuxDisplayPreFilterEnable)(receiver, 1);
+    ENTRY(lib, tessaro_ITessaroReceiver_SetAuxDisplayCenterOffset)(receiver, 0, 15);
+    ENTRY(lib, tessaro_ITessaroReceiver_SetAudioFftEnabled)(receiver, 1);
+    ENTRY(lib, tessaro_ITessaroReceiver_SetMpxFftEnabled)(receiver, 1);
+    ENTRY(lib, tessaro_ITessaroReceiver_SetAudioFftOutputWidth)(receiver, 602);
+    ENTRY(lib, tessaro_ITessaroReceiver_SetMpxFftOutputWidth)(receiver, 604);
+    ENTRY(lib, tessaro_ITessaroReceiver_SetSamReportOffsetEnable)(receiver, 1);
+
+    // The library's receiver is an object of this same build: read its settings directly.
+    const ReceiverSettings s = static_cast<Receiver*>(receiverAddress)->Settings();
+    EXPECT_EQ(s.tuneFrequency, 7'155'000);
+    EXPECT_EQ(s.bandwidth, 2700u);
+    EXPECT_EQ(s.demodulator, 3);
+    EXPECT_EQ(ENTRY(lib, tessaro_ITessaroReceiver_GetDemodulator)(receiver), 3);
+    EXPECT_EQ(s.volume, 61u);
+    EXPECT_TRUE(s.mute);
+    EXPECT_EQ(s.routing, 2);
+    EXPECT_EQ(s.audioOutputDevice, 4);
+    EXPECT_FALSE(s.audioFilterEnable);
+    EXPECT_TRUE(s.audioLimitersEnable);
+    EXPECT_EQ(s.amLowCut + s.ssbLowCut + s.nfmLowCut + s.wfmLowCut, 410u);
+    EXPECT_EQ(s.wfmHighCut, 12000u);
+    EXPECT_FALSE(s.wfmStereo);
+    EXPECT_EQ(s.wfmDeemphasis, 75u);
+    EXPECT_FALSE(s.agcEnable);
+    EXPECT_EQ(s.agcThreshold, 20u);
+    EXPECT_EQ(s.agcAttack + s.agcRelease + s.agcHold, 7.5f);
+    EXPECT_EQ(s.agcMaxGain, 44.0f);
+    EXPECT_EQ(s.powerMeasurementMode, 2);
+    EXPECT_TRUE(s.squelchEnable);
+    EXPECT_EQ(s.squelchThreshold, -97.5f);
+    EXPECT_TRUE(s.rdsEnable && s.rbdsStandard);
+    EXPECT_EQ(s.rdsResets, 1u);
+    EXPECT_EQ(s.cwShift, -600);
+    EXPECT_TRUE(s.narrowbandNoiseBlanker && s.noiseReduction && s.samReportOffset);
+    EXPECT_EQ(s.narrowbandNoiseBlankerThreshold, 33u);
+    ASSERT_EQ(s.notches.size(), 1u);
+    EXPECT_EQ(s.notches.at(notch).offset, -800);
+    EXPECT_EQ(s.notches.at(notch).bandwidth, 80u);
+    EXPECT_EQ(s.filterLower, -2700);
+    EXPECT_EQ(s.filterUpper, 0);
+    EXPECT_EQ(s.mainTopLevel, -10);
+    EXPECT_EQ(s.mainBottomLevel, -150);
+    EXPECT_EQ(s.mainOutputWidth, 801u);
+    EXPECT_EQ(s.mainViewOffset, 25'000);
+    EXPECT_EQ(s.mainViewZoom, 3u);
+    EXPECT_TRUE(s.prescale);
+    EXPECT_EQ(s.prescaleOffset, -500'000);
+    EXPECT_EQ(s.prescaleSpan, 1.5e6);
+    EXPECT_TRUE(s.auxEnabled && s.auxPreFilter && s.audioFftEnabled && s.mpxFftEnabled);
+    EXPECT_EQ(s.auxOutputWidth, 301u);
+    EXPECT_EQ(s.auxTopLevel, -5);
+    EXPECT_EQ(s.auxBottomLevel, -155);
+    EXPECT_EQ(s.auxFftPerSecond, 12u);
+    EXPECT_EQ(s.auxFftSize, 2048u);
+    EXPECT_EQ(s.auxWindow, 4);
+    EXPECT_EQ(s.auxZoom, 15u);
+    EXPECT_EQ(s.audioFftOutputWidth, 602u);
+    EXPECT_EQ(s.mpxFftOutputWidth, 604u);
+    EXPECT_EQ(ENTRY(lib, tessaro_ITessaroReceiver_GetMaxDemodBandwidth)(receiver), 48000.0);
+
+    EXPECT_EQ(ENTRY(lib, tessaro_ITessaroDevice_RemoveReceiverNotch)(device, id, notch), 1);
+    EXPECT_EQ(ENTRY(lib, tessaro_ITessaroDevice_RemoveReceiverNotch)(device, id, notch), 0);
+    ENTRY(lib, tessaro_delete_Tessaro)(root);
+}
