@@ -13,8 +13,7 @@ public:
 
     EngineProxy(void* cPtr, bool cMemoryOwn, ReleaseFunction release)
         : cPtr(cPtr), cMemoryOwn(cMemoryOwn), _release(release)
-    {
-    }
+    {}
     EngineProxy(EngineProxy&& other) noexcept
     {
         std::lock_guard lock(other._lock);

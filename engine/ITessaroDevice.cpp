@@ -311,7 +311,8 @@ bool ITessaroDevice::SetReceiverAgcHold(std::uint64_t id, float hold)
 
 bool ITessaroDevice::SetReceiverPowerMeasurementMode(std::uint64_t id, ITessaroReceiver::PowerMeasurementMode mode)
 {
-    return TESSARO_CALL(tessaro_ITessaroDevice_SetReceiverPowerMeasurementMode, cPtr, id, static_cast<int32_t>(mode)) != 0;
+    return TESSARO_CALL(tessaro_ITessaroDevice_SetReceiverPowerMeasurementMode, cPtr, id, static_cast<int32_t>(mode)) !=
+           0;
 }
 
 bool ITessaroDevice::SetReceiverSquelchEnable(std::uint64_t id, bool enable)
@@ -420,7 +421,8 @@ void ITessaroDevice::SetMainDisplayOffset(std::uint64_t id, std::int64_t offset)
     TESSARO_CALL(tessaro_ITessaroDevice_SetMainDisplayOffset, cPtr, id, offset);
 }
 
-double ITessaroDevice::SetMainDisplayPrescaleEnable(std::uint64_t id, std::int64_t centerOffset, double desiredBandwdith)
+double ITessaroDevice::SetMainDisplayPrescaleEnable(std::uint64_t id, std::int64_t centerOffset,
+                                                    double desiredBandwdith)
 {
     return TESSARO_CALL(tessaro_ITessaroDevice_SetMainDisplayPrescaleEnable, cPtr, id, centerOffset, desiredBandwdith);
 }

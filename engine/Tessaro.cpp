@@ -103,15 +103,15 @@ bool Tessaro::SetConfigServerList(const TessaroServerList& serverList)
     return Checked(TESSARO_CALL(tessaro_Tessaro_SetConfigServerList, cPtr, EngineProxy::getCPtr(&serverList)));
 }
 
-#define DOCUMENT(Name)                                                                                             \
-    QString Tessaro::Get##Name()                                                                                   \
-    {                                                                                                              \
-        return tessarobackendImports::TakeString(TESSARO_CALL(tessaro_Tessaro_Get##Name, cPtr));                   \
-    }                                                                                                              \
-    bool Tessaro::Set##Name(const QString& json)                                                                   \
-    {                                                                                                              \
-        Utf8Argument text(json);                                                                                   \
-        return Checked(TESSARO_CALL(tessaro_Tessaro_Set##Name, cPtr, text.get()));                                 \
+#define DOCUMENT(Name)                                                                                                 \
+    QString Tessaro::Get##Name()                                                                                       \
+    {                                                                                                                  \
+        return tessarobackendImports::TakeString(TESSARO_CALL(tessaro_Tessaro_Get##Name, cPtr));                       \
+    }                                                                                                                  \
+    bool Tessaro::Set##Name(const QString& json)                                                                       \
+    {                                                                                                                  \
+        Utf8Argument text(json);                                                                                       \
+        return Checked(TESSARO_CALL(tessaro_Tessaro_Set##Name, cPtr, text.get()));                                     \
     }
 DOCUMENT(ApplicationStateConfig)
 DOCUMENT(ApplicationWindowConfig)
@@ -134,7 +134,8 @@ bool Tessaro::SetDockWindowConfig(const QString& json, const QString& version)
 QString Tessaro::GetDeviceStateConfig(const QString& identifier)
 {
     Utf8Argument text(identifier);
-    QString document = tessarobackendImports::TakeString(TESSARO_CALL(tessaro_Tessaro_GetDeviceStateConfig, cPtr, text.get()));
+    QString document =
+        tessarobackendImports::TakeString(TESSARO_CALL(tessaro_Tessaro_GetDeviceStateConfig, cPtr, text.get()));
     tessarobackendImports::RaiseIfPending();
     return document;
 }

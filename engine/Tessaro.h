@@ -52,8 +52,8 @@ public:
     QString GetGlobalSettingsConfig();
     bool SetGlobalSettingsConfig(const QString& json); // guarded
     QString GetModuleSettingsConfig();
-    bool SetModuleSettingsConfig(const QString& json); // guarded
-    QString GetDeviceStateConfig(const QString& identifier);             // guarded
+    bool SetModuleSettingsConfig(const QString& json);                         // guarded
+    QString GetDeviceStateConfig(const QString& identifier);                   // guarded
     bool SetDeviceStateConfig(const QString& identifier, const QString& json); // guarded
 
     QString GetSettingsPath();

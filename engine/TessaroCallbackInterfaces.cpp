@@ -5,8 +5,7 @@
 
 EngineCallback::EngineCallback(void* peer, DeleteFunction deleter, bool hasHandler)
     : cPtr(peer), cMemoryOwn(true), _delete(deleter), _hasHandler(hasHandler)
-{
-}
+{}
 
 EngineCallback::~EngineCallback()
 {
@@ -43,12 +42,16 @@ void HandleITessaroReceiverMainDisplayFftCallback(void* context, uint64_t id, co
 
 } // namespace
 
-ITessaroReceiverMainDisplayFftCallback::ITessaroReceiverMainDisplayFftCallback() : ITessaroReceiverMainDisplayFftCallback(false) {}
+ITessaroReceiverMainDisplayFftCallback::ITessaroReceiverMainDisplayFftCallback()
+    : ITessaroReceiverMainDisplayFftCallback(false)
+{}
 
 ITessaroReceiverMainDisplayFftCallback::ITessaroReceiverMainDisplayFftCallback(bool connectHandler)
-    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroReceiverMainDisplayFftCallback), &DeleteITessaroReceiverMainDisplayFftCallback, connectHandler)
+    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroReceiverMainDisplayFftCallback),
+                     &DeleteITessaroReceiverMainDisplayFftCallback, connectHandler)
 {
-    TESSARO_CALL(tessaro_ITessaroReceiverMainDisplayFftCallback_Connect, cPtr, connectHandler ? &HandleITessaroReceiverMainDisplayFftCallback : nullptr, this);
+    TESSARO_CALL(tessaro_ITessaroReceiverMainDisplayFftCallback_Connect, cPtr,
+                 connectHandler ? &HandleITessaroReceiverMainDisplayFftCallback : nullptr, this);
 }
 
 void ITessaroReceiverMainDisplayFftCallback::Execute(std::uint64_t id, const std::uint8_t* bins, std::uint32_t length)
@@ -80,9 +83,11 @@ void HandleITessaroReceiverFftCallback(void* context, uint64_t id, const uint8_t
 ITessaroReceiverFftCallback::ITessaroReceiverFftCallback() : ITessaroReceiverFftCallback(false) {}
 
 ITessaroReceiverFftCallback::ITessaroReceiverFftCallback(bool connectHandler)
-    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroReceiverFftCallback), &DeleteITessaroReceiverFftCallback, connectHandler)
+    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroReceiverFftCallback), &DeleteITessaroReceiverFftCallback,
+                     connectHandler)
 {
-    TESSARO_CALL(tessaro_ITessaroReceiverFftCallback_Connect, cPtr, connectHandler ? &HandleITessaroReceiverFftCallback : nullptr, this);
+    TESSARO_CALL(tessaro_ITessaroReceiverFftCallback_Connect, cPtr,
+                 connectHandler ? &HandleITessaroReceiverFftCallback : nullptr, this);
 }
 
 void ITessaroReceiverFftCallback::Execute(std::uint64_t id, const std::uint8_t* bins, std::uint32_t length)
@@ -114,9 +119,11 @@ void HandleITessaroReceiverAudioFftCallback(void* context, uint64_t id, const ui
 ITessaroReceiverAudioFftCallback::ITessaroReceiverAudioFftCallback() : ITessaroReceiverAudioFftCallback(false) {}
 
 ITessaroReceiverAudioFftCallback::ITessaroReceiverAudioFftCallback(bool connectHandler)
-    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroReceiverAudioFftCallback), &DeleteITessaroReceiverAudioFftCallback, connectHandler)
+    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroReceiverAudioFftCallback),
+                     &DeleteITessaroReceiverAudioFftCallback, connectHandler)
 {
-    TESSARO_CALL(tessaro_ITessaroReceiverAudioFftCallback_Connect, cPtr, connectHandler ? &HandleITessaroReceiverAudioFftCallback : nullptr, this);
+    TESSARO_CALL(tessaro_ITessaroReceiverAudioFftCallback_Connect, cPtr,
+                 connectHandler ? &HandleITessaroReceiverAudioFftCallback : nullptr, this);
 }
 
 void ITessaroReceiverAudioFftCallback::Execute(std::uint64_t id, const std::uint8_t* bins, std::uint32_t length)
@@ -148,9 +155,11 @@ void HandleITessaroReceiverMpxFftCallback(void* context, uint64_t id, const uint
 ITessaroReceiverMpxFftCallback::ITessaroReceiverMpxFftCallback() : ITessaroReceiverMpxFftCallback(false) {}
 
 ITessaroReceiverMpxFftCallback::ITessaroReceiverMpxFftCallback(bool connectHandler)
-    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroReceiverMpxFftCallback), &DeleteITessaroReceiverMpxFftCallback, connectHandler)
+    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroReceiverMpxFftCallback), &DeleteITessaroReceiverMpxFftCallback,
+                     connectHandler)
 {
-    TESSARO_CALL(tessaro_ITessaroReceiverMpxFftCallback_Connect, cPtr, connectHandler ? &HandleITessaroReceiverMpxFftCallback : nullptr, this);
+    TESSARO_CALL(tessaro_ITessaroReceiverMpxFftCallback_Connect, cPtr,
+                 connectHandler ? &HandleITessaroReceiverMpxFftCallback : nullptr, this);
 }
 
 void ITessaroReceiverMpxFftCallback::Execute(std::uint64_t id, const std::uint8_t* bins, std::uint32_t length)
@@ -168,7 +177,8 @@ void DeleteITessaroReceiverAudioCallback(void* cPtr)
     TESSARO_CALL(tessaro_delete_ITessaroReceiverAudioCallback, cPtr);
 }
 
-void HandleITessaroReceiverAudioCallback(void* context, uint64_t id, const float* samples, uint32_t length, int32_t squelchMuted)
+void HandleITessaroReceiverAudioCallback(void* context, uint64_t id, const float* samples, uint32_t length,
+                                         int32_t squelchMuted)
 {
     try {
         static_cast<ITessaroReceiverAudioCallback*>(context)->Execute(id, samples, length, squelchMuted != 0);
@@ -182,15 +192,19 @@ void HandleITessaroReceiverAudioCallback(void* context, uint64_t id, const float
 ITessaroReceiverAudioCallback::ITessaroReceiverAudioCallback() : ITessaroReceiverAudioCallback(false) {}
 
 ITessaroReceiverAudioCallback::ITessaroReceiverAudioCallback(bool connectHandler)
-    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroReceiverAudioCallback), &DeleteITessaroReceiverAudioCallback, connectHandler)
+    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroReceiverAudioCallback), &DeleteITessaroReceiverAudioCallback,
+                     connectHandler)
 {
-    TESSARO_CALL(tessaro_ITessaroReceiverAudioCallback_Connect, cPtr, connectHandler ? &HandleITessaroReceiverAudioCallback : nullptr, this);
+    TESSARO_CALL(tessaro_ITessaroReceiverAudioCallback_Connect, cPtr,
+                 connectHandler ? &HandleITessaroReceiverAudioCallback : nullptr, this);
 }
 
-void ITessaroReceiverAudioCallback::Execute(std::uint64_t id, const float* samples, std::uint32_t length, bool squelchMuted)
+void ITessaroReceiverAudioCallback::Execute(std::uint64_t id, const float* samples, std::uint32_t length,
+                                            bool squelchMuted)
 {
     if (HasHandler())
-        TESSARO_CALL(tessaro_ITessaroReceiverAudioCallback_ExecuteBase, cPtr, id, samples, length, squelchMuted ? 1 : 0);
+        TESSARO_CALL(tessaro_ITessaroReceiverAudioCallback_ExecuteBase, cPtr, id, samples, length,
+                     squelchMuted ? 1 : 0);
     else
         TESSARO_CALL(tessaro_ITessaroReceiverAudioCallback_Execute, cPtr, id, samples, length, squelchMuted ? 1 : 0);
 }
@@ -213,12 +227,16 @@ void HandleITessaroReceiverRdsConstellationCallback(void* context, uint64_t id, 
 
 } // namespace
 
-ITessaroReceiverRdsConstellationCallback::ITessaroReceiverRdsConstellationCallback() : ITessaroReceiverRdsConstellationCallback(false) {}
+ITessaroReceiverRdsConstellationCallback::ITessaroReceiverRdsConstellationCallback()
+    : ITessaroReceiverRdsConstellationCallback(false)
+{}
 
 ITessaroReceiverRdsConstellationCallback::ITessaroReceiverRdsConstellationCallback(bool connectHandler)
-    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroReceiverRdsConstellationCallback), &DeleteITessaroReceiverRdsConstellationCallback, connectHandler)
+    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroReceiverRdsConstellationCallback),
+                     &DeleteITessaroReceiverRdsConstellationCallback, connectHandler)
 {
-    TESSARO_CALL(tessaro_ITessaroReceiverRdsConstellationCallback_Connect, cPtr, connectHandler ? &HandleITessaroReceiverRdsConstellationCallback : nullptr, this);
+    TESSARO_CALL(tessaro_ITessaroReceiverRdsConstellationCallback_Connect, cPtr,
+                 connectHandler ? &HandleITessaroReceiverRdsConstellationCallback : nullptr, this);
 }
 
 void ITessaroReceiverRdsConstellationCallback::Execute(std::uint64_t id, const float* points, std::uint32_t length)
@@ -236,10 +254,14 @@ void DeleteITessaroReceiverRdsUpdateCallback(void* cPtr)
     TESSARO_CALL(tessaro_delete_ITessaroReceiverRdsUpdateCallback, cPtr);
 }
 
-void HandleITessaroReceiverRdsUpdateCallback(void* context, uint64_t id, int32_t updateType, uint16_t piCode, const char* ps, const char* radioText, const char* pty, int32_t isAText)
+void HandleITessaroReceiverRdsUpdateCallback(void* context, uint64_t id, int32_t updateType, uint16_t piCode,
+                                             const char* ps, const char* radioText, const char* pty, int32_t isAText)
 {
     try {
-        static_cast<ITessaroReceiverRdsUpdateCallback*>(context)->Execute(id, static_cast<TessaroRdsGroupDecoder::RdsUpdateType>(updateType), piCode, ps ? QString::fromUtf8(ps) : QString(), radioText ? QString::fromUtf8(radioText) : QString(), pty ? QString::fromUtf8(pty) : QString(), isAText != 0);
+        static_cast<ITessaroReceiverRdsUpdateCallback*>(context)->Execute(
+            id, static_cast<TessaroRdsGroupDecoder::RdsUpdateType>(updateType), piCode,
+            ps ? QString::fromUtf8(ps) : QString(), radioText ? QString::fromUtf8(radioText) : QString(),
+            pty ? QString::fromUtf8(pty) : QString(), isAText != 0);
     } catch (...) {
         // Nothing may unwind into the engine's thread.
     }
@@ -250,20 +272,26 @@ void HandleITessaroReceiverRdsUpdateCallback(void* context, uint64_t id, int32_t
 ITessaroReceiverRdsUpdateCallback::ITessaroReceiverRdsUpdateCallback() : ITessaroReceiverRdsUpdateCallback(false) {}
 
 ITessaroReceiverRdsUpdateCallback::ITessaroReceiverRdsUpdateCallback(bool connectHandler)
-    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroReceiverRdsUpdateCallback), &DeleteITessaroReceiverRdsUpdateCallback, connectHandler)
+    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroReceiverRdsUpdateCallback),
+                     &DeleteITessaroReceiverRdsUpdateCallback, connectHandler)
 {
-    TESSARO_CALL(tessaro_ITessaroReceiverRdsUpdateCallback_Connect, cPtr, connectHandler ? &HandleITessaroReceiverRdsUpdateCallback : nullptr, this);
+    TESSARO_CALL(tessaro_ITessaroReceiverRdsUpdateCallback_Connect, cPtr,
+                 connectHandler ? &HandleITessaroReceiverRdsUpdateCallback : nullptr, this);
 }
 
-void ITessaroReceiverRdsUpdateCallback::Execute(std::uint64_t id, TessaroRdsGroupDecoder::RdsUpdateType updateType, std::uint16_t piCode, const QString& ps, const QString& radioText, const QString& pty, bool isAText)
+void ITessaroReceiverRdsUpdateCallback::Execute(std::uint64_t id, TessaroRdsGroupDecoder::RdsUpdateType updateType,
+                                                std::uint16_t piCode, const QString& ps, const QString& radioText,
+                                                const QString& pty, bool isAText)
 {
     Utf8Argument psText(ps);
     Utf8Argument radioTextText(radioText);
     Utf8Argument ptyText(pty);
     if (HasHandler())
-        TESSARO_CALL(tessaro_ITessaroReceiverRdsUpdateCallback_ExecuteBase, cPtr, id, static_cast<int32_t>(updateType), piCode, psText.get(), radioTextText.get(), ptyText.get(), isAText ? 1 : 0);
+        TESSARO_CALL(tessaro_ITessaroReceiverRdsUpdateCallback_ExecuteBase, cPtr, id, static_cast<int32_t>(updateType),
+                     piCode, psText.get(), radioTextText.get(), ptyText.get(), isAText ? 1 : 0);
     else
-        TESSARO_CALL(tessaro_ITessaroReceiverRdsUpdateCallback_Execute, cPtr, id, static_cast<int32_t>(updateType), piCode, psText.get(), radioTextText.get(), ptyText.get(), isAText ? 1 : 0);
+        TESSARO_CALL(tessaro_ITessaroReceiverRdsUpdateCallback_Execute, cPtr, id, static_cast<int32_t>(updateType),
+                     piCode, psText.get(), radioTextText.get(), ptyText.get(), isAText ? 1 : 0);
     tessarobackendImports::RaiseIfPending();
 }
 
@@ -288,9 +316,11 @@ void HandleITessaroReceiverSamOffsetCallback(void* context, uint64_t id, float o
 ITessaroReceiverSamOffsetCallback::ITessaroReceiverSamOffsetCallback() : ITessaroReceiverSamOffsetCallback(false) {}
 
 ITessaroReceiverSamOffsetCallback::ITessaroReceiverSamOffsetCallback(bool connectHandler)
-    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroReceiverSamOffsetCallback), &DeleteITessaroReceiverSamOffsetCallback, connectHandler)
+    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroReceiverSamOffsetCallback),
+                     &DeleteITessaroReceiverSamOffsetCallback, connectHandler)
 {
-    TESSARO_CALL(tessaro_ITessaroReceiverSamOffsetCallback_Connect, cPtr, connectHandler ? &HandleITessaroReceiverSamOffsetCallback : nullptr, this);
+    TESSARO_CALL(tessaro_ITessaroReceiverSamOffsetCallback_Connect, cPtr,
+                 connectHandler ? &HandleITessaroReceiverSamOffsetCallback : nullptr, this);
 }
 
 void ITessaroReceiverSamOffsetCallback::Execute(std::uint64_t id, float offset)
@@ -308,10 +338,12 @@ void DeleteITessaroReceiverPowerMeasurementCallback(void* cPtr)
     TESSARO_CALL(tessaro_delete_ITessaroReceiverPowerMeasurementCallback, cPtr);
 }
 
-void HandleITessaroReceiverPowerMeasurementCallback(void* context, uint64_t id, float smeterValue, float powerMeasurement, float snr)
+void HandleITessaroReceiverPowerMeasurementCallback(void* context, uint64_t id, float smeterValue,
+                                                    float powerMeasurement, float snr)
 {
     try {
-        static_cast<ITessaroReceiverPowerMeasurementCallback*>(context)->Execute(id, smeterValue, powerMeasurement, snr);
+        static_cast<ITessaroReceiverPowerMeasurementCallback*>(context)->Execute(id, smeterValue, powerMeasurement,
+                                                                                 snr);
     } catch (...) {
         // Nothing may unwind into the engine's thread.
     }
@@ -319,20 +351,27 @@ void HandleITessaroReceiverPowerMeasurementCallback(void* context, uint64_t id, 
 
 } // namespace
 
-ITessaroReceiverPowerMeasurementCallback::ITessaroReceiverPowerMeasurementCallback() : ITessaroReceiverPowerMeasurementCallback(false) {}
+ITessaroReceiverPowerMeasurementCallback::ITessaroReceiverPowerMeasurementCallback()
+    : ITessaroReceiverPowerMeasurementCallback(false)
+{}
 
 ITessaroReceiverPowerMeasurementCallback::ITessaroReceiverPowerMeasurementCallback(bool connectHandler)
-    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroReceiverPowerMeasurementCallback), &DeleteITessaroReceiverPowerMeasurementCallback, connectHandler)
+    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroReceiverPowerMeasurementCallback),
+                     &DeleteITessaroReceiverPowerMeasurementCallback, connectHandler)
 {
-    TESSARO_CALL(tessaro_ITessaroReceiverPowerMeasurementCallback_Connect, cPtr, connectHandler ? &HandleITessaroReceiverPowerMeasurementCallback : nullptr, this);
+    TESSARO_CALL(tessaro_ITessaroReceiverPowerMeasurementCallback_Connect, cPtr,
+                 connectHandler ? &HandleITessaroReceiverPowerMeasurementCallback : nullptr, this);
 }
 
-void ITessaroReceiverPowerMeasurementCallback::Execute(std::uint64_t id, float smeterValue, float powerMeasurement, float snr)
+void ITessaroReceiverPowerMeasurementCallback::Execute(std::uint64_t id, float smeterValue, float powerMeasurement,
+                                                       float snr)
 {
     if (HasHandler())
-        TESSARO_CALL(tessaro_ITessaroReceiverPowerMeasurementCallback_ExecuteBase, cPtr, id, smeterValue, powerMeasurement, snr);
+        TESSARO_CALL(tessaro_ITessaroReceiverPowerMeasurementCallback_ExecuteBase, cPtr, id, smeterValue,
+                     powerMeasurement, snr);
     else
-        TESSARO_CALL(tessaro_ITessaroReceiverPowerMeasurementCallback_Execute, cPtr, id, smeterValue, powerMeasurement, snr);
+        TESSARO_CALL(tessaro_ITessaroReceiverPowerMeasurementCallback_Execute, cPtr, id, smeterValue, powerMeasurement,
+                     snr);
 }
 
 namespace {
@@ -356,9 +395,11 @@ void HandleITessaroReceiverGainCallback(void* context, uint64_t id, float gain, 
 ITessaroReceiverGainCallback::ITessaroReceiverGainCallback() : ITessaroReceiverGainCallback(false) {}
 
 ITessaroReceiverGainCallback::ITessaroReceiverGainCallback(bool connectHandler)
-    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroReceiverGainCallback), &DeleteITessaroReceiverGainCallback, connectHandler)
+    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroReceiverGainCallback), &DeleteITessaroReceiverGainCallback,
+                     connectHandler)
 {
-    TESSARO_CALL(tessaro_ITessaroReceiverGainCallback_Connect, cPtr, connectHandler ? &HandleITessaroReceiverGainCallback : nullptr, this);
+    TESSARO_CALL(tessaro_ITessaroReceiverGainCallback_Connect, cPtr,
+                 connectHandler ? &HandleITessaroReceiverGainCallback : nullptr, this);
 }
 
 void ITessaroReceiverGainCallback::Execute(std::uint64_t id, float gain, std::uint32_t ifgr)
@@ -390,9 +431,11 @@ void HandleITessaroReceiverOverloadCallback(void* context, uint64_t id, int32_t 
 ITessaroReceiverOverloadCallback::ITessaroReceiverOverloadCallback() : ITessaroReceiverOverloadCallback(false) {}
 
 ITessaroReceiverOverloadCallback::ITessaroReceiverOverloadCallback(bool connectHandler)
-    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroReceiverOverloadCallback), &DeleteITessaroReceiverOverloadCallback, connectHandler)
+    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroReceiverOverloadCallback),
+                     &DeleteITessaroReceiverOverloadCallback, connectHandler)
 {
-    TESSARO_CALL(tessaro_ITessaroReceiverOverloadCallback_Connect, cPtr, connectHandler ? &HandleITessaroReceiverOverloadCallback : nullptr, this);
+    TESSARO_CALL(tessaro_ITessaroReceiverOverloadCallback_Connect, cPtr,
+                 connectHandler ? &HandleITessaroReceiverOverloadCallback : nullptr, this);
 }
 
 void ITessaroReceiverOverloadCallback::Execute(std::uint64_t id, bool overload)
@@ -424,9 +467,11 @@ void HandleITessaroReceiverHdrModeCallback(void* context, uint64_t id, int32_t h
 ITessaroReceiverHdrModeCallback::ITessaroReceiverHdrModeCallback() : ITessaroReceiverHdrModeCallback(false) {}
 
 ITessaroReceiverHdrModeCallback::ITessaroReceiverHdrModeCallback(bool connectHandler)
-    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroReceiverHdrModeCallback), &DeleteITessaroReceiverHdrModeCallback, connectHandler)
+    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroReceiverHdrModeCallback), &DeleteITessaroReceiverHdrModeCallback,
+                     connectHandler)
 {
-    TESSARO_CALL(tessaro_ITessaroReceiverHdrModeCallback_Connect, cPtr, connectHandler ? &HandleITessaroReceiverHdrModeCallback : nullptr, this);
+    TESSARO_CALL(tessaro_ITessaroReceiverHdrModeCallback_Connect, cPtr,
+                 connectHandler ? &HandleITessaroReceiverHdrModeCallback : nullptr, this);
 }
 
 void ITessaroReceiverHdrModeCallback::Execute(std::uint64_t id, bool hdrMode)
@@ -458,9 +503,11 @@ void HandleITessaroReceiverWfmStereoCallback(void* context, uint64_t id, int32_t
 ITessaroReceiverWfmStereoCallback::ITessaroReceiverWfmStereoCallback() : ITessaroReceiverWfmStereoCallback(false) {}
 
 ITessaroReceiverWfmStereoCallback::ITessaroReceiverWfmStereoCallback(bool connectHandler)
-    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroReceiverWfmStereoCallback), &DeleteITessaroReceiverWfmStereoCallback, connectHandler)
+    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroReceiverWfmStereoCallback),
+                     &DeleteITessaroReceiverWfmStereoCallback, connectHandler)
 {
-    TESSARO_CALL(tessaro_ITessaroReceiverWfmStereoCallback_Connect, cPtr, connectHandler ? &HandleITessaroReceiverWfmStereoCallback : nullptr, this);
+    TESSARO_CALL(tessaro_ITessaroReceiverWfmStereoCallback_Connect, cPtr,
+                 connectHandler ? &HandleITessaroReceiverWfmStereoCallback : nullptr, this);
 }
 
 void ITessaroReceiverWfmStereoCallback::Execute(std::uint64_t id, bool stereoPllLocked)
@@ -478,10 +525,12 @@ void DeleteITessaroReceiverPlaybackStatsCallback(void* cPtr)
     TESSARO_CALL(tessaro_delete_ITessaroReceiverPlaybackStatsCallback, cPtr);
 }
 
-void HandleITessaroReceiverPlaybackStatsCallback(void* context, uint64_t id, uint32_t totalTimeSeconds, uint32_t currentTimeSeconds, int32_t stopPlayback)
+void HandleITessaroReceiverPlaybackStatsCallback(void* context, uint64_t id, uint32_t totalTimeSeconds,
+                                                 uint32_t currentTimeSeconds, int32_t stopPlayback)
 {
     try {
-        static_cast<ITessaroReceiverPlaybackStatsCallback*>(context)->Execute(id, totalTimeSeconds, currentTimeSeconds, stopPlayback != 0);
+        static_cast<ITessaroReceiverPlaybackStatsCallback*>(context)->Execute(id, totalTimeSeconds, currentTimeSeconds,
+                                                                              stopPlayback != 0);
     } catch (...) {
         // Nothing may unwind into the engine's thread.
     }
@@ -489,20 +538,27 @@ void HandleITessaroReceiverPlaybackStatsCallback(void* context, uint64_t id, uin
 
 } // namespace
 
-ITessaroReceiverPlaybackStatsCallback::ITessaroReceiverPlaybackStatsCallback() : ITessaroReceiverPlaybackStatsCallback(false) {}
+ITessaroReceiverPlaybackStatsCallback::ITessaroReceiverPlaybackStatsCallback()
+    : ITessaroReceiverPlaybackStatsCallback(false)
+{}
 
 ITessaroReceiverPlaybackStatsCallback::ITessaroReceiverPlaybackStatsCallback(bool connectHandler)
-    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroReceiverPlaybackStatsCallback), &DeleteITessaroReceiverPlaybackStatsCallback, connectHandler)
+    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroReceiverPlaybackStatsCallback),
+                     &DeleteITessaroReceiverPlaybackStatsCallback, connectHandler)
 {
-    TESSARO_CALL(tessaro_ITessaroReceiverPlaybackStatsCallback_Connect, cPtr, connectHandler ? &HandleITessaroReceiverPlaybackStatsCallback : nullptr, this);
+    TESSARO_CALL(tessaro_ITessaroReceiverPlaybackStatsCallback_Connect, cPtr,
+                 connectHandler ? &HandleITessaroReceiverPlaybackStatsCallback : nullptr, this);
 }
 
-void ITessaroReceiverPlaybackStatsCallback::Execute(std::uint64_t id, std::uint32_t totalTimeSeconds, std::uint32_t currentTimeSeconds, bool stopPlayback)
+void ITessaroReceiverPlaybackStatsCallback::Execute(std::uint64_t id, std::uint32_t totalTimeSeconds,
+                                                    std::uint32_t currentTimeSeconds, bool stopPlayback)
 {
     if (HasHandler())
-        TESSARO_CALL(tessaro_ITessaroReceiverPlaybackStatsCallback_ExecuteBase, cPtr, id, totalTimeSeconds, currentTimeSeconds, stopPlayback ? 1 : 0);
+        TESSARO_CALL(tessaro_ITessaroReceiverPlaybackStatsCallback_ExecuteBase, cPtr, id, totalTimeSeconds,
+                     currentTimeSeconds, stopPlayback ? 1 : 0);
     else
-        TESSARO_CALL(tessaro_ITessaroReceiverPlaybackStatsCallback_Execute, cPtr, id, totalTimeSeconds, currentTimeSeconds, stopPlayback ? 1 : 0);
+        TESSARO_CALL(tessaro_ITessaroReceiverPlaybackStatsCallback_Execute, cPtr, id, totalTimeSeconds,
+                     currentTimeSeconds, stopPlayback ? 1 : 0);
 }
 
 namespace {
@@ -526,9 +582,11 @@ void HandleITessaroDeviceIqCallback(void* context, const float* samples, uint32_
 ITessaroDeviceIqCallback::ITessaroDeviceIqCallback() : ITessaroDeviceIqCallback(false) {}
 
 ITessaroDeviceIqCallback::ITessaroDeviceIqCallback(bool connectHandler)
-    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroDeviceIqCallback), &DeleteITessaroDeviceIqCallback, connectHandler)
+    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroDeviceIqCallback), &DeleteITessaroDeviceIqCallback,
+                     connectHandler)
 {
-    TESSARO_CALL(tessaro_ITessaroDeviceIqCallback_Connect, cPtr, connectHandler ? &HandleITessaroDeviceIqCallback : nullptr, this);
+    TESSARO_CALL(tessaro_ITessaroDeviceIqCallback_Connect, cPtr,
+                 connectHandler ? &HandleITessaroDeviceIqCallback : nullptr, this);
 }
 
 void ITessaroDeviceIqCallback::Execute(const float* samples, std::uint32_t length)
@@ -549,7 +607,8 @@ void DeleteITessaroDeviceParamsChangedCallback(void* cPtr)
 void HandleITessaroDeviceParamsChangedCallback(void* context, int32_t type)
 {
     try {
-        static_cast<ITessaroDeviceParamsChangedCallback*>(context)->Execute(static_cast<ITessaroDeviceParamsChangedCallback::ChangedParamType>(type));
+        static_cast<ITessaroDeviceParamsChangedCallback*>(context)->Execute(
+            static_cast<ITessaroDeviceParamsChangedCallback::ChangedParamType>(type));
     } catch (...) {
         // Nothing may unwind into the engine's thread.
     }
@@ -557,12 +616,15 @@ void HandleITessaroDeviceParamsChangedCallback(void* context, int32_t type)
 
 } // namespace
 
-ITessaroDeviceParamsChangedCallback::ITessaroDeviceParamsChangedCallback() : ITessaroDeviceParamsChangedCallback(false) {}
+ITessaroDeviceParamsChangedCallback::ITessaroDeviceParamsChangedCallback() : ITessaroDeviceParamsChangedCallback(false)
+{}
 
 ITessaroDeviceParamsChangedCallback::ITessaroDeviceParamsChangedCallback(bool connectHandler)
-    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroDeviceParamsChangedCallback), &DeleteITessaroDeviceParamsChangedCallback, connectHandler)
+    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroDeviceParamsChangedCallback),
+                     &DeleteITessaroDeviceParamsChangedCallback, connectHandler)
 {
-    TESSARO_CALL(tessaro_ITessaroDeviceParamsChangedCallback_Connect, cPtr, connectHandler ? &HandleITessaroDeviceParamsChangedCallback : nullptr, this);
+    TESSARO_CALL(tessaro_ITessaroDeviceParamsChangedCallback_Connect, cPtr,
+                 connectHandler ? &HandleITessaroDeviceParamsChangedCallback : nullptr, this);
 }
 
 void ITessaroDeviceParamsChangedCallback::Execute(ChangedParamType type)
@@ -580,10 +642,13 @@ void DeleteITessaroDeviceRemoteInformationCallback(void* cPtr)
     TESSARO_CALL(tessaro_delete_ITessaroDeviceRemoteInformationCallback, cPtr);
 }
 
-void HandleITessaroDeviceRemoteInformationCallback(void* context, uint32_t currentUsersCount, uint32_t currentUserQueuePosition, uint32_t ethernetLinkSpeed, int32_t wifiRssi)
+void HandleITessaroDeviceRemoteInformationCallback(void* context, uint32_t currentUsersCount,
+                                                   uint32_t currentUserQueuePosition, uint32_t ethernetLinkSpeed,
+                                                   int32_t wifiRssi)
 {
     try {
-        static_cast<ITessaroDeviceRemoteInformationCallback*>(context)->Execute(currentUsersCount, currentUserQueuePosition, ethernetLinkSpeed, wifiRssi);
+        static_cast<ITessaroDeviceRemoteInformationCallback*>(context)->Execute(
+            currentUsersCount, currentUserQueuePosition, ethernetLinkSpeed, wifiRssi);
     } catch (...) {
         // Nothing may unwind into the engine's thread.
     }
@@ -591,20 +656,28 @@ void HandleITessaroDeviceRemoteInformationCallback(void* context, uint32_t curre
 
 } // namespace
 
-ITessaroDeviceRemoteInformationCallback::ITessaroDeviceRemoteInformationCallback() : ITessaroDeviceRemoteInformationCallback(false) {}
+ITessaroDeviceRemoteInformationCallback::ITessaroDeviceRemoteInformationCallback()
+    : ITessaroDeviceRemoteInformationCallback(false)
+{}
 
 ITessaroDeviceRemoteInformationCallback::ITessaroDeviceRemoteInformationCallback(bool connectHandler)
-    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroDeviceRemoteInformationCallback), &DeleteITessaroDeviceRemoteInformationCallback, connectHandler)
+    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroDeviceRemoteInformationCallback),
+                     &DeleteITessaroDeviceRemoteInformationCallback, connectHandler)
 {
-    TESSARO_CALL(tessaro_ITessaroDeviceRemoteInformationCallback_Connect, cPtr, connectHandler ? &HandleITessaroDeviceRemoteInformationCallback : nullptr, this);
+    TESSARO_CALL(tessaro_ITessaroDeviceRemoteInformationCallback_Connect, cPtr,
+                 connectHandler ? &HandleITessaroDeviceRemoteInformationCallback : nullptr, this);
 }
 
-void ITessaroDeviceRemoteInformationCallback::Execute(std::uint32_t currentUsersCount, std::uint32_t currentUserQueuePosition, std::uint32_t ethernetLinkSpeed, std::int32_t wifiRssi)
+void ITessaroDeviceRemoteInformationCallback::Execute(std::uint32_t currentUsersCount,
+                                                      std::uint32_t currentUserQueuePosition,
+                                                      std::uint32_t ethernetLinkSpeed, std::int32_t wifiRssi)
 {
     if (HasHandler())
-        TESSARO_CALL(tessaro_ITessaroDeviceRemoteInformationCallback_ExecuteBase, cPtr, currentUsersCount, currentUserQueuePosition, ethernetLinkSpeed, wifiRssi);
+        TESSARO_CALL(tessaro_ITessaroDeviceRemoteInformationCallback_ExecuteBase, cPtr, currentUsersCount,
+                     currentUserQueuePosition, ethernetLinkSpeed, wifiRssi);
     else
-        TESSARO_CALL(tessaro_ITessaroDeviceRemoteInformationCallback_Execute, cPtr, currentUsersCount, currentUserQueuePosition, ethernetLinkSpeed, wifiRssi);
+        TESSARO_CALL(tessaro_ITessaroDeviceRemoteInformationCallback_Execute, cPtr, currentUsersCount,
+                     currentUserQueuePosition, ethernetLinkSpeed, wifiRssi);
 }
 
 namespace {
@@ -625,12 +698,16 @@ void HandleITessaroDeviceNetworkStatisticsCallback(void* context, uint64_t bitra
 
 } // namespace
 
-ITessaroDeviceNetworkStatisticsCallback::ITessaroDeviceNetworkStatisticsCallback() : ITessaroDeviceNetworkStatisticsCallback(false) {}
+ITessaroDeviceNetworkStatisticsCallback::ITessaroDeviceNetworkStatisticsCallback()
+    : ITessaroDeviceNetworkStatisticsCallback(false)
+{}
 
 ITessaroDeviceNetworkStatisticsCallback::ITessaroDeviceNetworkStatisticsCallback(bool connectHandler)
-    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroDeviceNetworkStatisticsCallback), &DeleteITessaroDeviceNetworkStatisticsCallback, connectHandler)
+    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroDeviceNetworkStatisticsCallback),
+                     &DeleteITessaroDeviceNetworkStatisticsCallback, connectHandler)
 {
-    TESSARO_CALL(tessaro_ITessaroDeviceNetworkStatisticsCallback_Connect, cPtr, connectHandler ? &HandleITessaroDeviceNetworkStatisticsCallback : nullptr, this);
+    TESSARO_CALL(tessaro_ITessaroDeviceNetworkStatisticsCallback_Connect, cPtr,
+                 connectHandler ? &HandleITessaroDeviceNetworkStatisticsCallback : nullptr, this);
 }
 
 void ITessaroDeviceNetworkStatisticsCallback::Execute(std::uint64_t bitrate, std::uint32_t rtt)
@@ -662,9 +739,11 @@ void HandleITessaroDeviceDisconnectedCallback(void* context, uint32_t reason)
 ITessaroDeviceDisconnectedCallback::ITessaroDeviceDisconnectedCallback() : ITessaroDeviceDisconnectedCallback(false) {}
 
 ITessaroDeviceDisconnectedCallback::ITessaroDeviceDisconnectedCallback(bool connectHandler)
-    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroDeviceDisconnectedCallback), &DeleteITessaroDeviceDisconnectedCallback, connectHandler)
+    : EngineCallback(TESSARO_CALL(tessaro_new_ITessaroDeviceDisconnectedCallback),
+                     &DeleteITessaroDeviceDisconnectedCallback, connectHandler)
 {
-    TESSARO_CALL(tessaro_ITessaroDeviceDisconnectedCallback_Connect, cPtr, connectHandler ? &HandleITessaroDeviceDisconnectedCallback : nullptr, this);
+    TESSARO_CALL(tessaro_ITessaroDeviceDisconnectedCallback_Connect, cPtr,
+                 connectHandler ? &HandleITessaroDeviceDisconnectedCallback : nullptr, this);
 }
 
 void ITessaroDeviceDisconnectedCallback::Execute(std::uint32_t reason)

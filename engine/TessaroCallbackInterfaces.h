@@ -46,18 +46,15 @@ private:
 
 namespace EngineCallbackDetail {
 
-template <typename Pointer>
-struct MemberOf;
-template <typename Class, typename Result, typename... Args>
-struct MemberOf<Result (Class::*)(Args...)>
+template <typename Pointer> struct MemberOf;
+template <typename Class, typename Result, typename... Args> struct MemberOf<Result (Class::*)(Args...)>
 {
     using type = Class;
 };
 
 // True when `Self` or a class between it and `Base` declares Execute. An Execute that cannot be
 // named from here (overloaded, or not public) is one declared below the base as well.
-template <typename Self, typename Base>
-constexpr bool OverridesExecute()
+template <typename Self, typename Base> constexpr bool OverridesExecute()
 {
     if constexpr (requires { &Self::Execute; })
         return !std::is_same_v<typename MemberOf<decltype(&Self::Execute)>::type, Base>;
@@ -68,8 +65,7 @@ constexpr bool OverridesExecute()
 } // namespace EngineCallbackDetail
 
 // A callback object whose deleter releases it before it is destroyed.
-template <typename T, typename... Args>
-std::shared_ptr<T> MakeEngineCallback(Args&&... args)
+template <typename T, typename... Args> std::shared_ptr<T> MakeEngineCallback(Args&&... args)
 {
     return std::shared_ptr<T>(new T(std::forward<Args>(args)...), [](T* object) {
         object->Release();
@@ -83,9 +79,9 @@ public:
     ITessaroReceiverMainDisplayFftCallback();
     template <typename Self>
     explicit ITessaroReceiverMainDisplayFftCallback(Self*)
-        : ITessaroReceiverMainDisplayFftCallback(EngineCallbackDetail::OverridesExecute<Self, ITessaroReceiverMainDisplayFftCallback>())
-    {
-    }
+        : ITessaroReceiverMainDisplayFftCallback(
+              EngineCallbackDetail::OverridesExecute<Self, ITessaroReceiverMainDisplayFftCallback>())
+    {}
 
     virtual void Execute(std::uint64_t id, const std::uint8_t* bins, std::uint32_t length);
 
@@ -100,8 +96,7 @@ public:
     template <typename Self>
     explicit ITessaroReceiverFftCallback(Self*)
         : ITessaroReceiverFftCallback(EngineCallbackDetail::OverridesExecute<Self, ITessaroReceiverFftCallback>())
-    {
-    }
+    {}
 
     virtual void Execute(std::uint64_t id, const std::uint8_t* bins, std::uint32_t length);
 
@@ -115,9 +110,9 @@ public:
     ITessaroReceiverAudioFftCallback();
     template <typename Self>
     explicit ITessaroReceiverAudioFftCallback(Self*)
-        : ITessaroReceiverAudioFftCallback(EngineCallbackDetail::OverridesExecute<Self, ITessaroReceiverAudioFftCallback>())
-    {
-    }
+        : ITessaroReceiverAudioFftCallback(
+              EngineCallbackDetail::OverridesExecute<Self, ITessaroReceiverAudioFftCallback>())
+    {}
 
     virtual void Execute(std::uint64_t id, const std::uint8_t* bins, std::uint32_t length);
 
@@ -132,8 +127,7 @@ public:
     template <typename Self>
     explicit ITessaroReceiverMpxFftCallback(Self*)
         : ITessaroReceiverMpxFftCallback(EngineCallbackDetail::OverridesExecute<Self, ITessaroReceiverMpxFftCallback>())
-    {
-    }
+    {}
 
     virtual void Execute(std::uint64_t id, const std::uint8_t* bins, std::uint32_t length);
 
@@ -148,8 +142,7 @@ public:
     template <typename Self>
     explicit ITessaroReceiverAudioCallback(Self*)
         : ITessaroReceiverAudioCallback(EngineCallbackDetail::OverridesExecute<Self, ITessaroReceiverAudioCallback>())
-    {
-    }
+    {}
 
     virtual void Execute(std::uint64_t id, const float* samples, std::uint32_t length, bool squelchMuted);
 
@@ -163,9 +156,9 @@ public:
     ITessaroReceiverRdsConstellationCallback();
     template <typename Self>
     explicit ITessaroReceiverRdsConstellationCallback(Self*)
-        : ITessaroReceiverRdsConstellationCallback(EngineCallbackDetail::OverridesExecute<Self, ITessaroReceiverRdsConstellationCallback>())
-    {
-    }
+        : ITessaroReceiverRdsConstellationCallback(
+              EngineCallbackDetail::OverridesExecute<Self, ITessaroReceiverRdsConstellationCallback>())
+    {}
 
     virtual void Execute(std::uint64_t id, const float* points, std::uint32_t length);
 
@@ -179,11 +172,12 @@ public:
     ITessaroReceiverRdsUpdateCallback();
     template <typename Self>
     explicit ITessaroReceiverRdsUpdateCallback(Self*)
-        : ITessaroReceiverRdsUpdateCallback(EngineCallbackDetail::OverridesExecute<Self, ITessaroReceiverRdsUpdateCallback>())
-    {
-    }
+        : ITessaroReceiverRdsUpdateCallback(
+              EngineCallbackDetail::OverridesExecute<Self, ITessaroReceiverRdsUpdateCallback>())
+    {}
 
-    virtual void Execute(std::uint64_t id, TessaroRdsGroupDecoder::RdsUpdateType updateType, std::uint16_t piCode, const QString& ps, const QString& radioText, const QString& pty, bool isAText);
+    virtual void Execute(std::uint64_t id, TessaroRdsGroupDecoder::RdsUpdateType updateType, std::uint16_t piCode,
+                         const QString& ps, const QString& radioText, const QString& pty, bool isAText);
 
 protected:
     explicit ITessaroReceiverRdsUpdateCallback(bool connectHandler);
@@ -195,9 +189,9 @@ public:
     ITessaroReceiverSamOffsetCallback();
     template <typename Self>
     explicit ITessaroReceiverSamOffsetCallback(Self*)
-        : ITessaroReceiverSamOffsetCallback(EngineCallbackDetail::OverridesExecute<Self, ITessaroReceiverSamOffsetCallback>())
-    {
-    }
+        : ITessaroReceiverSamOffsetCallback(
+              EngineCallbackDetail::OverridesExecute<Self, ITessaroReceiverSamOffsetCallback>())
+    {}
 
     virtual void Execute(std::uint64_t id, float offset);
 
@@ -211,9 +205,9 @@ public:
     ITessaroReceiverPowerMeasurementCallback();
     template <typename Self>
     explicit ITessaroReceiverPowerMeasurementCallback(Self*)
-        : ITessaroReceiverPowerMeasurementCallback(EngineCallbackDetail::OverridesExecute<Self, ITessaroReceiverPowerMeasurementCallback>())
-    {
-    }
+        : ITessaroReceiverPowerMeasurementCallback(
+              EngineCallbackDetail::OverridesExecute<Self, ITessaroReceiverPowerMeasurementCallback>())
+    {}
 
     virtual void Execute(std::uint64_t id, float smeterValue, float powerMeasurement, float snr);
 
@@ -228,8 +222,7 @@ public:
     template <typename Self>
     explicit ITessaroReceiverGainCallback(Self*)
         : ITessaroReceiverGainCallback(EngineCallbackDetail::OverridesExecute<Self, ITessaroReceiverGainCallback>())
-    {
-    }
+    {}
 
     virtual void Execute(std::uint64_t id, float gain, std::uint32_t ifgr);
 
@@ -243,9 +236,9 @@ public:
     ITessaroReceiverOverloadCallback();
     template <typename Self>
     explicit ITessaroReceiverOverloadCallback(Self*)
-        : ITessaroReceiverOverloadCallback(EngineCallbackDetail::OverridesExecute<Self, ITessaroReceiverOverloadCallback>())
-    {
-    }
+        : ITessaroReceiverOverloadCallback(
+              EngineCallbackDetail::OverridesExecute<Self, ITessaroReceiverOverloadCallback>())
+    {}
 
     virtual void Execute(std::uint64_t id, bool overload);
 
@@ -259,9 +252,9 @@ public:
     ITessaroReceiverHdrModeCallback();
     template <typename Self>
     explicit ITessaroReceiverHdrModeCallback(Self*)
-        : ITessaroReceiverHdrModeCallback(EngineCallbackDetail::OverridesExecute<Self, ITessaroReceiverHdrModeCallback>())
-    {
-    }
+        : ITessaroReceiverHdrModeCallback(
+              EngineCallbackDetail::OverridesExecute<Self, ITessaroReceiverHdrModeCallback>())
+    {}
 
     virtual void Execute(std::uint64_t id, bool hdrMode);
 
@@ -275,9 +268,9 @@ public:
     ITessaroReceiverWfmStereoCallback();
     template <typename Self>
     explicit ITessaroReceiverWfmStereoCallback(Self*)
-        : ITessaroReceiverWfmStereoCallback(EngineCallbackDetail::OverridesExecute<Self, ITessaroReceiverWfmStereoCallback>())
-    {
-    }
+        : ITessaroReceiverWfmStereoCallback(
+              EngineCallbackDetail::OverridesExecute<Self, ITessaroReceiverWfmStereoCallback>())
+    {}
 
     virtual void Execute(std::uint64_t id, bool stereoPllLocked);
 
@@ -291,11 +284,12 @@ public:
     ITessaroReceiverPlaybackStatsCallback();
     template <typename Self>
     explicit ITessaroReceiverPlaybackStatsCallback(Self*)
-        : ITessaroReceiverPlaybackStatsCallback(EngineCallbackDetail::OverridesExecute<Self, ITessaroReceiverPlaybackStatsCallback>())
-    {
-    }
+        : ITessaroReceiverPlaybackStatsCallback(
+              EngineCallbackDetail::OverridesExecute<Self, ITessaroReceiverPlaybackStatsCallback>())
+    {}
 
-    virtual void Execute(std::uint64_t id, std::uint32_t totalTimeSeconds, std::uint32_t currentTimeSeconds, bool stopPlayback);
+    virtual void Execute(std::uint64_t id, std::uint32_t totalTimeSeconds, std::uint32_t currentTimeSeconds,
+                         bool stopPlayback);
 
 protected:
     explicit ITessaroReceiverPlaybackStatsCallback(bool connectHandler);
@@ -308,8 +302,7 @@ public:
     template <typename Self>
     explicit ITessaroDeviceIqCallback(Self*)
         : ITessaroDeviceIqCallback(EngineCallbackDetail::OverridesExecute<Self, ITessaroDeviceIqCallback>())
-    {
-    }
+    {}
 
     virtual void Execute(const float* samples, std::uint32_t length);
 
@@ -344,9 +337,9 @@ public:
     ITessaroDeviceParamsChangedCallback();
     template <typename Self>
     explicit ITessaroDeviceParamsChangedCallback(Self*)
-        : ITessaroDeviceParamsChangedCallback(EngineCallbackDetail::OverridesExecute<Self, ITessaroDeviceParamsChangedCallback>())
-    {
-    }
+        : ITessaroDeviceParamsChangedCallback(
+              EngineCallbackDetail::OverridesExecute<Self, ITessaroDeviceParamsChangedCallback>())
+    {}
 
     virtual void Execute(ChangedParamType type);
 
@@ -360,11 +353,12 @@ public:
     ITessaroDeviceRemoteInformationCallback();
     template <typename Self>
     explicit ITessaroDeviceRemoteInformationCallback(Self*)
-        : ITessaroDeviceRemoteInformationCallback(EngineCallbackDetail::OverridesExecute<Self, ITessaroDeviceRemoteInformationCallback>())
-    {
-    }
+        : ITessaroDeviceRemoteInformationCallback(
+              EngineCallbackDetail::OverridesExecute<Self, ITessaroDeviceRemoteInformationCallback>())
+    {}
 
-    virtual void Execute(std::uint32_t currentUsersCount, std::uint32_t currentUserQueuePosition, std::uint32_t ethernetLinkSpeed, std::int32_t wifiRssi);
+    virtual void Execute(std::uint32_t currentUsersCount, std::uint32_t currentUserQueuePosition,
+                         std::uint32_t ethernetLinkSpeed, std::int32_t wifiRssi);
 
 protected:
     explicit ITessaroDeviceRemoteInformationCallback(bool connectHandler);
@@ -376,9 +370,9 @@ public:
     ITessaroDeviceNetworkStatisticsCallback();
     template <typename Self>
     explicit ITessaroDeviceNetworkStatisticsCallback(Self*)
-        : ITessaroDeviceNetworkStatisticsCallback(EngineCallbackDetail::OverridesExecute<Self, ITessaroDeviceNetworkStatisticsCallback>())
-    {
-    }
+        : ITessaroDeviceNetworkStatisticsCallback(
+              EngineCallbackDetail::OverridesExecute<Self, ITessaroDeviceNetworkStatisticsCallback>())
+    {}
 
     virtual void Execute(std::uint64_t bitrate, std::uint32_t rtt);
 
@@ -392,9 +386,9 @@ public:
     ITessaroDeviceDisconnectedCallback();
     template <typename Self>
     explicit ITessaroDeviceDisconnectedCallback(Self*)
-        : ITessaroDeviceDisconnectedCallback(EngineCallbackDetail::OverridesExecute<Self, ITessaroDeviceDisconnectedCallback>())
-    {
-    }
+        : ITessaroDeviceDisconnectedCallback(
+              EngineCallbackDetail::OverridesExecute<Self, ITessaroDeviceDisconnectedCallback>())
+    {}
 
     virtual void Execute(std::uint32_t reason);
 

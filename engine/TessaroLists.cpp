@@ -22,20 +22,20 @@ void ReleaseTessaroStringList(void* cPtr)
 
 } // namespace
 
-#define LIST_COMMON(List)                                                                                          \
-    List::List() : EngineProxy(TESSARO_CALL(tessaro_new_##List), true, &Release##List) {}                          \
-    List::List(void* cPtr, bool cMemoryOwn) : EngineProxy(cPtr, cMemoryOwn, &Release##List) {}                     \
-    std::uint32_t List::Count() const                                                                              \
-    {                                                                                                              \
-        return TESSARO_CALL(tessaro_##List##_Count, cPtr);                                                         \
-    }                                                                                                              \
-    TessaroListPosition List::First() const                                                                        \
-    {                                                                                                              \
-        return TESSARO_CALL(tessaro_##List##_First, cPtr);                                                         \
-    }                                                                                                              \
-    TessaroListPosition List::Next(TessaroListPosition position) const                                             \
-    {                                                                                                              \
-        return TESSARO_CALL(tessaro_##List##_Next, cPtr, position);                                                \
+#define LIST_COMMON(List)                                                                                              \
+    List::List() : EngineProxy(TESSARO_CALL(tessaro_new_##List), true, &Release##List) {}                              \
+    List::List(void* cPtr, bool cMemoryOwn) : EngineProxy(cPtr, cMemoryOwn, &Release##List) {}                         \
+    std::uint32_t List::Count() const                                                                                  \
+    {                                                                                                                  \
+        return TESSARO_CALL(tessaro_##List##_Count, cPtr);                                                             \
+    }                                                                                                                  \
+    TessaroListPosition List::First() const                                                                            \
+    {                                                                                                                  \
+        return TESSARO_CALL(tessaro_##List##_First, cPtr);                                                             \
+    }                                                                                                                  \
+    TessaroListPosition List::Next(TessaroListPosition position) const                                                 \
+    {                                                                                                                  \
+        return TESSARO_CALL(tessaro_##List##_Next, cPtr, position);                                                    \
     }
 
 LIST_COMMON(TessaroDeviceList)

@@ -21,29 +21,29 @@ tessaro_device_t::tessaro_device_t() : EngineProxy(TESSARO_CALL(tessaro_new_tess
 
 tessaro_device_t::tessaro_device_t(void* cPtr, bool cMemoryOwn) : EngineProxy(cPtr, cMemoryOwn, &ReleaseDevice) {}
 
-#define TEXT_FIELD(Class, Field, GuardedSet)                                                                       \
-    QString Class::Field() const                                                                                   \
-    {                                                                                                              \
-        QString value = tessarobackendImports::TakeString(TESSARO_CALL(tessaro_##Class##_##Field##_get, cPtr));    \
-        tessarobackendImports::RaiseIfPending();                                                                   \
-        return value;                                                                                              \
-    }                                                                                                              \
-    void Class::set_##Field(const QString& value)                                                                  \
-    {                                                                                                              \
-        Utf8Argument text(value);                                                                                  \
-        TESSARO_CALL(tessaro_##Class##_##Field##_set, cPtr, text.get());                                           \
-        if (GuardedSet)                                                                                            \
-            tessarobackendImports::RaiseIfPending();                                                               \
+#define TEXT_FIELD(Class, Field, GuardedSet)                                                                           \
+    QString Class::Field() const                                                                                       \
+    {                                                                                                                  \
+        QString value = tessarobackendImports::TakeString(TESSARO_CALL(tessaro_##Class##_##Field##_get, cPtr));        \
+        tessarobackendImports::RaiseIfPending();                                                                       \
+        return value;                                                                                                  \
+    }                                                                                                                  \
+    void Class::set_##Field(const QString& value)                                                                      \
+    {                                                                                                                  \
+        Utf8Argument text(value);                                                                                      \
+        TESSARO_CALL(tessaro_##Class##_##Field##_set, cPtr, text.get());                                               \
+        if (GuardedSet)                                                                                                \
+            tessarobackendImports::RaiseIfPending();                                                                   \
     }
-#define VALUE_FIELD(Class, Field, Type, ToEngine, FromEngine)                                                      \
-    Type Class::Field() const                                                                                      \
-    {                                                                                                              \
-        const auto value = TESSARO_CALL(tessaro_##Class##_##Field##_get, cPtr);                                    \
-        return FromEngine;                                                                                         \
-    }                                                                                                              \
-    void Class::set_##Field(Type value)                                                                            \
-    {                                                                                                              \
-        TESSARO_CALL(tessaro_##Class##_##Field##_set, cPtr, ToEngine);                                             \
+#define VALUE_FIELD(Class, Field, Type, ToEngine, FromEngine)                                                          \
+    Type Class::Field() const                                                                                          \
+    {                                                                                                                  \
+        const auto value = TESSARO_CALL(tessaro_##Class##_##Field##_get, cPtr);                                        \
+        return FromEngine;                                                                                             \
+    }                                                                                                                  \
+    void Class::set_##Field(Type value)                                                                                \
+    {                                                                                                                  \
+        TESSARO_CALL(tessaro_##Class##_##Field##_set, cPtr, ToEngine);                                                 \
     }
 
 TEXT_FIELD(tessaro_device_t, type, false)

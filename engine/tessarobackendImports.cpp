@@ -120,10 +120,10 @@ void ReportArgument(EngineError::Kind kind, const char* message, const char* par
 std::atomic<int> tessarobackendImports::PendingException::numExceptionsPending{0};
 std::mutex tessarobackendImports::PendingException::exceptionsLock;
 
-#define GENERAL(Name, K)                                                                                        \
-    void tessarobackendImports::ExceptionHelper::SetPending##Name##Exception(const char* message)                 \
-    {                                                                                                              \
-        ReportGeneral(EngineError::Kind::K, message);                                                           \
+#define GENERAL(Name, K)                                                                                               \
+    void tessarobackendImports::ExceptionHelper::SetPending##Name##Exception(const char* message)                      \
+    {                                                                                                                  \
+        ReportGeneral(EngineError::Kind::K, message);                                                                  \
     }
 GENERAL(Application, Application)
 GENERAL(Arithmetic, Arithmetic)
@@ -143,14 +143,13 @@ void tessarobackendImports::ExceptionHelper::SetPendingArgumentException(const c
     ReportArgument(EngineError::Kind::Argument, message, paramName);
 }
 
-void tessarobackendImports::ExceptionHelper::SetPendingArgumentNullException(const char* message,
-                                                                            const char* paramName)
+void tessarobackendImports::ExceptionHelper::SetPendingArgumentNullException(const char* message, const char* paramName)
 {
     ReportArgument(EngineError::Kind::ArgumentNull, message, paramName);
 }
 
 void tessarobackendImports::ExceptionHelper::SetPendingArgumentOutOfRangeException(const char* message,
-                                                                                  const char* paramName)
+                                                                                   const char* paramName)
 {
     ReportArgument(EngineError::Kind::ArgumentOutOfRange, message, paramName);
 }

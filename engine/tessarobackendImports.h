@@ -91,8 +91,8 @@ private:
 };
 
 // Calls entry point `fn` (declared in tessaro/api/TessaroApi.h), resolving it on the first call.
-#define TESSARO_CALL(fn, ...)                                                                                       \
-    ([&]() -> decltype(auto) {                                                                                     \
-        static tessarobackendImports::EntryPoint entry{#fn};                                                       \
-        return reinterpret_cast<decltype(&::fn)>(tessarobackendImports::Resolve(entry))(__VA_ARGS__);              \
+#define TESSARO_CALL(fn, ...)                                                                                          \
+    ([&]() -> decltype(auto) {                                                                                         \
+        static tessarobackendImports::EntryPoint entry{#fn};                                                           \
+        return reinterpret_cast<decltype(&::fn)>(tessarobackendImports::Resolve(entry))(__VA_ARGS__);                  \
     }())

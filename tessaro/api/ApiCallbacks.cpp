@@ -6,14 +6,12 @@ using namespace tessaro::api;
 
 namespace {
 
-template <typename Peer>
-void* NewPeer()
+template <typename Peer> void* NewPeer()
 {
     return Guard<void*>(nullptr, [] { return new CallbackHandle{std::make_shared<Peer>()}; });
 }
 
-template <typename Peer>
-void DeletePeer(void* self)
+template <typename Peer> void DeletePeer(void* self)
 {
     auto* handle = static_cast<CallbackHandle*>(self);
     if (!handle)
@@ -24,15 +22,13 @@ void DeletePeer(void* self)
     delete handle;
 }
 
-template <typename Peer>
-Peer* PeerAt(void* self)
+template <typename Peer> Peer* PeerAt(void* self)
 {
     auto peer = PeerOf<Peer>(static_cast<CallbackHandle*>(self));
     return peer.get();
 }
 
-template <typename Peer>
-void ConnectPeer(void* self, void* handler, void* context)
+template <typename Peer> void ConnectPeer(void* self, void* handler, void* context)
 {
     if (auto* handle = static_cast<CallbackHandle*>(self); handle && handle->peer)
         handle->peer->Connect(handler, context);
@@ -40,29 +36,29 @@ void ConnectPeer(void* self, void* handler, void* context)
 
 } // namespace
 
-#define CALLBACK_IMPL(Interface, Peer, Params, Args)                                                               \
-    void* tessaro_new_##Interface(void)                                                                            \
-    {                                                                                                              \
-        return NewPeer<Peer>();                                                                                    \
-    }                                                                                                              \
-    void tessaro_delete_##Interface(void* self)                                                                    \
-    {                                                                                                              \
-        GuardVoid([&] { DeletePeer<Peer>(self); });                                                                \
-    }                                                                                                              \
-    void tessaro_##Interface##_Execute(void* self, Params)                                                         \
-    {                                                                                                              \
-        GuardVoid([&] {                                                                                            \
-            if (Peer* peer = PeerAt<Peer>(self))                                                                   \
-                peer->Invoke(Args);                                                                                \
-        });                                                                                                        \
-    }                                                                                                              \
-    void tessaro_##Interface##_ExecuteBase(void*, Params)                                                          \
-    {                                                                                                              \
-        [](auto&&...) {}(Args); /* the interface itself does nothing */                                            \
-    }                                                                                                              \
-    void tessaro_##Interface##_Connect(void* self, tessaro_##Interface##_handler handler, void* context)           \
-    {                                                                                                              \
-        GuardVoid([&] { ConnectPeer<Peer>(self, reinterpret_cast<void*>(handler), context); });                    \
+#define CALLBACK_IMPL(Interface, Peer, Params, Args)                                                                   \
+    void* tessaro_new_##Interface(void)                                                                                \
+    {                                                                                                                  \
+        return NewPeer<Peer>();                                                                                        \
+    }                                                                                                                  \
+    void tessaro_delete_##Interface(void* self)                                                                        \
+    {                                                                                                                  \
+        GuardVoid([&] { DeletePeer<Peer>(self); });                                                                    \
+    }                                                                                                                  \
+    void tessaro_##Interface##_Execute(void* self, Params)                                                             \
+    {                                                                                                                  \
+        GuardVoid([&] {                                                                                                \
+            if (Peer* peer = PeerAt<Peer>(self))                                                                       \
+                peer->Invoke(Args);                                                                                    \
+        });                                                                                                            \
+    }                                                                                                                  \
+    void tessaro_##Interface##_ExecuteBase(void*, Params)                                                              \
+    {                                                                                                                  \
+        [](auto&&...) {}(Args); /* the interface itself does nothing */                                                \
+    }                                                                                                                  \
+    void tessaro_##Interface##_Connect(void* self, tessaro_##Interface##_handler handler, void* context)               \
+    {                                                                                                                  \
+        GuardVoid([&] { ConnectPeer<Peer>(self, reinterpret_cast<void*>(handler), context); });                        \
     }
 
 #define P(...) __VA_ARGS__

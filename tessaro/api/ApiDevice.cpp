@@ -16,8 +16,7 @@ Device* DeviceOf(void* self)
 }
 
 // Receiver settings stored by receiver id; false when the device or the receiver does not exist.
-template <typename Change>
-int32_t UpdateReceiver(void* self, uint64_t id, Change&& change)
+template <typename Change> int32_t UpdateReceiver(void* self, uint64_t id, Change&& change)
 {
     return Guard(0, [&] {
         Device* device = DeviceOf(self);
@@ -25,8 +24,7 @@ int32_t UpdateReceiver(void* self, uint64_t id, Change&& change)
     });
 }
 
-template <typename Change>
-int32_t UpdateDevice(void* self, Change&& change)
+template <typename Change> int32_t UpdateDevice(void* self, Change&& change)
 {
     return Guard(0, [&] {
         Device* device = DeviceOf(self);
@@ -34,8 +32,7 @@ int32_t UpdateDevice(void* self, Change&& change)
     });
 }
 
-template <typename Read>
-auto ReadState(void* self, Read&& read) -> decltype(read(std::declval<const DeviceState&>()))
+template <typename Read> auto ReadState(void* self, Read&& read) -> decltype(read(std::declval<const DeviceState&>()))
 {
     auto* device = static_cast<Device*>(self);
     using R = decltype(read(std::declval<const DeviceState&>()));
@@ -50,8 +47,7 @@ auto ReadCapability(void* self, Read&& read) -> decltype(read(std::declval<const
     return device ? read(device->Capabilities()) : R{};
 }
 
-template <typename Peer>
-void Register(CallbackSlot<Peer>& slot, void* cb)
+template <typename Peer> void Register(CallbackSlot<Peer>& slot, void* cb)
 {
     // A callback object of another interface is refused; null withdraws the registration.
     auto* handle = static_cast<CallbackHandle*>(cb);
@@ -66,8 +62,7 @@ Receiver* ReceiverOf(void* self)
     return static_cast<Receiver*>(self);
 }
 
-template <typename Change>
-void UpdateSelf(void* self, Change&& change)
+template <typename Change> void UpdateSelf(void* self, Change&& change)
 {
     GuardVoid([&] {
         if (Receiver* receiver = ReceiverOf(self))
@@ -135,10 +130,10 @@ void* tessaro_ITessaroDevice_GetReceiver(void* self, uint64_t id)
     });
 }
 
-#define RECEIVER_SETTER(Name, Type, Field, Convert)                                                                \
-    int32_t tessaro_ITessaroDevice_##Name(void* self, uint64_t id, Type value)                                    \
-    {                                                                                                              \
-        return UpdateReceiver(self, id, [&](ReceiverSettings& s) { s.Field = Convert; });                          \
+#define RECEIVER_SETTER(Name, Type, Field, Convert)                                                                    \
+    int32_t tessaro_ITessaroDevice_##Name(void* self, uint64_t id, Type value)                                         \
+    {                                                                                                                  \
+        return UpdateReceiver(self, id, [&](ReceiverSettings& s) { s.Field = Convert; });                              \
     }
 RECEIVER_SETTER(SetReceiverTuneOffset, int64_t, tuneFrequency, value)
 RECEIVER_SETTER(SetReceiverBandwidth, uint32_t, bandwidth, value)
@@ -252,7 +247,8 @@ void tessaro_ITessaroDevice_SetMainDisplayBottomLevel(void* self, uint64_t id, i
 void tessaro_ITessaroDevice_SetMainDisplayOutputWidth(void* self, uint64_t id, uint32_t outputWidth)
 {
     // Rows wider than any screen are not made: the cap keeps a wild value from exhausting memory.
-    UpdateReceiver(self, id, [&](ReceiverSettings& s) { s.mainOutputWidth = std::min<uint32_t>(outputWidth, 1u << 16); });
+    UpdateReceiver(self, id,
+                   [&](ReceiverSettings& s) { s.mainOutputWidth = std::min<uint32_t>(outputWidth, 1u << 16); });
 }
 
 void tessaro_ITessaroDevice_SetMainDisplayCenterOffset(void* self, uint64_t id, int64_t offset, uint32_t zoomLevel)
@@ -303,18 +299,18 @@ void tessaro_ITessaroDevice_SetWidebandNoiseBlankThreshold(void* self, uint32_t 
     UpdateDevice(self, [&](DeviceState& s) { s.widebandNoiseBlankerThreshold = threshold; });
 }
 
-#define DEVICE_CALL(Name, Type, Call)                                                                              \
-    int32_t tessaro_ITessaroDevice_##Name(void* self, Type value)                                                 \
-    {                                                                                                              \
-        return Guard(0, [&] {                                                                                      \
-            Device* device = DeviceOf(self);                                                                       \
-            return device ? AbiBool(device->Call) : 0;                                                             \
-        });                                                                                                        \
+#define DEVICE_CALL(Name, Type, Call)                                                                                  \
+    int32_t tessaro_ITessaroDevice_##Name(void* self, Type value)                                                      \
+    {                                                                                                                  \
+        return Guard(0, [&] {                                                                                          \
+            Device* device = DeviceOf(self);                                                                           \
+            return device ? AbiBool(device->Call) : 0;                                                                 \
+        });                                                                                                            \
     }
-#define DEVICE_STORE(Name, Type, Field, Convert)                                                                   \
-    int32_t tessaro_ITessaroDevice_##Name(void* self, Type value)                                                 \
-    {                                                                                                              \
-        return UpdateDevice(self, [&](DeviceState& s) { s.Field = Convert; });                                     \
+#define DEVICE_STORE(Name, Type, Field, Convert)                                                                       \
+    int32_t tessaro_ITessaroDevice_##Name(void* self, Type value)                                                      \
+    {                                                                                                                  \
+        return UpdateDevice(self, [&](DeviceState& s) { s.Field = Convert; });                                         \
     }
 DEVICE_CALL(SetDeviceCenterFrequency, uint64_t, SetCenterFrequency(value))
 DEVICE_CALL(SetDeviceSampleRate, double, SetSampleRate(value))
@@ -337,13 +333,13 @@ DEVICE_STORE(SetDeviceRepeatEnable, int32_t, repeat, value != 0)
 #undef DEVICE_CALL
 #undef DEVICE_STORE
 
-#define DEVICE_OPTION(Name, Capability, Field)                                                                     \
-    int32_t tessaro_ITessaroDevice_##Name(void* self, int32_t enable)                                             \
-    {                                                                                                              \
-        Device* device = DeviceOf(self);                                                                           \
-        if (!device || (enable && !device->Capabilities().Capability))                                             \
-            return 0;                                                                                              \
-        return UpdateDevice(self, [&](DeviceState& s) { s.Field = enable != 0; });                                 \
+#define DEVICE_OPTION(Name, Capability, Field)                                                                         \
+    int32_t tessaro_ITessaroDevice_##Name(void* self, int32_t enable)                                                  \
+    {                                                                                                                  \
+        Device* device = DeviceOf(self);                                                                               \
+        if (!device || (enable && !device->Capabilities().Capability))                                                 \
+            return 0;                                                                                                  \
+        return UpdateDevice(self, [&](DeviceState& s) { s.Field = enable != 0; });                                     \
     }
 DEVICE_OPTION(SetDeviceDabNotch, dabNotch, dabNotch)
 DEVICE_OPTION(SetDeviceRfNotch, rfNotch, rfNotch)
@@ -416,10 +412,10 @@ int32_t tessaro_ITessaroDevice_GetDeviceSetPointMax(void* self)
     return device ? device->SetPointMax() : 0;
 }
 
-#define STATE_GETTER(Name, Type, Expression)                                                                       \
-    Type tessaro_ITessaroDevice_##Name(void* self)                                                                \
-    {                                                                                                              \
-        return ReadState(self, [](const DeviceState& s) { return static_cast<Type>(Expression); });                \
+#define STATE_GETTER(Name, Type, Expression)                                                                           \
+    Type tessaro_ITessaroDevice_##Name(void* self)                                                                     \
+    {                                                                                                                  \
+        return ReadState(self, [](const DeviceState& s) { return static_cast<Type>(Expression); });                    \
     }
 STATE_GETTER(GetDeviceIfAgcAttack, uint32_t, s.ifAgcAttack)
 STATE_GETTER(GetDeviceIfAgcDecay, uint32_t, s.ifAgcDecay)
@@ -445,10 +441,10 @@ uint64_t tessaro_ITessaroDevice_GetDeviceMaxCenterFrequency(void* self)
     return ReadCapability(self, [](const DeviceCapabilities& c) { return c.maxCenterFrequency; });
 }
 
-#define CAPABILITY(Name, Type, Expression)                                                                         \
-    Type tessaro_ITessaroDevice_##Name(void* self)                                                                \
-    {                                                                                                              \
-        return ReadCapability(self, [](const DeviceCapabilities& c) { return static_cast<Type>(Expression); });    \
+#define CAPABILITY(Name, Type, Expression)                                                                             \
+    Type tessaro_ITessaroDevice_##Name(void* self)                                                                     \
+    {                                                                                                                  \
+        return ReadCapability(self, [](const DeviceCapabilities& c) { return static_cast<Type>(Expression); });        \
     }
 CAPABILITY(GetHaveExclusiveControl, int32_t, c.exclusiveControl)
 CAPABILITY(GetSupportsHdr, int32_t, c.hdr)
@@ -523,10 +519,10 @@ double tessaro_ITessaroReceiver_GetMaxDemodBandwidth(void* self)
     return receiver ? receiver->MaxDemodBandwidth() : 0.0;
 }
 
-#define RECEIVER_OP(Name, Type, Field, Convert)                                                                    \
-    void tessaro_ITessaroReceiver_##Name(void* self, Type value)                                                  \
-    {                                                                                                              \
-        UpdateSelf(self, [&](ReceiverSettings& s) { s.Field = Convert; });                                         \
+#define RECEIVER_OP(Name, Type, Field, Convert)                                                                        \
+    void tessaro_ITessaroReceiver_##Name(void* self, Type value)                                                       \
+    {                                                                                                                  \
+        UpdateSelf(self, [&](ReceiverSettings& s) { s.Field = Convert; });                                             \
     }
 RECEIVER_OP(SetSelectionFilterLower, int32_t, filterLower, value)
 RECEIVER_OP(SetSelectionFilterUpper, int32_t, filterUpper, value)
@@ -554,11 +550,11 @@ void tessaro_ITessaroReceiver_SetAuxDisplayCenterOffset(void* self, int64_t offs
     });
 }
 
-#define RECEIVER_CALLBACK(Name, Slot)                                                                              \
-    void tessaro_ITessaroReceiver_##Name(void* self, void* cb)                                                    \
-    {                                                                                                              \
-        if (Receiver* receiver = ReceiverOf(self))                                                                 \
-            Register(receiver->Callbacks().Slot, cb);                                                              \
+#define RECEIVER_CALLBACK(Name, Slot)                                                                                  \
+    void tessaro_ITessaroReceiver_##Name(void* self, void* cb)                                                         \
+    {                                                                                                                  \
+        if (Receiver* receiver = ReceiverOf(self))                                                                     \
+            Register(receiver->Callbacks().Slot, cb);                                                                  \
     }
 RECEIVER_CALLBACK(SetGainCallback, gain)
 RECEIVER_CALLBACK(SetHdrModeCallback, hdrMode)

@@ -6,17 +6,14 @@ using namespace tessaro::api;
 
 namespace {
 
-template <typename T>
-using Node = typename AbiList<T>::Node;
+template <typename T> using Node = typename AbiList<T>::Node;
 
-template <typename T>
-AbiList<T>* ListOf(void* self)
+template <typename T> AbiList<T>* ListOf(void* self)
 {
     return ReportIfNull(self, "list") ? nullptr : static_cast<AbiList<T>*>(self);
 }
 
-template <typename T>
-bool Changeable(AbiList<T>* list)
+template <typename T> bool Changeable(AbiList<T>* list)
 {
     if (!list)
         return false;
@@ -26,8 +23,7 @@ bool Changeable(AbiList<T>* list)
 }
 
 // A position of `list`; a null, stale or foreign one is reported and refused.
-template <typename T>
-Node<T>* PositionOf(AbiList<T>* list, void* position)
+template <typename T> Node<T>* PositionOf(AbiList<T>* list, void* position)
 {
     auto* node = static_cast<Node<T>*>(position);
     if (!list || list->Contains(node))
@@ -37,8 +33,7 @@ Node<T>* PositionOf(AbiList<T>* list, void* position)
 }
 
 // Elements cross as record addresses (copied in) or texts.
-template <typename T>
-bool ElementOf(const void* value, T& element)
+template <typename T> bool ElementOf(const void* value, T& element)
 {
     if (ReportIfNull(value, "value"))
         return false;
@@ -52,8 +47,7 @@ bool ElementOf(const void* value, T& element)
     return true;
 }
 
-template <typename T, typename Result>
-Result ElementResult(Node<T>* node)
+template <typename T, typename Result> Result ElementResult(Node<T>* node)
 {
     if constexpr (std::is_same_v<T, std::string>)
         return ReturnString(node->value);
@@ -63,122 +57,122 @@ Result ElementResult(Node<T>* node)
 
 } // namespace
 
-#define LIST_IMPL(List, T, Element, Result)                                                                        \
-    void* tessaro_new_##List(void)                                                                                 \
-    {                                                                                                              \
-        return Guard<void*>(nullptr, [] { return new AbiList<T>; });                                               \
-    }                                                                                                              \
-    void tessaro_delete_##List(void* self)                                                                         \
-    {                                                                                                              \
-        auto* list = static_cast<AbiList<T>*>(self);                                                               \
-        if (list && list->readOnly) {                                                                              \
-            ReportError(ErrorKind::InvalidOperation, "The engine's device list is not the caller's to release");  \
-            return;                                                                                                \
-        }                                                                                                          \
-        delete list;                                                                                               \
-    }                                                                                                              \
-    uint32_t tessaro_##List##_Count(void* self)                                                                    \
-    {                                                                                                              \
-        auto* list = ListOf<T>(self);                                                                              \
-        return list ? static_cast<uint32_t>(list->Count()) : 0;                                                    \
-    }                                                                                                              \
-    void* tessaro_##List##_First(void* self)                                                                       \
-    {                                                                                                              \
-        auto* list = ListOf<T>(self);                                                                              \
-        return list ? list->First() : nullptr;                                                                     \
-    }                                                                                                              \
-    void* tessaro_##List##_Last(void* self)                                                                        \
-    {                                                                                                              \
-        auto* list = ListOf<T>(self);                                                                              \
-        return list ? list->Last() : nullptr;                                                                      \
-    }                                                                                                              \
-    void* tessaro_##List##_Next(void* self, void* position)                                                        \
-    {                                                                                                              \
-        auto* list = ListOf<T>(self);                                                                              \
-        auto* node = PositionOf(list, position);                                                                   \
-        return node ? node->next : nullptr;                                                                        \
-    }                                                                                                              \
-    void* tessaro_##List##_Previous(void* self, void* position)                                                    \
-    {                                                                                                              \
-        auto* list = ListOf<T>(self);                                                                              \
-        auto* node = PositionOf(list, position);                                                                   \
-        return node ? node->prev : nullptr;                                                                        \
-    }                                                                                                              \
-    Result tessaro_##List##_Get(void* self, void* position)                                                        \
-    {                                                                                                              \
-        return Guard<Result>(nullptr, [&]() -> Result {                                                            \
-            auto* list = ListOf<T>(self);                                                                          \
-            auto* node = PositionOf(list, position);                                                               \
-            return node ? ElementResult<T, Result>(node) : nullptr;                                                \
-        });                                                                                                        \
-    }                                                                                                              \
-    void tessaro_##List##_Set(void* self, void* position, Element value)                                           \
-    {                                                                                                              \
-        GuardVoid([&] {                                                                                            \
-            auto* list = ListOf<T>(self);                                                                          \
-            auto* node = PositionOf(list, position);                                                               \
-            T element;                                                                                             \
-            if (ElementOf(value, element) && node && Changeable(list))                                             \
-                node->value = std::move(element);                                                                  \
-        });                                                                                                        \
-    }                                                                                                              \
-    void* tessaro_##List##_InsertBefore(void* self, void* position, Element value)                                 \
-    {                                                                                                              \
-        return Guard<void*>(nullptr, [&]() -> void* {                                                              \
-            auto* list = ListOf<T>(self);                                                                          \
-            auto* node = PositionOf(list, position);                                                               \
-            T element;                                                                                             \
-            if (!ElementOf(value, element) || !node || !Changeable(list))                                          \
-                return nullptr;                                                                                    \
-            return list->InsertBefore(node, std::move(element));                                                   \
-        });                                                                                                        \
-    }                                                                                                              \
-    void tessaro_##List##_Remove(void* self, void* position)                                                       \
-    {                                                                                                              \
-        auto* list = ListOf<T>(self);                                                                              \
-        auto* node = PositionOf(list, position);                                                                   \
-        if (node && Changeable(list))                                                                              \
-            list->Remove(node);                                                                                    \
-    }                                                                                                              \
-    void tessaro_##List##_AddFirst(void* self, Element value)                                                      \
-    {                                                                                                              \
-        GuardVoid([&] {                                                                                            \
-            auto* list = ListOf<T>(self);                                                                          \
-            T element;                                                                                             \
-            if (ElementOf(value, element) && Changeable(list))                                                     \
-                list->AddFirst(std::move(element));                                                                \
-        });                                                                                                        \
-    }                                                                                                              \
-    void tessaro_##List##_AddLast(void* self, Element value)                                                       \
-    {                                                                                                              \
-        GuardVoid([&] {                                                                                            \
-            auto* list = ListOf<T>(self);                                                                          \
-            T element;                                                                                             \
-            if (ElementOf(value, element) && Changeable(list))                                                     \
-                list->AddLast(std::move(element));                                                                 \
-        });                                                                                                        \
-    }                                                                                                              \
-    void tessaro_##List##_RemoveFirst(void* self)                                                                  \
-    {                                                                                                              \
-        auto* list = ListOf<T>(self);                                                                              \
-        if (Changeable(list) && list->First())                                                                     \
-            list->Remove(list->First());                                                                           \
-    }                                                                                                              \
-    void tessaro_##List##_RemoveLast(void* self)                                                                   \
-    {                                                                                                              \
-        auto* list = ListOf<T>(self);                                                                              \
-        if (Changeable(list) && list->Last())                                                                      \
-            list->Remove(list->Last());                                                                            \
-    }                                                                                                              \
-    void tessaro_##List##_Clear(void* self)                                                                        \
-    {                                                                                                              \
-        auto* list = ListOf<T>(self);                                                                              \
-        if (Changeable(list))                                                                                      \
-            list->Clear();                                                                                         \
-    }                                                                                                              \
-    int32_t tessaro_##List##_PositionsEqual(void*, void* first, void* second)                                      \
-    {                                                                                                              \
-        return AbiBool(first == second);                                                                           \
+#define LIST_IMPL(List, T, Element, Result)                                                                            \
+    void* tessaro_new_##List(void)                                                                                     \
+    {                                                                                                                  \
+        return Guard<void*>(nullptr, [] { return new AbiList<T>; });                                                   \
+    }                                                                                                                  \
+    void tessaro_delete_##List(void* self)                                                                             \
+    {                                                                                                                  \
+        auto* list = static_cast<AbiList<T>*>(self);                                                                   \
+        if (list && list->readOnly) {                                                                                  \
+            ReportError(ErrorKind::InvalidOperation, "The engine's device list is not the caller's to release");       \
+            return;                                                                                                    \
+        }                                                                                                              \
+        delete list;                                                                                                   \
+    }                                                                                                                  \
+    uint32_t tessaro_##List##_Count(void* self)                                                                        \
+    {                                                                                                                  \
+        auto* list = ListOf<T>(self);                                                                                  \
+        return list ? static_cast<uint32_t>(list->Count()) : 0;                                                        \
+    }                                                                                                                  \
+    void* tessaro_##List##_First(void* self)                                                                           \
+    {                                                                                                                  \
+        auto* list = ListOf<T>(self);                                                                                  \
+        return list ? list->First() : nullptr;                                                                         \
+    }                                                                                                                  \
+    void* tessaro_##List##_Last(void* self)                                                                            \
+    {                                                                                                                  \
+        auto* list = ListOf<T>(self);                                                                                  \
+        return list ? list->Last() : nullptr;                                                                          \
+    }                                                                                                                  \
+    void* tessaro_##List##_Next(void* self, void* position)                                                            \
+    {                                                                                                                  \
+        auto* list = ListOf<T>(self);                                                                                  \
+        auto* node = PositionOf(list, position);                                                                       \
+        return node ? node->next : nullptr;                                                                            \
+    }                                                                                                                  \
+    void* tessaro_##List##_Previous(void* self, void* position)                                                        \
+    {                                                                                                                  \
+        auto* list = ListOf<T>(self);                                                                                  \
+        auto* node = PositionOf(list, position);                                                                       \
+        return node ? node->prev : nullptr;                                                                            \
+    }                                                                                                                  \
+    Result tessaro_##List##_Get(void* self, void* position)                                                            \
+    {                                                                                                                  \
+        return Guard<Result>(nullptr, [&]() -> Result {                                                                \
+            auto* list = ListOf<T>(self);                                                                              \
+            auto* node = PositionOf(list, position);                                                                   \
+            return node ? ElementResult<T, Result>(node) : nullptr;                                                    \
+        });                                                                                                            \
+    }                                                                                                                  \
+    void tessaro_##List##_Set(void* self, void* position, Element value)                                               \
+    {                                                                                                                  \
+        GuardVoid([&] {                                                                                                \
+            auto* list = ListOf<T>(self);                                                                              \
+            auto* node = PositionOf(list, position);                                                                   \
+            T element;                                                                                                 \
+            if (ElementOf(value, element) && node && Changeable(list))                                                 \
+                node->value = std::move(element);                                                                      \
+        });                                                                                                            \
+    }                                                                                                                  \
+    void* tessaro_##List##_InsertBefore(void* self, void* position, Element value)                                     \
+    {                                                                                                                  \
+        return Guard<void*>(nullptr, [&]() -> void* {                                                                  \
+            auto* list = ListOf<T>(self);                                                                              \
+            auto* node = PositionOf(list, position);                                                                   \
+            T element;                                                                                                 \
+            if (!ElementOf(value, element) || !node || !Changeable(list))                                              \
+                return nullptr;                                                                                        \
+            return list->InsertBefore(node, std::move(element));                                                       \
+        });                                                                                                            \
+    }                                                                                                                  \
+    void tessaro_##List##_Remove(void* self, void* position)                                                           \
+    {                                                                                                                  \
+        auto* list = ListOf<T>(self);                                                                                  \
+        auto* node = PositionOf(list, position);                                                                       \
+        if (node && Changeable(list))                                                                                  \
+            list->Remove(node);                                                                                        \
+    }                                                                                                                  \
+    void tessaro_##List##_AddFirst(void* self, Element value)                                                          \
+    {                                                                                                                  \
+        GuardVoid([&] {                                                                                                \
+            auto* list = ListOf<T>(self);                                                                              \
+            T element;                                                                                                 \
+            if (ElementOf(value, element) && Changeable(list))                                                         \
+                list->AddFirst(std::move(element));                                                                    \
+        });                                                                                                            \
+    }                                                                                                                  \
+    void tessaro_##List##_AddLast(void* self, Element value)                                                           \
+    {                                                                                                                  \
+        GuardVoid([&] {                                                                                                \
+            auto* list = ListOf<T>(self);                                                                              \
+            T element;                                                                                                 \
+            if (ElementOf(value, element) && Changeable(list))                                                         \
+                list->AddLast(std::move(element));                                                                     \
+        });                                                                                                            \
+    }                                                                                                                  \
+    void tessaro_##List##_RemoveFirst(void* self)                                                                      \
+    {                                                                                                                  \
+        auto* list = ListOf<T>(self);                                                                                  \
+        if (Changeable(list) && list->First())                                                                         \
+            list->Remove(list->First());                                                                               \
+    }                                                                                                                  \
+    void tessaro_##List##_RemoveLast(void* self)                                                                       \
+    {                                                                                                                  \
+        auto* list = ListOf<T>(self);                                                                                  \
+        if (Changeable(list) && list->Last())                                                                          \
+            list->Remove(list->Last());                                                                                \
+    }                                                                                                                  \
+    void tessaro_##List##_Clear(void* self)                                                                            \
+    {                                                                                                                  \
+        auto* list = ListOf<T>(self);                                                                                  \
+        if (Changeable(list))                                                                                          \
+            list->Clear();                                                                                             \
+    }                                                                                                                  \
+    int32_t tessaro_##List##_PositionsEqual(void*, void* first, void* second)                                          \
+    {                                                                                                                  \
+        return AbiBool(first == second);                                                                               \
     }
 
 extern "C" {

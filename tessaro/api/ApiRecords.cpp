@@ -26,8 +26,7 @@ bool Writable(DeviceRecord* record)
     return !record->readOnly;
 }
 
-template <typename Record, typename Field>
-void SetText(Record* record, Field field, const char* value)
+template <typename Record, typename Field> void SetText(Record* record, Field field, const char* value)
 {
     if (ReportIfNull(value, "value") || !record)
         return;
@@ -53,34 +52,34 @@ void tessaro_delete_tessaro_device_t(void* self)
     delete record;
 }
 
-#define DEVICE_TEXT_FIELD(Field)                                                                                   \
-    void tessaro_tessaro_device_t_##Field##_set(void* self, const char* value)                                    \
-    {                                                                                                              \
-        GuardVoid([&] {                                                                                            \
-            DeviceRecord* record = DeviceOf(self);                                                                 \
-            if (record && !Writable(record))                                                                       \
-                return;                                                                                            \
-            SetText(record, &DeviceRecord::Field, value);                                                          \
-        });                                                                                                        \
-    }                                                                                                              \
-    char* tessaro_tessaro_device_t_##Field##_get(void* self)                                                      \
-    {                                                                                                              \
-        return Guard<char*>(nullptr, [&]() -> char* {                                                              \
-            DeviceRecord* record = DeviceOf(self);                                                                 \
-            return record ? ReturnString(record->Field) : nullptr;                                                 \
-        });                                                                                                        \
+#define DEVICE_TEXT_FIELD(Field)                                                                                       \
+    void tessaro_tessaro_device_t_##Field##_set(void* self, const char* value)                                         \
+    {                                                                                                                  \
+        GuardVoid([&] {                                                                                                \
+            DeviceRecord* record = DeviceOf(self);                                                                     \
+            if (record && !Writable(record))                                                                           \
+                return;                                                                                                \
+            SetText(record, &DeviceRecord::Field, value);                                                              \
+        });                                                                                                            \
+    }                                                                                                                  \
+    char* tessaro_tessaro_device_t_##Field##_get(void* self)                                                           \
+    {                                                                                                                  \
+        return Guard<char*>(nullptr, [&]() -> char* {                                                                  \
+            DeviceRecord* record = DeviceOf(self);                                                                     \
+            return record ? ReturnString(record->Field) : nullptr;                                                     \
+        });                                                                                                            \
     }
-#define DEVICE_VALUE_FIELD(Field, Type, Store, Load)                                                               \
-    void tessaro_tessaro_device_t_##Field##_set(void* self, Type value)                                           \
-    {                                                                                                              \
-        DeviceRecord* record = DeviceOf(self);                                                                     \
-        if (Writable(record))                                                                                      \
-            record->Field = Store;                                                                                 \
-    }                                                                                                              \
-    Type tessaro_tessaro_device_t_##Field##_get(void* self)                                                       \
-    {                                                                                                              \
-        DeviceRecord* record = DeviceOf(self);                                                                     \
-        return record ? Load : Type{};                                                                             \
+#define DEVICE_VALUE_FIELD(Field, Type, Store, Load)                                                                   \
+    void tessaro_tessaro_device_t_##Field##_set(void* self, Type value)                                                \
+    {                                                                                                                  \
+        DeviceRecord* record = DeviceOf(self);                                                                         \
+        if (Writable(record))                                                                                          \
+            record->Field = Store;                                                                                     \
+    }                                                                                                                  \
+    Type tessaro_tessaro_device_t_##Field##_get(void* self)                                                            \
+    {                                                                                                                  \
+        DeviceRecord* record = DeviceOf(self);                                                                         \
+        return record ? Load : Type{};                                                                                 \
     }
 DEVICE_TEXT_FIELD(type)
 DEVICE_TEXT_FIELD(displayName)
@@ -103,17 +102,17 @@ void tessaro_delete_tessaro_server_t(void* self)
     delete static_cast<ServerRecord*>(self);
 }
 
-#define SERVER_TEXT_FIELD(Field)                                                                                   \
-    void tessaro_tessaro_server_t_##Field##_set(void* self, const char* value)                                    \
-    {                                                                                                              \
-        GuardVoid([&] { SetText(ServerOf(self), &ServerRecord::Field, value); });                                  \
-    }                                                                                                              \
-    char* tessaro_tessaro_server_t_##Field##_get(void* self)                                                      \
-    {                                                                                                              \
-        return Guard<char*>(nullptr, [&]() -> char* {                                                              \
-            ServerRecord* record = ServerOf(self);                                                                 \
-            return record ? ReturnString(record->Field) : nullptr;                                                 \
-        });                                                                                                        \
+#define SERVER_TEXT_FIELD(Field)                                                                                       \
+    void tessaro_tessaro_server_t_##Field##_set(void* self, const char* value)                                         \
+    {                                                                                                                  \
+        GuardVoid([&] { SetText(ServerOf(self), &ServerRecord::Field, value); });                                      \
+    }                                                                                                                  \
+    char* tessaro_tessaro_server_t_##Field##_get(void* self)                                                           \
+    {                                                                                                                  \
+        return Guard<char*>(nullptr, [&]() -> char* {                                                                  \
+            ServerRecord* record = ServerOf(self);                                                                     \
+            return record ? ReturnString(record->Field) : nullptr;                                                     \
+        });                                                                                                            \
     }
 SERVER_TEXT_FIELD(ip_address)
 SERVER_TEXT_FIELD(host_name)

@@ -27,8 +27,7 @@ struct RootHandle
 
 // Runs an entry point's body; whatever it throws becomes an engine error, never a C++ exception
 // crossing into the program.
-template <typename R, typename Body>
-R Guard(R fallback, Body&& body) noexcept
+template <typename R, typename Body> R Guard(R fallback, Body&& body) noexcept
 {
     try {
         return body();
@@ -42,8 +41,7 @@ R Guard(R fallback, Body&& body) noexcept
     return fallback;
 }
 
-template <typename Body>
-void GuardVoid(Body&& body) noexcept
+template <typename Body> void GuardVoid(Body&& body) noexcept
 {
     Guard(0, [&] {
         body();

@@ -15,22 +15,17 @@ const char* tessaro_build_hash(void)
     return BuildHash();
 }
 
-void tessaro_RegisterGeneralErrorCallbacks(tessaro_general_error_callback application,
-                                           tessaro_general_error_callback arithmetic,
-                                           tessaro_general_error_callback divideByZero,
-                                           tessaro_general_error_callback indexOutOfRange,
-                                           tessaro_general_error_callback invalidCast,
-                                           tessaro_general_error_callback invalidOperation,
-                                           tessaro_general_error_callback io,
-                                           tessaro_general_error_callback nullReference,
-                                           tessaro_general_error_callback outOfMemory,
-                                           tessaro_general_error_callback overflow,
-                                           tessaro_general_error_callback system)
+void tessaro_RegisterGeneralErrorCallbacks(
+    tessaro_general_error_callback application, tessaro_general_error_callback arithmetic,
+    tessaro_general_error_callback divideByZero, tessaro_general_error_callback indexOutOfRange,
+    tessaro_general_error_callback invalidCast, tessaro_general_error_callback invalidOperation,
+    tessaro_general_error_callback io, tessaro_general_error_callback nullReference,
+    tessaro_general_error_callback outOfMemory, tessaro_general_error_callback overflow,
+    tessaro_general_error_callback system)
 {
-    const GeneralErrorCallback callbacks[GeneralErrorKinds] = {application,      arithmetic, divideByZero,
-                                                               indexOutOfRange,  invalidCast, invalidOperation,
-                                                               io,               nullReference, outOfMemory,
-                                                               overflow,         system};
+    const GeneralErrorCallback callbacks[GeneralErrorKinds] = {
+        application, arithmetic,    divideByZero, indexOutOfRange, invalidCast, invalidOperation,
+        io,          nullReference, outOfMemory,  overflow,        system};
     RegisterGeneralErrorCallbacks(callbacks);
 }
 
@@ -73,8 +68,8 @@ void tessaro_Tessaro_Stop(void* self)
     });
 }
 
-int32_t tessaro_Tessaro_OpenDevice(void* self, const char* type, int32_t deviceType, const char* id,
-                                   uint32_t breadcrum, uint64_t* outId)
+int32_t tessaro_Tessaro_OpenDevice(void* self, const char* type, int32_t deviceType, const char* id, uint32_t breadcrum,
+                                   uint64_t* outId)
 {
     return Guard(static_cast<int32_t>(OpenResult::InvalidParameter), [&] {
         Engine* engine = RootOf(self);
@@ -156,16 +151,14 @@ void tessaro_Tessaro_SetAudioMasterGain(void* self, uint32_t percent)
 
 void* tessaro_Tessaro_GetAudioManager(void* self)
 {
-    return Guard<void*>(nullptr, [&]() -> void* {
-        return RootOf(self) ? &static_cast<RootHandle*>(self)->audioManager : nullptr;
-    });
+    return Guard<void*>(
+        nullptr, [&]() -> void* { return RootOf(self) ? &static_cast<RootHandle*>(self)->audioManager : nullptr; });
 }
 
 void* tessaro_Tessaro_GetServerManager(void* self)
 {
-    return Guard<void*>(nullptr, [&]() -> void* {
-        return RootOf(self) ? &static_cast<RootHandle*>(self)->serverManager : nullptr;
-    });
+    return Guard<void*>(
+        nullptr, [&]() -> void* { return RootOf(self) ? &static_cast<RootHandle*>(self)->serverManager : nullptr; });
 }
 
 void* tessaro_Tessaro_GetConfigServerList(void* self)
@@ -195,22 +188,22 @@ int32_t tessaro_Tessaro_SetConfigServerList(void* self, void* serverList)
     });
 }
 
-#define DOCUMENT_API(Name, File)                                                                                   \
-    char* tessaro_Tessaro_Get##Name(void* self)                                                                   \
-    {                                                                                                              \
-        return Guard<char*>(nullptr, [&]() -> char* {                                                              \
-            Engine* engine = RootOf(self);                                                                         \
-            return engine ? ReturnString(engine->Store().ReadDocument(File)) : nullptr;                            \
-        });                                                                                                        \
-    }                                                                                                              \
-    int32_t tessaro_Tessaro_Set##Name(void* self, const char* json)                                               \
-    {                                                                                                              \
-        return Guard(0, [&] {                                                                                      \
-            Engine* engine = RootOf(self);                                                                         \
-            if (ReportIfNull(json, "json") || !engine)                                                             \
-                return 0;                                                                                          \
-            return AbiBool(engine->Store().WriteDocument(File, json));                                             \
-        });                                                                                                        \
+#define DOCUMENT_API(Name, File)                                                                                       \
+    char* tessaro_Tessaro_Get##Name(void* self)                                                                        \
+    {                                                                                                                  \
+        return Guard<char*>(nullptr, [&]() -> char* {                                                                  \
+            Engine* engine = RootOf(self);                                                                             \
+            return engine ? ReturnString(engine->Store().ReadDocument(File)) : nullptr;                                \
+        });                                                                                                            \
+    }                                                                                                                  \
+    int32_t tessaro_Tessaro_Set##Name(void* self, const char* json)                                                    \
+    {                                                                                                                  \
+        return Guard(0, [&] {                                                                                          \
+            Engine* engine = RootOf(self);                                                                             \
+            if (ReportIfNull(json, "json") || !engine)                                                                 \
+                return 0;                                                                                              \
+            return AbiBool(engine->Store().WriteDocument(File, json));                                                 \
+        });                                                                                                            \
     }
 DOCUMENT_API(ApplicationStateConfig, ApplicationStateDocument)
 DOCUMENT_API(ApplicationWindowConfig, ApplicationWindowDocument)

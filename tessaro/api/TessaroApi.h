@@ -118,23 +118,23 @@ TESSARO_API void tessaro_tessaro_server_t_nzeph_set(void* self, int32_t value);
 TESSARO_API int32_t tessaro_tessaro_server_t_nzeph_get(void* self);
 
 // Lists. Positions are opaque; null is the end. Record elements are read in place (borrowed).
-#define TESSARO_LIST_API(List, Element, ElementResult)                                                       \
-    TESSARO_API void* tessaro_new_##List(void);                                                            \
-    TESSARO_API void tessaro_delete_##List(void* self);                                                    \
-    TESSARO_API uint32_t tessaro_##List##_Count(void* self);                                               \
-    TESSARO_API void* tessaro_##List##_First(void* self);                                                  \
-    TESSARO_API void* tessaro_##List##_Last(void* self);                                                   \
-    TESSARO_API void* tessaro_##List##_Next(void* self, void* position);                                   \
-    TESSARO_API void* tessaro_##List##_Previous(void* self, void* position);                               \
-    TESSARO_API ElementResult tessaro_##List##_Get(void* self, void* position);                            \
-    TESSARO_API void tessaro_##List##_Set(void* self, void* position, Element value);                      \
-    TESSARO_API void* tessaro_##List##_InsertBefore(void* self, void* position, Element value);            \
-    TESSARO_API void tessaro_##List##_Remove(void* self, void* position);                                  \
-    TESSARO_API void tessaro_##List##_AddFirst(void* self, Element value);                                 \
-    TESSARO_API void tessaro_##List##_AddLast(void* self, Element value);                                  \
-    TESSARO_API void tessaro_##List##_RemoveFirst(void* self);                                             \
-    TESSARO_API void tessaro_##List##_RemoveLast(void* self);                                              \
-    TESSARO_API void tessaro_##List##_Clear(void* self);                                                   \
+#define TESSARO_LIST_API(List, Element, ElementResult)                                                                 \
+    TESSARO_API void* tessaro_new_##List(void);                                                                        \
+    TESSARO_API void tessaro_delete_##List(void* self);                                                                \
+    TESSARO_API uint32_t tessaro_##List##_Count(void* self);                                                           \
+    TESSARO_API void* tessaro_##List##_First(void* self);                                                              \
+    TESSARO_API void* tessaro_##List##_Last(void* self);                                                               \
+    TESSARO_API void* tessaro_##List##_Next(void* self, void* position);                                               \
+    TESSARO_API void* tessaro_##List##_Previous(void* self, void* position);                                           \
+    TESSARO_API ElementResult tessaro_##List##_Get(void* self, void* position);                                        \
+    TESSARO_API void tessaro_##List##_Set(void* self, void* position, Element value);                                  \
+    TESSARO_API void* tessaro_##List##_InsertBefore(void* self, void* position, Element value);                        \
+    TESSARO_API void tessaro_##List##_Remove(void* self, void* position);                                              \
+    TESSARO_API void tessaro_##List##_AddFirst(void* self, Element value);                                             \
+    TESSARO_API void tessaro_##List##_AddLast(void* self, Element value);                                              \
+    TESSARO_API void tessaro_##List##_RemoveFirst(void* self);                                                         \
+    TESSARO_API void tessaro_##List##_RemoveLast(void* self);                                                          \
+    TESSARO_API void tessaro_##List##_Clear(void* self);                                                               \
     TESSARO_API int32_t tessaro_##List##_PositionsEqual(void* self, void* first, void* second);
 TESSARO_LIST_API(TessaroDeviceList, void*, void*)
 TESSARO_LIST_API(TessaroServerList, void*, void*)
@@ -150,7 +150,8 @@ TESSARO_API void tessaro_ITessaroDevice_StartReceiver(void* self, uint64_t id);
 TESSARO_API void tessaro_ITessaroDevice_StopReceiver(void* self, uint64_t id);
 TESSARO_API void* tessaro_ITessaroDevice_GetReceiver(void* self, uint64_t id);
 
-#define TESSARO_RECEIVER_SETTER(Name, Type) TESSARO_API int32_t tessaro_ITessaroDevice_##Name(void* self, uint64_t id, Type value);
+#define TESSARO_RECEIVER_SETTER(Name, Type)                                                                            \
+    TESSARO_API int32_t tessaro_ITessaroDevice_##Name(void* self, uint64_t id, Type value);
 TESSARO_RECEIVER_SETTER(SetReceiverTuneOffset, int64_t)
 TESSARO_RECEIVER_SETTER(SetReceiverBandwidth, uint32_t)
 TESSARO_RECEIVER_SETTER(SetReceiverDemodulator, int32_t)
@@ -328,18 +329,21 @@ TESSARO_API void tessaro_ITessaroReceiver_SetSamOffsetCallback(void* self, void*
 // (the interface's own, empty, implementation) and connect. The handler gets `context` first, then
 // the arguments of Execute. Delete and a new connect wait for deliveries in progress on other
 // threads: once they return, the old handler neither runs nor is called again.
-#define TESSARO_CALLBACK_API(Interface, Params, Args)                                                        \
-    typedef void (*tessaro_##Interface##_handler)(void* context, Params);                                  \
-    TESSARO_API void* tessaro_new_##Interface(void);                                                       \
-    TESSARO_API void tessaro_delete_##Interface(void* self);                                               \
-    TESSARO_API void tessaro_##Interface##_Execute(void* self, Params);                                    \
-    TESSARO_API void tessaro_##Interface##_ExecuteBase(void* self, Params);                                \
+#define TESSARO_CALLBACK_API(Interface, Params, Args)                                                                  \
+    typedef void (*tessaro_##Interface##_handler)(void* context, Params);                                              \
+    TESSARO_API void* tessaro_new_##Interface(void);                                                                   \
+    TESSARO_API void tessaro_delete_##Interface(void* self);                                                           \
+    TESSARO_API void tessaro_##Interface##_Execute(void* self, Params);                                                \
+    TESSARO_API void tessaro_##Interface##_ExecuteBase(void* self, Params);                                            \
     TESSARO_API void tessaro_##Interface##_Connect(void* self, tessaro_##Interface##_handler handler, void* context);
 #define TESSARO_PARAMS(...) __VA_ARGS__
-TESSARO_CALLBACK_API(ITessaroReceiverMainDisplayFftCallback, TESSARO_PARAMS(uint64_t id, const uint8_t* bins, uint32_t length), )
+TESSARO_CALLBACK_API(ITessaroReceiverMainDisplayFftCallback,
+                     TESSARO_PARAMS(uint64_t id, const uint8_t* bins, uint32_t length), )
 TESSARO_CALLBACK_API(ITessaroReceiverFftCallback, TESSARO_PARAMS(uint64_t id, const uint8_t* bins, uint32_t length), )
-TESSARO_CALLBACK_API(ITessaroReceiverAudioFftCallback, TESSARO_PARAMS(uint64_t id, const uint8_t* bins, uint32_t length), )
-TESSARO_CALLBACK_API(ITessaroReceiverMpxFftCallback, TESSARO_PARAMS(uint64_t id, const uint8_t* bins, uint32_t length), )
+TESSARO_CALLBACK_API(ITessaroReceiverAudioFftCallback,
+                     TESSARO_PARAMS(uint64_t id, const uint8_t* bins, uint32_t length), )
+TESSARO_CALLBACK_API(ITessaroReceiverMpxFftCallback,
+                     TESSARO_PARAMS(uint64_t id, const uint8_t* bins, uint32_t length), )
 TESSARO_CALLBACK_API(ITessaroReceiverAudioCallback,
                      TESSARO_PARAMS(uint64_t id, const float* samples, uint32_t length, int32_t squelchMuted), )
 TESSARO_CALLBACK_API(ITessaroReceiverRdsConstellationCallback,

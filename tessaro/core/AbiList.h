@@ -8,8 +8,7 @@ namespace tessaro {
 // The doubly linked list behind the engine's list entry points. Positions are node addresses; null is
 // the end. A position is checked against the list before use, so a stale or foreign one is refused
 // instead of followed. `readOnly` lists (the engine's own device list) refuse every change.
-template <typename T>
-class AbiList
+template <typename T> class AbiList
 {
 public:
     struct Node

@@ -62,8 +62,7 @@ private:
     int _inFlight = 0;
 };
 
-template <CallbackKind K, typename... Args>
-class CallbackPeer final : public CallbackPeerBase
+template <CallbackKind K, typename... Args> class CallbackPeer final : public CallbackPeerBase
 {
 public:
     using Handler = void (*)(void* context, Args...);
@@ -88,12 +87,14 @@ public:
     }
 };
 
-using MainDisplayFftPeer = CallbackPeer<CallbackKind::ReceiverMainDisplayFft, std::uint64_t, const std::uint8_t*, std::uint32_t>;
+using MainDisplayFftPeer =
+    CallbackPeer<CallbackKind::ReceiverMainDisplayFft, std::uint64_t, const std::uint8_t*, std::uint32_t>;
 using AuxFftPeer = CallbackPeer<CallbackKind::ReceiverFft, std::uint64_t, const std::uint8_t*, std::uint32_t>;
 using AudioFftPeer = CallbackPeer<CallbackKind::ReceiverAudioFft, std::uint64_t, const std::uint8_t*, std::uint32_t>;
 using MpxFftPeer = CallbackPeer<CallbackKind::ReceiverMpxFft, std::uint64_t, const std::uint8_t*, std::uint32_t>;
 using AudioPeer = CallbackPeer<CallbackKind::ReceiverAudio, std::uint64_t, const float*, std::uint32_t, std::int32_t>;
-using RdsConstellationPeer = CallbackPeer<CallbackKind::ReceiverRdsConstellation, std::uint64_t, const float*, std::uint32_t>;
+using RdsConstellationPeer =
+    CallbackPeer<CallbackKind::ReceiverRdsConstellation, std::uint64_t, const float*, std::uint32_t>;
 using RdsUpdatePeer = CallbackPeer<CallbackKind::ReceiverRdsUpdate, std::uint64_t, std::int32_t, std::uint16_t,
                                    const char*, const char*, const char*, std::int32_t>;
 using SamOffsetPeer = CallbackPeer<CallbackKind::ReceiverSamOffset, std::uint64_t, float>;
@@ -102,10 +103,12 @@ using GainPeer = CallbackPeer<CallbackKind::ReceiverGain, std::uint64_t, float, 
 using OverloadPeer = CallbackPeer<CallbackKind::ReceiverOverload, std::uint64_t, std::int32_t>;
 using HdrModePeer = CallbackPeer<CallbackKind::ReceiverHdrMode, std::uint64_t, std::int32_t>;
 using WfmStereoPeer = CallbackPeer<CallbackKind::ReceiverWfmStereo, std::uint64_t, std::int32_t>;
-using PlaybackStatsPeer = CallbackPeer<CallbackKind::ReceiverPlaybackStats, std::uint64_t, std::uint32_t, std::uint32_t, std::int32_t>;
+using PlaybackStatsPeer =
+    CallbackPeer<CallbackKind::ReceiverPlaybackStats, std::uint64_t, std::uint32_t, std::uint32_t, std::int32_t>;
 using DeviceIqPeer = CallbackPeer<CallbackKind::DeviceIq, const float*, std::uint32_t>;
 using ParamsChangedPeer = CallbackPeer<CallbackKind::DeviceParamsChanged, std::int32_t>;
-using RemoteInformationPeer = CallbackPeer<CallbackKind::DeviceRemoteInformation, std::uint32_t, std::uint32_t, std::uint32_t, std::int32_t>;
+using RemoteInformationPeer =
+    CallbackPeer<CallbackKind::DeviceRemoteInformation, std::uint32_t, std::uint32_t, std::uint32_t, std::int32_t>;
 using NetworkStatisticsPeer = CallbackPeer<CallbackKind::DeviceNetworkStatistics, std::uint64_t, std::uint32_t>;
 using DisconnectedPeer = CallbackPeer<CallbackKind::DeviceDisconnected, std::uint32_t>;
 
@@ -117,8 +120,7 @@ struct CallbackHandle
 };
 
 // The peer of `handle` when it is of type `Peer`; null otherwise.
-template <typename Peer>
-std::shared_ptr<Peer> PeerOf(const CallbackHandle* handle)
+template <typename Peer> std::shared_ptr<Peer> PeerOf(const CallbackHandle* handle)
 {
     if (!handle || !handle->peer || handle->peer->Kind() != Peer::StaticKind)
         return nullptr;
@@ -126,8 +128,7 @@ std::shared_ptr<Peer> PeerOf(const CallbackHandle* handle)
 }
 
 // A registration slot: set from the API thread, read by the delivering engine thread.
-template <typename Peer>
-class CallbackSlot
+template <typename Peer> class CallbackSlot
 {
 public:
     void Set(std::shared_ptr<Peer> peer)
@@ -140,8 +141,7 @@ public:
         std::lock_guard lock(_mutex);
         return _peer;
     }
-    template <typename... Args>
-    bool Invoke(Args&&... args) const
+    template <typename... Args> bool Invoke(Args&&... args) const
     {
         auto peer = Get();
         return peer && peer->Invoke(std::forward<Args>(args)...);

@@ -151,10 +151,6 @@ OpenResult Engine::OpenDevice(const std::string& type, std::int32_t, const std::
     if (type == TestDeviceType) {
         if (id != TestDeviceId)
             return OpenResult::SourceInvalidAddress;
-        std::lock_guard lock(_mutex);
-        for (const auto& [deviceId, device] : _devices)
-            if (device->Identifier() == id)
-                return OpenResult::SourceAlreadyOpen;
         source = std::make_unique<TestSignalSource>();
     } else if (type == FileDeviceType) {
         std::unique_ptr<WavIqFile> file;
@@ -178,6 +174,11 @@ OpenResult Engine::OpenDevice(const std::string& type, std::int32_t, const std::
     const std::uint64_t deviceId = nextDeviceId++;
     auto device = std::make_unique<Device>(deviceId, id, std::move(source), _dispatcher);
     std::lock_guard lock(_mutex);
+    // One receiver of hardware can be open once; a file can be played by several devices.
+    if (type != FileDeviceType)
+        for (const auto& [openId, open] : _devices)
+            if (open->Identifier() == id)
+                return OpenResult::SourceAlreadyOpen;
     _devices.emplace(deviceId, std::move(device));
     outId = deviceId;
     return OpenResult::NoFailure;

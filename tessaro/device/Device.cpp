@@ -16,14 +16,9 @@ using Clock = std::chrono::steady_clock;
 
 } // namespace
 
-Device::Device(std::uint64_t id, std::string identifier, std::unique_ptr<IqSource> source,
-               EventDispatcher& dispatcher)
-    : _id(id),
-      _identifier(std::move(identifier)),
-      _source(std::move(source)),
-      _dispatcher(dispatcher),
-      _capabilities(_source->Capabilities()),
-      _state(_source->InitialState())
+Device::Device(std::uint64_t id, std::string identifier, std::unique_ptr<IqSource> source, EventDispatcher& dispatcher)
+    : _id(id), _identifier(std::move(identifier)), _source(std::move(source)), _dispatcher(dispatcher),
+      _capabilities(_source->Capabilities()), _state(_source->InitialState())
 {
     _display.SetRate(_capabilities.displayFftRateDefault);
 }

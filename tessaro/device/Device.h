@@ -72,8 +72,7 @@ public:
     std::vector<std::shared_ptr<Receiver>> Receivers() const;
 
     // Applies `change` to the receiver `id` when it exists; false otherwise.
-    template <typename Change>
-    bool UpdateReceiver(std::uint64_t id, Change&& change)
+    template <typename Change> bool UpdateReceiver(std::uint64_t id, Change&& change)
     {
         auto receiver = FindReceiver(id);
         if (!receiver)
@@ -96,8 +95,7 @@ public:
     bool SetDiversityEnable(bool enable);
     bool SetSeek(std::uint32_t seconds);
     // Settings without limits of their own: stored as given.
-    template <typename Change>
-    bool UpdateState(Change&& change)
+    template <typename Change> bool UpdateState(Change&& change)
     {
         std::lock_guard lock(_stateMutex);
         change(_state);

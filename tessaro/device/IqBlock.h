@@ -11,7 +11,7 @@ struct IqBlock
 {
     const std::complex<float>* samples = nullptr;
     std::size_t count = 0;
-    double sampleRate = 0.0;          // samples per second
+    double sampleRate = 0.0;           // samples per second
     std::uint64_t centerFrequency = 0; // Hz
     std::uint64_t firstSample = 0;     // index of samples[0] since the stream started
     bool discontinuity = false;        // the stream jumped (start, seek, rate or centre change)

@@ -7,8 +7,7 @@ namespace tessaro {
 
 IqFileSource::IqFileSource(std::unique_ptr<WavIqFile> file, std::uint64_t centerFrequency)
     : _file(std::move(file)), _centerFrequency(centerFrequency)
-{
-}
+{}
 
 DeviceCapabilities IqFileSource::Capabilities() const
 {

@@ -88,7 +88,11 @@ public:
     virtual bool AtEnd() const { return false; }
 
     // IQ-file playback; the others refuse.
-    virtual bool Seek(std::uint32_t seconds) { (void)seconds; return false; }
+    virtual bool Seek(std::uint32_t seconds)
+    {
+        (void)seconds;
+        return false;
+    }
     virtual bool PlaybackStats(std::uint32_t& totalSeconds, std::uint32_t& currentSeconds) const
     {
         (void)totalSeconds;

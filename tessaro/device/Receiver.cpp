@@ -67,8 +67,7 @@ void Receiver::MarkRemoved()
     _removed = true;
 }
 
-template <typename DeliverFn>
-void Receiver::Deliver(DeliverFn&& deliver)
+template <typename DeliverFn> void Receiver::Deliver(DeliverFn&& deliver)
 {
     std::lock_guard lock(_deliveryMutex);
     if (_started && !_removed)
@@ -190,7 +189,8 @@ void Receiver::DeliverWfmStereo(bool locked)
 
 void Receiver::DeliverPlaybackStats(std::uint32_t totalSeconds, std::uint32_t currentSeconds, bool stop)
 {
-    Deliver([&] { _callbacks.playbackStats.Invoke(_id, totalSeconds, currentSeconds, static_cast<std::int32_t>(stop)); });
+    Deliver(
+        [&] { _callbacks.playbackStats.Invoke(_id, totalSeconds, currentSeconds, static_cast<std::int32_t>(stop)); });
 }
 
 } // namespace tessaro

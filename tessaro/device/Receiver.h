@@ -51,8 +51,7 @@ public:
 
     ReceiverSettings Settings() const;
     std::uint64_t SettingsVersion() const { return _settingsVersion.load(std::memory_order_acquire); }
-    template <typename Change>
-    void Update(Change&& change)
+    template <typename Change> void Update(Change&& change)
     {
         std::lock_guard lock(_settingsMutex);
         change(_settings);
@@ -91,8 +90,7 @@ public:
     void DeliverPlaybackStats(std::uint32_t totalSeconds, std::uint32_t currentSeconds, bool stop);
 
 private:
-    template <typename Deliver>
-    void Deliver(Deliver&& deliver);
+    template <typename Deliver> void Deliver(Deliver&& deliver);
 
     Device& _device;
     const std::uint64_t _id;

@@ -110,8 +110,8 @@ std::vector<TestSignalSource::Carrier> TestSignalSource::CarriersIn(std::uint64_
         if (h % 5 != 0)
             continue;
         const float db = -30.0f - static_cast<float>((h >> 8) % 41); // -30 .. -70 dBFS
-        carriers.push_back({k * CarrierGrid + static_cast<double>((h >> 20) % 2000) - 1000.0,
-                            std::pow(10.0f, db / 20.0f)});
+        carriers.push_back(
+            {k * CarrierGrid + static_cast<double>((h >> 20) % 2000) - 1000.0, std::pow(10.0f, db / 20.0f)});
     }
     std::sort(carriers.begin(), carriers.end(), [](auto& a, auto& b) { return a.amplitude > b.amplitude; });
     if (carriers.size() > MaxCarriers)
@@ -131,8 +131,8 @@ std::size_t TestSignalSource::Read(std::complex<float>* out, std::size_t count, 
         }
     }
     // A little more signal with each LNA state, less with IF gain reduction.
-    _gain = std::pow(10.0f, (3.0f * static_cast<float>(state.lnaState) - static_cast<float>(state.ifGainReduction) +
-                             31.0f) / 20.0f);
+    _gain = std::pow(
+        10.0f, (3.0f * static_cast<float>(state.lnaState) - static_cast<float>(state.ifGainReduction) + 31.0f) / 20.0f);
     _random = Mix(_random + 1);
     _noiseIndex = _random % NoiseLength;
     for (std::size_t i = 0; i < count; ++i) {

@@ -30,8 +30,7 @@ public:
     // Starts the frame schedule afresh (after a gap or a rate change of the stream).
     void Reset();
 
-    void Process(const std::complex<float>* samples, std::size_t count, double sampleRate,
-                 const FrameHandler& onFrame);
+    void Process(const std::complex<float>* samples, std::size_t count, double sampleRate, const FrameHandler& onFrame);
 
 private:
     void ApplySettings();

@@ -6,8 +6,8 @@
 namespace tessaro {
 
 void SpectrumRenderer::Render(const float* bins, std::size_t count, double binLow, double binHigh, double viewLow,
-                              double viewHigh, std::int32_t topLevel, std::int32_t bottomLevel,
-                              std::uint32_t width, std::vector<std::uint8_t>& row)
+                              double viewHigh, std::int32_t topLevel, std::int32_t bottomLevel, std::uint32_t width,
+                              std::vector<std::uint8_t>& row)
 {
     row.assign(width, 0);
     if (width == 0 || count == 0 || !(binHigh > binLow) || !(viewHigh > viewLow))

@@ -69,7 +69,9 @@ WavIqFile::OpenStatus WavIqFile::Open(const std::string& path, std::unique_ptr<W
         why = std::string("cannot open the file: ") + std::strerror(errno);
         return OpenStatus::IoError;
     }
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (fstat(wav->_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         why = "not a regular file";
         return OpenStatus::IoError;
@@ -177,8 +179,8 @@ std::size_t WavIqFile::Read(std::uint64_t frame, std::complex<float>* out, std::
     }
     std::size_t got = 0;
     while (got < bytes) {
-        const ssize_t n = pread(_fd, _buffer.get() + got, bytes - got,
-                                static_cast<off_t>(_dataOffset + frame * _frameBytes + got));
+        const ssize_t n =
+            pread(_fd, _buffer.get() + got, bytes - got, static_cast<off_t>(_dataOffset + frame * _frameBytes + got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

@@ -124,7 +124,9 @@ bool HeadlessServer::Execute(const std::vector<std::string>& args, const std::st
     }
 
     stopSignalled = false;
-    struct sigaction action{}, oldInt{}, oldTerm{};
+    struct sigaction action
+    {
+    }, oldInt{}, oldTerm{};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &oldInt);

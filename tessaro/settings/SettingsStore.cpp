@@ -87,7 +87,8 @@ bool SettingsStore::WriteDockDocument(const std::string& layout, const std::stri
         return false;
     }
     // The layout goes in as written, so that it reads back exactly as its serializer made it.
-    const std::string joined = "{\n  \"Version\": " + Dump(nlohmann::json(version)) + ",\n  \"Layout\": " + layout + "\n}";
+    const std::string joined =
+        "{\n  \"Version\": " + Dump(nlohmann::json(version)) + ",\n  \"Layout\": " + layout + "\n}";
     std::lock_guard lock(_mutex);
     return Write(DockDocument, joined);
 }

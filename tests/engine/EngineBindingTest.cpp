@@ -38,9 +38,9 @@ std::vector<Entry> ReadDeviceList(Tessaro& root)
 std::uint64_t OpenTestReceiver(Tessaro& root)
 {
     std::uint64_t id = 0;
-    EXPECT_EQ(root.OpenDevice(QStringLiteral("TEST"), TessaroDeviceType::IqDevice, QStringLiteral("test-signal-0"), 0,
-                              id),
-              OpenResult::NoFailure);
+    EXPECT_EQ(
+        root.OpenDevice(QStringLiteral("TEST"), TessaroDeviceType::IqDevice, QStringLiteral("test-signal-0"), 0, id),
+        OpenResult::NoFailure);
     return id;
 }
 
@@ -59,6 +59,9 @@ TEST_F(EngineBinding, RootStartsAndListsTheTestReceiverAndTheFileEntry)
     EXPECT_EQ(entries[0].deviceType, TessaroDeviceType::IqDevice);
     EXPECT_EQ(entries[1].type, QStringLiteral("FILE"));
     EXPECT_FALSE(root.GetBuildHash().isEmpty());
+    // The audio output devices: none on a headless machine, but always a list.
+    TessaroStringList outputs = root.GetAudioManager().GetDeviceList();
+    EXPECT_EQ(outputs.ToStringList().size(), static_cast<qsizetype>(outputs.Count()));
 }
 
 TEST_F(EngineBinding, OverlappingRefreshesNeverDisturbAReader)
@@ -144,7 +147,8 @@ TEST_F(EngineBinding, TwoErrorsInOneCallReachTheCallerAsOne)
     } catch (const EngineError& error) {
         EXPECT_EQ(error.GetKind(), EngineError::Kind::ArgumentNull);
         EXPECT_EQ(error.ParamName(), QStringLiteral("id"));
-        EXPECT_EQ(error.Message(), QStringLiteral("Value cannot be null: id Inner Exception: Value cannot be null: type"));
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("Value cannot be null: id Inner Exception: Value cannot be null: type"));
         EXPECT_EQ(error.InnerError(), nullptr);
     }
     // An argument error after an absent text: the first becomes the inner error.
@@ -189,6 +193,15 @@ TEST_F(EngineBinding, ReceiversGetDistinctIdsAndUnknownIdsAreHarmless)
     EXPECT_NE(first, 0u);
     EXPECT_NE(second, 0u);
     EXPECT_NE(first, second);
+    std::uint64_t more = 0;
+    for (int i = 2; i < 10; ++i)
+        EXPECT_TRUE(device.AddReceiver(more));
+    EXPECT_FALSE(device.AddReceiver(more)); // one main receiver and nine virtual ones
+    std::uint64_t again = 0;
+    EXPECT_EQ(
+        root.OpenDevice(QStringLiteral("TEST"), TessaroDeviceType::IqDevice, QStringLiteral("test-signal-0"), 0, again),
+        OpenResult::SourceAlreadyOpen);
+    EXPECT_EQ(again, 0u);
 
     ITessaroDevice unknown = root.GetDevice(deviceId + 1000);
     EXPECT_EQ(unknown.CPtr(), nullptr);

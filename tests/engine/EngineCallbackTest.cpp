@@ -67,8 +67,8 @@ class RdsRecorder : public ITessaroReceiverRdsUpdateCallback
 public:
     RdsRecorder() : ITessaroReceiverRdsUpdateCallback(this) {}
     ~RdsRecorder() override { Release(); }
-    void Execute(std::uint64_t, TessaroRdsGroupDecoder::RdsUpdateType, std::uint16_t, const QString& ps,
-                 const QString&, const QString&, bool) override
+    void Execute(std::uint64_t, TessaroRdsGroupDecoder::RdsUpdateType, std::uint16_t, const QString& ps, const QString&,
+                 const QString&, bool) override
     {
         this->ps = ps;
     }
@@ -84,8 +84,7 @@ class Plain : public ITessaroReceiverGainCallback
 class Middle : public ITessaroReceiverGainCallback
 {
 public:
-    template <typename Self>
-    explicit Middle(Self* self) : ITessaroReceiverGainCallback(self) {}
+    template <typename Self> explicit Middle(Self* self) : ITessaroReceiverGainCallback(self) {}
     void Execute(std::uint64_t, float, std::uint32_t) override {}
 };
 class Leaf : public Middle
@@ -267,8 +266,8 @@ TEST_F(EngineCallbacks, AnOwnedProxyIsReleasedOnceAndABorrowedOneNever)
 {
     Tessaro root;
     root.Start();
-    realStringListDelete = reinterpret_cast<void (*)(void*)>(
-        tessarobackendImports::LibraryEntryPoint("tessaro_delete_TessaroStringList"));
+    realStringListDelete =
+        reinterpret_cast<void (*)(void*)>(tessarobackendImports::LibraryEntryPoint("tessaro_delete_TessaroStringList"));
     tessarobackendImports::OverrideEntryPointForTesting("tessaro_delete_TessaroStringList",
                                                         reinterpret_cast<void*>(&CountingStringListDelete));
     tessarobackendImports::OverrideEntryPointForTesting("tessaro_delete_TessaroDeviceList",

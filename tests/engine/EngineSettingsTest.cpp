@@ -11,9 +11,9 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -75,10 +75,8 @@ TEST_F(EngineSettings, TheDockingLayoutReadsBackAsOneObject)
 
     // A reset layout is stored as "null" and comes back inside the object.
     EXPECT_TRUE(root.SetDockWindowConfig(QStringLiteral("null"), QStringLiteral("0")));
-    EXPECT_TRUE(QJsonDocument::fromJson(root.GetDockWindowConfig().toUtf8())
-                    .object()
-                    .value(QStringLiteral("Layout"))
-                    .isNull());
+    EXPECT_TRUE(
+        QJsonDocument::fromJson(root.GetDockWindowConfig().toUtf8()).object().value(QStringLiteral("Layout")).isNull());
 
     // A layout that is no JSON text is refused, and the stored one stays.
     EXPECT_THROW(root.SetDockWindowConfig(QStringLiteral("{broken"), QStringLiteral("0")), EngineError);
@@ -100,7 +98,9 @@ TEST_F(EngineSettings, FilesArePrivateAndNeverNamedAfterAnIdentifier)
         const QString file = files.next();
         ++count;
         EXPECT_FALSE(file.contains(QStringLiteral("escape")) || file.contains(QStringLiteral("host")));
-        struct stat info{};
+        struct stat info
+        {
+        };
         ASSERT_EQ(stat(file.toUtf8().constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u) << file.toStdString();
     }
@@ -168,8 +168,8 @@ TEST_F(EngineSettings, TheHeadlessServerAnswersAndEnds)
     root.Start();
     const int port = 41000 + static_cast<int>(getpid() % 1000);
     TessaroStringList args;
-    for (const QString& arg : {QStringLiteral("--server"), QStringLiteral("--port=%1").arg(port),
-                               QStringLiteral("--duration=3")})
+    for (const QString& arg :
+         {QStringLiteral("--server"), QStringLiteral("--port=%1").arg(port), QStringLiteral("--duration=3")})
         args.AddLast(arg);
     std::thread server([&] { root.GetServerManager().Execute(args); });
     int fd = -1;

@@ -45,7 +45,8 @@ TEST(IqFilePlayback, PlaysInRealTimeReportsStatsSeeksAndStopsAtTheEnd)
     setenv("XDG_CONFIG_HOME", dir.path().toUtf8().constData(), 1);
     const std::string path = dir.path().toStdString() + "/pass_7100000HZ.wav";
     // 2.5 seconds at 64 kS/s.
-    ASSERT_EQ(std::system(("sox -q -n -r 64000 -c 2 -b 16 -e signed-integer '" + path + "' synth 2.5 sine 3000").c_str()), 0);
+    ASSERT_EQ(
+        std::system(("sox -q -n -r 64000 -c 2 -b 16 -e signed-integer '" + path + "' synth 2.5 sine 3000").c_str()), 0);
 
     Engine engine;
     std::uint64_t id = 0;

@@ -25,11 +25,7 @@ public:
         if (_handle)
             dlclose(_handle);
     }
-    template <typename Fn>
-    Fn* Get(const char* name) const
-    {
-        return reinterpret_cast<Fn*>(dlsym(_handle, name));
-    }
+    template <typename Fn> Fn* Get(const char* name) const { return reinterpret_cast<Fn*>(dlsym(_handle, name)); }
     bool Loaded() const { return _handle != nullptr; }
 
 private:

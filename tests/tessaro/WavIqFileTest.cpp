@@ -140,13 +140,19 @@ TEST_F(WavIqFileTest, ReadsAFloatRf64File)
 
 TEST_F(WavIqFileTest, CentreFrequencyComesOnlyFromTheNamePattern)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         std::uint64_t frequency;
     } cases[] = {
-        {"/a/b/rec_7100000HZ.wav", 7'100'000},  {"rec_100hz_more.wav", 100},       {"rec7100000HZ.wav", 0},
-        {"rec_HZ.wav", 0},                      {"/x_5HZ/rec.wav", 0},             {"a_1HZ_b_2HZ.wav", 2},
-        {"rec_99999999999999999999999HZ.wav", 0}, {"plain.wav", 0},
+        {"/a/b/rec_7100000HZ.wav", 7'100'000},
+        {"rec_100hz_more.wav", 100},
+        {"rec7100000HZ.wav", 0},
+        {"rec_HZ.wav", 0},
+        {"/x_5HZ/rec.wav", 0},
+        {"a_1HZ_b_2HZ.wav", 2},
+        {"rec_99999999999999999999999HZ.wav", 0},
+        {"plain.wav", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WavIqFile::CenterFrequencyFromName(c.name), c.frequency) << c.name;
@@ -180,7 +186,8 @@ TEST_F(WavIqFileTest, RefusesTruncatedLyingAndHostileHeaders)
     std::string rf64Lying = Rf64Float(48000, 10, 1.0);
     rf64Lying[28] = 0x7f; // ds64 data size far beyond the file
 
-    const struct {
+    const struct
+    {
         const char* name;
         std::string contents;
     } cases[] = {
