@@ -22,10 +22,10 @@ template <typename Peer> void DeletePeer(void* self)
     delete handle;
 }
 
-template <typename Peer> Peer* PeerAt(void* self)
+// Held for the whole delivery: a handler may delete the program's object (and its handle) meanwhile.
+template <typename Peer> std::shared_ptr<Peer> PeerAt(void* self)
 {
-    auto peer = PeerOf<Peer>(static_cast<CallbackHandle*>(self));
-    return peer.get();
+    return PeerOf<Peer>(static_cast<CallbackHandle*>(self));
 }
 
 template <typename Peer> void ConnectPeer(void* self, void* handler, void* context)
@@ -48,7 +48,7 @@ template <typename Peer> void ConnectPeer(void* self, void* handler, void* conte
     void tessaro_##Interface##_Execute(void* self, Params)                                                             \
     {                                                                                                                  \
         GuardVoid([&] {                                                                                                \
-            if (Peer* peer = PeerAt<Peer>(self))                                                                       \
+            if (auto peer = PeerAt<Peer>(self))                                                                        \
                 peer->Invoke(Args);                                                                                    \
         });                                                                                                            \
     }                                                                                                                  \

@@ -250,6 +250,23 @@ TEST_F(EngineBinding, CapabilitiesAndLimitsOfTheTestReceiver)
     EXPECT_FALSE(device.SetDeviceSampleRate(device.GetDeviceMaxSampleRate() * 2));
     EXPECT_TRUE(device.SetDeviceLnaState(device.GetDeviceLnaStateMax(14'000'000)));
     EXPECT_FALSE(device.SetDeviceLnaState(device.GetDeviceLnaStateMax(14'000'000) + 1));
-    EXPECT_TRUE(device.SetDeviceIfAgcDecay(77));
-    EXPECT_EQ(device.GetDeviceIfAgcDecay(), 77u);
+    // Every hardware setting reads back as set.
+    EXPECT_TRUE(
+        device.SetDeviceIfAgcAttack(11) && device.SetDeviceIfAgcDecay(12) && device.SetDeviceIfAgcDecayDelay(13) &&
+        device.SetDeviceIfAgcDecayThreshold(14) && device.SetDeviceIfGainReduction(35) &&
+        device.SetDeviceAgcEnable(true) && device.SetDeviceRfNotch(true) && device.SetDeviceDabNotch(true) &&
+        device.SetDeviceBiasTEnable(true) && device.SetDeviceRefClkOutput(true) && device.SetDeviceRepeatEnable(true) &&
+        device.SetDevicePpmCorrection(-1.25) && device.SetDeviceAntennaInput(1) && device.SetDeviceSetPoint(-40));
+    EXPECT_EQ(device.GetDeviceIfAgcAttack() + device.GetDeviceIfAgcDecay() + device.GetDeviceIfAgcDecayDelay() +
+                  device.GetDeviceIfAgcDecayThreshold(),
+              50u);
+    EXPECT_EQ(device.GetDeviceIfGainReduction(), 35u);
+    EXPECT_TRUE(device.GetDeviceAgcEnable() && device.GetDeviceRfNotchEnabled() && device.GetDeviceDabNotchEnabled() &&
+                device.GetDeviceBiasTEnabled() && device.GetDeviceRefClkOutputEnabled() &&
+                device.GetDeviceRepeatEnabled());
+    EXPECT_EQ(device.GetDevicePpmCorrection(), -1.25);
+    EXPECT_EQ(device.GetDeviceAntennaInput(), 1u);
+    EXPECT_EQ(device.GetDeviceSetPoint(), -40);
+    EXPECT_FALSE(device.SetDeviceSetPoint(device.GetDeviceSetPointMin(6'000'000) - 1));
+    EXPECT_FALSE(device.SetDeviceAntennaInput(7));
 }
