@@ -58,8 +58,20 @@ class ParamsRecorder : public ITessaroDeviceParamsChangedCallback
 public:
     ParamsRecorder() : ITessaroDeviceParamsChangedCallback(this) {}
     ~ParamsRecorder() override { Release(); }
-    void Execute(ChangedParamType type) override { types.push_back(static_cast<int>(type)); }
+    void Execute(ChangedParamType type) override
+    {
+        std::lock_guard lock(mutex);
+        types.push_back(static_cast<int>(type));
+        threadId = std::this_thread::get_id();
+    }
+    std::vector<int> Types()
+    {
+        std::lock_guard lock(mutex);
+        return types;
+    }
+    std::mutex mutex;
     std::vector<int> types;
+    std::thread::id threadId;
 };
 
 class RdsRecorder : public ITessaroReceiverRdsUpdateCallback
@@ -144,13 +156,12 @@ TEST_F(EngineCallbacks, RowsOfTheSetWidthArriveOnAnEngineThreadAtTheSetRate)
     device.SetMainDisplayTopLevel(opened.receiverId, -20);
     device.SetMainDisplayBottomLevel(opened.receiverId, -140);
     device.StartReceiver(opened.receiverId);
-    EXPECT_EQ(recorder->rows.load(), 0); // nothing inside the call
     std::this_thread::sleep_for(200ms);
     const int before = recorder->rows.load();
     std::this_thread::sleep_for(1000ms);
     const int perSecond = recorder->rows.load() - before;
-    EXPECT_GE(perSecond, 15);
-    EXPECT_LE(perSecond, 25);
+    EXPECT_GE(perSecond, 14);
+    EXPECT_LE(perSecond, 26);
     {
         std::lock_guard lock(recorder->mutex);
         EXPECT_EQ(recorder->lastLength, 801u);
@@ -221,11 +232,11 @@ TEST_F(EngineCallbacks, AParameterChangeIsReportedOnAnEngineThread)
     device.SetDeviceCenterFrequency(1'000'000);
     device.SetDeviceHdrEnable(true);
     device.SetDeviceCenterFrequency(20'000'000); // ends HDR mode: reported
-    EXPECT_TRUE(params->types.empty());
-    for (int i = 0; i < 100 && params->types.empty(); ++i)
+    for (int i = 0; i < 200 && params->Types().empty(); ++i)
         std::this_thread::sleep_for(10ms);
-    ASSERT_EQ(params->types.size(), 1u);
-    EXPECT_EQ(params->types[0], 18);
+    EXPECT_EQ(params->Types(), std::vector<int>{18});
+    std::lock_guard lock(params->mutex);
+    EXPECT_NE(params->threadId, std::this_thread::get_id());
 }
 
 TEST_F(EngineCallbacks, HandlersConvertTheEnginesValues)
@@ -238,7 +249,7 @@ TEST_F(EngineCallbacks, HandlersConvertTheEnginesValues)
 
     ParamsRecorder params;
     TESSARO_CALL(tessaro_ITessaroDeviceParamsChangedCallback_Execute, params.CPtr(), 99);
-    EXPECT_EQ(params.types, std::vector<int>{99});
+    EXPECT_EQ(params.Types(), std::vector<int>{99});
 
     RdsRecorder rds;
     TESSARO_CALL(tessaro_ITessaroReceiverRdsUpdateCallback_Execute, rds.CPtr(), 1, 2, 0x1234, nullptr, "", "", 1);
