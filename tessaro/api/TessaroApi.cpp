@@ -225,9 +225,14 @@ int32_t tessaro_Tessaro_SetDockWindowConfig(void* self, const char* json, const 
         Engine* engine = RootOf(self);
         const bool missing = ReportIfNull(json, "json") | ReportIfNull(version, "version");
         if (version) {
-            // A version is a whole decimal number.
+            // A version is a whole decimal number (white space around it and a sign allowed).
             const std::string v = version;
-            if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos) {
+            const std::size_t first = v.find_first_not_of(" \t\r\n");
+            const std::size_t last = v.find_last_not_of(" \t\r\n");
+            std::string digits = first == std::string::npos ? std::string() : v.substr(first, last - first + 1);
+            if (!digits.empty() && (digits[0] == '+' || digits[0] == '-'))
+                digits.erase(0, 1);
+            if (digits.empty() || digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos) {
                 ReportError(ErrorKind::Argument, "The version is not a whole number: \"" + v + "\"", "version");
                 return 0;
             }
