@@ -27,8 +27,8 @@ public:
         QFont Font(double pixelSize) const;
     };
 
-    // Registers the embedded fonts with the font database, once; true when all three are registered.
-    // Every other operation loads the fonts on first use.
+    // Registers the embedded fonts with the font database, once, after the application object exists;
+    // true when all three faces and the glyph names are there. Every other operation loads on first use.
     static bool Load();
 
     // "fa-solid fa-xmark", "fas fa-xmark" or just "fa-xmark" (solid).
