@@ -1,0 +1,1709 @@
+#include "Controls/Spectrum.h"
+
+#include "Controls/PlotMath.h"
+
+#include <QCoreApplication>
+#include <QEnterEvent>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+const QEvent::Type RedrawEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// Pixel positions are kept well inside the integer range so that sums of them cannot overflow; anything
+// that far off the control is clipped anyway.
+constexpr double PixelLimit = 268435456.0;
+
+int ToPixel(double value)
+{
+    return PlotMath::ToInt32(std::clamp(value, -PixelLimit, PixelLimit));
+}
+
+bool IsDrawable(double value)
+{
+    return std::isfinite(value) && std::abs(value) < PixelLimit;
+}
+
+QColor Argb(std::uint32_t argb)
+{
+    return QColor::fromRgba(argb);
+}
+
+QPen MakePen(const QColor& colour, double width, const QList<qreal>& dashes = {}, double dashOffset = 0.0)
+{
+    QPen pen(colour, width);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    pen.setMiterLimit(10.0);
+    if (!dashes.isEmpty()) {
+        pen.setDashPattern(dashes);
+        pen.setDashOffset(dashOffset);
+    }
+    return pen;
+}
+
+// The framework's predefined dash styles: dashes and gaps of two pen widths, and dash-dot.
+const QList<qreal> DashPattern{2.0, 2.0};
+const QList<qreal> DashDotPattern{2.0, 2.0, 0.0, 2.0};
+
+void VerticalLine(QPainter& painter, double x, double y0, double y1)
+{
+    if (IsDrawable(x))
+        painter.drawLine(QPointF(x, y0), QPointF(x, y1));
+}
+
+// src over dst, both premultiplied.
+QRgb Over(QRgb src, QRgb dst)
+{
+    const unsigned inverse = 255 - qAlpha(src);
+    if (inverse == 0)
+        return src;
+    auto channel = [inverse](unsigned s, unsigned d) { return s + (d * inverse + 127) / 255; };
+    return qRgba(channel(qRed(src), qRed(dst)), channel(qGreen(src), qGreen(dst)), channel(qBlue(src), qBlue(dst)),
+                 channel(qAlpha(src), qAlpha(dst)));
+}
+
+QRgb Premultiplied(const QColor& colour)
+{
+    return qPremultiply(colour.rgba());
+}
+
+// The colour of a gradient at t (0..1), stops in order of position, interpolated unpremultiplied.
+QColor GradientAt(const QGradientStops& stops, double t)
+{
+    if (stops.isEmpty())
+        return Qt::transparent;
+    if (t <= stops.front().first)
+        return stops.front().second;
+    for (qsizetype i = 1; i < stops.size(); ++i) {
+        if (t <= stops[i].first) {
+            const auto& [p0, c0] = stops[i - 1];
+            const auto& [p1, c1] = stops[i];
+            const double f = p1 > p0 ? (t - p0) / (p1 - p0) : 1.0;
+            auto mix = [f](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * f)); };
+            return QColor(mix(c0.red(), c1.red()), mix(c0.green(), c1.green()), mix(c0.blue(), c1.blue()),
+                          mix(c0.alpha(), c1.alpha()));
+        }
+    }
+    return stops.back().second;
+}
+
+// Paints the outline of a trace given the top row of each column: each column runs from its own point to
+// half-way towards its neighbours, so the outline is continuous without drawing a polyline.
+void OutlineTrace(QImage& image, const std::vector<int>& top, int columns, int rows, QRgb colour)
+{
+    if (columns <= 0 || rows <= 0)
+        return;
+    const qsizetype stride = image.bytesPerLine() / 4;
+    QRgb* bits = reinterpret_cast<QRgb*>(image.bits());
+    for (int x = 0; x < columns; ++x) {
+        const int here = top[x];
+        const int previous = x > 0 ? top[x - 1] : rows;
+        const int next = x + 1 < columns ? top[x + 1] : rows;
+        int lo = std::min({here, (here + previous) / 2, (here + next) / 2});
+        int hi = std::max({here, (here + previous + 1) / 2, (here + next + 1) / 2});
+        lo = std::max(lo, 0);
+        hi = std::min(hi, rows - 1);
+        for (int y = lo; y <= hi; ++y) {
+            QRgb& pixel = bits[y * stride + x];
+            pixel = Over(colour, pixel);
+        }
+    }
+}
+
+} // namespace
+
+Spectrum::Spectrum(QWidget* parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+
+    _gridPen = MakePen(Argb(0xFF1E1E1E), 1.0);
+    _squelchThresholdPen = MakePen(Argb(0xFFFFA500), 1.0, DashPattern, 1.0);
+    _bandFramePen = MakePen(Argb(0xFF008000), 1.0, DashPattern, 1.0);
+    _plotFillPen = MakePen(Argb(0xFF9370DB), 1.0);
+    _backgroundBrush = QBrush(Argb(0x06060606));
+}
+
+Spectrum::~Spectrum()
+{
+    // A row being delivered right now finishes (and queues its repaint) before the control goes.
+    std::lock_guard lock(_binsLock);
+    _closing = true;
+}
+
+// ---- Properties ----
+
+void Spectrum::SetPlotSpectrumGradientKey(const QString& value)
+{
+    if (value == _plotGradientKey && value.isNull() == _plotGradientKey.isNull())
+        return;
+    _plotGradientKey = value;
+    emit OnRequestSpectrumGradient(value);
+}
+
+void Spectrum::SetPlotCursorLowerFrequency(qint64 value)
+{
+    if (value == _plotCursorLowerFrequency)
+        return;
+    _plotCursorLowerFrequency = value;
+    Redraw();
+}
+
+void Spectrum::SetPlotCursorUpperFrequency(qint64 value)
+{
+    if (value == _plotCursorUpperFrequency)
+        return;
+    _plotCursorUpperFrequency = value;
+    Redraw();
+}
+
+void Spectrum::ChangePlotSpan(double value)
+{
+    if (static_cast<double>(_plotSpan) != value)
+        SetPlotSpan(value);
+}
+
+void Spectrum::ChangePlotCenterFrequency(qint64 value)
+{
+    if (value != _plotCenterFrequency)
+        SetPlotCenterFrequency(value);
+}
+
+void Spectrum::ChangePlotFrequency(qint64 value)
+{
+    if (value != _plotFrequency)
+        SetPlotFrequency(value);
+}
+
+void Spectrum::SetPlotFilterBandwidth(qint32 value)
+{
+    if (value == _plotMainFilterBandwidth || _plotMainFilterType == SpectrumFilter::INDEPENDENT)
+        return;
+    _plotMainFilterBandwidth = value;
+    Redraw();
+}
+
+void Spectrum::SetPlotFilterType(SpectrumFilter value)
+{
+    if (value == _plotMainFilterType)
+        return;
+    _plotMainFilterType = value;
+    Redraw();
+}
+
+void Spectrum::SetPlotStepSize(double value)
+{
+    if (value != _plotFrequencyStep && value != 0.0)
+        _plotFrequencyStep = value;
+}
+
+void Spectrum::SetPlotStepEnabled(bool value)
+{
+    _plotStepEnabled = value;
+}
+
+void Spectrum::SetPlotStepSnapEnabled(bool value)
+{
+    _plotSnapToStepEnabled = value;
+}
+
+qint32 Spectrum::PlotTopLevel() const
+{
+    return PlotMath::ToInt32(_plotAxisTopRange);
+}
+
+void Spectrum::SetPlotTopLevel(qint32 value)
+{
+    if (_plotAxisTopRange == static_cast<float>(value))
+        return;
+    _plotAxisTopRange = static_cast<float>(value);
+    Redraw();
+}
+
+qint32 Spectrum::PlotBottomLevel() const
+{
+    return PlotMath::ToInt32(_plotAxisBottomRange);
+}
+
+void Spectrum::SetPlotBottomLevel(qint32 value)
+{
+    if (_plotAxisBottomRange == static_cast<float>(value))
+        return;
+    _plotAxisBottomRange = static_cast<float>(value);
+    Redraw();
+}
+
+void Spectrum::SetPlotZoomLevel(qint32 value)
+{
+    if (value != _plotZoom)
+        SetPlotZoom(value);
+}
+
+quint32 Spectrum::PlotAveraging() const
+{
+    // Rounded, not truncated: single precision would read some settings back one lower (29 as 28).
+    return PlotMath::ToUInt32(
+        PlotMath::RoundHalfEven((1.0f - _plotAveraging.load(std::memory_order_relaxed)) * 100.0f));
+}
+
+void Spectrum::SetPlotFftSize(quint32 value)
+{
+    _plotFftSize = value;
+}
+
+void Spectrum::SetPlotShowFilter(bool value)
+{
+    _plotShowMainFilter = value;
+}
+
+void Spectrum::SetPlotShowCenterLine(bool value)
+{
+    _plotShowMainFilterCenterLine = value;
+}
+
+void Spectrum::SetPlotShowFrequencyTicks(bool value)
+{
+    if (value == _plotShowFrequencyTicks)
+        return;
+    _plotShowFrequencyTicks = value;
+    Redraw();
+}
+
+void Spectrum::SetPlotShowStats(bool value)
+{
+    if (value == _plotShowStats)
+        return;
+    _plotShowStats = value;
+    Redraw();
+}
+
+void Spectrum::SetPlotStatsPosition(SpectrumStatsPosition value)
+{
+    _plotStatsPosition = value;
+}
+
+void Spectrum::SetPlotAxisLabel(const QString& value)
+{
+    if (value == _plotAxisLabel && value.isNull() == _plotAxisLabel.isNull())
+        return;
+    _plotAxisLabel = value;
+    Redraw();
+}
+
+void Spectrum::SetPlotEnableSquelchThreshold(bool value)
+{
+    if (value == _plotEnableSquelchThreshold)
+        return;
+    _plotEnableSquelchThreshold = value;
+    Redraw();
+}
+
+void Spectrum::SetPlotSquelchThreshold(float value)
+{
+    if (value == _plotSquelchThreshold)
+        return;
+    _plotSquelchThreshold = value;
+    Redraw();
+}
+
+void Spectrum::SetPlotEnableBandFrame(bool value)
+{
+    if (value == _plotEnableBandFrame)
+        return;
+    _plotEnableBandFrame = value;
+    Redraw();
+}
+
+void Spectrum::SetPlotBandFrameStart(quint64 value)
+{
+    if (value == _plotBandFrameStart)
+        return;
+    _plotBandFrameStart = value;
+    Redraw();
+}
+
+void Spectrum::SetPlotBandFrameEnd(quint64 value)
+{
+    if (value == _plotBandFrameEnd)
+        return;
+    _plotBandFrameEnd = value;
+    Redraw();
+}
+
+void Spectrum::SetPlotBandFrameLabel(const QString& value)
+{
+    if (value == _plotBandFrameLabel && value.isNull() == _plotBandFrameLabel.isNull())
+        return;
+    _plotBandFrameLabel = value;
+    Redraw();
+}
+
+void Spectrum::SetPlotEnableLabel(bool value)
+{
+    if (value == _plotEnableLabel)
+        return;
+    _plotEnableLabel = value;
+    Redraw();
+}
+
+void Spectrum::SetPlotLabel(const QString& value)
+{
+    if (value == _plotLabel && value.isNull() == _plotLabel.isNull())
+        return;
+    _plotLabel = value;
+    Redraw();
+}
+
+void Spectrum::SetPlotEnableNotchEdit(bool value)
+{
+    if (value == _plotEnableNotchEdit)
+        return;
+    _plotEnableNotchEdit = value;
+    Redraw();
+}
+
+void Spectrum::SetPlotActiveNotches(const NotchMap& value)
+{
+    _notchFilters = value;
+    Redraw();
+}
+
+void Spectrum::SetPlotSelectedNotch(quint32 value)
+{
+    if (value == _plotSelectedNotch)
+        return;
+    _plotSelectedNotch = value;
+    Redraw();
+}
+
+void Spectrum::SetPlotPeakHoldEnabled(bool value)
+{
+    if (value == _plotPeakHoldEnabled.load(std::memory_order_relaxed))
+        return;
+    _plotPeakHoldEnabled.store(value, std::memory_order_relaxed);
+    Redraw();
+}
+
+void Spectrum::SetPlotDrawLeftAxis(bool value)
+{
+    if (value == _plotDrawLeftAxis)
+        return;
+    _plotDrawLeftAxis = value;
+    Redraw();
+}
+
+void Spectrum::SetPlotDrawRightAxis(bool value)
+{
+    if (value == _plotDrawRightAxis)
+        return;
+    _plotDrawRightAxis = value;
+    Redraw();
+}
+
+void Spectrum::SetPlotStationIdentifier(const QString& value)
+{
+    if (value == _plotStationIdentifier && value.isNull() == _plotStationIdentifier.isNull())
+        return;
+    _plotStationIdentifier = value;
+    Redraw();
+}
+
+void Spectrum::SetPlotDrawStationIdentifier(bool value)
+{
+    if (value == _plotDrawStationIdentifier)
+        return;
+    _plotDrawStationIdentifier = value;
+    Redraw();
+}
+
+void Spectrum::SetPlotFillSpectrum(bool value)
+{
+    if (value == _plotFillSpectrum)
+        return;
+    _plotFillSpectrum = value;
+    Redraw();
+}
+
+void Spectrum::SetPlotPeakDetection(bool value)
+{
+    if (value == _plotPeakDetectionEnabled)
+        return;
+    _plotPeakDetectionEnabled = value;
+    if (value) {
+        _plotPeaks.clear();
+        _plotLingeringPeaks.clear();
+    }
+    Redraw();
+}
+
+quint32 Spectrum::PlotPeakDetectionThreshold() const
+{
+    return PlotMath::ToUInt32(PlotMath::RoundHalfEven(_plotPeakDetectionThreshold * 100.0f));
+}
+
+void Spectrum::SetPlotPeakDetectionThreshold(quint32 value)
+{
+    const float threshold = static_cast<float>(value) / 100.0f;
+    if (threshold == _plotPeakDetectionThreshold)
+        return;
+    _plotPeakDetectionThreshold = threshold;
+    Redraw();
+}
+
+// ---- Operations ----
+
+void Spectrum::OnBinsReady(const std::uint8_t* bins, std::size_t count)
+{
+    std::lock_guard lock(_binsLock);
+    if (_closing)
+        return;
+    if (!_binsPresent || _bins.size() != count) {
+        _bins.assign(count, 0.0f);
+        _peakHoldBins.assign(count, 0.0f);
+        _binsPresent = true;
+        _resetPointAverage = true;
+    }
+    const float averaging = _plotAveraging.load(std::memory_order_relaxed);
+    if (averaging < 1.0f && !_resetPointAverage) {
+        ApplyAveragingFilter(_bins.data(), bins, count, averaging);
+        if (_plotPeakHoldEnabled.load(std::memory_order_relaxed))
+            ApplyPeakHold(_peakHoldBins.data(), bins, count);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            _bins[i] = static_cast<float>(bins[i]);
+            _peakHoldBins[i] = _bins[i];
+        }
+        _resetPointAverage = false;
+    }
+    PostRedraw();
+}
+
+void Spectrum::PostRedraw()
+{
+    if (!_redrawPending.exchange(true))
+        QCoreApplication::postEvent(this, new QEvent(RedrawEvent), Qt::LowEventPriority);
+}
+
+bool Spectrum::event(QEvent* event)
+{
+    if (event->type() == RedrawEvent) {
+        _redrawPending.store(false);
+        update();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void Spectrum::SetPlotFrequency(qint64 frequency)
+{
+    _plotFrequency = frequency;
+    const auto half = static_cast<std::int64_t>(GetPlotFrequencySpanScaled() / 2);
+    const std::int64_t distance = _plotActiveCenter - frequency;
+    if ((distance < 0 ? -distance : distance) >= half) {
+        _plotActiveCenter = GetPlotAdjustedFrequency();
+        emit OnScaleChanged(_plotActiveCenter - _plotCenterFrequency, _plotScaleFactor, _plotZoom);
+    }
+    Redraw();
+}
+
+void Spectrum::SetPlotCenterFrequency(qint64 centerFrequency)
+{
+    _plotActiveCenter += centerFrequency - _plotCenterFrequency;
+    _plotCenterFrequency = centerFrequency;
+    _plotCalculateAxis = true;
+    Redraw();
+}
+
+void Spectrum::SetPlotSpan(double span)
+{
+    _plotSpan = PlotMath::ToUInt64(span);
+    _plotCalculateAxis = true;
+    Redraw();
+}
+
+void Spectrum::SetPlotMainFilterBandwidth(qint32 bandwidth)
+{
+    if (_plotMainFilterType == SpectrumFilter::INDEPENDENT)
+        return;
+    _plotMainFilterBandwidth = bandwidth;
+    Redraw();
+}
+
+void Spectrum::SetPlotMainFilterType(SpectrumFilter filterType)
+{
+    _plotMainFilterType = filterType;
+    Redraw();
+}
+
+void Spectrum::SetPlotFrequencyStepEnable(bool enable)
+{
+    _plotStepEnabled = enable;
+}
+
+void Spectrum::SetPlotSnapToStepEnable(bool enable)
+{
+    _plotSnapToStepEnabled = enable;
+}
+
+void Spectrum::SetPlotFrequencyStep(double frequencyStep)
+{
+    if (frequencyStep != 0.0)
+        _plotFrequencyStep = frequencyStep;
+}
+
+void Spectrum::SetAveragingConstant(quint32 avgValue)
+{
+    const float averaging = 1.0f - static_cast<float>(avgValue) / 100.0f;
+    if (averaging != _plotAveraging.load(std::memory_order_relaxed))
+        _plotAveraging.store(averaging, std::memory_order_relaxed);
+}
+
+void Spectrum::SetPlotGradient(const std::optional<SpectrumGradient>& gradient)
+{
+    _plotGradient = gradient;
+    _plotGradientInvalid = true;
+}
+
+void Spectrum::SetPlotZoom(qint32 zoom)
+{
+    const std::int32_t clamped = PlotMath::ToInt32(std::clamp(static_cast<double>(zoom), 0.0, 15.0));
+    if (clamped == _plotZoom)
+        return;
+    _plotZoom = clamped;
+    _plotScaleFactor = static_cast<float>(std::pow(10.0, 0.15 * clamped));
+    _plotActiveCenter = GetPlotAdjustedFrequency();
+    _plotCalculateAxis = true;
+    emit OnScaleChanged(_plotActiveCenter - _plotCenterFrequency, _plotScaleFactor, _plotZoom);
+    Redraw();
+}
+
+void Spectrum::PerformCenterOffsetDragCallback(qint64 centerOffset)
+{
+    const auto half = static_cast<qint64>(GetPlotFrequencySpanScaled()) / 2;
+    emit OnDisplayOffsetChanged(std::clamp<qint64>(centerOffset - _plotActiveCenter, -half, half));
+}
+
+// ---- Conversions ----
+
+float Spectrum::GetPlotPixelWidth() const
+{
+    return static_cast<float>(width());
+}
+
+float Spectrum::GetPlotPixelHeight() const
+{
+    return static_cast<float>(height());
+}
+
+float Spectrum::GetPlotScaleFactor() const
+{
+    return static_cast<float>(_plotSpan) / _plotScaleFactor / GetPlotPixelWidth();
+}
+
+quint64 Spectrum::GetPlotFrequencySpanScaled() const
+{
+    return PlotMath::ToUInt64(static_cast<float>(_plotSpan) / _plotScaleFactor);
+}
+
+float Spectrum::GetPlotXIncrement() const
+{
+    return _plotScaleFactor * GetPlotPixelWidth() / static_cast<float>(_plotSpan);
+}
+
+qint64 Spectrum::GetPlotFrequencyFromX(double x) const
+{
+    // Single precision throughout: click-to-tune results depend on it.
+    const float hzPerPixel = GetPlotScaleFactor();
+    const float frequency =
+        hzPerPixel * (static_cast<float>(x) - GetPlotPixelWidth() * 0.5f) + static_cast<float>(_plotActiveCenter);
+    return PlotMath::ToInt64(frequency);
+}
+
+double Spectrum::GetPlotXFromFrequency(qint64 frequency) const
+{
+    const float offset = static_cast<float>(frequency - _plotActiveCenter) * GetPlotXIncrement();
+    return static_cast<double>(offset) + static_cast<double>(GetPlotPixelWidth()) * 0.5;
+}
+
+float Spectrum::GetPlotDbFromY(double y) const
+{
+    const double range = static_cast<double>(_plotAxisBottomRange - _plotAxisTopRange);
+    return static_cast<float>(range / (height() - SpectrumBottomMargin) * y + _plotAxisTopRange);
+}
+
+qint32 Spectrum::GetPlotYFromDb(float db) const
+{
+    const double y = static_cast<double>(db - _plotAxisTopRange) * (height() - SpectrumBottomMargin) /
+                         static_cast<double>(_plotAxisBottomRange - _plotAxisTopRange) +
+                     0.5;
+    return ToPixel(y);
+}
+
+qint64 Spectrum::GetLowestFrequency() const
+{
+    const double visible = static_cast<double>(static_cast<float>(_plotSpan) / _plotScaleFactor);
+    return PlotMath::ToInt64(static_cast<double>(_plotActiveCenter) - visible * 0.5);
+}
+
+qint64 Spectrum::GetHighestFrequency() const
+{
+    const double visible = static_cast<double>(static_cast<float>(_plotSpan) / _plotScaleFactor);
+    return PlotMath::ToInt64(static_cast<double>(_plotActiveCenter) + visible * 0.5);
+}
+
+qint64 Spectrum::GetLowerClamp(qint64 frequency) const
+{
+    const std::int64_t lowEdge = _plotCenterFrequency - static_cast<std::int64_t>(_plotSpan / 2);
+    const float halfVisible = static_cast<float>(_plotSpan) / _plotScaleFactor * 0.5f;
+    return lowEdge - PlotMath::ToInt64(static_cast<float>(frequency) - halfVisible);
+}
+
+qint64 Spectrum::GetUpperClamp(qint64 frequency) const
+{
+    const std::int64_t highEdge = _plotCenterFrequency + static_cast<std::int64_t>(_plotSpan / 2);
+    const float halfVisible = static_cast<float>(_plotSpan) / _plotScaleFactor * 0.5f;
+    return PlotMath::ToInt64(halfVisible + static_cast<float>(frequency)) - highEdge;
+}
+
+qint64 Spectrum::GetPlotAdjustedFrequency() const
+{
+    std::int64_t frequency = _plotFrequency;
+    if (_plotMainFilterType == SpectrumFilter::USB)
+        frequency += _plotMainFilterBandwidth / 2;
+    else if (_plotMainFilterType == SpectrumFilter::LSB)
+        frequency -= _plotMainFilterBandwidth / 2;
+    const std::int64_t lower = GetLowerClamp(frequency);
+    if (lower > 0)
+        frequency += lower + SpectrumOffset;
+    const std::int64_t upper = GetUpperClamp(frequency);
+    if (upper > 0)
+        frequency -= upper + SpectrumOffset;
+    return frequency;
+}
+
+void Spectrum::GetMainFilterCoordinates(int& center, int& left, int& right, int& width) const
+{
+    const float pixelsPerHz = GetPlotXIncrement();
+    const float cx = GetPlotPixelWidth() * 0.5f + pixelsPerHz * static_cast<float>(_plotFrequency - _plotActiveCenter);
+    center = ToPixel(cx);
+    const int bandwidth =
+        ToPixel(pixelsPerHz * static_cast<float>(std::max(_plotMainFilterBandwidth, _plotFilterBandwidthMin)));
+    switch (_plotMainFilterType) {
+    case SpectrumFilter::DSB:
+        left = ToPixel(cx - static_cast<float>(bandwidth / 2));
+        break;
+    case SpectrumFilter::LSB:
+        left = ToPixel(cx - static_cast<float>(bandwidth));
+        break;
+    case SpectrumFilter::USB:
+        left = ToPixel(cx);
+        break;
+    case SpectrumFilter::INDEPENDENT:
+        left = ToPixel(GetPlotXFromFrequency(_plotCursorLowerFrequency));
+        right = ToPixel(GetPlotXFromFrequency(_plotCursorUpperFrequency));
+        width = right - left;
+        return;
+    }
+    right = left + bandwidth;
+    width = bandwidth;
+}
+
+// ---- Frame pipeline ----
+
+void Spectrum::ApplyAveragingFilter(float* history, const std::uint8_t* input, std::size_t length, float averaging)
+{
+    PlotMath::AverageRow(history, input, length, averaging);
+}
+
+void Spectrum::ApplyPeakHold(float* peakHold, const std::uint8_t* input, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i) {
+        const float value = static_cast<float>(input[i]);
+        peakHold[i] = value > peakHold[i] ? value : peakHold[i] * 0.991f;
+    }
+}
+
+void Spectrum::ResizeSpectrum(std::size_t newWidth)
+{
+    {
+        std::lock_guard lock(_binsLock);
+        const std::size_t oldWidth = _bins.size();
+        std::vector<float> resized(newWidth, 0.0f);
+        if (oldWidth > 0) {
+            const float ratio = static_cast<float>(oldWidth) / static_cast<float>(newWidth);
+            for (std::size_t i = 0; i < newWidth; ++i) {
+                const double source = static_cast<double>(ratio * static_cast<float>(i)) + 0.5;
+                const auto j =
+                    std::clamp<std::int64_t>(PlotMath::ToInt64(source), 0, static_cast<std::int64_t>(oldWidth) - 1);
+                resized[i] = _bins[static_cast<std::size_t>(j)];
+            }
+        }
+        _peakHoldBins = resized;
+        _bins = std::move(resized);
+    }
+    _plotPeaks.clear();
+    _plotLingeringPeaks.clear();
+}
+
+void Spectrum::PeakDetection(const std::vector<float>& bins)
+{
+    _plotPeaks.clear();
+    float maximum = 0.0f;
+    float sum = 0.0f;
+    for (const float level : bins) {
+        maximum = std::max(maximum, level);
+        sum += level;
+    }
+    const float mean = bins.empty() ? 0.0f : sum / static_cast<float>(bins.size());
+    const float limit = maximum * _plotPeakDetectionThreshold;
+
+    std::uint32_t last = 0;
+    for (std::uint32_t i = 0; i < bins.size(); ++i) {
+        const float level = bins[i];
+        if (!(level - mean > limit))
+            continue;
+        // Unsigned on purpose: i - 10 wraps for the first ten bins, so each of them starts a peak.
+        if (last == 0 || last < i - 10u) {
+            _plotPeaks.append(SpectrumPeak(i, level, 0));
+            last = i;
+        } else if (_plotPeaks.isEmpty()) {
+            _plotPeaks.append(SpectrumPeak(i, level, 0));
+            last = i;
+        } else if (_plotPeaks.back()._power < level) {
+            _plotPeaks.removeLast();
+            _plotPeaks.append(SpectrumPeak(i, level, 0));
+            last = i;
+        }
+    }
+
+    QList<SpectrumPeak> lingering;
+    lingering.reserve(_plotPeaks.size());
+    for (const SpectrumPeak& peak : std::as_const(_plotPeaks)) {
+        auto found = std::find_if(_plotLingeringPeaks.begin(), _plotLingeringPeaks.end(),
+                                  [&peak](const SpectrumPeak& old) { return old._bin == peak._bin; });
+        if (found != _plotLingeringPeaks.end()) {
+            SpectrumPeak kept = *found;
+            if (kept._count < _plotPeakDetectionLingerTime)
+                ++kept._count;
+            kept._power = peak._power;
+            lingering.append(kept);
+        } else {
+            lingering.append(peak);
+        }
+    }
+    _plotLingeringPeaks = std::move(lingering);
+}
+
+std::vector<float> Spectrum::Bins() const
+{
+    std::lock_guard lock(_binsLock);
+    return _bins;
+}
+
+std::vector<float> Spectrum::PeakHoldBins() const
+{
+    std::lock_guard lock(_binsLock);
+    return _peakHoldBins;
+}
+
+// ---- Hit tests and gesture values ----
+
+bool Spectrum::PerformFrequencyDragTest(int x, int y, int left, int right) const
+{
+    return left < x && x < right && y <= height() - SpectrumBottomMargin;
+}
+
+bool Spectrum::PerformFrequencyClickTest(int x, int y, int left, int right) const
+{
+    return !PerformFrequencyDragTest(x, y, left, right);
+}
+
+bool Spectrum::PerformBandwidthResizeTest(int x, int y, int left, int right) const
+{
+    // The grab zones are the 20 px just outside each edge.
+    const bool inPlot = y <= height() - SpectrumBottomMargin;
+    const bool nearLeft = std::abs(x - left + SpectrumFilterExcess) <= SpectrumFilterExcess;
+    const bool nearRight = std::abs(x - right - SpectrumFilterExcess) <= SpectrumFilterExcess;
+    switch (_plotMainFilterType) {
+    case SpectrumFilter::DSB:
+        return nearLeft || (nearRight && inPlot);
+    case SpectrumFilter::LSB:
+        return nearLeft;
+    case SpectrumFilter::USB:
+        return nearRight && inPlot;
+    case SpectrumFilter::INDEPENDENT:
+        return false;
+    }
+    return false;
+}
+
+bool Spectrum::PerformIndependentResizeTest(int x, int y, int left, int right, bool& isLeft) const
+{
+    isLeft = false;
+    if (_plotMainFilterType != SpectrumFilter::INDEPENDENT)
+        return false;
+    const bool inPlot = y <= height() - SpectrumBottomMargin;
+    if (std::abs(x - left + SpectrumFilterExcess) <= SpectrumFilterExcess && inPlot) {
+        isLeft = true;
+        return true;
+    }
+    return std::abs(x - right - SpectrumFilterExcess) <= SpectrumFilterExcess && inPlot;
+}
+
+bool Spectrum::PerformCenterFrequencyDragTest(int y) const
+{
+    return height() - SpectrumBottomMargin <= y && y <= height();
+}
+
+std::uint32_t Spectrum::PerformNotchClickTest(int x, int y) const
+{
+    for (auto it = _notchFilters.cbegin(); it != _notchFilters.cend(); ++it) {
+        const double nx = GetPlotXFromFrequency(_plotCenterFrequency + it.value().first);
+        const bool onLine = nx - 5.0 <= x && x <= nx + 5.0;
+        const bool onFlag = 0 <= y && y <= SpectrumNotchFlagHeight && nx <= x && x <= nx + SpectrumNotchFlagWidth;
+        if (onLine || onFlag)
+            return it.key();
+    }
+    return 0;
+}
+
+void Spectrum::PerformFrequencyDragCallback(qint64 frequency)
+{
+    if (_plotSnapToStepEnabled && _plotStepEnabled)
+        frequency = PlotMath::SnapToStep(frequency, _plotFrequencyStep);
+    // Tuned frequencies are never negative.
+    frequency = std::max<qint64>(frequency, 0);
+    if (frequency != _plotFrequency)
+        emit OnFrequencyChanged(frequency);
+}
+
+void Spectrum::PerformCenterFrequencyDragCallback(qint64 centerFrequency)
+{
+    if (_plotSnapToStepEnabled && _plotStepEnabled)
+        centerFrequency = PlotMath::SnapToStep(centerFrequency, _plotFrequencyStep);
+    centerFrequency = std::max<qint64>(centerFrequency, 0);
+    if (centerFrequency != _plotCenterFrequency)
+        emit OnCenterFrequencyChanged(centerFrequency);
+}
+
+void Spectrum::PerformBandwidthResizeCallback(qint64 bandwidth)
+{
+    const auto clamped =
+        static_cast<qint32>(std::clamp<qint64>(bandwidth, _plotFilterBandwidthMin, std::numeric_limits<qint32>::max()));
+    if (clamped != _plotMainFilterBandwidth)
+        emit OnBandwidthChanged(clamped);
+}
+
+void Spectrum::PerformNotchBandwidthCallback(std::uint32_t notchId, qint64 bandwidth)
+{
+    emit OnNotchBandwidthChanged(notchId, static_cast<quint32>(std::clamp<qint64>(bandwidth, 10, 2500)));
+}
+
+void Spectrum::PerformNotchDragCallback(std::uint32_t notchId, qint64 offset)
+{
+    emit OnNotchOffsetChanged(notchId, offset);
+}
+
+void Spectrum::PerformInsertNotchCallback(qint64 offset)
+{
+    emit OnInsertNotch(offset);
+}
+
+void Spectrum::PerformRemoveNotchCallback(std::uint32_t notchId)
+{
+    emit OnRemoveNotch(notchId);
+}
+
+void Spectrum::PerformAxisDragCallback(bool down, bool left)
+{
+    emit OnAxisDragChanged(down, left);
+}
+
+void Spectrum::PerformFrequencyDrag(int oldMouseX, int mouseX, int, int)
+{
+    const float hzPerPixel = GetPlotScaleFactor();
+    const float frequency =
+        hzPerPixel * static_cast<float>(mouseX - oldMouseX) + static_cast<float>(_plotFrequencyLast);
+    PerformFrequencyDragCallback(PlotMath::ToInt64(frequency));
+}
+
+void Spectrum::PerformCenterFrequencyDrag(int oldMouseX, int mouseX, int, int)
+{
+    // The spectrum follows the pointer, so the centre moves the opposite way.
+    const float hzPerPixel = GetPlotScaleFactor();
+    const float center =
+        hzPerPixel * static_cast<float>(oldMouseX - mouseX) + static_cast<float>(_plotCenterFrequencyLast);
+    PerformCenterFrequencyDragCallback(PlotMath::ToInt64(center));
+}
+
+void Spectrum::PerformBandwidthResize(int oldMouseX, int mouseX, int left, int right)
+{
+    int delta = 0;
+    switch (_plotMainFilterType) {
+    case SpectrumFilter::USB:
+        delta = mouseX - oldMouseX;
+        break;
+    case SpectrumFilter::LSB:
+        delta = oldMouseX - mouseX;
+        break;
+    case SpectrumFilter::DSB:
+        delta = oldMouseX > (left + right) / 2 ? 2 * (mouseX - oldMouseX) : 2 * (oldMouseX - mouseX);
+        break;
+    case SpectrumFilter::INDEPENDENT:
+        delta = 0;
+        break;
+    }
+    const float hzPerPixel = GetPlotScaleFactor();
+    const float bandwidth = hzPerPixel * static_cast<float>(delta) + static_cast<float>(_plotFilterBandwidthLast);
+    PerformBandwidthResizeCallback(PlotMath::ToInt64(bandwidth));
+}
+
+void Spectrum::PerformIndependentResize(int, int mouseX, int, int)
+{
+    const std::int64_t lower = _plotCursorLowerFrequency;
+    const std::int64_t upper = _plotCursorUpperFrequency;
+    const auto half = static_cast<std::int64_t>(GetPlotFrequencySpanScaled() / 2);
+    const std::int64_t minimum = _plotFilterBandwidthMin;
+    if (_plotCurrentAction == SpectrumAction::DragIndependentEdgeLower) {
+        std::int64_t frequency = GetPlotFrequencyFromX(mouseX);
+        if (upper - frequency < minimum)
+            frequency = upper - minimum;
+        frequency = std::max(frequency, -half);
+        frequency = std::min(frequency, upper - 10);
+        if (frequency != lower)
+            emit OnFilterLowerFrequencyChanged(frequency);
+    } else if (_plotCurrentAction == SpectrumAction::DrawIndependentEdgeUpper) {
+        std::int64_t frequency = GetPlotFrequencyFromX(mouseX);
+        if (frequency - lower < minimum)
+            frequency = lower + minimum;
+        frequency = std::min(frequency, half);
+        frequency = std::max(frequency, lower + 10);
+        if (frequency != upper)
+            emit OnFilterUpperFrequencyChanged(frequency);
+    }
+    Redraw();
+}
+
+void Spectrum::PerformNotchDrag(int oldMouseX, int mouseX, std::uint32_t currentNotch)
+{
+    const float hzPerPixel = GetPlotScaleFactor();
+    const float offset = hzPerPixel * static_cast<float>(mouseX - oldMouseX) + static_cast<float>(_plotFrequencyLast);
+    PerformNotchDragCallback(currentNotch, PlotMath::ToInt64(offset));
+}
+
+void Spectrum::PerformAxisDrag(int oldMouseY, int mouseY)
+{
+    PerformAxisDragCallback(oldMouseY - mouseY < 1, !_plotMouseButton);
+}
+
+// ---- Input ----
+
+void Spectrum::SetCursorShape(Qt::CursorShape shape)
+{
+    if (shape == _plotCursorType)
+        return;
+    _plotCursorType = shape;
+    setCursor(shape);
+}
+
+void Spectrum::mousePressEvent(QMouseEvent* event)
+{
+    const int x = PlotMath::ToInt32(event->position().x());
+    const int y = PlotMath::ToInt32(event->position().y());
+    const bool rightButton = event->button() == Qt::RightButton;
+    _plotMouseIsDown = true;
+    _plotMouseButton = rightButton;
+    int center = 0, left = 0, right = 0, filterWidth = 0;
+    GetMainFilterCoordinates(center, left, right, filterWidth);
+
+    if (_plotEnableNotchEdit) {
+        const std::uint32_t id = PerformNotchClickTest(x, y);
+        _plotCurrentMouseX = x;
+        _plotCurrentMouseY = y;
+        if (rightButton) {
+            _plotCurrentAction = id != 0 ? SpectrumAction::RemoveNotch : SpectrumAction::None;
+            if (id != _plotSelectedNotch)
+                emit OnSelectedNotchChanged(id);
+        } else {
+            _plotCurrentAction = id != 0 ? SpectrumAction::DragNotch : SpectrumAction::InsertNotch;
+            if (id != 0) {
+                if (id != _plotSelectedNotch)
+                    emit OnSelectedNotchChanged(id);
+                _plotFrequencyLast = _notchFilters.value(id).first;
+            }
+        }
+    } else if (_plotShowMainFilter) {
+        bool isLeft = false;
+        if (x >= 0 && PerformAxisDragTest(x)) {
+            _plotCurrentAction = SpectrumAction::DragAxis;
+        } else if (PerformFrequencyDragTest(x, y, left, right)) {
+            _plotCurrentAction = SpectrumAction::DragFrequency;
+            _plotFrequencyLast = _plotFrequency;
+        } else if (PerformBandwidthResizeTest(x, y, left, right)) {
+            _plotCurrentAction = SpectrumAction::DragBandwidth;
+            _plotFilterBandwidthLast = _plotMainFilterBandwidth;
+        } else if (PerformIndependentResizeTest(x, y, left, right, isLeft)) {
+            _plotCurrentAction =
+                isLeft ? SpectrumAction::DragIndependentEdgeLower : SpectrumAction::DrawIndependentEdgeUpper;
+        } else if (PerformCenterFrequencyDragTest(y)) {
+            _plotCurrentAction = SpectrumAction::DragCenter;
+            _plotCenterFrequencyLast = _plotCenterFrequency;
+        } else {
+            _plotCurrentAction = SpectrumAction::ClickFrequency;
+        }
+        _plotCurrentMouseX = x;
+        _plotCurrentMouseY = y;
+    }
+    Redraw();
+}
+
+void Spectrum::mouseMoveEvent(QMouseEvent* event)
+{
+    const int x = PlotMath::ToInt32(event->position().x());
+    const int y = PlotMath::ToInt32(event->position().y());
+    _plotMouseCursorX = x;
+    _plotMouseCursorY = y;
+
+    if (_plotEnableNotchEdit) {
+        if (!_plotMouseIsDown) {
+            const std::uint32_t id = PerformNotchClickTest(x, y);
+            if (id != 0) {
+                SetCursorShape(Qt::PointingHandCursor);
+                if (id != _plotHighlightedNotch) {
+                    _plotHighlightedNotch = id;
+                    Redraw();
+                }
+            } else {
+                SetCursorShape(Qt::ArrowCursor);
+                _plotHighlightedNotch = 0;
+            }
+        } else if (_plotCurrentAction == SpectrumAction::DragNotch) {
+            PerformNotchDrag(_plotCurrentMouseX, x, _plotSelectedNotch);
+        }
+    } else if (_plotShowMainFilter) {
+        int center = 0, left = 0, right = 0, filterWidth = 0;
+        GetMainFilterCoordinates(center, left, right, filterWidth);
+        if (_plotMouseIsDown) {
+            switch (_plotCurrentAction) {
+            case SpectrumAction::DragBandwidth:
+                PerformBandwidthResize(_plotCurrentMouseX, x, left, right);
+                break;
+            case SpectrumAction::DragFrequency:
+                PerformFrequencyDrag(_plotCurrentMouseX, x, left, right);
+                break;
+            case SpectrumAction::DragCenter:
+                PerformCenterFrequencyDrag(_plotCurrentMouseX, x, left, right);
+                break;
+            case SpectrumAction::DragAxis:
+                PerformAxisDrag(_plotCurrentMouseY, y);
+                _plotCurrentMouseY = y;
+                break;
+            case SpectrumAction::DragIndependentEdgeLower:
+            case SpectrumAction::DrawIndependentEdgeUpper:
+                PerformIndependentResize(_plotCurrentMouseX, x, left, right);
+                break;
+            default:
+                break;
+            }
+        } else {
+            bool isLeft = false;
+            if (PerformBandwidthResizeTest(x, y, left, right) ||
+                PerformIndependentResizeTest(x, y, left, right, isLeft))
+                SetCursorShape(Qt::SizeHorCursor);
+            else if (PerformFrequencyDragTest(x, y, left, right))
+                SetCursorShape(Qt::PointingHandCursor);
+            else if (PerformCenterFrequencyDragTest(y))
+                SetCursorShape(Qt::SizeAllCursor);
+            else if (x >= 0 && PerformAxisDragTest(x))
+                SetCursorShape(Qt::PointingHandCursor);
+            else
+                SetCursorShape(Qt::ArrowCursor);
+        }
+    }
+    Redraw();
+}
+
+void Spectrum::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (_plotEnableNotchEdit) {
+        if (_plotCurrentAction == SpectrumAction::InsertNotch)
+            PerformInsertNotchCallback(GetPlotFrequencyFromX(_plotCurrentMouseX) - _plotCenterFrequency);
+        else if (_plotCurrentAction == SpectrumAction::RemoveNotch)
+            PerformRemoveNotchCallback(_plotSelectedNotch);
+    } else if (_plotCurrentAction == SpectrumAction::ClickFrequency) {
+        PerformFrequencyDragCallback(GetPlotFrequencyFromX(_plotCurrentMouseX));
+    }
+    _plotMouseIsDown = false;
+    _plotCurrentAction = SpectrumAction::None;
+    _plotCurrentMouseX = 0;
+    _plotCurrentMouseY = 0;
+    Redraw();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void Spectrum::enterEvent(QEnterEvent* event)
+{
+    _plotMouseIsActive = true;
+    QWidget::enterEvent(event);
+}
+
+void Spectrum::leaveEvent(QEvent* event)
+{
+    _plotMouseIsActive = false;
+    _plotMouseIsDown = false;
+    _plotCurrentAction = SpectrumAction::None;
+    _plotCurrentMouseX = _plotCurrentMouseY = 0;
+    _plotMouseCursorX = _plotMouseCursorY = 0;
+    _plotHighlightedNotch = 0;
+    _plotCursorType = Qt::ArrowCursor;
+    setCursor(Qt::ArrowCursor);
+    Redraw();
+    QWidget::leaveEvent(event);
+}
+
+void Spectrum::StepFrequency(bool up)
+{
+    double step = _plotStepEnabled ? _plotFrequencyStep : 1.0;
+    if (!up)
+        step = -step;
+    PerformFrequencyDragCallback(PlotMath::ToInt64(static_cast<double>(_plotFrequency) + step + 0.5));
+}
+
+void Spectrum::StepNotchBandwidth(bool up)
+{
+    if (_plotSelectedNotch == 0 || !_notchFilters.contains(_plotSelectedNotch))
+        return;
+    const qint64 bandwidth = _notchFilters.value(_plotSelectedNotch).second;
+    PerformNotchBandwidthCallback(_plotSelectedNotch, std::max<qint64>(bandwidth + (up ? 10 : -10), 0));
+}
+
+void Spectrum::keyReleaseEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (_plotEnableNotchEdit)
+            StepNotchBandwidth(event->key() == Qt::Key_Up);
+        else
+            StepFrequency(event->key() == Qt::Key_Up);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (_plotEnableNotchEdit && _plotSelectedNotch != 0 && _notchFilters.contains(_plotSelectedNotch)) {
+            const qint64 offset = _notchFilters.value(_plotSelectedNotch).first;
+            emit OnNotchOffsetChanged(_plotSelectedNotch, offset + (event->key() == Qt::Key_Left ? -10 : 10));
+        }
+        break;
+    case Qt::Key_Space:
+        emit OnHotKeyPressed(event->key());
+        break;
+    default:
+        break;
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+void Spectrum::wheelEvent(QWheelEvent* event)
+{
+    const bool up = event->angleDelta().y() > 0;
+    if (_plotEnableNotchEdit)
+        StepNotchBandwidth(up);
+    else
+        StepFrequency(up);
+    event->accept();
+}
+
+// ---- Drawing ----
+
+void Spectrum::paintEvent(QPaintEvent*)
+{
+    const double w = width();
+    const double h = height();
+    if (w <= 0 || h <= 0)
+        return;
+    const double ph = h - SpectrumBottomMargin;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(QRectF(0, 0, w, h), _backgroundBrush);
+
+    DrawLevelGrid(painter, w, ph);
+    DrawFrequencyScale(painter, w, h, ph);
+    DrawBandFrame(painter, w, h, ph);
+    DrawTrace(painter, w, ph);
+    if (_plotPeakDetectionEnabled)
+        DrawPeakMarkers(painter, ph);
+    if (_plotEnableSquelchThreshold)
+        DrawSquelchLine(painter, w, ph);
+    if (_plotShowStats && h >= SpectrumStatsMinimumHeight)
+        DrawStats(painter, w, ph);
+    if (_plotShowTrackingCursor)
+        DrawTrackingCursor(painter, w, ph);
+    DrawNotches(painter, ph);
+    DrawMainFilter(painter, h, ph);
+    DrawLabel(painter, w);
+}
+
+std::pair<int, bool> Spectrum::LevelGridStep() const
+{
+    const int m = GetPlotYFromDb(_plotAxisBottomRange) - GetPlotYFromDb(_plotAxisBottomRange + 10.0f);
+    if (m >= 110)
+        return {1, false};
+    if (m >= 80)
+        return {2, false};
+    if (m >= 40)
+        return {5, false};
+    return {10, m <= 15};
+}
+
+void Spectrum::DrawLevelGrid(QPainter& painter, double w, double ph)
+{
+    const QColor labelColour = Argb(0xFFF5F5F5);
+    // Equal levels leave no scale to draw.
+    if (_plotAxisTopRange != _plotAxisBottomRange) {
+        const auto [step, everySecond] = LevelGridStep();
+        int count = 0;
+        for (float level = SpectrumMinimumRange; level <= 0.0f; level += static_cast<float>(step)) {
+            const int y = GetPlotYFromDb(level);
+            const double c = static_cast<double>(static_cast<float>(y) + 0.5f);
+            if (!(c <= ph && c > 0.5))
+                continue;
+            const bool draw = !everySecond || count % 2 == 0;
+            ++count;
+            if (!draw)
+                continue;
+            painter.setPen(_gridPen);
+            painter.drawLine(QPointF(0, c), QPointF(w, c));
+            const QString text = PlotText::FormatInteger(PlotMath::ToInt32(level));
+            const QSizeF size = _typeFace.Measure(text, SpectrumDefaultFontSize);
+            const double ty = c - size.height() / 2 - 2.5;
+            if (_plotDrawLeftAxis)
+                _typeFace.Draw(painter, {20, ty}, text, SpectrumDefaultFontSize, labelColour);
+            if (_plotDrawRightAxis)
+                _typeFace.Draw(painter, {w - 40, ty}, text, SpectrumDefaultFontSize, labelColour);
+        }
+    }
+    if (_plotAxisLabel.isEmpty())
+        return;
+    if (_plotDrawLeftAxis)
+        _typeFace.Draw(painter, {45, 5}, _plotAxisLabel, SpectrumDefaultFontSize, labelColour);
+    else if (_plotDrawRightAxis)
+        _typeFace.Draw(painter, {w - 65, 5}, _plotAxisLabel, SpectrumDefaultFontSize, labelColour);
+}
+
+void Spectrum::CalculateAxis()
+{
+    const std::int64_t lowest = GetLowestFrequency();
+    const std::int64_t highest = GetHighestFrequency();
+    if (highest <= lowest)
+        return;
+    const float target = 8.0f * GetPlotScaleFactor();
+    float division = _divVal[0];
+    float best = std::abs(division - target);
+    for (std::size_t i = 1; i < _divVal.size(); ++i) {
+        const float distance = std::abs(_divVal[i] - target);
+        if (distance < best) {
+            best = distance;
+            division = _divVal[i];
+        }
+    }
+    _mDivStep = PlotMath::ToInt32(division * 5.0f * 1000.0f + 0.5f);
+    _gridStep = 2.0f * static_cast<float>(_mDivStep);
+    const double q = std::floor(static_cast<double>(static_cast<float>(lowest) / division));
+    _firstMark = lowest >= 0 ? (q + 1.0) * division : q * division;
+    _markStart = lowest;
+    _markEnd = highest;
+    _divStep = division;
+}
+
+void Spectrum::DrawFrequencyScale(QPainter& painter, double w, double h, double ph)
+{
+    if (_plotCalculateAxis) {
+        CalculateAxis();
+        _plotCalculateAxis = false;
+    }
+    if (_divStep == 0.0f)
+        return;
+    if (!_frequencyBandBrush || _frequencyBandBrush->start().y() != ph) {
+        QLinearGradient strip(QPointF(0, ph), QPointF(0, h));
+        strip.setStops(
+            {{0.0, Argb(0xFF0A0A0A)}, {0.6, Argb(0xFF1E1E1E)}, {0.7, Argb(0xFF282828)}, {1.0, Argb(0xFF2D2D2D)}});
+        _frequencyBandBrush = strip;
+    }
+    painter.fillRect(QRectF(0, ph, w, SpectrumBottomMargin), QBrush(*_frequencyBandBrush));
+
+    const double division = _divStep;
+    const std::int64_t gridStep = PlotMath::ToInt64(_gridStep);
+    if (_plotSpan != 0 && _mDivStep != 0 && gridStep != 0) {
+        const double pixelsPerHz = w * static_cast<double>(_plotScaleFactor) / static_cast<double>(_plotSpan);
+        const QPen tickPen = MakePen(Qt::white, 1.0);
+        const QColor labelColour = Argb(0xFFF5F5F5);
+        for (double f = _firstMark; f <= static_cast<double>(_markEnd); f += division) {
+            const double x = pixelsPerHz * (f - static_cast<double>(_markStart));
+            const std::int64_t milli = PlotMath::ToInt64(std::abs(f * 1000.0) + 0.5);
+            if (!IsDrawable(x))
+                continue;
+            if (_plotShowFrequencyTicks) {
+                const double length = milli % _mDivStep == 0 ? 6.0 : 3.0;
+                painter.setPen(tickPen);
+                painter.drawLine(QPointF(x, ph), QPointF(x, ph + length));
+            }
+            if (milli % gridStep == 0) {
+                const QString text = PlotText::FormatShortest(f / 1000.0);
+                const QSizeF size = _typeFace.Measure(text, SpectrumFrequencyMarkerFontSize);
+                if (50 < x && x < w - 50) {
+                    painter.setPen(_gridPen);
+                    painter.drawLine(QPointF(x, 0), QPointF(x, ph));
+                }
+                _typeFace.Draw(painter, {x - size.width() / 2, ph + size.height()}, text,
+                               SpectrumFrequencyMarkerFontSize, labelColour);
+            }
+        }
+    }
+    painter.setPen(_gridPen);
+    painter.drawLine(QPointF(0, ph), QPointF(w, ph));
+}
+
+void Spectrum::DrawBandFrame(QPainter& painter, double w, double h, double ph)
+{
+    if (!_plotEnableBandFrame || _plotBandFrameLabel.isNull() || _plotSpan == 0)
+        return;
+    double xs = GetPlotXFromFrequency(static_cast<std::int64_t>(_plotBandFrameStart));
+    const double xe = GetPlotXFromFrequency(static_cast<std::int64_t>(_plotBandFrameEnd));
+    const double xm = GetPlotXFromFrequency(
+        static_cast<std::int64_t>(_plotBandFrameStart + (_plotBandFrameEnd - _plotBandFrameStart) / 2));
+    if (!std::isfinite(xs) || !std::isfinite(xe) || !std::isfinite(xm))
+        return;
+    const double right = static_cast<double>(static_cast<float>(w));
+    painter.setPen(_bandFramePen);
+    if (0 <= xs && xs <= right)
+        painter.drawLine(QPointF(xs, 80), QPointF(xs, ph));
+    if (0 <= xe && xe <= right)
+        painter.drawLine(QPointF(xe, 80), QPointF(xe, ph));
+    xs = std::max(xs, 0.0);
+    const double frameWidth = std::min(xe, right) - xs;
+    const double frameHeight = h - 80 - SpectrumBottomMargin;
+    if (frameWidth > 0 && frameHeight > 0)
+        painter.fillRect(QRectF(xs, 80, frameWidth, frameHeight), Argb(0x1E323232));
+    if (h > 240) {
+        if (frameWidth > 0)
+            painter.fillRect(QRectF(xs, ph - 40, frameWidth, 40), Argb(0x50505050));
+        const QSizeF size = _typeFace.Measure(_plotBandFrameLabel, 24);
+        _typeFace.Draw(painter, {std::clamp(xm, -PixelLimit, PixelLimit) - size.width() / 2, ph - 40},
+                       _plotBandFrameLabel, 24, Argb(0x32FFFFFF));
+    }
+}
+
+void Spectrum::RebuildFillBrush(double ph)
+{
+    QLinearGradient gradient(QPointF(0, 0), QPointF(0, ph));
+    QGradientStops stops;
+    if (_plotGradient) {
+        for (const auto& stop : _plotGradient->Stops)
+            stops.append({std::clamp(stop.Stop, 0.0, 1.0), QColor(stop.R, stop.G, stop.B, stop.A)});
+        // Outline: red in the top byte, alpha in the lowest.
+        const std::uint32_t outline = _plotGradient->OutlineColour;
+        _plotFillPen =
+            MakePen(QColor((outline >> 24) & 0xFF, (outline >> 16) & 0xFF, (outline >> 8) & 0xFF, outline & 0xFF), 1.0);
+    } else {
+        stops = {{0.0, Argb(0xFF7C65A9)}, {0.2, Argb(0xC87C65A9)},  {0.3, Argb(0xB47C65A9)},
+                 {0.4, Argb(0xA07C65A9)}, {0.85, Argb(0x8C7C65A9)}, {1.0, Argb(0x80000000)}};
+        _plotFillPen = MakePen(Argb(0xFF9370DB), 1.0);
+    }
+    std::stable_sort(stops.begin(), stops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    gradient.setStops(stops.isEmpty() ? QGradientStops{{0.0, Qt::transparent}, {1.0, Qt::transparent}} : stops);
+    _plotFillBrush = gradient;
+    _plotGradientInvalid = false;
+
+    // One colour per plot row, sampled at the row's centre.
+    const int rows = std::max(0, ToPixel(std::floor(ph)));
+    _fillRows.resize(static_cast<std::size_t>(rows));
+    for (int row = 0; row < rows; ++row)
+        _fillRows[static_cast<std::size_t>(row)] = Premultiplied(GradientAt(stops, (row + 0.5) / ph));
+}
+
+void Spectrum::DrawTrace(QPainter& painter, double w, double ph)
+{
+    const int rows = ToPixel(std::floor(ph));
+    const auto columnsWanted = static_cast<std::size_t>(std::ceil(w));
+    bool resize = false;
+    {
+        std::lock_guard lock(_binsLock);
+        if (!_binsPresent)
+            return;
+        resize = _bins.size() != columnsWanted;
+    }
+    if (resize) {
+        ResizeSpectrum(columnsWanted);
+        _plotCalculateAxis = true;
+    }
+    if (rows < 1)
+        return;
+    if (_plotGradientInvalid || !_plotFillBrush || _plotFillBrush->finalStop().y() != ph)
+        RebuildFillBrush(ph);
+
+    const bool peakHold = _plotPeakHoldEnabled.load(std::memory_order_relaxed);
+    const double k = ph / SpectrumBinScale;
+    int columns = 0;
+    int topRow = rows;
+    auto toRow = [k, ph, rows](float level) {
+        // The first row whose centre lies below the trace point.
+        const double y = ph - static_cast<double>(level) * k;
+        return std::clamp(ToPixel(std::ceil(y - 0.5)), 0, rows);
+    };
+    {
+        std::lock_guard lock(_binsLock);
+        if (!peakHold && _plotPeakDetectionEnabled)
+            PeakDetection(_bins);
+        columns = static_cast<int>(std::min<std::size_t>(_bins.size(), columnsWanted));
+        _traceTop.resize(static_cast<std::size_t>(columns));
+        for (int x = 0; x < columns; ++x) {
+            _traceTop[x] = toRow(_bins[x]);
+            topRow = std::min(topRow, _traceTop[x]);
+        }
+        if (peakHold) {
+            _peakTop.resize(static_cast<std::size_t>(columns));
+            for (int x = 0; x < columns; ++x) {
+                _peakTop[x] = toRow(_peakHoldBins[x]);
+                topRow = std::min(topRow, _peakTop[x]);
+            }
+        }
+    }
+    if (columns > 0) {
+        if (_traceImage.width() < columns || _traceImage.height() != rows)
+            _traceImage = QImage(columns, rows, QImage::Format_ARGB32_Premultiplied);
+        const qsizetype stride = _traceImage.bytesPerLine() / 4;
+        QRgb* bits = reinterpret_cast<QRgb*>(_traceImage.bits());
+        // The area under the trace: the live one, or the grey peak-hold one under a bare live outline.
+        const std::vector<int>& filled = peakHold ? _peakTop : _traceTop;
+        const QRgb peakColour = Premultiplied(QColor(0xA9, 0xA9, 0xA9, 51));
+        topRow = std::max(0, topRow - 1);
+        for (int y = topRow; y < rows; ++y) {
+            QRgb* line = bits + y * stride;
+            const QRgb colour = _plotFillSpectrum ? (peakHold ? peakColour : _fillRows[y]) : 0;
+            for (int x = 0; x < columns; ++x)
+                line[x] = filled[x] <= y ? colour : 0;
+        }
+        if (peakHold)
+            OutlineTrace(_traceImage, _peakTop, columns, rows, peakColour);
+        OutlineTrace(_traceImage, _traceTop, columns, rows, Premultiplied(_plotFillPen.color()));
+        painter.drawImage(QPointF(0, topRow), _traceImage, QRectF(0, topRow, columns, rows - topRow));
+    }
+    // Covers the bottom edge of the trace.
+    painter.fillRect(QRectF(0, ph - 3, std::trunc(w), 4), Qt::black);
+}
+
+void Spectrum::DrawPeakMarkers(QPainter& painter, double ph)
+{
+    if (ph < 1)
+        return;
+    const QPen linePen = MakePen(Argb(0xFF008000), 0.8, DashPattern, 1.0);
+    const QPen trianglePen = MakePen(Argb(0xFFF5F5F5), 1.0);
+    const double k = ph / SpectrumBinScale;
+    for (const SpectrumPeak& peak : std::as_const(_plotLingeringPeaks)) {
+        if (peak._count < _plotPeakDetectionLingerTime)
+            continue;
+        const double x = peak._bin;
+        const double y = ph - static_cast<double>(peak._power) * k;
+        painter.setPen(linePen);
+        painter.drawLine(QPointF(x, 0), QPointF(x, y - 8));
+        painter.setPen(trianglePen);
+        painter.drawLine(QPointF(x - 4, y - 14), QPointF(x + 4, y - 14));
+        painter.drawLine(QPointF(x - 4, y - 14), QPointF(x, y - 5));
+        painter.drawLine(QPointF(x, y - 6), QPointF(x + 4, y - 14));
+        const QString text = PlotText::FormatOneOrTwoDecimals(GetPlotDbFromY(PlotMath::ToInt32(y)));
+        const QSizeF size = _typeFace.Measure(text, 9);
+        _typeFace.Draw(painter, {x - size.width() / 2, y - size.height() - 20}, text, 9, Argb(0xFFF5F5F5));
+    }
+}
+
+void Spectrum::DrawSquelchLine(QPainter& painter, double w, double ph)
+{
+    if (_plotAxisTopRange == _plotAxisBottomRange)
+        return;
+    const int y = GetPlotYFromDb(_plotSquelchThreshold);
+    if (y < ph) {
+        painter.setPen(_squelchThresholdPen);
+        painter.drawLine(QPointF(0, y), QPointF(w, y));
+    }
+}
+
+void Spectrum::DrawStats(QPainter& painter, double w, double ph)
+{
+    float spanKhz = 0.0f;
+    std::uint32_t points = 0;
+    float resolution = 0.0f;
+    if (_plotSpan != 0 && _plotFftSize != 0 && _plotScaleFactor != 0.0f) {
+        spanKhz = static_cast<float>(_plotSpan) / _plotScaleFactor / 1000.0f;
+        points = _plotFftSize;
+        resolution = static_cast<float>(_plotSpan) / static_cast<float>(points);
+    }
+    const QString text = QStringLiteral("Span %1 kHz FFT %2 Pts  RBW %3 Hz")
+                             .arg(PlotText::FormatOneOrTwoDecimals(spanKhz), PlotText::FormatInteger(points),
+                                  PlotText::FormatOneOrTwoDecimals(resolution));
+    const QSizeF size = _typeFace.Measure(text, 10);
+    const double x = w - size.width() - SpectrumStatsRightMargin;
+    const double y = _plotStatsPosition == SpectrumStatsPosition::Top ? size.height() : ph - size.height() - 10;
+    _typeFace.Draw(painter, {x, y}, text, 10, Argb(0xFFF5F5F5));
+}
+
+void Spectrum::DrawReadout(QPainter& painter, const QString& text, int mx, int my, double offset)
+{
+    const QSizeF size = _typeFace.Measure(text, 10);
+    const double boxWidth = size.width() + 20;
+    const double boxHeight = size.height() + 6;
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Argb(0x50646464));
+    painter.drawRoundedRect(QRectF(mx + offset - 8, my - 2, boxWidth, boxHeight), std::min(boxWidth / 2, 10.0),
+                            std::min(boxHeight / 2, 10.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    _typeFace.Draw(painter, {mx + offset, static_cast<double>(my)}, text, 10, Argb(0xFFF5F5F5));
+}
+
+void Spectrum::DrawTrackingCursor(QPainter& painter, double w, double ph)
+{
+    if (!_plotMouseIsActive)
+        return;
+    const int mx = _plotMouseCursorX;
+    const int my = _plotMouseCursorY;
+    if (_plotEnableNotchEdit) {
+        if (_plotCurrentAction == SpectrumAction::None) {
+            painter.setPen(MakePen(Argb(0xFFFFFF00), 1.0));
+            painter.drawLine(QPointF(mx, 0), QPointF(mx, ph));
+        }
+        return;
+    }
+    double offset = 20;
+    if (_plotCurrentAction == SpectrumAction::None) {
+        if (_plotCursorType == Qt::ArrowCursor) {
+            painter.setPen(MakePen(Argb(0xFFF5F5F5), 1.0));
+            painter.drawLine(QPointF(mx, 0), QPointF(mx, ph));
+        }
+        if (my < ph) {
+            const QString text =
+                PlotText::FormatOneOrTwoDecimals(static_cast<double>(GetPlotFrequencyFromX(mx)) / 1000.0) +
+                QStringLiteral(" kHz ") + PlotText::FormatOneOrTwoDecimals(GetPlotDbFromY(my)) + QStringLiteral(" dB");
+            const QSizeF size = _typeFace.Measure(text, 10);
+            if (w < mx + 40 + size.width())
+                offset = -std::trunc(size.width()) - 20;
+            DrawReadout(painter, text, mx, my, offset);
+        }
+    }
+    if (_plotCurrentAction == SpectrumAction::DragBandwidth ||
+        _plotCurrentAction == SpectrumAction::DragIndependentEdgeLower ||
+        _plotCurrentAction == SpectrumAction::DrawIndependentEdgeUpper) {
+        const double bandwidth = _plotMainFilterType == SpectrumFilter::INDEPENDENT
+                                     ? static_cast<double>(_plotCursorUpperFrequency - _plotCursorLowerFrequency)
+                                     : static_cast<double>(_plotMainFilterBandwidth);
+        const QString text =
+            QStringLiteral("BW ") + PlotText::FormatOneOrTwoDecimals(bandwidth / 1000.0) + QStringLiteral(" kHz");
+        const QSizeF size = _typeFace.Measure(text, 10);
+        if (w < mx + 2 * offset + size.width())
+            offset = -offset - std::trunc(size.width());
+        DrawReadout(painter, text, mx, my, offset);
+    }
+}
+
+void Spectrum::DrawNotches(QPainter& painter, double ph)
+{
+    if (_plotSpan == 0)
+        return;
+    for (auto it = _notchFilters.cbegin(); it != _notchFilters.cend(); ++it) {
+        const double x = GetPlotXFromFrequency(_plotCenterFrequency + it.value().first);
+        if (!IsDrawable(x))
+            continue;
+        QColor colour = Qt::white;
+        if (_plotEnableNotchEdit) {
+            if (it.key() == _plotSelectedNotch)
+                colour = Argb(0xFF008000);
+            else if (it.key() == _plotHighlightedNotch)
+                colour = Argb(0xFFFF0000);
+            else
+                colour = Argb(0xFF0000FF);
+        }
+        painter.setPen(_plotEnableNotchEdit ? MakePen(colour, 1.0) : MakePen(colour, 1.0, DashDotPattern, 1.0));
+        painter.drawLine(QPointF(x, 0), QPointF(x, ph));
+        if (_plotEnableNotchEdit) {
+            painter.setPen(MakePen(colour, 1.0));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRectF(x, 0, SpectrumNotchFlagWidth, SpectrumNotchFlagHeight));
+            const QString text = PlotText::FormatInteger(it.value().second) + QStringLiteral("Hz");
+            const QSizeF size = _typeFace.Measure(text, 8);
+            _typeFace.Draw(painter, {x + 15 - size.width() / 2, 6 - size.height() / 2}, text, 8, Qt::white);
+        }
+    }
+}
+
+void Spectrum::DrawMainFilter(QPainter& painter, double h, double ph)
+{
+    if (_plotSpan == 0 || width() == 0)
+        return;
+    int center = 0, left = 0, right = 0, filterWidth = 0;
+    GetMainFilterCoordinates(center, left, right, filterWidth);
+    if (_plotShowMainFilter && filterWidth > 0 && ph > 0) {
+        if (!_mainFilterBrush || _mainFilterBrush->finalStop().y() != h) {
+            QLinearGradient passband(QPointF(0, 0), QPointF(0, h));
+            for (std::size_t i = 0; i < _passbandGradientSteps.size(); ++i) {
+                QColor colour = Argb(_passbandGradientSteps[i]);
+                colour.setAlphaF(colour.alphaF() * 0.95f);
+                passband.setColorAt(static_cast<double>(i) / 5.0, colour);
+            }
+            _mainFilterBrush = passband;
+        }
+        painter.fillRect(QRectF(left, 0, filterWidth, ph), QBrush(*_mainFilterBrush));
+    }
+    if (_plotShowMainFilterCenterLine) {
+        const QPen tuningPen = MakePen(_plotEnableNotchEdit ? Qt::white : Argb(0xFFFF0000), 1.0);
+        const QPen edgePen = MakePen(_plotCursorType == Qt::SizeHorCursor ? Argb(0xFFA9A9A9) : Argb(0xFF2F4F4F), 1.0);
+        auto line = [&](int x, const QPen& pen) {
+            painter.setPen(pen);
+            VerticalLine(painter, x, 0, ph);
+        };
+        switch (_plotMainFilterType) {
+        case SpectrumFilter::INDEPENDENT:
+            line(left, tuningPen);
+            line(right, tuningPen);
+            break;
+        case SpectrumFilter::DSB:
+            line(left, edgePen);
+            line(right, edgePen);
+            line(center, tuningPen);
+            break;
+        case SpectrumFilter::USB:
+            line(right, edgePen);
+            line(center, tuningPen);
+            break;
+        case SpectrumFilter::LSB:
+            line(left, edgePen);
+            line(center, tuningPen);
+            break;
+        }
+    }
+    if (_plotDrawStationIdentifier && !_plotStationIdentifier.isEmpty()) {
+        const QSizeF size = _typeFace.Measure(_plotStationIdentifier, 10);
+        _typeFace.Draw(painter, {center - size.width() / 2, ph - size.height() - 30}, _plotStationIdentifier, 10,
+                       Argb(0xFFF5F5F5));
+    }
+}
+
+void Spectrum::DrawLabel(QPainter& painter, double w)
+{
+    if (!_plotEnableLabel || _plotLabel.isEmpty())
+        return;
+    const QSizeF size = _typeFace.Measure(_plotLabel, 16);
+    _typeFace.Draw(painter,
+                   {static_cast<double>(static_cast<float>(w) * 0.5f) - size.width() / 2, 50 - size.height() / 2},
+                   _plotLabel, 16, Argb(0x50808080));
+}

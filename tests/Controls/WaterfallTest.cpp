@@ -1,0 +1,385 @@
+#include "Controls/Waterfall.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Palette entry i is red i, so a pixel's red channel is its palette index.
+Waterfall::Palette IndexPalette()
+{
+    Waterfall::Palette palette{};
+    for (std::uint32_t i = 0; i < palette.size(); ++i)
+        palette[i] = i;
+    return palette;
+}
+
+QImage Render(QWidget& widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image);
+    return image;
+}
+
+TEST(WaterfallProperties, StartValuesReadBackAsSettings)
+{
+    Waterfall waterfall;
+    EXPECT_EQ(waterfall.PlotContrast(), 52u);
+    EXPECT_EQ(waterfall.PlotGain(), 51u);
+    EXPECT_EQ(waterfall.PlotAveraging(), 30u);
+    waterfall.SetPlotStepSize(0);
+    EXPECT_EQ(waterfall.PlotStepSize(), 100.0);
+    waterfall.SetPlotZoomLevel(20);
+    EXPECT_EQ(waterfall.PlotZoomLevel(), 15);
+    waterfall.SetPlotZoomLevel(-3);
+    EXPECT_EQ(waterfall.PlotZoomLevel(), 0);
+
+    QSignalSpy request(&waterfall, &Waterfall::OnRequestWaterfallPalette);
+    waterfall.SetPlotWaterfallPaletteKey(QStringLiteral("SpecExt"));
+    waterfall.SetPlotWaterfallPaletteKey(QStringLiteral("SpecExt"));
+    EXPECT_EQ(request.count(), 1);
+}
+
+TEST(WaterfallProperties, LevelSettingsReadBackAsSet)
+{
+    Waterfall waterfall;
+    for (quint32 setting = 0; setting <= 100; ++setting) {
+        waterfall.SetPlotContrast(setting);
+        waterfall.SetPlotGain(setting);
+        waterfall.SetPlotAveraging(setting);
+        EXPECT_EQ(waterfall.PlotContrast(), setting);
+        EXPECT_EQ(waterfall.PlotGain(), setting);
+        EXPECT_EQ(waterfall.PlotAveraging(), setting);
+    }
+}
+
+TEST(WaterfallColouring, GainAndContrastMapLevelsToPaletteIndices)
+{
+    struct Case
+    {
+        quint32 contrast; // factor = contrast / 50
+        quint32 gain;     // offset = gain - 50
+        std::uint8_t level;
+        int index;
+    };
+    const Case cases[] = {
+        {50, 50, 0, 0},      {50, 50, 77, 77},    {50, 50, 255, 255},                                  // identity
+        {100, 50, 127, 254}, {100, 50, 128, 255}, {100, 50, 200, 255}, {50, 0, 50, 0}, {50, 0, 51, 1}, // offset -50
+        {49, 50, 255, 249}, // 249.9 truncates
+        {50, 100, 250, 255},
+    };
+    for (const Case& c : cases) {
+        Waterfall waterfall;
+        waterfall.resize(4, 3);
+        waterfall.SetPaletteGradient(IndexPalette());
+        waterfall.SetPlotContrast(c.contrast);
+        waterfall.SetPlotGain(c.gain);
+        waterfall.OnBinsReady(std::vector<std::uint8_t>(4, c.level));
+        const QImage image = Render(waterfall);
+        EXPECT_EQ(qRed(image.pixel(2, 0)), c.index) << c.contrast << "/" << c.gain << " level " << int(c.level);
+        EXPECT_EQ(qAlpha(image.pixel(2, 0)), 255);
+    }
+}
+
+TEST(WaterfallColouring, ColourLineClampsAndTruncates)
+{
+    std::array<QRgb, 256> colours{};
+    for (int i = 0; i < 256; ++i)
+        colours[i] = qRgb(i, 0, 0);
+    const float levels[] = {-10.0f, 254.9f, 300.0f, 12.5f};
+    QRgb line[4] = {};
+    Waterfall::ColourLine(levels, line, 4, 1.0f, 0.0f, colours);
+    EXPECT_EQ(qRed(line[0]), 0);
+    EXPECT_EQ(qRed(line[1]), 254);
+    EXPECT_EQ(qRed(line[2]), 255);
+    EXPECT_EQ(qRed(line[3]), 12);
+}
+
+TEST(WaterfallImage, NewestLineIsAtTheTopAndRowsBetweenRedrawsAverage)
+{
+    Waterfall waterfall;
+    waterfall.resize(3, 5);
+    waterfall.SetPaletteGradient(IndexPalette());
+    waterfall.SetPlotContrast(50);
+    waterfall.SetPlotGain(50);
+    waterfall.SetPlotAveraging(0);
+    for (std::uint8_t level : {10, 20, 30}) {
+        waterfall.OnBinsReady(std::vector<std::uint8_t>(3, level));
+        Render(waterfall);
+    }
+    QImage image = Render(waterfall); // no new row: nothing written
+    EXPECT_EQ(qRed(image.pixel(0, 0)), 30);
+    EXPECT_EQ(qRed(image.pixel(0, 1)), 20);
+    EXPECT_EQ(qRed(image.pixel(0, 2)), 10);
+    EXPECT_EQ(image.pixel(0, 3), qRgb(0, 0, 0)) << "rows never written are black";
+
+    waterfall.SetPlotAveraging(50);
+    waterfall.OnBinsReady(std::vector<std::uint8_t>(3, 40));
+    waterfall.OnBinsReady(std::vector<std::uint8_t>(3, 60));
+    image = Render(waterfall);
+    EXPECT_EQ(qRed(image.pixel(0, 0)), 48) << "(30 + 40) / 2 = 35, then (35 + 60) / 2 = 47.5 -> 48";
+    EXPECT_EQ(qRed(image.pixel(0, 1)), 30);
+
+    // Wrapping round the ring keeps the order.
+    for (std::uint8_t level : {70, 80, 90, 100}) {
+        waterfall.SetPlotAveraging(0);
+        waterfall.OnBinsReady(std::vector<std::uint8_t>(3, level));
+        image = Render(waterfall);
+    }
+    EXPECT_EQ(qRed(image.pixel(0, 0)), 100);
+    EXPECT_EQ(qRed(image.pixel(0, 3)), 70);
+    EXPECT_EQ(qRed(image.pixel(0, 4)), 48);
+}
+
+TEST(WaterfallImage, ARowOfAnotherLengthIsNotDrawn)
+{
+    Waterfall waterfall;
+    waterfall.resize(4, 4);
+    waterfall.SetPaletteGradient(IndexPalette());
+    waterfall.SetPlotContrast(50);
+    waterfall.SetPlotGain(50);
+    waterfall.OnBinsReady(std::vector<std::uint8_t>(5, 99));
+    Render(waterfall);
+    EXPECT_EQ(waterfall.CurrentDrawY(), 0);
+    waterfall.SetPlotAveraging(100);
+    waterfall.OnBinsReady(std::vector<std::uint8_t>(4, 42));
+    waterfall.OnBinsReady(std::vector<std::uint8_t>(4, 200));
+    const QImage image = Render(waterfall);
+    EXPECT_EQ(qRed(image.pixel(0, 0)), 42) << "the first row after a length change is shown unsmoothed";
+}
+
+TEST(WaterfallImage, ResizingRescalesTheRingByNearestNeighbour)
+{
+    Waterfall waterfall;
+    waterfall.resize(3, 100);
+    waterfall.SetPaletteGradient(IndexPalette());
+    waterfall.SetPlotContrast(50);
+    waterfall.SetPlotGain(50);
+    waterfall.SetPlotAveraging(0);
+    // Fill the ring so that ring row r holds level r.
+    Render(waterfall);
+    for (int row = 0; row < 100; ++row) {
+        waterfall.OnBinsReady(std::vector<std::uint8_t>(3, static_cast<std::uint8_t>((100 - row) % 100)));
+        Render(waterfall);
+    }
+    ASSERT_EQ(waterfall.CurrentDrawY(), 0);
+    for (int row = 0; row < 4; ++row)
+        ASSERT_EQ(qRed(waterfall.Ring().pixel(0, row)), row);
+
+    waterfall.resize(3, 200);
+    Render(waterfall);
+    const QImage& ring = waterfall.Ring();
+    ASSERT_EQ(ring.height(), 200);
+    const int expected[] = {0, 0, 1, 2, 2, 2, 3};
+    for (int row = 0; row < 7; ++row)
+        EXPECT_EQ(qRed(ring.pixel(1, row)), expected[row]) << "new ring row " << row;
+    EXPECT_EQ(waterfall.CurrentDrawY(), 0);
+}
+
+TEST(WaterfallImage, ResizingScalesTheWriteRow)
+{
+    Waterfall waterfall;
+    waterfall.resize(3, 100);
+    waterfall.SetPlotAveraging(0);
+    Render(waterfall);
+    for (int row = 0; row < 75; ++row) {
+        waterfall.OnBinsReady(std::vector<std::uint8_t>(3, 1));
+        Render(waterfall);
+    }
+    ASSERT_EQ(waterfall.CurrentDrawY(), 25);
+    waterfall.resize(3, 200);
+    Render(waterfall);
+    EXPECT_EQ(waterfall.CurrentDrawY(), 50);
+}
+
+struct WaterfallWindow : ::testing::Test
+{
+    Waterfall waterfall;
+    QSignalSpy scale{&waterfall, &Waterfall::OnScaleChanged};
+
+    void SetUp() override
+    {
+        waterfall.resize(1000, 200);
+        waterfall.SetPlotCenterFrequency(7000000);
+        waterfall.SetPlotFrequency(7000000);
+        scale.clear();
+    }
+};
+
+TEST_F(WaterfallWindow, TuningRecentresOnlyBeyondHalfTheVisibleSpan)
+{
+    waterfall.SetPlotZoomLevel(10);
+    scale.clear();
+    waterfall.SetPlotFrequency(7020000);
+    EXPECT_EQ(scale.count(), 0);
+    waterfall.SetPlotFrequency(7040000);
+    ASSERT_EQ(scale.count(), 1);
+    EXPECT_EQ(waterfall.GetActiveCenterFrequency(), 7040000);
+}
+
+TEST_F(WaterfallWindow, UpperSidebandRecentresAboveTheTunedFrequency)
+{
+    waterfall.SetPlotFilterType(Spectrum::SpectrumFilter::USB);
+    waterfall.SetPlotFilterBandwidth(3000);
+    waterfall.SetPlotZoomLevel(10);
+    EXPECT_EQ(waterfall.GetActiveCenterFrequency(), 7001500);
+
+    waterfall.SetPlotFrequency(7999000); // near the span's upper edge
+    const auto visible = static_cast<qint64>(waterfall.GetPlotFrequencySpanScaled());
+    EXPECT_EQ(waterfall.GetActiveCenterFrequency() + visible / 2, 8000000 - 10);
+}
+
+TEST_F(WaterfallWindow, ZoomRaisesTheNewWindow)
+{
+    waterfall.SetPlotZoomLevel(1);
+    ASSERT_EQ(scale.count(), 1);
+    EXPECT_EQ(scale[0][0].toLongLong(), 0);
+    EXPECT_NEAR(scale[0][1].toFloat(), 1.4125375, 1e-6);
+    EXPECT_EQ(scale[0][2].toInt(), 1);
+
+    waterfall.SetPlotFrequency(7300000);
+    waterfall.SetPlotZoomLevel(0);
+    EXPECT_EQ(scale.last()[0].toLongLong(), -10);
+    EXPECT_EQ(scale.last()[1].toFloat(), 1.0f);
+    EXPECT_EQ(scale.last()[2].toInt(), 0);
+}
+
+TEST_F(WaterfallWindow, MovingTheDeviceCentreKeepsTheOffset)
+{
+    waterfall.SetPlotCenterFrequency(8000000);
+    EXPECT_EQ(waterfall.GetActiveCenterFrequency(), 8000000);
+    EXPECT_EQ(scale.count(), 0);
+}
+
+void Mouse(QWidget& widget, QEvent::Type type, int x, int y)
+{
+    const QPointF position(x, y);
+    QMouseEvent event(type, position, widget.mapToGlobal(position), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+// 100 Hz per pixel, DSB 10 kHz around x = 500 (edges 450 and 550).
+struct WaterfallGestures : WaterfallWindow
+{
+    QSignalSpy frequency{&waterfall, &Waterfall::OnFrequencyChanged};
+    QSignalSpy bandwidth{&waterfall, &Waterfall::OnBandwidthChanged};
+    QSignalSpy center{&waterfall, &Waterfall::OnCenterFrequencyChanged};
+
+    void SetUp() override
+    {
+        WaterfallWindow::SetUp();
+        waterfall.SetPlotSpan(100000);
+    }
+};
+
+TEST_F(WaterfallGestures, DragsProposeValuesRelativeToThePress)
+{
+    Mouse(waterfall, QEvent::MouseButtonPress, 500, 50);
+    Mouse(waterfall, QEvent::MouseMove, 505, 50);
+    Mouse(waterfall, QEvent::MouseMove, 510, 50);
+    ASSERT_EQ(frequency.count(), 2);
+    EXPECT_EQ(frequency[1][0].toLongLong(), 7001000);
+    Mouse(waterfall, QEvent::MouseButtonRelease, 510, 50);
+    EXPECT_EQ(frequency.count(), 2);
+
+    Mouse(waterfall, QEvent::MouseButtonPress, 555, 50); // right edge zone
+    Mouse(waterfall, QEvent::MouseMove, 560, 50);
+    ASSERT_EQ(bandwidth.count(), 1);
+    EXPECT_EQ(bandwidth[0][0].toInt(), 11000);
+    Mouse(waterfall, QEvent::MouseMove, 100, 50);
+    EXPECT_EQ(bandwidth.last()[0].toInt(), 0) << "never below 0 Hz";
+    Mouse(waterfall, QEvent::MouseButtonRelease, 100, 50);
+
+    Mouse(waterfall, QEvent::MouseButtonPress, 445, 50); // left edge zone
+    Mouse(waterfall, QEvent::MouseMove, 440, 50);
+    EXPECT_EQ(bandwidth.last()[0].toInt(), 11000);
+    Mouse(waterfall, QEvent::MouseButtonRelease, 440, 50);
+
+    Mouse(waterfall, QEvent::MouseButtonPress, 300, 200); // bottom edge: centre drag
+    Mouse(waterfall, QEvent::MouseMove, 310, 200);
+    ASSERT_EQ(center.count(), 1);
+    EXPECT_EQ(center[0][0].toLongLong(), 6999000);
+    Mouse(waterfall, QEvent::MouseButtonRelease, 310, 200);
+}
+
+TEST_F(WaterfallGestures, AClickTunesSnappedAndAPressInThePassbandDoesNot)
+{
+    waterfall.SetPlotStepSize(1000);
+    waterfall.SetPlotStepSnapEnabled(true);
+    Mouse(waterfall, QEvent::MouseButtonPress, 705, 50); // 7,020,500 Hz
+    Mouse(waterfall, QEvent::MouseButtonRelease, 705, 50);
+    ASSERT_EQ(frequency.count(), 1);
+    EXPECT_EQ(frequency[0][0].toLongLong(), 7020000);
+    Mouse(waterfall, QEvent::MouseButtonPress, 500, 50);
+    Mouse(waterfall, QEvent::MouseButtonRelease, 500, 50);
+    EXPECT_EQ(frequency.count(), 1);
+}
+
+TEST_F(WaterfallGestures, WheelAndTouchButtonsStep)
+{
+    waterfall.SetPlotStepSize(5000);
+    QWheelEvent flat(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(120, 0), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&waterfall, &flat);
+    ASSERT_EQ(frequency.count(), 1);
+    EXPECT_EQ(frequency[0][0].toLongLong(), 6995000) << "no vertical component lowers the frequency";
+
+    waterfall.SetPlotEnableTouchControls(true);
+    waterfall.SetPlotStepEnabled(false);
+    Render(waterfall); // lays out the buttons
+    Mouse(waterfall, QEvent::MouseButtonPress, 20, 20);
+    Mouse(waterfall, QEvent::MouseButtonRelease, 20, 20);
+    EXPECT_EQ(frequency.last()[0].toLongLong(), 6999990) << "tune down by 10 Hz with the step off";
+
+    QSignalSpy zoomIn(&waterfall, &Waterfall::OnZoomIn);
+    Mouse(waterfall, QEvent::MouseButtonPress, 850, 150);
+    Mouse(waterfall, QEvent::MouseButtonRelease, 850, 150);
+    EXPECT_EQ(zoomIn.count(), 1);
+
+    waterfall.SetPlotFilterBandwidth(50);
+    Mouse(waterfall, QEvent::MouseButtonPress, 20, 150);
+    Mouse(waterfall, QEvent::MouseButtonRelease, 20, 150);
+    ASSERT_EQ(bandwidth.count(), 1);
+    EXPECT_EQ(bandwidth[0][0].toInt(), 0) << "bandwidth down stops at 0 Hz";
+}
+
+TEST(WaterfallTouchButtons, LayoutFollowsTheSize)
+{
+    struct Case
+    {
+        int width;
+        int height;
+        double buttonWidth;
+    };
+    for (const Case& c : {Case{300, 200, 75}, Case{1000, 150, 100}}) {
+        Waterfall waterfall;
+        waterfall.resize(c.width, c.height);
+        Render(waterfall);
+        EXPECT_EQ(waterfall.TouchButtonWidth(), c.buttonWidth);
+        EXPECT_EQ(waterfall.TouchButtonHeight(), c.height * 0.5);
+    }
+}
+
+TEST(WaterfallImage, DegenerateSizesDrawWithoutFaults)
+{
+    Waterfall waterfall;
+    waterfall.SetPlotSpan(0);
+    for (const QSize size : {QSize(1, 1), QSize(3, 1), QSize(1, 3), QSize(50, 20)}) {
+        waterfall.resize(size);
+        waterfall.OnBinsReady(std::vector<std::uint8_t>(static_cast<std::size_t>(size.width()), 128));
+        QMouseEvent move(QEvent::MouseMove, QPointF(0, 0), QPointF(0, 0), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&waterfall, &move);
+        EXPECT_EQ(Render(waterfall).size(), size);
+    }
+}
+
+} // namespace
