@@ -3,16 +3,17 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QImage>
 #include <QLocale>
 #include <QPointF>
 #include <QSizeF>
-#include <QStaticText>
 #include <QString>
 
 class QPainter;
 
-// The labels of the plot controls: laid out once per text and size and drawn from the cache, positioned
-// by their top-left corner. Numbers the user reads are formatted in the user's locale.
+// The labels of the plot controls. Each text is laid out and rendered once per size and colour and then
+// drawn as a small image, so a repaint costs a blit per label rather than a text layout. Labels are
+// positioned by their top-left corner; numbers the user reads are formatted in the user's locale.
 class PlotText
 {
 public:
@@ -27,21 +28,22 @@ public:
     static QString FormatInteger(qint64 value);
 
 private:
-    struct Entry
-    {
-        QStaticText Text;
-        double Width = 0.0;
-    };
     struct Font
     {
         QFont Font;
         double Height = 0.0;
+        double Ascent = 0.0;
+    };
+    struct Metrics
+    {
+        double Width = 0.0;
     };
 
     const Font& FontFor(double pixelSize);
-    Entry& EntryFor(const QString& text, double pixelSize);
+    const QImage& SpriteFor(const QString& text, double pixelSize, const QColor& colour, double ratio);
     static QLocale DisplayLocale();
 
     QHash<int, Font> _fonts;
-    QHash<QString, Entry> _entries;
+    QHash<QString, Metrics> _metrics;
+    QHash<QString, QImage> _sprites;
 };

@@ -1,6 +1,8 @@
 #include "Controls/Spectrum.h"
 
+#include "Controls/PlotLines.h"
 #include "Controls/PlotMath.h"
+#include "Controls/SpectrumTraceRaster.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
@@ -55,23 +57,6 @@ QPen MakePen(const QColor& colour, double width, const QList<qreal>& dashes = {}
 const QList<qreal> DashPattern{2.0, 2.0};
 const QList<qreal> DashDotPattern{2.0, 2.0, 0.0, 2.0};
 
-void VerticalLine(QPainter& painter, double x, double y0, double y1)
-{
-    if (IsDrawable(x))
-        painter.drawLine(QPointF(x, y0), QPointF(x, y1));
-}
-
-// src over dst, both premultiplied.
-QRgb Over(QRgb src, QRgb dst)
-{
-    const unsigned inverse = 255 - qAlpha(src);
-    if (inverse == 0)
-        return src;
-    auto channel = [inverse](unsigned s, unsigned d) { return s + (d * inverse + 127) / 255; };
-    return qRgba(channel(qRed(src), qRed(dst)), channel(qGreen(src), qGreen(dst)), channel(qBlue(src), qBlue(dst)),
-                 channel(qAlpha(src), qAlpha(dst)));
-}
-
 QRgb Premultiplied(const QColor& colour)
 {
     return qPremultiply(colour.rgba());
@@ -95,29 +80,6 @@ QColor GradientAt(const QGradientStops& stops, double t)
         }
     }
     return stops.back().second;
-}
-
-// Paints the outline of a trace given the top row of each column: each column runs from its own point to
-// half-way towards its neighbours, so the outline is continuous without drawing a polyline.
-void OutlineTrace(QImage& image, const std::vector<int>& top, int columns, int rows, QRgb colour)
-{
-    if (columns <= 0 || rows <= 0)
-        return;
-    const qsizetype stride = image.bytesPerLine() / 4;
-    QRgb* bits = reinterpret_cast<QRgb*>(image.bits());
-    for (int x = 0; x < columns; ++x) {
-        const int here = top[x];
-        const int previous = x > 0 ? top[x - 1] : rows;
-        const int next = x + 1 < columns ? top[x + 1] : rows;
-        int lo = std::min({here, (here + previous) / 2, (here + next) / 2});
-        int hi = std::max({here, (here + previous + 1) / 2, (here + next + 1) / 2});
-        lo = std::max(lo, 0);
-        hi = std::min(hi, rows - 1);
-        for (int y = lo; y <= hi; ++y) {
-            QRgb& pixel = bits[y * stride + x];
-            pixel = Over(colour, pixel);
-        }
-    }
 }
 
 } // namespace
@@ -1233,14 +1195,18 @@ void Spectrum::paintEvent(QPaintEvent*)
     if (w <= 0 || h <= 0)
         return;
     const double ph = h - SpectrumBottomMargin;
+    const double ratio = devicePixelRatioF();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillRect(QRectF(0, 0, w, h), _backgroundBrush);
 
-    DrawLevelGrid(painter, w, ph);
-    DrawFrequencyScale(painter, w, h, ph);
-    DrawBandFrame(painter, w, h, ph);
-    DrawTrace(painter, w, ph);
+    // Background, level grid, frequency scale and band frame change far less often than the trace: they
+    // are drawn into a cached backdrop that the trace is laid over.
+    if (_plotCalculateAxis) {
+        CalculateAxis();
+        _plotCalculateAxis = false;
+    }
+    UpdateBackdrop(w, h, ph, ratio);
+    DrawTrace(painter, w, ph, ratio);
     if (_plotPeakDetectionEnabled)
         DrawPeakMarkers(painter, ph);
     if (_plotEnableSquelchThreshold)
@@ -1252,6 +1218,48 @@ void Spectrum::paintEvent(QPaintEvent*)
     DrawNotches(painter, ph);
     DrawMainFilter(painter, h, ph);
     DrawLabel(painter, w);
+}
+
+void Spectrum::UpdateBackdrop(double w, double h, double ph, double ratio)
+{
+    const BackdropKey key{w,
+                          h,
+                          ratio,
+                          _plotAxisTopRange,
+                          _plotAxisBottomRange,
+                          _plotDrawLeftAxis,
+                          _plotDrawRightAxis,
+                          _plotAxisLabel,
+                          _plotAxisLabel.isNull(),
+                          _divStep,
+                          _firstMark,
+                          _markStart,
+                          _markEnd,
+                          _mDivStep,
+                          _gridStep,
+                          _plotSpan,
+                          _plotScaleFactor,
+                          _plotShowFrequencyTicks,
+                          _plotEnableBandFrame,
+                          _plotBandFrameStart,
+                          _plotBandFrameEnd,
+                          _plotBandFrameLabel,
+                          _plotBandFrameLabel.isNull(),
+                          _plotActiveCenter};
+    if (!_backdrop.isNull() && key == _backdropKey)
+        return;
+    _backdropKey = key;
+    const int deviceWidth = std::max(1, ToPixel(std::ceil(w * ratio)));
+    const int deviceHeight = std::max(1, ToPixel(std::ceil(h * ratio)));
+    _backdrop = QImage(deviceWidth, deviceHeight, QImage::Format_ARGB32_Premultiplied);
+    _backdrop.setDevicePixelRatio(ratio);
+    _backdrop.fill(Qt::transparent);
+    QPainter painter(&_backdrop);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(QRectF(0, 0, w, h), _backgroundBrush);
+    DrawLevelGrid(painter, w, ph);
+    DrawFrequencyScale(painter, w, h, ph);
+    DrawBandFrame(painter, w, h, ph);
 }
 
 std::pair<int, bool> Spectrum::LevelGridStep() const
@@ -1282,8 +1290,7 @@ void Spectrum::DrawLevelGrid(QPainter& painter, double w, double ph)
             ++count;
             if (!draw)
                 continue;
-            painter.setPen(_gridPen);
-            painter.drawLine(QPointF(0, c), QPointF(w, c));
+            PlotLines::Horizontal(painter, c, 0, w, _gridPen.color());
             const QString text = PlotText::FormatInteger(PlotMath::ToInt32(level));
             const QSizeF size = _typeFace.Measure(text, SpectrumDefaultFontSize);
             const double ty = c - size.height() / 2 - 2.5;
@@ -1328,10 +1335,6 @@ void Spectrum::CalculateAxis()
 
 void Spectrum::DrawFrequencyScale(QPainter& painter, double w, double h, double ph)
 {
-    if (_plotCalculateAxis) {
-        CalculateAxis();
-        _plotCalculateAxis = false;
-    }
     if (_divStep == 0.0f)
         return;
     if (!_frequencyBandBrush || _frequencyBandBrush->start().y() != ph) {
@@ -1346,7 +1349,6 @@ void Spectrum::DrawFrequencyScale(QPainter& painter, double w, double h, double 
     const std::int64_t gridStep = PlotMath::ToInt64(_gridStep);
     if (_plotSpan != 0 && _mDivStep != 0 && gridStep != 0) {
         const double pixelsPerHz = w * static_cast<double>(_plotScaleFactor) / static_cast<double>(_plotSpan);
-        const QPen tickPen = MakePen(Qt::white, 1.0);
         const QColor labelColour = Argb(0xFFF5F5F5);
         for (double f = _firstMark; f <= static_cast<double>(_markEnd); f += division) {
             const double x = pixelsPerHz * (f - static_cast<double>(_markStart));
@@ -1355,23 +1357,19 @@ void Spectrum::DrawFrequencyScale(QPainter& painter, double w, double h, double 
                 continue;
             if (_plotShowFrequencyTicks) {
                 const double length = milli % _mDivStep == 0 ? 6.0 : 3.0;
-                painter.setPen(tickPen);
-                painter.drawLine(QPointF(x, ph), QPointF(x, ph + length));
+                PlotLines::Vertical(painter, x, ph, ph + length, Qt::white);
             }
             if (milli % gridStep == 0) {
                 const QString text = PlotText::FormatShortest(f / 1000.0);
                 const QSizeF size = _typeFace.Measure(text, SpectrumFrequencyMarkerFontSize);
-                if (50 < x && x < w - 50) {
-                    painter.setPen(_gridPen);
-                    painter.drawLine(QPointF(x, 0), QPointF(x, ph));
-                }
+                if (50 < x && x < w - 50)
+                    PlotLines::Vertical(painter, x, 0, ph, _gridPen.color());
                 _typeFace.Draw(painter, {x - size.width() / 2, ph + size.height()}, text,
                                SpectrumFrequencyMarkerFontSize, labelColour);
             }
         }
     }
-    painter.setPen(_gridPen);
-    painter.drawLine(QPointF(0, ph), QPointF(w, ph));
+    PlotLines::Horizontal(painter, ph, 0, w, _gridPen.color());
 }
 
 void Spectrum::DrawBandFrame(QPainter& painter, double w, double h, double ph)
@@ -1404,7 +1402,7 @@ void Spectrum::DrawBandFrame(QPainter& painter, double w, double h, double ph)
     }
 }
 
-void Spectrum::RebuildFillBrush(double ph)
+void Spectrum::RebuildFillBrush(double ph, double ratio)
 {
     QLinearGradient gradient(QPointF(0, 0), QPointF(0, ph));
     QGradientStops stops;
@@ -1425,79 +1423,78 @@ void Spectrum::RebuildFillBrush(double ph)
     _plotFillBrush = gradient;
     _plotGradientInvalid = false;
 
-    // One colour per plot row, sampled at the row's centre.
-    const int rows = std::max(0, ToPixel(std::floor(ph)));
+    // One colour per plot row (device pixels), sampled at the row's centre.
+    const int rows = std::max(0, ToPixel(std::floor(ph * ratio)));
     _fillRows.resize(static_cast<std::size_t>(rows));
     for (int row = 0; row < rows; ++row)
-        _fillRows[static_cast<std::size_t>(row)] = Premultiplied(GradientAt(stops, (row + 0.5) / ph));
+        _fillRows[static_cast<std::size_t>(row)] = Premultiplied(GradientAt(stops, (row + 0.5) / (ph * ratio)));
+    ++_fillVersion;
 }
 
-void Spectrum::DrawTrace(QPainter& painter, double w, double ph)
+void Spectrum::DrawTrace(QPainter& painter, double w, double ph, double ratio)
 {
-    const int rows = ToPixel(std::floor(ph));
     const auto columnsWanted = static_cast<std::size_t>(std::ceil(w));
+    bool present = false;
     bool resize = false;
     {
         std::lock_guard lock(_binsLock);
-        if (!_binsPresent)
-            return;
-        resize = _bins.size() != columnsWanted;
+        present = _binsPresent;
+        resize = present && _bins.size() != columnsWanted;
     }
     if (resize) {
         ResizeSpectrum(columnsWanted);
         _plotCalculateAxis = true;
     }
-    if (rows < 1)
+    painter.drawImage(QPointF(0, 0), _backdrop);
+    const int rows = std::min(ToPixel(std::floor(ph * ratio)), _backdrop.height());
+    if (!present || rows < 1)
         return;
-    if (_plotGradientInvalid || !_plotFillBrush || _plotFillBrush->finalStop().y() != ph)
-        RebuildFillBrush(ph);
+    if (_plotGradientInvalid || !_plotFillBrush || _plotFillBrush->finalStop().y() != ph ||
+        _fillRows.size() != static_cast<std::size_t>(std::max(0, ToPixel(std::floor(ph * ratio)))))
+        RebuildFillBrush(ph, ratio);
 
     const bool peakHold = _plotPeakHoldEnabled.load(std::memory_order_relaxed);
+    // Level to the first device row whose centre lies below the trace point.
     const double k = ph / SpectrumBinScale;
-    int columns = 0;
-    int topRow = rows;
-    auto toRow = [k, ph, rows](float level) {
-        // The first row whose centre lies below the trace point.
-        const double y = ph - static_cast<double>(level) * k;
+    auto toRow = [k, ph, ratio, rows](float level) {
+        const double y = (ph - static_cast<double>(level) * k) * ratio;
         return std::clamp(ToPixel(std::ceil(y - 0.5)), 0, rows);
     };
+    int columns = 0;
     {
         std::lock_guard lock(_binsLock);
         if (!peakHold && _plotPeakDetectionEnabled)
             PeakDetection(_bins);
-        columns = static_cast<int>(std::min<std::size_t>(_bins.size(), columnsWanted));
+        const std::size_t levels = std::min(_bins.size(), columnsWanted);
+        columns =
+            levels == 0 ? 0 : std::min(_backdrop.width(), ToPixel(std::ceil(static_cast<double>(levels) * ratio)));
         _traceTop.resize(static_cast<std::size_t>(columns));
-        for (int x = 0; x < columns; ++x) {
-            _traceTop[x] = toRow(_bins[x]);
-            topRow = std::min(topRow, _traceTop[x]);
-        }
-        if (peakHold) {
+        if (peakHold)
             _peakTop.resize(static_cast<std::size_t>(columns));
-            for (int x = 0; x < columns; ++x) {
-                _peakTop[x] = toRow(_peakHoldBins[x]);
-                topRow = std::min(topRow, _peakTop[x]);
-            }
+        for (int x = 0; x < columns; ++x) {
+            const auto bin = std::min(levels - 1, static_cast<std::size_t>(x / ratio));
+            _traceTop[x] = toRow(_bins[bin]);
+            if (peakHold)
+                _peakTop[x] = toRow(_peakHoldBins[bin]);
         }
     }
-    if (columns > 0) {
-        if (_traceImage.width() < columns || _traceImage.height() != rows)
-            _traceImage = QImage(columns, rows, QImage::Format_ARGB32_Premultiplied);
-        const qsizetype stride = _traceImage.bytesPerLine() / 4;
-        QRgb* bits = reinterpret_cast<QRgb*>(_traceImage.bits());
-        // The area under the trace: the live one, or the grey peak-hold one under a bare live outline.
-        const std::vector<int>& filled = peakHold ? _peakTop : _traceTop;
-        const QRgb peakColour = Premultiplied(QColor(0xA9, 0xA9, 0xA9, 51));
-        topRow = std::max(0, topRow - 1);
-        for (int y = topRow; y < rows; ++y) {
-            QRgb* line = bits + y * stride;
-            const QRgb colour = _plotFillSpectrum ? (peakHold ? peakColour : _fillRows[y]) : 0;
-            for (int x = 0; x < columns; ++x)
-                line[x] = filled[x] <= y ? colour : 0;
-        }
-        if (peakHold)
-            OutlineTrace(_traceImage, _peakTop, columns, rows, peakColour);
-        OutlineTrace(_traceImage, _traceTop, columns, rows, Premultiplied(_plotFillPen.color()));
-        painter.drawImage(QPointF(0, topRow), _traceImage, QRectF(0, topRow, columns, rows - topRow));
+    SpectrumTraceRaster::Trace trace;
+    trace.Rows = rows;
+    trace.Columns = columns;
+    trace.Live = &_traceTop;
+    trace.Peak = peakHold ? &_peakTop : nullptr;
+    trace.Fill = _plotFillSpectrum;
+    trace.FillRows = &_fillRows;
+    trace.FillVersion = _fillVersion;
+    // The peak-hold trace: #FFA9A9A9 at opacity 0.2, fill and outline.
+    trace.PeakColour = Premultiplied(QColor(0xA9, 0xA9, 0xA9, 51));
+    trace.OutlineColour = Premultiplied(_plotFillPen.color());
+    const QImage& image = _traceRaster.Render(trace);
+    const int top = _traceRaster.TopRow();
+    if (top < rows) {
+        // Only the rows from the trace's highest point down hold anything.
+        painter.drawImage(QRectF(0, top / ratio, image.width() / ratio, (rows - top) / ratio), image,
+                          QRectF(0, top, image.width(), rows - top));
     }
     // Covers the bottom edge of the trace.
     painter.fillRect(QRectF(0, ph - 3, std::trunc(w), 4), Qt::black);
@@ -1580,16 +1577,14 @@ void Spectrum::DrawTrackingCursor(QPainter& painter, double w, double ph)
     const int my = _plotMouseCursorY;
     if (_plotEnableNotchEdit) {
         if (_plotCurrentAction == SpectrumAction::None) {
-            painter.setPen(MakePen(Argb(0xFFFFFF00), 1.0));
-            painter.drawLine(QPointF(mx, 0), QPointF(mx, ph));
+            PlotLines::Vertical(painter, mx, 0, ph, Argb(0xFFFFFF00));
         }
         return;
     }
     double offset = 20;
     if (_plotCurrentAction == SpectrumAction::None) {
         if (_plotCursorType == Qt::ArrowCursor) {
-            painter.setPen(MakePen(Argb(0xFFF5F5F5), 1.0));
-            painter.drawLine(QPointF(mx, 0), QPointF(mx, ph));
+            PlotLines::Vertical(painter, mx, 0, ph, Argb(0xFFF5F5F5));
         }
         if (my < ph) {
             const QString text =
@@ -1633,8 +1628,12 @@ void Spectrum::DrawNotches(QPainter& painter, double ph)
             else
                 colour = Argb(0xFF0000FF);
         }
-        painter.setPen(_plotEnableNotchEdit ? MakePen(colour, 1.0) : MakePen(colour, 1.0, DashDotPattern, 1.0));
-        painter.drawLine(QPointF(x, 0), QPointF(x, ph));
+        if (_plotEnableNotchEdit) {
+            PlotLines::Vertical(painter, x, 0, ph, colour);
+        } else {
+            painter.setPen(MakePen(colour, 1.0, DashDotPattern, 1.0));
+            painter.drawLine(QPointF(x, 0), QPointF(x, ph));
+        }
         if (_plotEnableNotchEdit) {
             painter.setPen(MakePen(colour, 1.0));
             painter.setBrush(Qt::NoBrush);
@@ -1665,12 +1664,9 @@ void Spectrum::DrawMainFilter(QPainter& painter, double h, double ph)
         painter.fillRect(QRectF(left, 0, filterWidth, ph), QBrush(*_mainFilterBrush));
     }
     if (_plotShowMainFilterCenterLine) {
-        const QPen tuningPen = MakePen(_plotEnableNotchEdit ? Qt::white : Argb(0xFFFF0000), 1.0);
-        const QPen edgePen = MakePen(_plotCursorType == Qt::SizeHorCursor ? Argb(0xFFA9A9A9) : Argb(0xFF2F4F4F), 1.0);
-        auto line = [&](int x, const QPen& pen) {
-            painter.setPen(pen);
-            VerticalLine(painter, x, 0, ph);
-        };
+        const QColor tuningPen = _plotEnableNotchEdit ? QColor(Qt::white) : Argb(0xFFFF0000);
+        const QColor edgePen = _plotCursorType == Qt::SizeHorCursor ? Argb(0xFFA9A9A9) : Argb(0xFF2F4F4F);
+        auto line = [&](int x, const QColor& colour) { PlotLines::Vertical(painter, x, 0, ph, colour); };
         switch (_plotMainFilterType) {
         case SpectrumFilter::INDEPENDENT:
             line(left, tuningPen);

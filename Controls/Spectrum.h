@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Controls/PlotText.h"
+#include "Controls/SpectrumTraceRaster.h"
 #include "engine/SpectrumGradient.h"
 
 #include <QBrush>
@@ -333,7 +334,8 @@ private:
     void DrawLevelGrid(QPainter& painter, double w, double ph);
     void DrawFrequencyScale(QPainter& painter, double w, double h, double ph);
     void DrawBandFrame(QPainter& painter, double w, double h, double ph);
-    void DrawTrace(QPainter& painter, double w, double ph);
+    void UpdateBackdrop(double w, double h, double ph, double ratio);
+    void DrawTrace(QPainter& painter, double w, double ph, double ratio);
     void DrawPeakMarkers(QPainter& painter, double ph);
     void DrawSquelchLine(QPainter& painter, double w, double ph);
     void DrawStats(QPainter& painter, double w, double ph);
@@ -342,7 +344,7 @@ private:
     void DrawMainFilter(QPainter& painter, double h, double ph);
     void DrawLabel(QPainter& painter, double w);
     void DrawReadout(QPainter& painter, const QString& text, int mx, int my, double offset);
-    void RebuildFillBrush(double ph);
+    void RebuildFillBrush(double ph, double ratio);
 
     std::array<float, 16> _divVal{0.5f, 1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000};
     QList<SpectrumPeak> _plotPeaks;
@@ -434,10 +436,37 @@ private:
     std::uint32_t _plotPeakDetectionLingerTime = 20;
     bool _plotFillSpectrum = true;
 
-    // Trace raster: the fill colour of each plot row (premultiplied), the image the trace is drawn into
-    // and per-column scratch.
+    // What the cached backdrop was drawn from.
+    struct BackdropKey
+    {
+        double Width = 0, Height = 0, Ratio = 0;
+        float Top = 0, Bottom = 0;
+        bool LeftAxis = false, RightAxis = false;
+        QString AxisLabel;
+        bool AxisLabelNull = true;
+        float DivStep = 0;
+        double FirstMark = 0;
+        std::int64_t MarkStart = 0, MarkEnd = 0;
+        std::int32_t MajorStep = 0;
+        float GridStep = 0;
+        std::uint64_t Span = 0;
+        float Scale = 0;
+        bool Ticks = false;
+        bool BandFrame = false;
+        std::uint64_t BandFrameStart = 0, BandFrameEnd = 0;
+        QString BandFrameLabel;
+        bool BandFrameLabelNull = true;
+        std::int64_t ActiveCenter = 0;
+        bool operator==(const BackdropKey&) const = default;
+    };
+
+    // Trace raster: the fill colour of each plot row (premultiplied, device rows), the backdrop, the plot
+    // picture and per-column scratch.
     std::vector<QRgb> _fillRows;
-    QImage _traceImage;
+    std::uint64_t _fillVersion = 0;
+    QImage _backdrop;
+    BackdropKey _backdropKey;
+    SpectrumTraceRaster _traceRaster;
     std::vector<int> _traceTop;
     std::vector<int> _peakTop;
     // Set while a repaint request is queued, so rows arriving faster than the screen queue only one.

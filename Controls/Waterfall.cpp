@@ -1,5 +1,6 @@
 #include "Controls/Waterfall.h"
 
+#include "Controls/PlotLines.h"
 #include "Controls/PlotMath.h"
 
 #include <QCoreApplication>
@@ -494,16 +495,14 @@ void Waterfall::DrawPassband(QPainter& painter)
     if (passband > 0)
         painter.fillRect(QRectF(left, 0, passband, hb), QBrush(*_passbandFillBrush));
 
-    const QPen edgePen =
-        LinePen(_plotCursorType == Qt::SizeHorCursor ? QColor::fromRgba(0xFFA9A9A9) : QColor::fromRgba(0xFF2F4F4F));
-    painter.setPen(edgePen);
+    const QColor edge =
+        _plotCursorType == Qt::SizeHorCursor ? QColor::fromRgba(0xFFA9A9A9) : QColor::fromRgba(0xFF2F4F4F);
     const double bottom = height();
     if (_selectedFilter == SpectrumFilter::DSB || _selectedFilter == SpectrumFilter::LSB)
-        painter.drawLine(QPointF(left, 0), QPointF(left, bottom));
+        PlotLines::Vertical(painter, left, 0, bottom, edge);
     if (_selectedFilter == SpectrumFilter::DSB || _selectedFilter == SpectrumFilter::USB)
-        painter.drawLine(QPointF(right, 0), QPointF(right, bottom));
-    painter.setPen(LinePen(QColor::fromRgba(0xFFFF0000)));
-    painter.drawLine(QPointF(center, 0), QPointF(center, bottom));
+        PlotLines::Vertical(painter, right, 0, bottom, edge);
+    PlotLines::Vertical(painter, center, 0, bottom, QColor::fromRgba(0xFFFF0000));
 }
 
 void Waterfall::DrawLabel(QPainter& painter, const QString& text)
@@ -528,8 +527,7 @@ void Waterfall::DrawTrackingCursor(QPainter& painter)
     const double hb = height() - WaterfallBottomMargin;
     if (_currentAction == SpectrumAction::None) {
         if (_plotCursorType == Qt::ArrowCursor) {
-            painter.setPen(LinePen(QColor::fromRgba(0xFFF5F5F5)));
-            painter.drawLine(QPointF(_mouseCursorX, 0), QPointF(_mouseCursorX, hb));
+            PlotLines::Vertical(painter, _mouseCursorX, 0, hb, QColor::fromRgba(0xFFF5F5F5));
         }
         if (_mouseCursorY < hb && _plotSpan != 0)
             DrawLabel(painter, PlotText::FormatOneOrTwoDecimals(

@@ -76,11 +76,14 @@ TEST_F(SpectrumGestures, PressesPickTheGestureByPosition)
         Action action;
     };
     const Case cases[] = {
-        {440, 320, Action::DragBandwidth},                                 // left grab zone, even below the plot
-        {450, 100, Action::DragBandwidth},                                 // on the edge itself
-        {451, 100, Action::DragFrequency}, {560, 320, Action::DragCenter}, // right grab zone only counts in the plot
-                                                                           // area
-        {560, 300, Action::DragBandwidth}, {571, 100, Action::ClickFrequency}, {20, 100, Action::DragAxis},
+        {440, 320, Action::DragBandwidth}, // left grab zone, even below the plot
+        {450, 100, Action::DragBandwidth}, // on the edge itself
+        {451, 100, Action::DragFrequency},
+        {560, 320, Action::DragCenter}, // right grab zone only counts in the plot
+                                        // area
+        {560, 300, Action::DragBandwidth},
+        {571, 100, Action::ClickFrequency},
+        {20, 100, Action::DragAxis},
     };
     for (const Case& c : cases) {
         Press(spectrum, c.x, c.y);
