@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QPainter>
 #include <QRect>
 #include <algorithm>
@@ -33,9 +34,53 @@ public:
             painter.fillRect(QRect(Pixel(std::floor(x)), top, 1, bottom - top), colour);
     }
 
+    // Dashed lines: `pattern` alternates dash and gap lengths in pen widths, starting `offset` pen widths
+    // into the pattern (zero-length dashes, dots under flat caps, draw nothing).
+    static void DashedVertical(QPainter& painter, double x, double y0, double y1, const QColor& colour, double penWidth,
+                               const QList<qreal>& pattern, double offset)
+    {
+        if (!Finite(x))
+            return;
+        Dashes(std::min(y0, y1), std::max(y0, y1), penWidth, pattern, offset,
+               [&](double from, double to) { Vertical(painter, x, from, to, colour); });
+    }
+
+    static void DashedHorizontal(QPainter& painter, double y, double x0, double x1, const QColor& colour,
+                                 double penWidth, const QList<qreal>& pattern, double offset)
+    {
+        if (!Finite(y))
+            return;
+        Dashes(std::min(x0, x1), std::max(x0, x1), penWidth, pattern, offset,
+               [&](double from, double to) { Horizontal(painter, y, from, to, colour); });
+    }
+
 private:
+    template <typename Segment>
+    static void Dashes(double start, double end, double penWidth, const QList<qreal>& pattern, double offset,
+                       Segment segment)
+    {
+        if (!Finite(start) || !Finite(end) || pattern.isEmpty() || penWidth <= 0)
+            return;
+        double period = 0;
+        for (const qreal length : pattern)
+            period += std::max<qreal>(length, 0) * penWidth;
+        if (period <= 0)
+            return;
+        // Lines reaching far off any control are cut before walking the pattern.
+        start = std::max(start, -DashLimit);
+        end = std::min(end, DashLimit);
+        double position = start - std::fmod(std::max(offset, 0.0) * penWidth, period);
+        for (qsizetype i = 0; position < end; i = (i + 1) % pattern.size()) {
+            const double length = std::max<qreal>(pattern[i], 0) * penWidth;
+            if (i % 2 == 0 && length > 0)
+                segment(std::max(position, start), std::min(position + length, end));
+            position += length;
+        }
+    }
+
     // Far enough off the control to be clipped, near enough to stay clear of integer overflow.
     static constexpr double Limit = 1 << 24;
+    static constexpr double DashLimit = 1 << 16;
 
     static bool Finite(double value) { return std::isfinite(value); }
     static int Pixel(double value) { return static_cast<int>(std::clamp(value, -Limit, Limit)); }

@@ -594,7 +594,10 @@ qint64 Spectrum::GetPlotFrequencyFromX(double x) const
 
 double Spectrum::GetPlotXFromFrequency(qint64 frequency) const
 {
-    const float offset = static_cast<float>(frequency - _plotActiveCenter) * GetPlotXIncrement();
+    // Wrapping difference: a frame edge far outside the frequency range must not overflow.
+    const auto difference = static_cast<std::int64_t>(static_cast<std::uint64_t>(frequency) -
+                                                      static_cast<std::uint64_t>(_plotActiveCenter));
+    const float offset = static_cast<float>(difference) * GetPlotXIncrement();
     return static_cast<double>(offset) + static_cast<double>(GetPlotPixelWidth()) * 0.5;
 }
 
@@ -1383,11 +1386,10 @@ void Spectrum::DrawBandFrame(QPainter& painter, double w, double h, double ph)
     if (!std::isfinite(xs) || !std::isfinite(xe) || !std::isfinite(xm))
         return;
     const double right = static_cast<double>(static_cast<float>(w));
-    painter.setPen(_bandFramePen);
     if (0 <= xs && xs <= right)
-        painter.drawLine(QPointF(xs, 80), QPointF(xs, ph));
+        PlotLines::DashedVertical(painter, xs, 80, ph, _bandFramePen.color(), 1.0, DashPattern, 1.0);
     if (0 <= xe && xe <= right)
-        painter.drawLine(QPointF(xe, 80), QPointF(xe, ph));
+        PlotLines::DashedVertical(painter, xe, 80, ph, _bandFramePen.color(), 1.0, DashPattern, 1.0);
     xs = std::max(xs, 0.0);
     const double frameWidth = std::min(xe, right) - xs;
     const double frameHeight = h - 80 - SpectrumBottomMargin;
@@ -1504,7 +1506,6 @@ void Spectrum::DrawPeakMarkers(QPainter& painter, double ph)
 {
     if (ph < 1)
         return;
-    const QPen linePen = MakePen(Argb(0xFF008000), 0.8, DashPattern, 1.0);
     const QPen trianglePen = MakePen(Argb(0xFFF5F5F5), 1.0);
     const double k = ph / SpectrumBinScale;
     for (const SpectrumPeak& peak : std::as_const(_plotLingeringPeaks)) {
@@ -1512,8 +1513,7 @@ void Spectrum::DrawPeakMarkers(QPainter& painter, double ph)
             continue;
         const double x = peak._bin;
         const double y = ph - static_cast<double>(peak._power) * k;
-        painter.setPen(linePen);
-        painter.drawLine(QPointF(x, 0), QPointF(x, y - 8));
+        PlotLines::DashedVertical(painter, x, 0, y - 8, Argb(0xFF008000), 0.8, DashPattern, 1.0);
         painter.setPen(trianglePen);
         painter.drawLine(QPointF(x - 4, y - 14), QPointF(x + 4, y - 14));
         painter.drawLine(QPointF(x - 4, y - 14), QPointF(x, y - 5));
@@ -1529,10 +1529,8 @@ void Spectrum::DrawSquelchLine(QPainter& painter, double w, double ph)
     if (_plotAxisTopRange == _plotAxisBottomRange)
         return;
     const int y = GetPlotYFromDb(_plotSquelchThreshold);
-    if (y < ph) {
-        painter.setPen(_squelchThresholdPen);
-        painter.drawLine(QPointF(0, y), QPointF(w, y));
-    }
+    if (y < ph)
+        PlotLines::DashedHorizontal(painter, y, 0, w, _squelchThresholdPen.color(), 1.0, DashPattern, 1.0);
 }
 
 void Spectrum::DrawStats(QPainter& painter, double w, double ph)
@@ -1631,8 +1629,7 @@ void Spectrum::DrawNotches(QPainter& painter, double ph)
         if (_plotEnableNotchEdit) {
             PlotLines::Vertical(painter, x, 0, ph, colour);
         } else {
-            painter.setPen(MakePen(colour, 1.0, DashDotPattern, 1.0));
-            painter.drawLine(QPointF(x, 0), QPointF(x, ph));
+            PlotLines::DashedVertical(painter, x, 0, ph, colour, 1.0, DashDotPattern, 1.0);
         }
         if (_plotEnableNotchEdit) {
             painter.setPen(MakePen(colour, 1.0));

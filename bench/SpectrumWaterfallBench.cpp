@@ -113,19 +113,20 @@ void WaterfallOnlyFrame(benchmark::State& state)
     }
 }
 
-BENCHMARK(SpectrumWaterfallFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(SpectrumWaterfallFramePeakDetection)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(SpectrumWaterfallFramePeakHold)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(WaterfallOnlyFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+// Repeated, and the median reported: the figure is memory-bound and other work on the machine disturbs it.
+BENCHMARK(SpectrumWaterfallFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(7);
+BENCHMARK(SpectrumWaterfallFramePeakDetection)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(5);
+BENCHMARK(SpectrumWaterfallFramePeakHold)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(5);
+BENCHMARK(WaterfallOnlyFrame)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(5);
 
-// Keeps the time per iteration of every run for the headline lines.
+// Keeps the median time per iteration of every benchmark for the headline lines.
 class HeadlineReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& reports) override
     {
         for (const Run& run : reports)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
                 Milliseconds[run.run_name.function_name] =
                     run.GetAdjustedRealTime() * 1000.0 / benchmark::GetTimeUnitMultiplier(run.time_unit);
         ConsoleReporter::ReportRuns(reports);

@@ -170,9 +170,11 @@ TEST(SpectrumDrawing, DegenerateGeometriesDrawWithoutFaults)
         spectrum.SetPlotTopLevel(c.top);
         spectrum.SetPlotBottomLevel(c.bottom);
         spectrum.SetPlotEnableSquelchThreshold(true);
+        spectrum.ChangePlotCenterFrequency(10000000);
         spectrum.SetPlotEnableBandFrame(true);
         spectrum.SetPlotBandFrameLabel(QStringLiteral("40m"));
-        spectrum.SetPlotBandFrameEnd(7200000);
+        spectrum.SetPlotBandFrameStart(7200000);
+        spectrum.SetPlotBandFrameEnd(7000000); // reversed edges
         spectrum.SetPlotPeakDetection(true);
         spectrum.SetPlotActiveNotches({{1, {1000, 500}}});
         spectrum.OnBinsReady(std::vector<std::uint8_t>(static_cast<std::size_t>(c.width), 120));

@@ -1,9 +1,10 @@
 // A spectrum over a waterfall fed with synthetic rows (noise and tones) at 25 rows/s from a thread of its
 // own, as the engine would. Drag, click and wheel gestures are written back as an owner would.
 //
-//   SpectrumHarness [--screenshot out.png] [--frames N] [--bandwidth Hz]
+//   SpectrumHarness [--screenshot out.png] [--frames N] [--bandwidth Hz] [--overlays]
 //
-// With --screenshot the window is grabbed to the file after N rows (default 100) and the program ends.
+// With --screenshot the window is grabbed to the file after N rows (default 100) and the program ends;
+// --overlays adds a band frame, a squelch line and two notches.
 
 #include "Controls/Spectrum.h"
 #include "Controls/Waterfall.h"
@@ -69,7 +70,9 @@ int main(int argc, char** argv)
     const QCommandLineOption bandwidth("bandwidth", "Width of the DSB filter (default 10000 Hz).", "hertz", "10000");
     parser.addOption(screenshot);
     parser.addOption(frames);
+    const QCommandLineOption overlays("overlays", "Show a band frame, the squelch line and notches.");
     parser.addOption(bandwidth);
+    parser.addOption(overlays);
     parser.process(app);
 
     QWidget window;
@@ -94,6 +97,15 @@ int main(int argc, char** argv)
     spectrum->SetPlotFftSize(32768);
     spectrum->SetPlotPeakDetection(true);
     spectrum->SetPlotAveraging(40);
+    if (parser.isSet(overlays)) {
+        spectrum->SetPlotEnableBandFrame(true);
+        spectrum->SetPlotBandFrameStart(7000000);
+        spectrum->SetPlotBandFrameEnd(7200000);
+        spectrum->SetPlotBandFrameLabel(QStringLiteral("40m"));
+        spectrum->SetPlotEnableSquelchThreshold(true);
+        spectrum->SetPlotSquelchThreshold(-95.0f);
+        spectrum->SetPlotActiveNotches({{1, {250000, 500}}, {2, {-450000, 1200}}});
+    }
     waterfall->SetPlotSpan(Span);
     waterfall->SetPlotCenterFrequency(CenterFrequency);
     waterfall->SetPlotFrequency(7050000);
