@@ -235,15 +235,20 @@ void ModuleController::RegisterSource(const QString& displayName, IRadioDeviceCo
         return;
     _activeSources.insert(displayName, controller);
     _sourceRelays.insert(
-        displayName, connect(controller, &ObservableObject::PropertyChanged, this,
-                             [this, controller](const QString& name) { OnSourcePropertyChanged(controller, name); }));
+        displayName,
+        {connect(controller, &ObservableObject::PropertyChanged, this,
+                 [this, controller](const QString& name) { OnSourcePropertyChanged(controller, name); }),
+         // A source destroyed while registered leaves, so that Item never hands it out.
+         connect(controller, &QObject::destroyed, this, [this, displayName] { UnregisterSource(displayName); })});
 }
 
 void ModuleController::UnregisterSource(const QString& displayName)
 {
     if (!_activeSources.contains(displayName))
         return;
-    QObject::disconnect(_sourceRelays.take(displayName));
+    const auto relays = _sourceRelays.take(displayName);
+    QObject::disconnect(relays.first);
+    QObject::disconnect(relays.second);
     _activeSources.remove(displayName);
 }
 

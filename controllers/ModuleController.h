@@ -103,7 +103,8 @@ private:
     IColourPaletteController* _colourPalettes;
 
     QMap<QString, IRadioDeviceController*> _activeSources;
-    QHash<QString, QMetaObject::Connection> _sourceRelays;
+    // Per source: its property relay and its destruction.
+    QHash<QString, std::pair<QMetaObject::Connection, QMetaObject::Connection>> _sourceRelays;
     QList<IModule*> _modules;
     // Providers in registration order, one header each.
     QList<std::pair<IModuleMenuItemProvider*, QString>> _modulesMenuItems;

@@ -337,6 +337,12 @@ TEST_F(Host, SourcesAreFoundByNameAndTheirChangesRelayed)
     vrx.SetStarted(true);
     EXPECT_TRUE(module.Received.isEmpty());
     EXPECT_EQ(host->Item(QStringLiteral("Primary SP-VRX2")), nullptr);
+
+    auto destroyed = std::make_unique<Fake>(DeviceIdentifier::Secondary, VrxIdentifier::Zero);
+    host->RegisterSource(QStringLiteral("Secondary SP-VRX0"), destroyed.get());
+    destroyed.reset();
+    EXPECT_EQ(host->Item(QStringLiteral("Secondary SP-VRX0")), nullptr);
+    EXPECT_EQ(host->ActiveSources(), Names({"Primary SP", "Secondary SP"}));
 }
 
 TEST_F(Host, MenuEntriesAreAnnouncedAndRunInRegistrationOrder)
