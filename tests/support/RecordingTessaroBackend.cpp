@@ -1,9 +1,23 @@
 #include "RecordingTessaroBackend.h"
 
+#include "engine/TessaroCallbackInterfaces.h"
+
 #include <QFuture>
 #include <QLocale>
 #include <cmath>
 #include <stdexcept>
+
+// A callback object without an engine peer: it names its kind and its listener, nothing more.
+class RecordingTessaroBackend::RecordedCallback : public EngineCallback
+{
+public:
+    RecordedCallback(QString kind, void* listener)
+        : EngineCallback(nullptr, nullptr, false), Kind(std::move(kind)), Listener(listener)
+    {}
+
+    const QString Kind;
+    void* const Listener;
+};
 
 RecordingTessaroBackend::RecordingTessaroBackend() = default;
 RecordingTessaroBackend::~RecordingTessaroBackend() = default;
@@ -71,19 +85,17 @@ void RecordingTessaroBackend::Record(const QString& name, QStringList arguments)
 
 ITessaroBackend::Callback RecordingTessaroBackend::MakeCallback(const QString& kind, void* listener)
 {
-    auto record = std::make_shared<CallbackRecord>(CallbackRecord{kind, listener});
-    // The pointer only names the record; nothing reads an engine object through it.
-    return Callback{std::shared_ptr<EngineCallback>(record, reinterpret_cast<EngineCallback*>(record.get()))};
+    return Callback{std::make_shared<RecordedCallback>(kind, listener)};
 }
 
 void RecordingTessaroBackend::Register(const QString& kind, std::uint64_t deviceId, std::uint64_t receiverId,
                                        const Callback& callback)
 {
-    const auto* record = reinterpret_cast<const CallbackRecord*>(callback.NativeObject.get());
-    if (!record || record->Kind != kind)
+    const auto* recorded = dynamic_cast<const RecordedCallback*>(callback.NativeObject.get());
+    if (!recorded || recorded->Kind != kind)
         throw std::logic_error(InvalidCallbackTypeText);
     std::lock_guard lock(_mutex);
-    _listeners.insert({kind, deviceId, receiverId}, record->Listener);
+    _listeners.insert({kind, deviceId, receiverId}, recorded->Listener);
 }
 
 QString RecordingTessaroBackend::TextOf(double value)
@@ -95,8 +107,8 @@ QString RecordingTessaroBackend::TextOf(double value)
 
 QString RecordingTessaroBackend::TextOf(const Callback& callback)
 {
-    const auto* record = reinterpret_cast<const CallbackRecord*>(callback.NativeObject.get());
-    return record ? record->Kind : QStringLiteral("null");
+    const auto* recorded = dynamic_cast<const RecordedCallback*>(callback.NativeObject.get());
+    return recorded ? recorded->Kind : QStringLiteral("null");
 }
 
 QString RecordingTessaroBackend::TextOf(const QList<Server>& servers)

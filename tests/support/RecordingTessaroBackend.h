@@ -311,11 +311,7 @@ public:
     QString GetBuildHash() override;
 
 private:
-    struct CallbackRecord
-    {
-        QString Kind;
-        void* Listener = nullptr;
-    };
+    class RecordedCallback;
     using ListenerKey = std::tuple<QString, std::uint64_t, std::uint64_t>;
 
     void Record(const QString& name, QStringList arguments) const;
