@@ -1,6 +1,7 @@
 #include "controllers/ModuleController.h"
 
 #include "controllers/AudioAgcProfilesControllerSingleton.h"
+#include "controllers/ColourPaletteControllerSingleton.h"
 #include "controllers/DisplayRouterControllerSingleton.h"
 #include "controllers/DisplaySourceNames.h"
 #include "controllers/GlobalSettingsPropertyNames.h"
@@ -74,7 +75,7 @@ IGlobalSettingsProvider* ModuleController::GlobalSettingsProvider()
 
 IColourPaletteController* ModuleController::ColourPaletteController()
 {
-    return _colourPalettes;
+    return _colourPalettes ? _colourPalettes : &ColourPaletteControllerSingleton::Instance();
 }
 
 void ModuleController::Register(IModule* module)

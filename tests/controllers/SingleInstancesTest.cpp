@@ -1,4 +1,5 @@
 #include "controllers/AudioAgcProfilesControllerSingleton.h"
+#include "controllers/ColourPaletteControllerSingleton.h"
 #include "controllers/DisplayRouterControllerSingleton.h"
 #include "controllers/GlobalSettingsProviderSingleton.h"
 #include "controllers/ITessaroBackendSingleton.h"
@@ -39,6 +40,8 @@ TEST(SingleInstances, EachControllerIsBuiltOnceAndSharesTheOthers)
     EXPECT_EQ(modules.GlobalSettingsProvider(), &GlobalSettingsProviderSingleton::Instance());
     EXPECT_EQ(modules.DisplayRouter(), &DisplayRouterControllerSingleton::Instance());
     EXPECT_EQ(modules.AudioAgcProfilesController(), &AudioAgcProfilesControllerSingleton::Instance());
+    EXPECT_EQ(modules.ColourPaletteController(), &ColourPaletteControllerSingleton::Instance());
+    EXPECT_EQ(ColourPaletteControllerSingleton::Instance().DefaultWaterfallPaletteKey(), "SpecExt");
     EXPECT_EQ(&GlobalSettingsProviderSingleton::Instance(), &GlobalSettingsProviderSingleton::Instance());
     EXPECT_EQ(backend.CallCount(QStringLiteral("GetGlobalSettingsConfig")), 1);
 
