@@ -1,0 +1,83 @@
+#include "tessaro/dsp/Biquad.h"
+
+#include "tessaro/dsp/DspTypes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessaro::dsp {
+
+namespace {
+
+constexpr double kButterworthQ = 0.70710678118654752;
+
+} // namespace
+
+Biquad Biquad::HighPass(double sampleRate, double cutoffHz)
+{
+    Biquad biquad;
+    if (cutoffHz <= 0.0)
+        return biquad;
+    const double w = kTwoPi * std::min(cutoffHz, sampleRate * 0.45) / sampleRate;
+    const double alpha = std::sin(w) / (2.0 * kButterworthQ);
+    const double cosw = std::cos(w);
+    const double a0 = 1.0 + alpha;
+    biquad._b0 = static_cast<float>((1.0 + cosw) / 2.0 / a0);
+    biquad._b1 = static_cast<float>(-(1.0 + cosw) / a0);
+    biquad._b2 = biquad._b0;
+    biquad._a1 = static_cast<float>(-2.0 * cosw / a0);
+    biquad._a2 = static_cast<float>((1.0 - alpha) / a0);
+    return biquad;
+}
+
+Biquad Biquad::LowPass(double sampleRate, double cutoffHz)
+{
+    Biquad biquad;
+    if (cutoffHz <= 0.0 || cutoffHz >= sampleRate * 0.49)
+        return biquad;
+    const double w = kTwoPi * cutoffHz / sampleRate;
+    const double alpha = std::sin(w) / (2.0 * kButterworthQ);
+    const double cosw = std::cos(w);
+    const double a0 = 1.0 + alpha;
+    biquad._b0 = static_cast<float>((1.0 - cosw) / 2.0 / a0);
+    biquad._b1 = static_cast<float>((1.0 - cosw) / a0);
+    biquad._b2 = biquad._b0;
+    biquad._a1 = static_cast<float>(-2.0 * cosw / a0);
+    biquad._a2 = static_cast<float>((1.0 - alpha) / a0);
+    return biquad;
+}
+
+void Biquad::Execute(float* samples, std::size_t n)
+{
+    float z1 = _z1, z2 = _z2;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float x = samples[i];
+        const float y = _b0 * x + z1;
+        z1 = _b1 * x - _a1 * y + z2;
+        z2 = _b2 * x - _a2 * y;
+        samples[i] = y;
+    }
+    // Keep denormals out of the state in silence.
+    _z1 = std::abs(z1) < 1e-25f ? 0.0f : z1;
+    _z2 = std::abs(z2) < 1e-25f ? 0.0f : z2;
+}
+
+Deemphasis::Deemphasis(double sampleRate, double timeConstantSeconds)
+{
+    if (timeConstantSeconds > 0.0)
+        _alpha = static_cast<float>(1.0 - std::exp(-1.0 / (timeConstantSeconds * sampleRate)));
+}
+
+void Deemphasis::Execute(float* samples, std::size_t n)
+{
+    if (_alpha >= 1.0f)
+        return;
+    float state = _state;
+    for (std::size_t i = 0; i < n; ++i) {
+        state += _alpha * (samples[i] - state);
+        samples[i] = state;
+    }
+    _state = std::abs(state) < 1e-25f ? 0.0f : state;
+}
+
+} // namespace tessaro::dsp

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace tessaro::dsp {
+
+// Decimates a complex stream by two through a half-band filter whose pass band is centred on a
+// chosen frequency, so that the channel is selected before it is mixed down: the taps are rotated
+// to the channel instead of the samples. Works on split real and imaginary arrays; the even and the
+// odd input samples are kept apart, since only the even ones meet non-zero taps besides the centre.
+class HalfBandDecimator
+{
+public:
+    // `prototype`: a half-band low pass of 4m + 1 taps. `maxInput`: the largest block Execute takes.
+    HalfBandDecimator(const std::vector<float>& prototype, std::size_t maxInput);
+
+    // Centre of the pass band in cycles per input sample; the output carries the channel at twice that.
+    void SetFrequency(double frequency);
+    void Reset();
+
+    int PairCount() const { return _m; }
+
+    // Returns the number of outputs written (n / 2, give or take the sample carried between blocks).
+    std::size_t Execute(const float* re, const float* im, std::size_t n, float* outRe, float* outIm);
+    std::size_t ExecuteInterleaved(const float* interleaved, std::size_t n, float* outRe, float* outIm);
+
+private:
+    std::size_t Run(std::size_t pairs, float* outRe, float* outIm);
+
+    int _m = 1;
+    float _centre = 0.5f;
+    std::vector<float> _taps; // at the odd distances 1, 3, ... from the centre
+    std::vector<float> _cos;
+    std::vector<float> _sin;
+    std::size_t _maxPairs = 0;
+    std::vector<float> _evenRe, _evenIm, _oddRe, _oddIm; // history, then the block
+    bool _haveCarry = false;
+    float _carryRe = 0.0f;
+    float _carryIm = 0.0f;
+};
+
+} // namespace tessaro::dsp

@@ -1,0 +1,493 @@
+#include "tessaro/dsp/ReceiverChain.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessaro::dsp {
+
+namespace {
+
+constexpr double kWfmChannelRate = 240000.0;
+constexpr double kNarrowChannelRate = 48000.0;
+constexpr std::size_t kChunk = 32768;
+constexpr double kWfmDeviation = 75000.0;
+constexpr double kNfmDeviation = 5000.0;
+// Full deviation gives half of full scale.
+constexpr float kFmAudioGain = 0.5f;
+constexpr double kGainReportSeconds = 0.5;
+constexpr double kPilotReportSeconds = 1.0;
+constexpr double kSamReportSeconds = 0.1;
+
+bool UsesAgc(Demodulator demodulator)
+{
+    switch (demodulator) {
+    case Demodulator::AM:
+    case Demodulator::SAM:
+    case Demodulator::USB:
+    case Demodulator::LSB:
+    case Demodulator::CW:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+struct ReceiverChain::Pipeline
+{
+    Pipeline(double deviceRate, Demodulator mode)
+        : demodulator(mode), decimator(deviceRate, MinimumChannelRate(mode)), channelRate(decimator.OutputRate()),
+          wideband(deviceRate), narrowband(channelRate), selection(channelRate, mode == Demodulator::WFM ? 257 : 1025),
+          notches(channelRate), power(channelRate), noiseFloor(channelRate), am(channelRate),
+          fm(channelRate, mode == Demodulator::WFM ? kWfmDeviation : kNfmDeviation), sam(channelRate),
+          stereo(channelRate), deemphasisLeft(kAudioSampleRate, 0.0), deemphasisRight(kAudioSampleRate, 0.0),
+          agc(kAudioSampleRate), squelch(kAudioSampleRate), limiter(kAudioSampleRate)
+    {
+        const std::size_t channelMax = decimator.MaxOutput(kChunk) + 16;
+        const std::size_t filteredMax = channelMax + selection.BlockSize() + 16;
+        blanked.resize(kChunk);
+        channel.resize(channelMax);
+        filtered.resize(filteredMax);
+        demodulated.resize(filteredMax);
+        difference.resize(filteredMax);
+        rawQ.resize(filteredMax);
+        const std::size_t audioMax = static_cast<std::size_t>(filteredMax * kAudioSampleRate / channelRate) + 64;
+        left.resize(audioMax);
+        right.resize(audioMax);
+        mono.resize(audioMax);
+        interleaved.resize(2 * audioMax);
+    }
+
+    Demodulator demodulator;
+    ChannelDecimator decimator;
+    double channelRate;
+    NoiseBlanker wideband;
+    NoiseBlanker narrowband;
+    SelectionFilter selection;
+    NotchFilter notches;
+    PowerMeter power;
+    NoiseFloorEstimator noiseFloor;
+    AmDemodulator am;
+    SsbDemodulator ssb;
+    FmDemodulator fm;
+    SamDemodulator sam;
+    WfmStereoDecoder stereo;
+    std::unique_ptr<Resampler> resamplerLeft;
+    std::unique_ptr<Resampler> resamplerRight;
+    Biquad lowCutLeft, lowCutRight;
+    Deemphasis deemphasisLeft, deemphasisRight;
+    std::unique_ptr<NoiseReduction> reductionLeft, reductionRight;
+    AudioAgc agc;
+    Squelch squelch;
+    AudioRouting routing;
+    Limiter limiter;
+
+    std::vector<Complex> blanked;
+    std::vector<Complex> channel;
+    std::vector<Complex> filtered;
+    std::vector<float> demodulated;
+    std::vector<float> difference;
+    std::vector<float> rawQ;
+    std::vector<float> left;
+    std::vector<float> right;
+    std::vector<float> mono;
+    std::vector<float> interleaved;
+
+    // The settings the resamplers and audio filters were made for.
+    std::uint32_t builtHighCut = 0;
+    std::uint32_t builtBandwidth = 0;
+    std::uint32_t builtLowCut = 0;
+    std::uint32_t builtDeemphasis = 0;
+    bool builtFilters = false;
+    bool builtStereo = false;
+};
+
+ReceiverChain::ReceiverChain(IReceiverChainSink& sink) : _sink(sink) {}
+
+ReceiverChain::~ReceiverChain() = default;
+
+double ReceiverChain::MinimumChannelRate(Demodulator demodulator)
+{
+    return demodulator == Demodulator::WFM ? kWfmChannelRate : kNarrowChannelRate;
+}
+
+double ReceiverChain::ChannelRate(Demodulator demodulator, double deviceRate)
+{
+    if (deviceRate <= 0.0)
+        return 0.0;
+    return deviceRate / std::pow(2.0, ChannelDecimator::StageCount(deviceRate, MinimumChannelRate(demodulator)));
+}
+
+double ReceiverChain::ChannelSampleRate() const
+{
+    return _pipeline ? _pipeline->channelRate : 0.0;
+}
+
+bool ReceiverChain::SquelchMuted() const
+{
+    return _pipeline && _pipeline->squelch.Muted();
+}
+
+float ReceiverChain::SamOffsetHz() const
+{
+    return _pipeline ? static_cast<float>(_pipeline->sam.CarrierOffsetHz()) : 0.0f;
+}
+
+void ReceiverChain::SetFrontEnd(float fullScaleDbm, float gainDb, std::uint32_t ifGainReduction)
+{
+    if (gainDb != _gainDb || ifGainReduction != _ifGainReduction)
+        _gainChanged = true;
+    _fullScaleDbm = fullScaleDbm;
+    _gainDb = gainDb;
+    _ifGainReduction = ifGainReduction;
+}
+
+void ReceiverChain::Configure(const ReceiverChainSettings& settings)
+{
+    if (settings == _settings && _pipeline)
+        return;
+    const ReceiverChainSettings previous = _settings;
+    _settings = settings;
+    if (settings.demodulator != previous.demodulator)
+        _rebuild = true;
+    if (_pipeline && !_rebuild)
+        ApplySettings(previous, false);
+}
+
+void ReceiverChain::Reset()
+{
+    _rebuild = true;
+    _overload.Reset();
+    _firstReports = true;
+    _pilotLocked = false;
+}
+
+void ReceiverChain::Build(double sampleRate)
+{
+    _pipeline = std::make_unique<Pipeline>(sampleRate, _settings.demodulator);
+    _sampleRate = sampleRate;
+    _rebuild = false;
+    _appliedOffset = static_cast<double>(_settings.tuneFrequency) - static_cast<double>(_centerFrequency);
+    _pipeline->decimator.SetOffset(_appliedOffset);
+    _pilotLocked = false;
+    ApplySettings(_settings, true);
+}
+
+void ReceiverChain::ApplySettings(const ReceiverChainSettings& previous, bool all)
+{
+    Pipeline& p = *_pipeline;
+    const ReceiverChainSettings& s = _settings;
+
+    // Selection filter edges; inconsistent edges fall back to the bandwidth around the tuned frequency.
+    double lower = s.filterLower;
+    double upper = s.filterUpper;
+    if (upper <= lower) {
+        lower = -static_cast<double>(s.bandwidth) / 2.0;
+        upper = static_cast<double>(s.bandwidth) / 2.0;
+    }
+    p.selection.SetEdges(lower, upper);
+
+    if (all || s.notches != previous.notches) {
+        p.notches.Clear();
+        p.notches.Reset();
+        for (const auto& [id, notch] : s.notches)
+            p.notches.Set(id, notch.offset, std::max<std::uint32_t>(notch.bandwidth, 1));
+    }
+    p.narrowband.SetThreshold(s.narrowbandNoiseBlankerThreshold);
+    p.wideband.SetThreshold(s.widebandNoiseBlankerThreshold);
+    p.power.SetMode(s.powerMeasurementMode);
+    p.agc.Configure(s.agcThreshold, s.agcAttack, s.agcRelease, s.agcHold, s.agcMaxGain);
+    p.squelch.SetEnabled(s.squelchEnable);
+    p.squelch.SetThreshold(s.squelchThreshold);
+    p.routing.SetVolume(s.volume);
+    p.routing.SetMute(s.mute);
+    p.routing.SetMode(s.routing);
+    if (s.noiseReduction && !p.reductionLeft) {
+        p.reductionLeft = std::make_unique<NoiseReduction>();
+        p.reductionRight = std::make_unique<NoiseReduction>();
+    } else if (!s.noiseReduction) {
+        p.reductionLeft.reset();
+        p.reductionRight.reset();
+    }
+    if (!s.wfmStereo && p.builtStereo) {
+        p.stereo.Reset();
+        p.builtStereo = false;
+    }
+    BuildAudioResamplers();
+    BuildAudioFilters();
+}
+
+void ReceiverChain::BuildAudioResamplers()
+{
+    Pipeline& p = *_pipeline;
+    const ReceiverChainSettings& s = _settings;
+    const double inputRate = p.channelRate;
+    double pass = 20000.0;
+    double stop = 24000.0;
+    if (p.demodulator == Demodulator::WFM) {
+        // Keeps the pilot and everything above it out of the audio.
+        pass = std::clamp<double>(s.wfmHighCut, 1000.0, 17500.0);
+        stop = std::max(std::min(pass + 4000.0, 19000.0), pass + 1000.0);
+    } else if (p.demodulator == Demodulator::NFM) {
+        pass = std::clamp<double>(s.bandwidth / 2.0, 2500.0, 20000.0);
+        stop = std::min(pass * 1.25 + 500.0, 24000.0);
+    }
+    pass = std::min(pass, inputRate * 0.45);
+    stop = std::min(stop, inputRate * 0.5);
+    const bool wanted = p.demodulator == Demodulator::WFM   ? s.wfmHighCut != p.builtHighCut
+                        : p.demodulator == Demodulator::NFM ? s.bandwidth != p.builtBandwidth
+                                                            : false;
+    if (p.resamplerLeft && !wanted)
+        return;
+    auto bank = std::make_shared<const ResamplerBank>(inputRate, pass, stop);
+    p.resamplerLeft = std::make_unique<Resampler>(bank, inputRate, kAudioSampleRate);
+    p.resamplerRight = std::make_unique<Resampler>(bank, inputRate, kAudioSampleRate);
+    p.builtHighCut = s.wfmHighCut;
+    p.builtBandwidth = s.bandwidth;
+}
+
+void ReceiverChain::BuildAudioFilters()
+{
+    Pipeline& p = *_pipeline;
+    const ReceiverChainSettings& s = _settings;
+    std::uint32_t lowCut = 0;
+    switch (p.demodulator) {
+    case Demodulator::AM:
+    case Demodulator::SAM:
+        lowCut = s.amLowCut;
+        break;
+    case Demodulator::USB:
+    case Demodulator::LSB:
+    case Demodulator::CW:
+        lowCut = s.ssbLowCut;
+        break;
+    case Demodulator::NFM:
+        lowCut = s.nfmLowCut;
+        break;
+    case Demodulator::WFM:
+        lowCut = s.wfmLowCut;
+        break;
+    default:
+        break;
+    }
+    if (!s.audioFilterEnable || p.demodulator == Demodulator::RAW)
+        lowCut = 0;
+    if (!p.builtFilters || lowCut != p.builtLowCut) {
+        p.lowCutLeft = Biquad::HighPass(kAudioSampleRate, lowCut);
+        p.lowCutRight = Biquad::HighPass(kAudioSampleRate, lowCut);
+        p.builtLowCut = lowCut;
+    }
+    const std::uint32_t deemphasis = p.demodulator == Demodulator::WFM ? s.wfmDeemphasis : 0;
+    if (!p.builtFilters || deemphasis != p.builtDeemphasis) {
+        p.deemphasisLeft = Deemphasis(kAudioSampleRate, deemphasis * 1e-6);
+        p.deemphasisRight = Deemphasis(kAudioSampleRate, deemphasis * 1e-6);
+        p.builtDeemphasis = deemphasis;
+    }
+    p.builtFilters = true;
+}
+
+void ReceiverChain::Process(const Complex* iq, std::size_t count, double sampleRate, std::uint64_t centerFrequency)
+{
+    if (sampleRate <= 0.0)
+        return;
+    _centerFrequency = centerFrequency;
+    if (_rebuild || !_pipeline || sampleRate != _sampleRate)
+        Build(sampleRate);
+    const double offset = static_cast<double>(_settings.tuneFrequency) - static_cast<double>(centerFrequency);
+    if (offset != _appliedOffset) {
+        _pipeline->decimator.SetOffset(offset);
+        _appliedOffset = offset;
+    }
+    while (count > 0) {
+        const std::size_t take = std::min(count, kChunk);
+        ProcessChunk(iq, take);
+        Report(take);
+        iq += take;
+        count -= take;
+    }
+}
+
+void ReceiverChain::ProcessChunk(const Complex* iq, std::size_t count)
+{
+    Pipeline& p = *_pipeline;
+    const ReceiverChainSettings& s = _settings;
+    _overload.Execute(iq, count, _sampleRate);
+
+    const Complex* input = iq;
+    if (s.widebandNoiseBlanker) {
+        p.wideband.Execute(iq, p.blanked.data(), count);
+        input = p.blanked.data();
+    }
+    std::size_t channelCount = p.decimator.Execute(input, count, p.channel.data());
+    if (s.narrowbandNoiseBlanker)
+        p.narrowband.Execute(p.channel.data(), p.channel.data(), channelCount);
+    p.noiseFloor.Execute(p.channel.data(), channelCount);
+    if (s.auxEnabled && s.auxPreFilter && channelCount > 0)
+        _sink.OnAuxSamples(p.channel.data(), channelCount, p.channelRate);
+
+    const std::size_t filteredCount = p.selection.Execute(p.channel.data(), channelCount, p.filtered.data());
+    if (filteredCount == 0)
+        return;
+    if (!p.notches.Empty())
+        p.notches.Execute(p.filtered.data(), p.filtered.data(), filteredCount);
+    if (s.auxEnabled && !s.auxPreFilter)
+        _sink.OnAuxSamples(p.filtered.data(), filteredCount, p.channelRate);
+
+    if (p.power.Execute(p.filtered.data(), filteredCount)) {
+        const float powerDbm = p.power.IntervalDb() + _fullScaleDbm;
+        float snr = 0.0f;
+        if (p.noiseFloor.HasEstimate()) {
+            const double width = std::max(1.0, p.selection.Upper() - p.selection.Lower());
+            const double noise = p.noiseFloor.NoisePower(width);
+            const double signal = std::pow(10.0, p.power.IntervalMeanDb() / 10.0);
+            snr = noise > 0.0 ? std::max(0.0f, static_cast<float>(10.0 * std::log10(signal / noise))) : 0.0f;
+        }
+        _sink.OnPowerMeasurement(PowerMeter::SMeterValue(powerDbm), powerDbm, snr);
+    }
+    p.squelch.UpdateLevel(p.power.BlockMeanDb(), static_cast<double>(filteredCount) / p.channelRate);
+
+    float* left = nullptr;
+    float* right = nullptr;
+    const std::size_t frames = Demodulate(p.filtered.data(), filteredCount, left, right);
+    if (frames == 0)
+        return;
+
+    // Pass through where the mode or the settings want no cut or no de-emphasis.
+    p.lowCutLeft.Execute(left, frames);
+    p.deemphasisLeft.Execute(left, frames);
+    if (right) {
+        p.lowCutRight.Execute(right, frames);
+        p.deemphasisRight.Execute(right, frames);
+    }
+    if (p.reductionLeft && p.demodulator != Demodulator::RAW) {
+        p.reductionLeft->Execute(left, frames);
+        if (right)
+            p.reductionRight->Execute(right, frames);
+    }
+    if (s.agcEnable && UsesAgc(p.demodulator))
+        p.agc.Execute(left, frames);
+
+    if (s.audioFftEnabled) {
+        const float* spectrum = left;
+        if (right) {
+            for (std::size_t i = 0; i < frames; ++i)
+                p.mono[i] = 0.5f * (left[i] + right[i]);
+            spectrum = p.mono.data();
+        }
+        _sink.OnAudioSpectrumSamples(spectrum, frames, kAudioSampleRate);
+    }
+
+    float* out = p.interleaved.data();
+    p.routing.Execute(left, right, frames, out);
+    p.squelch.Execute(out, frames, 2);
+    if (s.audioLimitersEnable)
+        p.limiter.Execute(out, frames, 2);
+    _sink.OnAudio(out, frames, p.squelch.Muted());
+}
+
+std::size_t ReceiverChain::Demodulate(const Complex* channel, std::size_t n, float*& left, float*& right)
+{
+    Pipeline& p = *_pipeline;
+    const ReceiverChainSettings& s = _settings;
+    float* demodulated = p.demodulated.data();
+    left = p.left.data();
+    right = nullptr;
+    switch (p.demodulator) {
+    case Demodulator::AM:
+        p.am.Execute(channel, n, demodulated);
+        break;
+    case Demodulator::SAM:
+        p.sam.Execute(channel, n, demodulated);
+        break;
+    case Demodulator::USB:
+    case Demodulator::LSB:
+    case Demodulator::CW:
+        p.ssb.Execute(channel, n, demodulated);
+        break;
+    case Demodulator::NFM:
+        p.fm.Execute(channel, n, demodulated);
+        for (std::size_t i = 0; i < n; ++i)
+            demodulated[i] *= kFmAudioGain;
+        break;
+    case Demodulator::WFM: {
+        p.fm.Execute(channel, n, demodulated);
+        if (s.mpxFftEnabled)
+            _sink.OnMpxSamples(demodulated, n, p.channelRate);
+        bool stereo = false;
+        if (s.wfmStereo) {
+            if (!p.builtStereo) {
+                p.resamplerRight->AlignWith(*p.resamplerLeft);
+                p.builtStereo = true;
+            }
+            p.stereo.Execute(demodulated, n, p.difference.data());
+            stereo = p.stereo.PilotLocked();
+        }
+        _pilotLocked = stereo;
+        std::size_t frames = p.resamplerLeft->Execute(demodulated, n, p.left.data());
+        if (s.wfmStereo) {
+            // The difference is resampled also while the pilot is not locked, to stay in step.
+            frames = std::min(frames, p.resamplerRight->Execute(p.difference.data(), n, p.right.data()));
+            if (stereo) {
+                right = p.right.data();
+                for (std::size_t i = 0; i < frames; ++i) {
+                    const float sum = p.left[i];
+                    const float difference = p.right[i];
+                    p.left[i] = kFmAudioGain * (sum + difference);
+                    p.right[i] = kFmAudioGain * (sum - difference);
+                }
+                return frames;
+            }
+        }
+        for (std::size_t i = 0; i < frames; ++i)
+            p.left[i] *= kFmAudioGain;
+        return frames;
+    }
+    case Demodulator::RAW: {
+        for (std::size_t i = 0; i < n; ++i) {
+            demodulated[i] = channel[i].real();
+            p.rawQ[i] = channel[i].imag();
+        }
+        const std::size_t frames = p.resamplerLeft->Execute(demodulated, n, p.left.data());
+        right = p.right.data();
+        return std::min(frames, p.resamplerRight->Execute(p.rawQ.data(), n, p.right.data()));
+    }
+    }
+    return p.resamplerLeft->Execute(demodulated, n, p.left.data());
+}
+
+void ReceiverChain::Report(std::size_t inputSamples)
+{
+    const double seconds = static_cast<double>(inputSamples) / _sampleRate;
+    const bool overload = _overload.Overloaded();
+    _sinceGainReport += seconds;
+    if (_firstReports || overload != _reportedOverload || _gainChanged || _sinceGainReport >= kGainReportSeconds) {
+        _sink.OnOverload(overload);
+        _sink.OnGain(_gainDb, _ifGainReduction);
+        _reportedOverload = overload;
+        _gainChanged = false;
+        _sinceGainReport = 0.0;
+    }
+    if (_pipeline->demodulator == Demodulator::WFM) {
+        _sincePilotReport += seconds;
+        if (_firstReports || _pilotLocked != _reportedPilot || _sincePilotReport >= kPilotReportSeconds) {
+            _sink.OnWfmStereo(_pilotLocked);
+            _reportedPilot = _pilotLocked;
+            _sincePilotReport = 0.0;
+        }
+    } else if (_reportedPilot) {
+        _sink.OnWfmStereo(false);
+        _reportedPilot = false;
+        _pilotLocked = false;
+    }
+    if (_pipeline->demodulator == Demodulator::SAM && _settings.samReportOffset) {
+        _sinceSamReport += seconds;
+        if (_sinceSamReport >= kSamReportSeconds) {
+            _sink.OnSamOffset(static_cast<float>(_pipeline->sam.CarrierOffsetHz()));
+            _sinceSamReport = 0.0;
+        }
+    }
+    _firstReports = false;
+}
+
+} // namespace tessaro::dsp

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "tessaro/dsp/AmDemodulator.h"
+#include "tessaro/dsp/AudioAgc.h"
+#include "tessaro/dsp/AudioRouting.h"
+#include "tessaro/dsp/Biquad.h"
+#include "tessaro/dsp/ChannelDecimator.h"
+#include "tessaro/dsp/DspTypes.h"
+#include "tessaro/dsp/FmDemodulator.h"
+#include "tessaro/dsp/IReceiverChainSink.h"
+#include "tessaro/dsp/Limiter.h"
+#include "tessaro/dsp/NoiseBlanker.h"
+#include "tessaro/dsp/NoiseReduction.h"
+#include "tessaro/dsp/NotchFilter.h"
+#include "tessaro/dsp/PowerMeter.h"
+#include "tessaro/dsp/ReceiverChainSettings.h"
+#include "tessaro/dsp/Resampler.h"
+#include "tessaro/dsp/SamDemodulator.h"
+#include "tessaro/dsp/SelectionFilter.h"
+#include "tessaro/dsp/Squelch.h"
+#include "tessaro/dsp/WfmStereoDecoder.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tessaro::dsp {
+
+// One receiver's whole signal path, from the device stream to 48 kHz stereo audio, meters and the
+// inputs of its displays:
+//
+//   device IQ -> [wideband blanker] -> channel decimator (tune offset) -> [narrowband blanker]
+//     -> selection filter (edges) -> notches -> demodulator -> 48 kHz resampler -> low / high cuts,
+//     de-emphasis -> [noise reduction] -> [AGC] -> volume, mute, routing -> squelch gate -> [limiter]
+//
+// Configure and Process run on one thread (the device's stream thread); nothing is shared.
+class ReceiverChain
+{
+public:
+    explicit ReceiverChain(IReceiverChainSink& sink);
+    ~ReceiverChain();
+    ReceiverChain(const ReceiverChain&) = delete;
+    ReceiverChain& operator=(const ReceiverChain&) = delete;
+
+    // The lowest channel rate a demodulator works at, and the channel rate it gets from a device rate:
+    // the device rate halved as often as it stays at or above that minimum. Also the largest
+    // bandwidth the demodulator offers.
+    static double MinimumChannelRate(Demodulator demodulator);
+    static double ChannelRate(Demodulator demodulator, double deviceRate);
+
+    void Configure(const ReceiverChainSettings& settings);
+    const ReceiverChainSettings& Settings() const { return _settings; }
+
+    // The device's side of the meters: the power in dBm of a full-scale tone, and the gain and IF gain
+    // reduction the gain report carries.
+    void SetFrontEnd(float fullScaleDbm, float gainDb, std::uint32_t ifGainReduction);
+
+    // Forgets all signal state (a new start, a jump in the stream).
+    void Reset();
+
+    void Process(const Complex* iq, std::size_t count, double sampleRate, std::uint64_t centerFrequency);
+
+    double ChannelSampleRate() const;
+    bool PilotLocked() const { return _pilotLocked; }
+    bool SquelchMuted() const;
+    float SamOffsetHz() const;
+    bool Overloaded() const { return _overload.Overloaded(); }
+
+private:
+    struct Pipeline;
+
+    void Build(double sampleRate);
+    void ApplySettings(const ReceiverChainSettings& previous, bool all);
+    void BuildAudioResamplers();
+    void BuildAudioFilters();
+    void ProcessChunk(const Complex* iq, std::size_t count);
+    std::size_t Demodulate(const Complex* channel, std::size_t n, float*& left, float*& right);
+    void Report(std::size_t inputSamples);
+
+    IReceiverChainSink& _sink;
+    ReceiverChainSettings _settings;
+    std::unique_ptr<Pipeline> _pipeline;
+    bool _rebuild = true;
+    double _sampleRate = 0.0;
+    std::uint64_t _centerFrequency = 0;
+    double _appliedOffset = 0.0;
+
+    float _fullScaleDbm = 0.0f;
+    float _gainDb = 0.0f;
+    std::uint32_t _ifGainReduction = 0;
+    bool _gainChanged = true;
+
+    OverloadDetector _overload;
+    bool _reportedOverload = false;
+    bool _pilotLocked = false;
+    bool _reportedPilot = false;
+    double _sinceGainReport = 0.0;
+    double _sincePilotReport = 0.0;
+    double _sinceSamReport = 0.0;
+    bool _firstReports = true;
+};
+
+} // namespace tessaro::dsp

@@ -1,0 +1,96 @@
+#include "tessaro/dsp/Resampler.h"
+
+#include "tessaro/dsp/FirDesign.h"
+
+#include <algorithm>
+#include <cmath>
+#include <volk/volk.h>
+
+namespace tessaro::dsp {
+
+ResamplerBank::ResamplerBank(double inputRate, double cutoff, double stopEdge, double attenuationDb, std::size_t phases)
+    : _phases(phases)
+{
+    stopEdge = std::max(stopEdge, cutoff + 1.0);
+    const double transition = (stopEdge - cutoff) / inputRate;
+    _taps = std::max<std::size_t>(4, EstimateFilterTaps(transition, attenuationDb));
+    const double edge = (cutoff + stopEdge) / 2.0 / inputRate;
+    const std::vector<float> prototype =
+        DesignLowPass(_taps * _phases, edge / static_cast<double>(_phases), attenuationDb, 1.0);
+    _coefficients.resize(_taps * _phases);
+    for (std::size_t p = 0; p < _phases; ++p) {
+        // Output at input time i + p / phases: tap k meets input i - k, stored oldest first.
+        double sum = 0.0;
+        for (std::size_t k = 0; k < _taps; ++k) {
+            const float value = prototype[k * _phases + p];
+            _coefficients[p * _taps + (_taps - 1 - k)] = value;
+            sum += value;
+        }
+        for (std::size_t k = 0; k < _taps; ++k)
+            _coefficients[p * _taps + k] = static_cast<float>(_coefficients[p * _taps + k] / sum);
+    }
+}
+
+Resampler::Resampler(std::shared_ptr<const ResamplerBank> bank, double inputRate, double outputRate)
+    : _bank(std::move(bank))
+{
+    SetRates(inputRate, outputRate);
+    Reset();
+}
+
+void Resampler::SetRates(double inputRate, double outputRate)
+{
+    _step = inputRate / outputRate;
+}
+
+void Resampler::Reset()
+{
+    const std::size_t taps = _bank->Taps();
+    _history.assign(taps - 1, 0.0f);
+    _filled = taps - 1;
+    _position = static_cast<double>(taps - 1);
+}
+
+void Resampler::AlignWith(const Resampler& other)
+{
+    _step = other._step;
+    _position = other._position;
+    _filled = other._filled;
+    _history.assign(other._history.size(), 0.0f);
+}
+
+std::size_t Resampler::Execute(const float* in, std::size_t n, float* out)
+{
+    const std::size_t taps = _bank->Taps();
+    const std::size_t phases = _bank->Phases();
+    if (_history.size() < _filled + n)
+        _history.resize(_filled + n);
+    std::copy(in, in + n, _history.begin() + static_cast<std::ptrdiff_t>(_filled));
+    _filled += n;
+    std::size_t written = 0;
+    // Output at time t uses the inputs up to floor(t) (plus the phase of the fraction).
+    while (true) {
+        double whole = std::floor(_position);
+        std::size_t phase = static_cast<std::size_t>(std::lround((_position - whole) * static_cast<double>(phases)));
+        if (phase == phases) {
+            phase = 0;
+            whole += 1.0;
+        }
+        const std::size_t newest = static_cast<std::size_t>(whole);
+        if (newest >= _filled)
+            break;
+        volk_32f_x2_dot_prod_32f(&out[written], &_history[newest + 1 - taps], _bank->Phase(phase),
+                                 static_cast<unsigned>(taps));
+        ++written;
+        _position += _step;
+    }
+    // Keep the inputs the next outputs still need.
+    const std::size_t keepFrom = std::min(_filled, static_cast<std::size_t>(std::floor(_position)) + 1 - taps);
+    std::copy(_history.begin() + static_cast<std::ptrdiff_t>(keepFrom),
+              _history.begin() + static_cast<std::ptrdiff_t>(_filled), _history.begin());
+    _filled -= keepFrom;
+    _position -= static_cast<double>(keepFrom);
+    return written;
+}
+
+} // namespace tessaro::dsp

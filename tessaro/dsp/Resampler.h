@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace tessaro::dsp {
+
+// The filter bank of a polyphase resampler: a Kaiser-windowed low pass designed at `phases` times the
+// input rate, split into its phases; each phase sums to one. Shared by the resamplers of one chain.
+class ResamplerBank
+{
+public:
+    // `cutoff`, `stopEdge`: pass-band and stop-band edges in Hz at the input rate `inputRate`.
+    ResamplerBank(double inputRate, double cutoff, double stopEdge, double attenuationDb = 75.0,
+                  std::size_t phases = 256);
+
+    std::size_t Taps() const { return _taps; }
+    std::size_t Phases() const { return _phases; }
+    // The taps of one phase, ordered to run over the input oldest first.
+    const float* Phase(std::size_t phase) const { return &_coefficients[phase * _taps]; }
+
+private:
+    std::size_t _taps;
+    std::size_t _phases;
+    std::vector<float> _coefficients;
+};
+
+// Arbitrary-ratio resampler of a real stream (nearest of the bank's phases, no interpolation between
+// them). The ratio may be changed between blocks, for clock-drift correction.
+class Resampler
+{
+public:
+    Resampler(std::shared_ptr<const ResamplerBank> bank, double inputRate, double outputRate);
+
+    void SetRates(double inputRate, double outputRate);
+    double Step() const { return _step; }
+    void Reset();
+    // Takes the other's timing with a silent history, so that both give as many outputs from here on.
+    void AlignWith(const Resampler& other);
+
+    // Writes at most MaxOutput(n) samples and returns how many.
+    std::size_t Execute(const float* in, std::size_t n, float* out);
+    std::size_t MaxOutput(std::size_t n) const { return static_cast<std::size_t>(n / _step) + 2; }
+
+private:
+    std::shared_ptr<const ResamplerBank> _bank;
+    double _step = 1.0;     // input samples per output sample
+    double _position = 0.0; // time of the next output, in input samples from the start of _history
+    std::vector<float> _history;
+    std::size_t _filled = 0;
+};
+
+} // namespace tessaro::dsp

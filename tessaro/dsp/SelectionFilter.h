@@ -1,0 +1,47 @@
+#pragma once
+
+#include "tessaro/dsp/DspTypes.h"
+#include "tessaro/dsp/Fft.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace tessaro::dsp {
+
+// The receiver's selection filter: a complex band pass between two edges given in Hz from the
+// channel's centre (asymmetric for single sideband and CW), run as a fast convolution (overlap-save)
+// at the channel rate. Output lags the input by up to one block.
+class SelectionFilter
+{
+public:
+    // `taps`: filter length (odd); the transform is the next power of two at least twice as long.
+    SelectionFilter(double sampleRate, std::size_t taps);
+
+    void SetEdges(double lowerHz, double upperHz);
+    double Lower() const { return _lower; }
+    double Upper() const { return _upper; }
+    double SampleRate() const { return _sampleRate; }
+    void Reset();
+
+    // New samples per transform; Execute writes at most n + BlockSize() samples.
+    std::size_t BlockSize() const { return _block; }
+    std::size_t Execute(const Complex* in, std::size_t n, Complex* out);
+
+private:
+    void Design();
+
+    double _sampleRate;
+    std::size_t _taps;
+    std::size_t _size;
+    std::size_t _block;
+    double _lower = -1000.0;
+    double _upper = 1000.0;
+    std::vector<float> _window;
+    std::vector<Complex> _response;
+    std::vector<Complex> _frame; // the last taps - 1 samples, then the samples gathered for the next block
+    std::size_t _gathered = 0;
+    ComplexFft _forward;
+    ComplexFft _inverse;
+};
+
+} // namespace tessaro::dsp

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+
+namespace tessaro::dsp {
+
+// Stereo decoder of an FM multiplex signal (1.0 = full deviation): a phase-locked loop follows the
+// 19 kHz pilot; while it is locked, the difference signal is the multiplex times twice the sine of
+// the doubled pilot phase. Gives the sum (the multiplex itself) and the difference at the input rate,
+// both still to be low-passed below the pilot.
+class WfmStereoDecoder
+{
+public:
+    explicit WfmStereoDecoder(double sampleRate);
+    void Reset();
+
+    // `difference` is zero while the pilot is not locked.
+    void Execute(const float* mpx, std::size_t n, float* difference);
+    bool PilotLocked() const { return _locked; }
+    double PilotFrequencyHz() const;
+    float PilotLevel() const { return _inPhaseSlow; }
+
+private:
+    double _sampleRate;
+    double _phase = 0.0;
+    double _step;
+    double _nominalStep;
+    double _maxDeviation;
+    double _kp, _ki;
+    float _detectorAlpha;
+    float _lockAlpha;
+    float _inPhase = 0.0f;
+    float _quadrature = 0.0f;
+    float _inPhaseSlow = 0.0f;
+    float _quadratureSlow = 0.0f;
+    bool _locked = false;
+};
+
+} // namespace tessaro::dsp

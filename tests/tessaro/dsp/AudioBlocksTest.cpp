@@ -1,0 +1,104 @@
+#include "DspTestSupport.h"
+
+#include "tessaro/dsp/AudioAgc.h"
+#include "tessaro/dsp/Limiter.h"
+#include "tessaro/dsp/NoiseReduction.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace tessaro::dsp;
+using namespace tessaro::dsp::testing;
+
+namespace {
+
+std::vector<float> Sine(double frequency, double amplitude, std::size_t n)
+{
+    std::vector<float> s(n);
+    for (std::size_t i = 0; i < n; ++i)
+        s[i] = static_cast<float>(amplitude * std::sin(2.0 * M_PI * frequency * static_cast<double>(i) / 48000.0));
+    return s;
+}
+
+double SettledLevel(AudioAgc& agc, double amplitude)
+{
+    std::vector<float> s = Sine(1000.0, amplitude, 48000);
+    agc.Execute(s.data(), s.size());
+    return AmplitudeAt(std::vector<float>(s.end() - 9600, s.end()), 48000.0, 1000.0);
+}
+
+} // namespace
+
+TEST(AudioAgc, ThresholdAndMaximumGainBoundTheGain)
+{
+    struct Case
+    {
+        float threshold, maxGain;
+        double input, expected;
+    };
+    for (const Case& c : {Case{100.0f, 0.0f, 1e-3, AudioAgc::kTarget},              // brought to the target
+                          Case{40.0f, 0.0f, 1e-4, 1e-4 * AudioAgc::kTarget / 1e-2}, // below the threshold: gain stops
+                          Case{100.0f, 20.0f, 1e-4, 1e-3}}) {                       // capped at 20 dB
+        AudioAgc agc(48000.0);
+        agc.Configure(c.threshold, 10.0f, 100.0f, 0.0f, c.maxGain);
+        EXPECT_NEAR(Db(SettledLevel(agc, c.input) / c.expected), 0.0, 1.0) << c.threshold << " " << c.maxGain;
+    }
+}
+
+TEST(AudioAgc, HoldDelaysTheRelease)
+{
+    for (const auto& [hold, expectedDb] : {std::pair{0.0f, 0.0}, std::pair{800.0f, -20.0}}) {
+        AudioAgc agc(48000.0);
+        agc.Configure(100.0f, 5.0f, 50.0f, hold, 0.0f);
+        SettledLevel(agc, 0.1);
+        // 20 dB quieter for 300 ms: without hold the gain has come back up, with a long hold not yet.
+        std::vector<float> s = Sine(1000.0, 0.01, 14400);
+        agc.Execute(s.data(), s.size());
+        const double after = AmplitudeAt(std::vector<float>(s.end() - 2400, s.end()), 48000.0, 1000.0);
+        EXPECT_NEAR(Db(after / AudioAgc::kTarget), expectedDb, 1.5) << hold;
+    }
+}
+
+TEST(Limiter, KeepsPeaksBelowFullScale)
+{
+    Limiter limiter(48000.0);
+    std::vector<float> s = Sine(440.0, 3.0, 4800);
+    std::vector<float> stereo(2 * s.size());
+    for (std::size_t i = 0; i < s.size(); ++i)
+        stereo[2 * i] = stereo[2 * i + 1] = s[i];
+    limiter.Execute(stereo.data(), s.size(), 2);
+    for (float v : stereo)
+        EXPECT_LE(std::abs(v), 1.0f);
+    // Quiet audio passes untouched.
+    Limiter quiet(48000.0);
+    std::vector<float> small = {0.1f, -0.2f, 0.3f, 0.0f};
+    quiet.Execute(small.data(), 2, 2);
+    EXPECT_EQ(small, (std::vector<float>{0.1f, -0.2f, 0.3f, 0.0f}));
+}
+
+TEST(NoiseReduction, LowersTheNoiseAndKeepsTheSignal)
+{
+    // Tone bursts (a quarter of a second on, a quarter off) in white noise.
+    std::mt19937 generator(5);
+    std::normal_distribution<float> noise(0.0f, 0.05f);
+    const std::size_t n = 4 * 48000;
+    const std::size_t burst = 12000;
+    std::vector<float> tone = Sine(1000.0, 0.3, n);
+    std::vector<float> noisy(n);
+    for (std::size_t i = 0; i < n; ++i)
+        noisy[i] = ((i / burst) % 2 == 0 ? tone[i] : 0.0f) + noise(generator);
+    NoiseReduction reduction;
+    std::vector<float> out = noisy;
+    for (std::size_t at = 0; at < n; at += 1000)
+        reduction.Execute(&out[at], std::min<std::size_t>(1000, n - at));
+    // The output lags by one transform (512 samples): the last burst, and the pause before it.
+    const std::size_t on = n - 2 * burst + 512 + 2000, off = n - 3 * burst + 512 + 2000;
+    const std::vector<float> burstOut(out.begin() + static_cast<std::ptrdiff_t>(on),
+                                      out.begin() + static_cast<std::ptrdiff_t>(on + 8000));
+    const std::vector<float> pauseIn(noisy.begin() + static_cast<std::ptrdiff_t>(off - 512),
+                                     noisy.begin() + static_cast<std::ptrdiff_t>(off - 512 + 8000));
+    const std::vector<float> pauseOut(out.begin() + static_cast<std::ptrdiff_t>(off),
+                                      out.begin() + static_cast<std::ptrdiff_t>(off + 8000));
+    EXPECT_NEAR(Db(AmplitudeAt(burstOut, 48000.0, 1000.0) / 0.3), 0.0, 1.5);
+    EXPECT_LT(Db(Rms(pauseOut) / Rms(pauseIn)), -10.0);
+}

@@ -1,0 +1,440 @@
+#include "DspTestSupport.h"
+
+#include "tessaro/dsp/ReceiverChain.h"
+#include "tessaro/dsp/SignalSynthesizer.h"
+
+#include <gtest/gtest.h>
+
+using namespace tessaro::dsp;
+using namespace tessaro::dsp::testing;
+
+namespace {
+
+constexpr double kDeviceRate = 1'000'000.0;
+constexpr std::uint64_t kCentre = 100'000'000;
+constexpr double kStation = 150'000.0; // offset of the station under test from the centre
+constexpr double kGrid = 10.0;
+
+// Plain settings for measuring levels: no AGC, no limiter, no de-emphasis, full volume.
+ReceiverChainSettings LevelSettings(Demodulator demodulator, double tuneOffset, int lower, int upper)
+{
+    ReceiverChainSettings s;
+    s.demodulator = demodulator;
+    s.tuneFrequency = static_cast<std::int64_t>(kCentre) + static_cast<std::int64_t>(tuneOffset);
+    s.filterLower = lower;
+    s.filterUpper = upper;
+    s.bandwidth = static_cast<std::uint32_t>(upper - lower);
+    s.agcEnable = false;
+    s.audioLimitersEnable = false;
+    s.wfmDeemphasis = 0;
+    s.volume = 100;
+    return s;
+}
+
+SynthStation Station(StationKind kind, float levelDb, double tone, double modulation = 0.0)
+{
+    SynthStation station;
+    station.kind = kind;
+    station.offsetHz = kStation;
+    station.levelDb = levelDb;
+    station.toneHz = tone;
+    station.rightToneHz = tone;
+    station.modulation = modulation;
+    station.stereo = false;
+    station.wordsPerMinute = 0.0;
+    return station;
+}
+
+struct DemodulatorCase
+{
+    const char* name;
+    Demodulator demodulator;
+    SynthStation station;
+    double detune; // tuned frequency minus the station's carrier
+    int lower, upper;
+    std::int32_t cwShift;
+    double expectedFrequency;
+    double expectedAmplitude;
+};
+
+class DemodulatorTest : public ::testing::TestWithParam<DemodulatorCase>
+{
+};
+
+const double kMinus30 = std::pow(10.0, -30.0 / 20.0);
+
+} // namespace
+
+TEST_P(DemodulatorTest, StationGivesItsToneAtTheRightLevel)
+{
+    const DemodulatorCase& c = GetParam();
+    SignalSynthesizer synth;
+    synth.Configure(kDeviceRate, kGrid, {c.station}, -150.0f);
+    CollectingSink sink;
+    ReceiverChain chain(sink);
+    ReceiverChainSettings settings = LevelSettings(c.demodulator, kStation + c.detune, c.lower, c.upper);
+    settings.cwShift = c.cwShift;
+    chain.Configure(settings);
+    Feed(chain, synth, 0.8, kCentre);
+
+    const std::vector<float> left = sink.Tail(sink.left, 0.4);
+    const Tone tone = DominantTone(left, 48000.0);
+    EXPECT_NEAR(tone.frequency, c.expectedFrequency, 2.0) << c.name;
+    EXPECT_NEAR(Db(tone.amplitude / c.expectedAmplitude), 0.0, 1.0) << c.name << " amplitude " << tone.amplitude;
+    const Tone right = DominantTone(sink.Tail(sink.right, 0.4), 48000.0);
+    EXPECT_NEAR(right.frequency, c.expectedFrequency, 2.0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, DemodulatorTest,
+    ::testing::Values(DemodulatorCase{"AM", Demodulator::AM, Station(StationKind::AM, -30.0f, 1000.0, 0.5), 0.0, -5000,
+                                      5000, 0, 1000.0, 0.5 * kMinus30},
+                      DemodulatorCase{"NFM", Demodulator::NFM, Station(StationKind::NFM, -30.0f, 1000.0, 3000.0), 0.0,
+                                      -6250, 6250, 0, 1000.0, 0.5 * 3000.0 / 5000.0},
+                      DemodulatorCase{"WFM", Demodulator::WFM, Station(StationKind::WFM, -30.0f, 2000.0), 0.0, -96000,
+                                      96000, 0, 2000.0, 0.5 * 0.9},
+                      DemodulatorCase{"USB", Demodulator::USB, Station(StationKind::USB, -30.0f, 1200.0), 0.0, 0, 2800,
+                                      0, 1200.0, kMinus30},
+                      DemodulatorCase{"LSB", Demodulator::LSB, Station(StationKind::LSB, -30.0f, 900.0), 0.0, -2800, 0,
+                                      0, 900.0, kMinus30},
+                      DemodulatorCase{"CW", Demodulator::CW, Station(StationKind::CW, -30.0f, 0.0), -700.0, 450, 950,
+                                      700, 700.0, kMinus30},
+                      DemodulatorCase{"SAM", Demodulator::SAM, Station(StationKind::AM, -30.0f, 1500.0, 0.5), -50.0,
+                                      -5000, 5000, 0, 1500.0, 0.5 * kMinus30},
+                      DemodulatorCase{"RAW", Demodulator::RAW, Station(StationKind::USB, -30.0f, 1000.0), 0.0, -20000,
+                                      20000, 0, 1000.0, kMinus30}),
+    [](const ::testing::TestParamInfo<DemodulatorCase>& info) { return std::string(info.param.name); });
+
+TEST(ReceiverChain, SingleSidebandHearsOnlyItsOwnSide)
+{
+    SignalSynthesizer synth;
+    synth.Configure(kDeviceRate, kGrid, {Station(StationKind::USB, -30.0f, 1000.0)}, -150.0f);
+    for (const auto& [mode, lower, upper, heard] :
+         {std::tuple{Demodulator::USB, 0, 2800, true}, std::tuple{Demodulator::LSB, -2800, 0, false}}) {
+        CollectingSink sink;
+        ReceiverChain chain(sink);
+        chain.Configure(LevelSettings(mode, kStation, lower, upper));
+        Feed(chain, synth, 0.6, kCentre);
+        const double level = AmplitudeAt(sink.Tail(sink.left, 0.3), 48000.0, 1000.0);
+        if (heard)
+            EXPECT_NEAR(Db(level / kMinus30), 0.0, 1.0);
+        else
+            EXPECT_LT(Db(level / kMinus30), -50.0);
+    }
+}
+
+TEST(ReceiverChain, CwToneFollowsTheShift)
+{
+    for (std::int32_t shift : {500, 800}) {
+        SignalSynthesizer synth;
+        synth.Configure(kDeviceRate, kGrid, {Station(StationKind::CW, -40.0f, 0.0)}, -150.0f);
+        CollectingSink sink;
+        ReceiverChain chain(sink);
+        // Tuned `shift` below the carrier; the pass band sits at the shift.
+        ReceiverChainSettings settings = LevelSettings(Demodulator::CW, kStation - shift, shift - 250, shift + 250);
+        settings.cwShift = shift;
+        chain.Configure(settings);
+        Feed(chain, synth, 0.6, kCentre);
+        EXPECT_NEAR(DominantTone(sink.Tail(sink.left, 0.3), 48000.0).frequency, shift, 2.0);
+    }
+}
+
+TEST(ReceiverChain, SamLocksAndReportsTheCarrierOffsetWithItsSign)
+{
+    for (double carrierAbove : {60.0, -60.0}) {
+        SignalSynthesizer synth;
+        synth.Configure(kDeviceRate, kGrid, {Station(StationKind::AM, -40.0f, 1000.0, 0.3)}, -150.0f);
+        CollectingSink sink;
+        ReceiverChain chain(sink);
+        ReceiverChainSettings settings = LevelSettings(Demodulator::SAM, kStation - carrierAbove, -5000, 5000);
+        settings.samReportOffset = true;
+        chain.Configure(settings);
+        Feed(chain, synth, 1.0, kCentre);
+        EXPECT_GT(sink.samReports, 5u);
+        EXPECT_NEAR(sink.lastSamOffset, carrierAbove, 1.0);
+        EXPECT_NEAR(DominantTone(sink.Tail(sink.left, 0.3), 48000.0).frequency, 1000.0, 2.0);
+    }
+    // Without the report switched on, nothing is reported.
+    SignalSynthesizer synth;
+    synth.Configure(kDeviceRate, kGrid, {Station(StationKind::AM, -40.0f, 1000.0, 0.3)}, -150.0f);
+    CollectingSink sink;
+    ReceiverChain chain(sink);
+    chain.Configure(LevelSettings(Demodulator::SAM, kStation, -5000, 5000));
+    Feed(chain, synth, 0.3, kCentre);
+    EXPECT_EQ(sink.samReports, 0u);
+}
+
+TEST(ReceiverChain, WfmStereoPutsTheLeftToneLeftAndTheRightToneRight)
+{
+    SynthStation station = Station(StationKind::WFM, -30.0f, 1000.0);
+    station.rightToneHz = 3000.0;
+    station.stereo = true;
+    SignalSynthesizer synth;
+    synth.Configure(kDeviceRate, kGrid, {station}, -150.0f);
+    CollectingSink sink;
+    ReceiverChain chain(sink);
+    ReceiverChainSettings settings = LevelSettings(Demodulator::WFM, kStation, -96000, 96000);
+    settings.wfmStereo = true;
+    chain.Configure(settings);
+    Feed(chain, synth, 1.2, kCentre);
+
+    EXPECT_TRUE(chain.PilotLocked());
+    EXPECT_TRUE(sink.lastPilot);
+    const std::vector<float> left = sink.Tail(sink.left, 0.4);
+    const std::vector<float> right = sink.Tail(sink.right, 0.4);
+    const double leftOwn = AmplitudeAt(left, 48000.0, 1000.0);
+    const double rightOwn = AmplitudeAt(right, 48000.0, 3000.0);
+    EXPECT_NEAR(Db(leftOwn / 0.45), 0.0, 1.0);
+    EXPECT_NEAR(Db(rightOwn / 0.45), 0.0, 1.0);
+    EXPECT_LT(Db(AmplitudeAt(left, 48000.0, 3000.0) / leftOwn), -25.0);
+    EXPECT_LT(Db(AmplitudeAt(right, 48000.0, 1000.0) / rightOwn), -25.0);
+}
+
+TEST(ReceiverChain, WfmWithoutPilotStaysMonoAndReportsNoLock)
+{
+    SynthStation station = Station(StationKind::WFM, -30.0f, 1000.0);
+    station.rightToneHz = 3000.0;
+    station.stereo = false;
+    SignalSynthesizer synth;
+    synth.Configure(kDeviceRate, kGrid, {station}, -150.0f);
+    CollectingSink sink;
+    ReceiverChain chain(sink);
+    ReceiverChainSettings settings = LevelSettings(Demodulator::WFM, kStation, -96000, 96000);
+    settings.wfmStereo = true;
+    chain.Configure(settings);
+    Feed(chain, synth, 1.0, kCentre);
+    EXPECT_GT(sink.pilotReports, 0u);
+    EXPECT_FALSE(sink.lastPilot);
+    const std::vector<float> left = sink.Tail(sink.left, 0.4);
+    const std::vector<float> right = sink.Tail(sink.right, 0.4);
+    // Both tones on both sides.
+    EXPECT_NEAR(Db(AmplitudeAt(left, 48000.0, 3000.0) / AmplitudeAt(right, 48000.0, 3000.0)), 0.0, 0.5);
+    EXPECT_NEAR(Db(AmplitudeAt(left, 48000.0, 1000.0) / 0.225), 0.0, 1.0);
+}
+
+TEST(ReceiverChain, DeemphasisFollowsItsTimeConstant)
+{
+    for (std::uint32_t microseconds : {50u, 75u}) {
+        SignalSynthesizer synth;
+        synth.Configure(kDeviceRate, kGrid, {Station(StationKind::WFM, -30.0f, 3000.0)}, -150.0f);
+        CollectingSink sink;
+        ReceiverChain chain(sink);
+        ReceiverChainSettings settings = LevelSettings(Demodulator::WFM, kStation, -96000, 96000);
+        settings.wfmDeemphasis = microseconds;
+        chain.Configure(settings);
+        Feed(chain, synth, 0.6, kCentre);
+        const double tau = microseconds * 1e-6;
+        const double expected = 0.45 / std::sqrt(1.0 + std::pow(2.0 * M_PI * 3000.0 * tau, 2.0));
+        EXPECT_NEAR(Db(AmplitudeAt(sink.Tail(sink.left, 0.3), 48000.0, 3000.0) / expected), 0.0, 0.5) << microseconds;
+    }
+}
+
+TEST(ReceiverChain, SquelchMutesBelowItsThresholdAndSaysSo)
+{
+    SignalSynthesizer synth;
+    synth.Configure(kDeviceRate, kGrid, {Station(StationKind::AM, -60.0f, 1000.0, 0.5)}, -150.0f);
+    for (const auto& [threshold, muted] : {std::pair{-50.0f, true}, std::pair{-70.0f, false}}) {
+        CollectingSink sink;
+        ReceiverChain chain(sink);
+        ReceiverChainSettings settings = LevelSettings(Demodulator::AM, kStation, -5000, 5000);
+        settings.agcEnable = true;
+        settings.squelchEnable = true;
+        settings.squelchThreshold = threshold;
+        chain.Configure(settings);
+        Feed(chain, synth, 0.6, kCentre);
+        EXPECT_EQ(sink.lastSquelchMuted, muted) << threshold;
+        EXPECT_EQ(chain.SquelchMuted(), muted);
+        const std::vector<float> tail = sink.Tail(sink.left, 0.2);
+        if (muted)
+            EXPECT_EQ(Rms(tail), 0.0);
+        else
+            EXPECT_GT(AmplitudeAt(tail, 48000.0, 1000.0), 0.1);
+    }
+}
+
+TEST(ReceiverChain, NotchRemovesItsToneAndLeavesTheOthers)
+{
+    SynthStation low = Station(StationKind::USB, -30.0f, 1000.0);
+    SynthStation high = Station(StationKind::USB, -30.0f, 1600.0);
+    SignalSynthesizer synth;
+    synth.Configure(kDeviceRate, kGrid, {low, high}, -150.0f);
+    CollectingSink sink;
+    ReceiverChain chain(sink);
+    ReceiverChainSettings settings = LevelSettings(Demodulator::USB, kStation, 0, 2800);
+    chain.Configure(settings);
+    Feed(chain, synth, 0.5, kCentre);
+    const std::vector<float> before = sink.Tail(sink.left, 0.25);
+
+    settings.notches[7] = NotchSetting{1000, 100};
+    chain.Configure(settings);
+    Feed(chain, synth, 0.5, kCentre);
+    const std::vector<float> after = sink.Tail(sink.left, 0.25);
+    EXPECT_LT(Db(AmplitudeAt(after, 48000.0, 1000.0) / AmplitudeAt(before, 48000.0, 1000.0)), -30.0);
+    EXPECT_NEAR(Db(AmplitudeAt(after, 48000.0, 1600.0) / AmplitudeAt(before, 48000.0, 1600.0)), 0.0, 1.0);
+
+    // Moved away, the tone is back; removed, likewise.
+    settings.notches[7] = NotchSetting{2200, 100};
+    chain.Configure(settings);
+    Feed(chain, synth, 0.4, kCentre);
+    EXPECT_NEAR(Db(AmplitudeAt(sink.Tail(sink.left, 0.2), 48000.0, 1000.0) / AmplitudeAt(before, 48000.0, 1000.0)), 0.0,
+                1.0);
+}
+
+TEST(ReceiverChain, AgcHoldsTheLevelAcrossATwentyDecibelStep)
+{
+    SignalSynthesizer synth;
+    synth.Configure(kDeviceRate, kGrid, {Station(StationKind::AM, -50.0f, 1000.0, 0.5)}, -150.0f);
+    CollectingSink sink;
+    ReceiverChain chain(sink);
+    ReceiverChainSettings settings = LevelSettings(Demodulator::AM, kStation, -5000, 5000);
+    settings.agcEnable = true;
+    settings.agcAttack = 10.0f;
+    settings.agcRelease = 200.0f;
+    settings.agcHold = 0.0f;
+    chain.Configure(settings);
+    Feed(chain, synth, 1.0, kCentre);
+    const double settled = AmplitudeAt(sink.Tail(sink.left, 0.3), 48000.0, 1000.0);
+    EXPECT_NEAR(Db(settled / AudioAgc::kTarget), 0.0, 1.5);
+
+    synth.SetGains(20.0f, 0.0f);
+    Feed(chain, synth, 1.0, kCentre);
+    EXPECT_NEAR(Db(AmplitudeAt(sink.Tail(sink.left, 0.3), 48000.0, 1000.0) / settled), 0.0, 1.5);
+
+    synth.SetGains(0.0f, 0.0f);
+    Feed(chain, synth, 2.0, kCentre);
+    EXPECT_NEAR(Db(AmplitudeAt(sink.Tail(sink.left, 0.3), 48000.0, 1000.0) / settled), 0.0, 1.5);
+}
+
+TEST(ReceiverChain, MetersReportPowerSMeterAndSnr)
+{
+    SignalSynthesizer synth;
+    synth.Configure(kDeviceRate, kGrid, {Station(StationKind::CW, -73.0f, 0.0)}, -150.0f);
+    CollectingSink sink;
+    ReceiverChain chain(sink);
+    ReceiverChainSettings settings = LevelSettings(Demodulator::CW, kStation - 600, 350, 850);
+    settings.cwShift = 600;
+    chain.Configure(settings);
+    chain.SetFrontEnd(0.0f, 12.5f, 40);
+    Feed(chain, synth, 1.0, kCentre);
+    // 20 reports a second.
+    EXPECT_NEAR(static_cast<double>(sink.powerReports), 20.0, 2.0);
+    EXPECT_NEAR(sink.lastPowerDbm, -73.0, 0.5);
+    EXPECT_NEAR(sink.lastSMeter, -3.0, 0.05);
+    // Noise in 500 Hz: -150 + 27 = -123 dB; the carrier stands 50 dB above it.
+    EXPECT_NEAR(sink.lastSnr, 50.0, 3.0);
+    EXPECT_EQ(sink.lastGain, 12.5f);
+    EXPECT_EQ(sink.lastIfgr, 40u);
+
+    // A full-scale tone reads at the front end's calibration.
+    chain.SetFrontEnd(-20.0f, 12.5f, 40);
+    Feed(chain, synth, 0.2, kCentre);
+    EXPECT_NEAR(sink.lastPowerDbm, -93.0, 0.5);
+}
+
+TEST(ReceiverChain, PeakPowerReadsAboveRmsForAm)
+{
+    float readings[2] = {};
+    int i = 0;
+    for (PowerMeasurementMode mode : {PowerMeasurementMode::RMS, PowerMeasurementMode::Peak}) {
+        SignalSynthesizer synth;
+        synth.Configure(kDeviceRate, kGrid, {Station(StationKind::AM, -40.0f, 1000.0, 1.0)}, -150.0f);
+        CollectingSink sink;
+        ReceiverChain chain(sink);
+        ReceiverChainSettings settings = LevelSettings(Demodulator::AM, kStation, -5000, 5000);
+        settings.powerMeasurementMode = mode;
+        chain.Configure(settings);
+        Feed(chain, synth, 0.5, kCentre);
+        readings[i++] = sink.lastPowerDbm;
+    }
+    // Full modulation: mean power 1.5 times the carrier's, peaks 4 times.
+    EXPECT_NEAR(readings[0], -40.0 + 10.0 * std::log10(1.5), 0.5);
+    EXPECT_NEAR(readings[1], -40.0 + 10.0 * std::log10(4.0), 0.5);
+}
+
+TEST(ReceiverChain, ClippedInputReportsOverload)
+{
+    for (const auto& [level, overload] : {std::pair{3.0f, true}, std::pair{-20.0f, false}}) {
+        SignalSynthesizer synth;
+        synth.Configure(kDeviceRate, kGrid, {Station(StationKind::CW, level, 0.0)}, -150.0f);
+        synth.SetClipping(true);
+        CollectingSink sink;
+        ReceiverChain chain(sink);
+        chain.Configure(LevelSettings(Demodulator::AM, kStation, -5000, 5000));
+        Feed(chain, synth, 0.2, kCentre);
+        EXPECT_EQ(sink.lastOverload, overload);
+        EXPECT_EQ(chain.Overloaded(), overload);
+    }
+}
+
+TEST(ReceiverChain, DeliversAudioAtFortyEightKilohertzAndDisplayInputsOnlyWhenWanted)
+{
+    SignalSynthesizer synth;
+    synth.Configure(kDeviceRate, kGrid, {Station(StationKind::WFM, -30.0f, 1000.0)}, -150.0f);
+    CollectingSink sink;
+    ReceiverChain chain(sink);
+    ReceiverChainSettings settings = LevelSettings(Demodulator::WFM, kStation, -96000, 96000);
+    chain.Configure(settings);
+    Feed(chain, synth, 0.5, kCentre, 10000);
+    EXPECT_EQ(sink.auxSamples + sink.audioSpectrumSamples + sink.mpxSamples, 0u);
+
+    settings.auxEnabled = true;
+    settings.audioFftEnabled = true;
+    settings.mpxFftEnabled = true;
+    chain.Configure(settings);
+    sink.ClearAudio();
+    Feed(chain, synth, 1.0, kCentre, 10000);
+    EXPECT_NEAR(static_cast<double>(sink.left.size()), 48000.0, 48000.0 * 0.005);
+    EXPECT_EQ(chain.ChannelSampleRate(), 250000.0);
+    EXPECT_EQ(sink.auxRate, 250000.0);
+    EXPECT_NEAR(static_cast<double>(sink.auxSamples), 250000.0, 5000.0);
+    EXPECT_EQ(sink.mpxRate, 250000.0);
+    EXPECT_NEAR(static_cast<double>(sink.mpxSamples), 250000.0, 5000.0);
+    EXPECT_NEAR(static_cast<double>(sink.audioSpectrumSamples), 48000.0, 1000.0);
+
+    // The multiplex belongs to WFM only.
+    settings.demodulator = Demodulator::NFM;
+    chain.Configure(settings);
+    const std::size_t mpx = sink.mpxSamples;
+    Feed(chain, synth, 0.2, kCentre, 10000);
+    EXPECT_EQ(sink.mpxSamples, mpx);
+    EXPECT_EQ(chain.ChannelSampleRate(), 62500.0);
+}
+
+TEST(ReceiverChain, ChannelRatesFollowTheDeviceRate)
+{
+    EXPECT_EQ(ReceiverChain::ChannelRate(Demodulator::WFM, 2'000'000.0), 250000.0);
+    EXPECT_EQ(ReceiverChain::ChannelRate(Demodulator::WFM, 2'400'000.0), 300000.0);
+    EXPECT_EQ(ReceiverChain::ChannelRate(Demodulator::WFM, 10'000'000.0), 312500.0);
+    EXPECT_EQ(ReceiverChain::ChannelRate(Demodulator::AM, 2'000'000.0), 62500.0);
+    EXPECT_EQ(ReceiverChain::ChannelRate(Demodulator::USB, 10'000'000.0), 78125.0);
+    // A device slower than the minimum is taken as it is.
+    EXPECT_EQ(ReceiverChain::ChannelRate(Demodulator::WFM, 192000.0), 192000.0);
+}
+
+TEST(ReceiverChain, VolumeMuteAndRouting)
+{
+    SignalSynthesizer synth;
+    synth.Configure(kDeviceRate, kGrid, {Station(StationKind::USB, -30.0f, 1000.0)}, -150.0f);
+    struct Case
+    {
+        std::uint32_t volume;
+        bool mute;
+        AudioRoutingMode routing;
+        double left, right; // expected amplitudes relative to the tone
+    };
+    for (const Case& c :
+         {Case{100, false, AudioRoutingMode::Both, 1.0, 1.0}, Case{25, false, AudioRoutingMode::Both, 0.25, 0.25},
+          Case{100, false, AudioRoutingMode::Left, 1.0, 0.0}, Case{100, false, AudioRoutingMode::Right, 0.0, 1.0},
+          Case{100, true, AudioRoutingMode::Both, 0.0, 0.0}}) {
+        CollectingSink sink;
+        ReceiverChain chain(sink);
+        ReceiverChainSettings settings = LevelSettings(Demodulator::USB, kStation, 0, 2800);
+        settings.volume = c.volume;
+        settings.mute = c.mute;
+        settings.routing = c.routing;
+        chain.Configure(settings);
+        Feed(chain, synth, 0.5, kCentre);
+        EXPECT_NEAR(AmplitudeAt(sink.Tail(sink.left, 0.2), 48000.0, 1000.0), c.left * kMinus30, 0.1 * kMinus30);
+        EXPECT_NEAR(AmplitudeAt(sink.Tail(sink.right, 0.2), 48000.0, 1000.0), c.right * kMinus30, 0.1 * kMinus30);
+    }
+}
