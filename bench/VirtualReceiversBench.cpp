@@ -1,11 +1,21 @@
 // Nine virtual receivers of mixed modes on one 10 MS/s device, all on one thread.
+#include "tessaro/core/Engine.h"
+#include "tessaro/device/Device.h"
+#include "tessaro/device/TestSignalSource.h"
 #include "tessaro/dsp/ReceiverChain.h"
 #include "tessaro/dsp/SignalSynthesizer.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 using namespace tessaro::dsp;
@@ -119,10 +129,83 @@ void BM_NineReceivers(benchmark::State& state)
 }
 BENCHMARK(BM_NineReceivers)->Unit(benchmark::kMillisecond);
 
+double ResidentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0.0;
+}
+
+double ProcessSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// The test receiver at 10 MS/s with its main receiver and nine virtual ones started, for a few
+// seconds of real time: resident memory and the engine's load.
+void RunTestReceiver()
+{
+    const std::string config = (std::filesystem::temp_directory_path() / "orvanta-bench-XXXXXX").string();
+    std::vector<char> folder(config.begin(), config.end());
+    folder.push_back('\0');
+    if (!mkdtemp(folder.data()))
+        return;
+    setenv("XDG_CONFIG_HOME", folder.data(), 1);
+    {
+        tessaro::Engine engine;
+        engine.Start();
+        std::uint64_t id = 0;
+        engine.OpenDevice("TEST", 1, "test-signal-0", 0, id);
+        tessaro::Device* device = engine.GetDevice(id);
+        const std::uint64_t centre = 98'000'000;
+        device->SetSampleRate(kRate);
+        device->SetCenterFrequency(centre);
+        device->Start();
+        const auto stations = tessaro::TestSignalSource::StationsIn(centre, kRate);
+        std::size_t next = 0;
+        for (int r = 0; r < 10; ++r) {
+            std::uint64_t receiver = 0;
+            device->AddReceiver(&receiver);
+            const Receiver& plan = kReceivers[r % 9];
+            device->UpdateReceiver(receiver, [&](tessaro::ReceiverSettings& s) {
+                s.demodulator = static_cast<std::int32_t>(plan.demodulator);
+                s.tuneFrequency = plan.demodulator == Demodulator::WFM && next < stations.size()
+                                      ? static_cast<std::int64_t>(stations[next++].frequency)
+                                      : static_cast<std::int64_t>(centre) + static_cast<std::int64_t>(plan.offset);
+                s.filterLower = plan.lower;
+                s.filterUpper = plan.upper;
+                s.bandwidth = static_cast<std::uint32_t>(plan.upper - plan.lower);
+                s.auxEnabled = r == 0;
+                s.audioFftEnabled = r == 0;
+                s.mpxFftEnabled = r == 0;
+            });
+            device->StartReceiver(receiver);
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const double cpuStart = ProcessSeconds();
+        const auto wallStart = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const double cpu = ProcessSeconds() - cpuStart;
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        std::printf("test_receiver_10MSps_ten_receivers_resident: %.1f MB\n", ResidentMegabytes());
+        std::printf("test_receiver_10MSps_ten_receivers_engine_load: %.0f %% of one core\n", 100.0 * cpu / wall);
+    }
+    std::filesystem::remove_all(folder.data());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // First, while the process holds nothing else.
+    RunTestReceiver();
+
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,5 +1,7 @@
 #include "tessaro/audio/AudioOutput.h"
 
+#include "tessaro/audio/AudioDeviceList.h"
+
 #include <algorithm>
 #include <cmath>
 #include <portaudio.h>
@@ -15,13 +17,6 @@ constexpr double kIntegral = 0.0225;   // per second squared
 constexpr double kMaxCorrection = 0.005;
 constexpr double kFillSeconds = 1.0;
 constexpr std::size_t kPacerChunk = 4800;
-
-// PortAudio is set up and torn down under one lock by every output.
-std::mutex& PortAudioLock()
-{
-    static std::mutex mutex;
-    return mutex;
-}
 
 int PortAudioCallback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
                       PaStreamCallbackFlags, void* user)
@@ -53,18 +48,33 @@ bool AudioOutput::Open(int deviceIndex)
 {
     Close();
     std::lock_guard lock(_lifeMutex);
+    _open = true;
+    _deviceIndex = deviceIndex;
+    _stop = false;
     if (OpenDevice(deviceIndex)) {
-        _open = true;
         _silent = false;
-        _deviceIndex = deviceIndex;
         return true;
     }
-    _deviceIndex = deviceIndex;
-    _open = true;
     _silent = true;
-    _pacing = true;
-    _pacer = std::thread([this] { RunPacer(); });
+    _worker = std::thread([this] { RunPacer(); });
     return false;
+}
+
+void AudioOutput::OpenInBackground(int deviceIndex)
+{
+    Close();
+    std::lock_guard lock(_lifeMutex);
+    _open = true;
+    _deviceIndex = deviceIndex;
+    _stop = false;
+    _silent = true;
+    _worker = std::thread([this, deviceIndex] {
+        if (OpenDevice(deviceIndex)) {
+            _silent = false;
+            return;
+        }
+        RunPacer();
+    });
 }
 
 void AudioOutput::OpenSilent(bool paced)
@@ -74,19 +84,17 @@ void AudioOutput::OpenSilent(bool paced)
     _open = true;
     _silent = true;
     _deviceIndex = -1;
-    if (paced) {
-        _pacing = true;
-        _pacer = std::thread([this] { RunPacer(); });
-    }
+    _stop = false;
+    if (paced)
+        _worker = std::thread([this] { RunPacer(); });
 }
 
 void AudioOutput::Close()
 {
     std::lock_guard lock(_lifeMutex);
-    if (_pacer.joinable()) {
-        _pacing = false;
-        _pacer.join();
-    }
+    _stop = true;
+    if (_worker.joinable())
+        _worker.join();
     CloseDevice();
     _open = false;
     _silent = true;
@@ -104,17 +112,17 @@ bool AudioOutput::OpenDevice(int deviceIndex)
 {
     if (deviceIndex < 0)
         return false;
-    std::lock_guard lock(PortAudioLock());
+    std::lock_guard lock(PortAudioMutex());
     if (Pa_Initialize() != paNoError)
         return false;
     _paInitialised = true;
-    // The position among the devices that can play.
+    // The position among the devices that can play, as the list of audio devices counts them.
     PaDeviceIndex chosen = paNoDevice;
     int position = 0;
     const PaDeviceIndex count = Pa_GetDeviceCount();
     for (PaDeviceIndex i = 0; i < count; ++i) {
         const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
-        if (!info || info->maxOutputChannels < 2)
+        if (!info || info->maxOutputChannels <= 0)
             continue;
         if (position++ == deviceIndex) {
             chosen = i;
@@ -144,7 +152,7 @@ bool AudioOutput::OpenDevice(int deviceIndex)
 
 void AudioOutput::CloseDevice()
 {
-    std::lock_guard lock(PortAudioLock());
+    std::lock_guard lock(PortAudioMutex());
     if (_stream) {
         Pa_StopStream(static_cast<PaStream*>(_stream));
         Pa_CloseStream(static_cast<PaStream*>(_stream));
@@ -161,7 +169,7 @@ void AudioOutput::RunPacer()
     std::vector<float> scratch(2 * kPacerChunk);
     const auto start = std::chrono::steady_clock::now();
     std::uint64_t done = 0;
-    while (_pacing.load()) {
+    while (!_stop.load()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const auto due = static_cast<std::uint64_t>(elapsed * kSampleRate);

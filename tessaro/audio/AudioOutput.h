@@ -35,11 +35,14 @@ public:
 
     // Opens the output; true when a device plays, false when the silent sink took over.
     bool Open(int deviceIndex);
+    // The same without waiting for the device (which may take a while to set up); frames written
+    // meanwhile are kept for it.
+    void OpenInBackground(int deviceIndex);
     // Opens the silent sink; `paced` false leaves the pulling to the caller (Pull).
     void OpenSilent(bool paced = true);
     void Close();
     bool IsOpen() const { return _open; }
-    bool IsSilent() const { return _silent; }
+    bool IsSilent() const { return _silent.load(); }
     int DeviceIndex() const { return _deviceIndex; }
 
     // Producer side.
@@ -86,12 +89,12 @@ private:
 
     std::mutex _lifeMutex;
     bool _open = false;
-    bool _silent = true;
+    std::atomic<bool> _silent{true};
     int _deviceIndex = -1;
     void* _stream = nullptr;
     bool _paInitialised = false;
-    std::atomic<bool> _pacing{false};
-    std::thread _pacer;
+    std::atomic<bool> _stop{false};
+    std::thread _worker; // opens the device, or paces the silent sink
 };
 
 } // namespace tessaro

@@ -3,6 +3,7 @@
 #include "tessaro/core/Errors.h"
 #include "tessaro/device/IqFileSource.h"
 #include "tessaro/device/TestSignalSource.h"
+#include "tessaro/dsp/ReceiverDsp.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -59,7 +60,11 @@ bool Reachable(const std::string& id)
 
 } // namespace
 
-Engine::Engine() = default;
+Engine::Engine()
+{
+    // Every receiver of every device gets the demodulation chain.
+    dsp::InstallReceiverDsp();
+}
 
 Engine::~Engine()
 {

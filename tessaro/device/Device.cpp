@@ -308,13 +308,12 @@ void Device::ReportParamChanged(ChangedParamType type)
 
 void Device::ReportGain(const std::shared_ptr<Receiver>& only)
 {
-    const DeviceState state = State();
-    const float gain = state.agcEnable ? 30.0f : 102.0f - 3.0f * state.lnaState - state.ifGainReduction;
+    const FrontEnd frontEnd = _source->FrontEndFor(State());
     for (const auto& receiver : only ? std::vector<std::shared_ptr<Receiver>>{only} : Receivers()) {
         if (!receiver->Started())
             continue;
         std::weak_ptr<Receiver> weak = receiver;
-        _dispatcher.Post(receiver.get(), [weak, gain, ifgr = state.ifGainReduction] {
+        _dispatcher.Post(receiver.get(), [weak, gain = frontEnd.gainDb, ifgr = frontEnd.ifGainReduction] {
             if (auto r = weak.lock())
                 r->DeliverGain(gain, ifgr);
         });

@@ -66,6 +66,15 @@ struct DeviceCapabilities
     std::vector<std::string> antennas;
 };
 
+// What the front end does to the levels: the gain and IF gain reduction the gain report carries, and
+// the power in dBm at the antenna of a signal that reaches full scale.
+struct FrontEnd
+{
+    float gainDb = 0.0f;
+    std::uint32_t ifGainReduction = 0;
+    float fullScaleDbm = 0.0f;
+};
+
 // The producer of a device's IQ stream and the keeper of its limits. Read runs on the device's
 // stream thread only; the limit queries on the API thread.
 class IqSource
@@ -82,6 +91,13 @@ public:
     virtual std::int32_t SetPointMax() const = 0;
     virtual bool AcceptsSampleRate(double sampleRate) const = 0;
     virtual bool AcceptsCenterFrequency(std::uint64_t centerFrequency) const = 0;
+    virtual FrontEnd FrontEndFor(const DeviceState& state) const
+    {
+        return {state.agcEnable
+                    ? 30.0f
+                    : 102.0f - 3.0f * static_cast<float>(state.lnaState) - static_cast<float>(state.ifGainReduction),
+                state.ifGainReduction, 0.0f};
+    }
 
     // Fills up to `count` samples for `state`; returns how many. 0 with AtEnd() true: no more.
     virtual std::size_t Read(std::complex<float>* out, std::size_t count, const DeviceState& state) = 0;

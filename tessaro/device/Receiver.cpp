@@ -2,6 +2,7 @@
 
 #include "tessaro/device/Device.h"
 #include "tessaro/display/SpectrumRenderer.h"
+#include "tessaro/dsp/ReceiverChain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,21 +29,8 @@ double Receiver::MaxDemodBandwidth() const
         std::lock_guard lock(_settingsMutex);
         demodulator = _settings.demodulator;
     }
-    // The channel rate of each demodulator, never more than the device delivers.
-    double channel;
-    switch (static_cast<Demodulator>(demodulator)) {
-    case Demodulator::WFM:
-    case Demodulator::RAW:
-        channel = 250'000.0;
-        break;
-    case Demodulator::NFM:
-        channel = 50'000.0;
-        break;
-    default:
-        channel = 48'000.0;
-        break;
-    }
-    return std::min(channel, _device.State().sampleRate);
+    // The channel rate the demodulator gets from the device's rate.
+    return dsp::ReceiverChain::ChannelRate(static_cast<dsp::Demodulator>(demodulator), _device.State().sampleRate);
 }
 
 void Receiver::Start()
@@ -57,12 +45,16 @@ void Receiver::Start()
 void Receiver::Stop()
 {
     std::lock_guard lock(_deliveryMutex);
+    if (_started && _chain)
+        _chain->Stopped(*this);
     _started = false;
 }
 
 void Receiver::MarkRemoved()
 {
     std::lock_guard lock(_deliveryMutex);
+    if (_started && _chain)
+        _chain->Stopped(*this);
     _started = false;
     _removed = true;
 }

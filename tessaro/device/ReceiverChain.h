@@ -17,13 +17,14 @@ class Receiver;
 // reaches the program's callback objects at once, on this thread. Settings are read with
 // Receiver::Settings(); Receiver::SettingsVersion() changes whenever any setting does, so a chain
 // can copy the settings only when it moved. Reset runs (also under the lock) each time the receiver
-// is started, before the first block.
+// is started, before the first block; Stopped when a started receiver stops or is removed.
 class IReceiverChain
 {
 public:
     virtual ~IReceiverChain() = default;
     virtual void Process(const IqBlock& block, Receiver& receiver) = 0;
     virtual void Reset(Receiver& receiver) { (void)receiver; }
+    virtual void Stopped(Receiver& receiver) { (void)receiver; }
 };
 
 // Makes the chain of every new receiver; without a factory receivers demodulate nothing.

@@ -2,16 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace tessaro {
 
 namespace {
 
-constexpr std::size_t NoiseLength = 1 << 18;
-constexpr double CarrierGrid = 25'000.0;
-constexpr std::size_t MaxCarriers = 8;
-constexpr float NoiseSigma = 1.0e-4f;
+using dsp::StationKind;
+
+constexpr std::size_t MaxStations = 48;
+constexpr double Grid = 1000.0; // every station and tone sits on whole kHz
+constexpr float AntennaNoiseDbmPerHz = -165.0f;
+constexpr float ConverterNoiseDbPerHz = -150.0f; // of full scale, whatever the gain
 
 std::uint64_t Mix(std::uint64_t x)
 {
@@ -23,22 +24,79 @@ std::uint64_t Mix(std::uint64_t x)
     return x;
 }
 
+// One stretch of the band plan: channels on a raster, every `oneIn`-th occupied on average.
+struct Band
+{
+    double low, high, raster;
+    StationKind kind;
+    unsigned oneIn;
+    float weakest, strongest; // dBm
+};
+
+constexpr Band Bands[] = {
+    {153e3, 279e3, 9e3, StationKind::AM, 2, -90, -50},
+    {531e3, 1602e3, 9e3, StationKind::AM, 3, -95, -40},
+    {2.300e6, 2.495e6, 5e3, StationKind::AM, 5, -100, -60},
+    {3.200e6, 3.400e6, 5e3, StationKind::AM, 5, -100, -60},
+    {3.900e6, 4.000e6, 5e3, StationKind::AM, 4, -100, -55},
+    {4.750e6, 5.060e6, 5e3, StationKind::AM, 5, -100, -60},
+    {5.900e6, 6.200e6, 5e3, StationKind::AM, 3, -100, -50},
+    {7.200e6, 7.450e6, 5e3, StationKind::AM, 3, -95, -45},
+    {9.400e6, 9.900e6, 5e3, StationKind::AM, 3, -95, -45},
+    {11.600e6, 12.100e6, 5e3, StationKind::AM, 3, -95, -45},
+    {13.570e6, 13.870e6, 5e3, StationKind::AM, 4, -100, -50},
+    {15.100e6, 15.830e6, 5e3, StationKind::AM, 3, -95, -45},
+    {17.480e6, 17.900e6, 5e3, StationKind::AM, 4, -100, -50},
+    {21.450e6, 21.850e6, 5e3, StationKind::AM, 4, -100, -55},
+    {25.670e6, 26.100e6, 5e3, StationKind::AM, 6, -105, -60},
+    // Amateur bands: keyed CW at the bottom, single sideband above it.
+    {1.810e6, 1.838e6, 1e3, StationKind::CW, 12, -110, -70},
+    {1.843e6, 2.000e6, 3e3, StationKind::LSB, 8, -110, -60},
+    {3.500e6, 3.570e6, 1e3, StationKind::CW, 10, -110, -65},
+    {3.600e6, 3.800e6, 3e3, StationKind::LSB, 6, -110, -55},
+    {7.000e6, 7.040e6, 1e3, StationKind::CW, 8, -110, -65},
+    {7.050e6, 7.200e6, 3e3, StationKind::LSB, 5, -110, -55},
+    {10.100e6, 10.130e6, 1e3, StationKind::CW, 8, -110, -70},
+    {14.000e6, 14.070e6, 1e3, StationKind::CW, 8, -110, -65},
+    {14.100e6, 14.350e6, 3e3, StationKind::USB, 5, -110, -55},
+    {18.068e6, 18.095e6, 1e3, StationKind::CW, 10, -110, -70},
+    {18.110e6, 18.168e6, 3e3, StationKind::USB, 6, -110, -60},
+    {21.000e6, 21.070e6, 1e3, StationKind::CW, 10, -110, -70},
+    {21.150e6, 21.450e6, 3e3, StationKind::USB, 6, -110, -60},
+    {24.890e6, 24.915e6, 1e3, StationKind::CW, 12, -110, -75},
+    {24.940e6, 24.990e6, 3e3, StationKind::USB, 8, -110, -65},
+    {28.000e6, 28.070e6, 1e3, StationKind::CW, 10, -110, -70},
+    {28.300e6, 29.000e6, 3e3, StationKind::USB, 8, -110, -60},
+    {29.600e6, 29.700e6, 10e3, StationKind::NFM, 3, -105, -65},
+    {26.965e6, 27.405e6, 10e3, StationKind::AM, 4, -100, -55},
+    // VHF and UHF.
+    {87.5e6, 108.0e6, 100e3, StationKind::WFM, 4, -85, -30},
+    {118.0e6, 137.0e6, 25e3, StationKind::AM, 8, -105, -60},
+    {144.0e6, 146.0e6, 25e3, StationKind::NFM, 6, -110, -60},
+    {156.0e6, 162.0e6, 25e3, StationKind::NFM, 6, -105, -55},
+    {430.0e6, 440.0e6, 25e3, StationKind::NFM, 10, -110, -60},
+    {446.0e6, 446.2e6, 25e3, StationKind::NFM, 3, -105, -60},
+};
+
+// Effective IF gain reduction: the IF AGC settles at the middle of its range.
+std::uint32_t EffectiveGainReduction(const DeviceState& state)
+{
+    return state.agcEnable ? 40u : std::min<std::uint32_t>(state.ifGainReduction, 59);
+}
+
+float GainDb(const DeviceState& state)
+{
+    return 102.0f - 3.0f * static_cast<float>(state.lnaState) - static_cast<float>(EffectiveGainReduction(state));
+}
+
+float FullScaleDbm(const DeviceState& state)
+{
+    return 30.0f - GainDb(state);
+}
+
 } // namespace
 
-TestSignalSource::TestSignalSource() : _noise(NoiseLength)
-{
-    // A fixed table of Gaussian noise, read from a new random place each block.
-    std::uint64_t state = 12345;
-    auto uniform = [&] {
-        state = Mix(state + 0x9E3779B97F4A7C15ull);
-        return (static_cast<double>(state >> 11) + 0.5) / 9007199254740992.0;
-    };
-    for (auto& sample : _noise) {
-        const double r = std::sqrt(-2.0 * std::log(uniform())) * NoiseSigma / std::numbers::sqrt2;
-        const double phi = 2.0 * std::numbers::pi * uniform();
-        sample = {static_cast<float>(r * std::cos(phi)), static_cast<float>(r * std::sin(phi))};
-    }
-}
+TestSignalSource::TestSignalSource() = default;
 
 DeviceCapabilities TestSignalSource::Capabilities() const
 {
@@ -97,25 +155,52 @@ bool TestSignalSource::AcceptsCenterFrequency(std::uint64_t centerFrequency) con
     return centerFrequency <= Capabilities().maxCenterFrequency;
 }
 
-std::vector<TestSignalSource::Carrier> TestSignalSource::CarriersIn(std::uint64_t centerFrequency, double sampleRate)
+FrontEnd TestSignalSource::FrontEndFor(const DeviceState& state) const
 {
-    std::vector<Carrier> carriers;
+    return {GainDb(state), EffectiveGainReduction(state), FullScaleDbm(state)};
+}
+
+std::vector<TestSignalSource::Station> TestSignalSource::StationsIn(std::uint64_t centerFrequency, double sampleRate)
+{
+    std::vector<Station> stations;
     const double low = static_cast<double>(centerFrequency) - sampleRate * 0.45;
     const double high = static_cast<double>(centerFrequency) + sampleRate * 0.45;
-    for (auto k = static_cast<std::int64_t>(std::ceil(low / CarrierGrid));
-         k * CarrierGrid <= high && carriers.size() < 4 * MaxCarriers; ++k) {
-        if (k <= 0)
+    std::uint64_t bandIndex = 0;
+    for (const Band& band : Bands) {
+        ++bandIndex;
+        if (band.high < low || band.low > high)
             continue;
-        const std::uint64_t h = Mix(static_cast<std::uint64_t>(k));
-        if (h % 5 != 0)
-            continue;
-        const float db = -30.0f - static_cast<float>((h >> 8) % 41); // -30 .. -70 dBFS
-        carriers.push_back(
-            {k * CarrierGrid + static_cast<double>((h >> 20) % 2000) - 1000.0, std::pow(10.0f, db / 20.0f)});
+        const auto first = static_cast<std::int64_t>(std::ceil((std::max(low, band.low) - band.low) / band.raster));
+        const auto last = static_cast<std::int64_t>(std::floor((std::min(high, band.high) - band.low) / band.raster));
+        for (std::int64_t k = first; k <= last; ++k) {
+            const double frequency = band.low + static_cast<double>(k) * band.raster;
+            const std::uint64_t h = Mix(static_cast<std::uint64_t>(std::llround(frequency)) * 31 + bandIndex);
+            if (h % band.oneIn != 0)
+                continue;
+            Station station;
+            station.kind = band.kind;
+            station.frequency = std::round(frequency / Grid) * Grid;
+            const float spread = band.strongest - band.weakest;
+            station.levelDbm = band.weakest + spread * static_cast<float>((h >> 8) % 1000) / 1000.0f;
+            station.toneHz = 1000.0 * static_cast<double>(1 + (h >> 20) % 2);
+            station.rightToneHz = 3000.0 + 2000.0 * static_cast<double>((h >> 24) % 2);
+            station.wordsPerMinute = band.kind == StationKind::CW ? 12.0 + static_cast<double>((h >> 28) % 16) : 0.0;
+            stations.push_back(station);
+        }
     }
-    std::sort(carriers.begin(), carriers.end(), [](auto& a, auto& b) { return a.amplitude > b.amplitude; });
-    if (carriers.size() > MaxCarriers)
-        carriers.resize(MaxCarriers);
+    std::sort(stations.begin(), stations.end(),
+              [](const Station& a, const Station& b) { return a.levelDbm > b.levelDbm; });
+    if (stations.size() > MaxStations)
+        stations.resize(MaxStations);
+    return stations;
+}
+
+std::vector<TestSignalSource::Carrier> TestSignalSource::CarriersIn(std::uint64_t centerFrequency, double sampleRate)
+{
+    const float fullScale = FullScaleDbm(TestSignalSource().InitialState());
+    std::vector<Carrier> carriers;
+    for (const Station& station : StationsIn(centerFrequency, sampleRate))
+        carriers.push_back({station.frequency, std::pow(10.0f, (station.levelDbm - fullScale) / 20.0f)});
     return carriers;
 }
 
@@ -124,34 +209,32 @@ std::size_t TestSignalSource::Read(std::complex<float>* out, std::size_t count, 
     if (state.centerFrequency != _bandCenter || state.sampleRate != _bandRate) {
         _bandCenter = state.centerFrequency;
         _bandRate = state.sampleRate;
-        _tones.clear();
-        for (const Carrier& c : CarriersIn(_bandCenter, _bandRate)) {
-            const double w = 2.0 * std::numbers::pi * (c.frequency - static_cast<double>(_bandCenter)) / _bandRate;
-            _tones.push_back({{1.0, 0.0}, std::polar(1.0, w), c.amplitude});
+        // The band is built around the nearest whole kHz and shifted onto the centre.
+        const double reference = std::round(static_cast<double>(_bandCenter) / Grid) * Grid;
+        std::vector<dsp::SynthStation> band;
+        for (const Station& station : StationsIn(_bandCenter, _bandRate)) {
+            dsp::SynthStation s;
+            s.kind = station.kind;
+            s.offsetHz = station.frequency - reference;
+            s.levelDb = station.levelDbm;
+            s.toneHz = station.toneHz;
+            s.rightToneHz = station.rightToneHz;
+            s.modulation = station.kind == StationKind::AM ? 0.6 : 0.0;
+            s.stereo = true;
+            s.wordsPerMinute = station.wordsPerMinute;
+            band.push_back(s);
         }
+        _synth.Configure(_bandRate, Grid, band, AntennaNoiseDbmPerHz);
+        _synth.SetShift(reference - static_cast<double>(_bandCenter));
+        _synth.SetClipping(true);
     }
-    // A little more signal with each LNA state, less with IF gain reduction.
-    _gain = std::pow(
-        10.0f, (3.0f * static_cast<float>(state.lnaState) - static_cast<float>(state.ifGainReduction) + 31.0f) / 20.0f);
-    _random = Mix(_random + 1);
-    _noiseIndex = _random % NoiseLength;
-    for (std::size_t i = 0; i < count; ++i) {
-        out[i] = _noise[_noiseIndex];
-        if (++_noiseIndex == NoiseLength)
-            _noiseIndex = 0;
-    }
-    for (Tone& tone : _tones) {
-        const auto step = std::complex<float>(tone.step);
-        auto phasor = std::complex<float>(tone.phasor);
-        const float amplitude = tone.amplitude * _gain;
-        for (std::size_t i = 0; i < count; ++i) {
-            out[i] += phasor * amplitude;
-            phasor *= step;
-        }
-        // Keep the phase exact over long runs: advance in double precision and renormalise.
-        tone.phasor *= std::pow(tone.step, static_cast<double>(count));
-        tone.phasor /= std::abs(tone.phasor);
-    }
+    // Levels in dBm become levels of full scale through the gain; the converter adds its own floor.
+    const float fullScale = FullScaleDbm(state);
+    const double antennaNoise = std::pow(10.0, (AntennaNoiseDbmPerHz - fullScale) / 10.0);
+    const double converterNoise = std::pow(10.0, ConverterNoiseDbPerHz / 10.0);
+    const auto noiseDb = static_cast<float>(10.0 * std::log10(antennaNoise + converterNoise) - AntennaNoiseDbmPerHz);
+    _synth.SetGains(-fullScale, noiseDb);
+    _synth.Generate(out, count);
     return count;
 }
 

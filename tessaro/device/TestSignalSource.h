@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaro/device/IqSource.h"
+#include "tessaro/dsp/SignalSynthesizer.h"
 
 #include <complex>
 #include <cstdint>
@@ -8,9 +9,13 @@
 
 namespace tessaro {
 
-// The built-in Test Signal Receiver: a noise floor and a few carriers. Carriers sit at fixed
-// absolute frequencies on a grid, so where they are depends on the tuned band and they stay put
-// while the centre moves.
+// The built-in Test Signal Receiver: the stations of a made-up band plan over a noise floor. Each
+// band has the stations it would have on the air: AM broadcasting (long, medium and short wave,
+// airband), WFM stereo broadcasting (different tones left and right, with the pilot), NFM in the
+// VHF and UHF bands, keyed CW and single sideband (LSB below 10 MHz, USB above) in the amateur
+// bands. Stations sit at fixed absolute frequencies, so they stay put while the centre moves. The
+// gain settings (LNA state, IF gain reduction, IF AGC) set the levels; strong stations at high gain
+// drive the converter into clipping.
 class TestSignalSource final : public IqSource
 {
 public:
@@ -24,31 +29,33 @@ public:
     std::int32_t SetPointMax() const override { return 0; }
     bool AcceptsSampleRate(double sampleRate) const override;
     bool AcceptsCenterFrequency(std::uint64_t centerFrequency) const override;
+    FrontEnd FrontEndFor(const DeviceState& state) const override;
     std::size_t Read(std::complex<float>* out, std::size_t count, const DeviceState& state) override;
+
+    struct Station
+    {
+        dsp::StationKind kind = dsp::StationKind::AM;
+        double frequency = 0.0; // absolute Hz, the carrier (for SSB the suppressed one)
+        float levelDbm = -100.0f;
+        double toneHz = 1000.0;
+        double rightToneHz = 3000.0;
+        double wordsPerMinute = 0.0;
+    };
+    // The stations inside `centerFrequency` ± 0.45 `sampleRate`, strongest first.
+    static std::vector<Station> StationsIn(std::uint64_t centerFrequency, double sampleRate);
 
     struct Carrier
     {
         double frequency; // absolute Hz
-        float amplitude;  // of full scale
+        float amplitude;  // of full scale, at the starting gain
     };
-    // The carriers inside the band of `centerFrequency` ± `sampleRate` / 2, strongest first.
+    // The same stations as carriers.
     static std::vector<Carrier> CarriersIn(std::uint64_t centerFrequency, double sampleRate);
 
 private:
-    struct Tone
-    {
-        std::complex<double> phasor;
-        std::complex<double> step;
-        float amplitude;
-    };
-
-    std::vector<std::complex<float>> _noise;
-    std::size_t _noiseIndex = 0;
-    std::uint64_t _random = 0x9E3779B97F4A7C15ull;
+    dsp::SignalSynthesizer _synth;
     std::uint64_t _bandCenter = ~0ull;
     double _bandRate = 0.0;
-    float _gain = 1.0f;
-    std::vector<Tone> _tones;
 };
 
 } // namespace tessaro

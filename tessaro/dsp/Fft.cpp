@@ -1,19 +1,16 @@
 #include "tessaro/dsp/Fft.h"
 
+#include "tessaro/display/SpectrumAnalyzer.h"
+
 #include <cstring>
 #include <fftw3.h>
+#include <mutex>
 
 namespace tessaro::dsp {
 
-std::mutex& FftPlannerMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
 ComplexFft::ComplexFft(std::size_t size, bool inverse) : _size(size)
 {
-    std::lock_guard lock(FftPlannerMutex());
+    std::lock_guard lock(FftwPlannerMutex());
     _in = reinterpret_cast<Complex*>(fftwf_malloc(sizeof(fftwf_complex) * size));
     _out = reinterpret_cast<Complex*>(fftwf_malloc(sizeof(fftwf_complex) * size));
     std::memset(static_cast<void*>(_in), 0, sizeof(fftwf_complex) * size);
@@ -24,7 +21,7 @@ ComplexFft::ComplexFft(std::size_t size, bool inverse) : _size(size)
 
 ComplexFft::~ComplexFft()
 {
-    std::lock_guard lock(FftPlannerMutex());
+    std::lock_guard lock(FftwPlannerMutex());
     fftwf_destroy_plan(static_cast<fftwf_plan>(_plan));
     fftwf_free(_in);
     fftwf_free(_out);
@@ -37,7 +34,7 @@ void ComplexFft::Execute()
 
 RealFft::RealFft(std::size_t size) : _size(size)
 {
-    std::lock_guard lock(FftPlannerMutex());
+    std::lock_guard lock(FftwPlannerMutex());
     _in = static_cast<float*>(fftwf_malloc(sizeof(float) * size));
     _out = reinterpret_cast<Complex*>(fftwf_malloc(sizeof(fftwf_complex) * (size / 2 + 1)));
     std::memset(_in, 0, sizeof(float) * size);
@@ -46,7 +43,7 @@ RealFft::RealFft(std::size_t size) : _size(size)
 
 RealFft::~RealFft()
 {
-    std::lock_guard lock(FftPlannerMutex());
+    std::lock_guard lock(FftwPlannerMutex());
     fftwf_destroy_plan(static_cast<fftwf_plan>(_plan));
     fftwf_free(_in);
     fftwf_free(_out);
@@ -59,7 +56,7 @@ void RealFft::Execute()
 
 RealInverseFft::RealInverseFft(std::size_t size) : _size(size)
 {
-    std::lock_guard lock(FftPlannerMutex());
+    std::lock_guard lock(FftwPlannerMutex());
     _in = reinterpret_cast<Complex*>(fftwf_malloc(sizeof(fftwf_complex) * (size / 2 + 1)));
     _out = static_cast<float*>(fftwf_malloc(sizeof(float) * size));
     std::memset(static_cast<void*>(_in), 0, sizeof(fftwf_complex) * (size / 2 + 1));
@@ -68,7 +65,7 @@ RealInverseFft::RealInverseFft(std::size_t size) : _size(size)
 
 RealInverseFft::~RealInverseFft()
 {
-    std::lock_guard lock(FftPlannerMutex());
+    std::lock_guard lock(FftwPlannerMutex());
     fftwf_destroy_plan(static_cast<fftwf_plan>(_plan));
     fftwf_free(_in);
     fftwf_free(_out);

@@ -22,7 +22,6 @@ public:
         (void)smeterValue, (void)powerDbm, (void)snrDb;
     }
     virtual void OnOverload(bool overload) { (void)overload; }
-    virtual void OnGain(float gainDb, std::uint32_t ifGainReduction) { (void)gainDb, (void)ifGainReduction; }
     virtual void OnWfmStereo(bool pilotLocked) { (void)pilotLocked; }
     virtual void OnSamOffset(float offsetHz) { (void)offsetHz; }
 

@@ -14,7 +14,7 @@ constexpr double kWfmDeviation = 75000.0;
 constexpr double kNfmDeviation = 5000.0;
 // Full deviation gives half of full scale.
 constexpr float kFmAudioGain = 0.5f;
-constexpr double kGainReportSeconds = 0.5;
+constexpr double kOverloadReportSeconds = 0.5;
 constexpr double kPilotReportSeconds = 1.0;
 constexpr double kSamReportSeconds = 0.1;
 
@@ -132,15 +132,6 @@ bool ReceiverChain::SquelchMuted() const
 float ReceiverChain::SamOffsetHz() const
 {
     return _pipeline ? static_cast<float>(_pipeline->sam.CarrierOffsetHz()) : 0.0f;
-}
-
-void ReceiverChain::SetFrontEnd(float fullScaleDbm, float gainDb, std::uint32_t ifGainReduction)
-{
-    if (gainDb != _gainDb || ifGainReduction != _ifGainReduction)
-        _gainChanged = true;
-    _fullScaleDbm = fullScaleDbm;
-    _gainDb = gainDb;
-    _ifGainReduction = ifGainReduction;
 }
 
 void ReceiverChain::Configure(const ReceiverChainSettings& settings)
@@ -460,13 +451,11 @@ void ReceiverChain::Report(std::size_t inputSamples)
 {
     const double seconds = static_cast<double>(inputSamples) / _sampleRate;
     const bool overload = _overload.Overloaded();
-    _sinceGainReport += seconds;
-    if (_firstReports || overload != _reportedOverload || _gainChanged || _sinceGainReport >= kGainReportSeconds) {
+    _sinceOverloadReport += seconds;
+    if (_firstReports || overload != _reportedOverload || _sinceOverloadReport >= kOverloadReportSeconds) {
         _sink.OnOverload(overload);
-        _sink.OnGain(_gainDb, _ifGainReduction);
         _reportedOverload = overload;
-        _gainChanged = false;
-        _sinceGainReport = 0.0;
+        _sinceOverloadReport = 0.0;
     }
     if (_pipeline->demodulator == Demodulator::WFM) {
         _sincePilotReport += seconds;

@@ -52,9 +52,8 @@ public:
     void Configure(const ReceiverChainSettings& settings);
     const ReceiverChainSettings& Settings() const { return _settings; }
 
-    // The device's side of the meters: the power in dBm of a full-scale tone, and the gain and IF gain
-    // reduction the gain report carries.
-    void SetFrontEnd(float fullScaleDbm, float gainDb, std::uint32_t ifGainReduction);
+    // The device's side of the power meter: the power in dBm of a full-scale tone.
+    void SetFrontEnd(float fullScaleDbm) { _fullScaleDbm = fullScaleDbm; }
 
     // Forgets all signal state (a new start, a jump in the stream).
     void Reset();
@@ -87,15 +86,12 @@ private:
     double _appliedOffset = 0.0;
 
     float _fullScaleDbm = 0.0f;
-    float _gainDb = 0.0f;
-    std::uint32_t _ifGainReduction = 0;
-    bool _gainChanged = true;
 
     OverloadDetector _overload;
     bool _reportedOverload = false;
     bool _pilotLocked = false;
     bool _reportedPilot = false;
-    double _sinceGainReport = 0.0;
+    double _sinceOverloadReport = 0.0;
     double _sincePilotReport = 0.0;
     double _sinceSamReport = 0.0;
     bool _firstReports = true;

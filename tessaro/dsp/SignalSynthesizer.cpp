@@ -126,21 +126,25 @@ void SignalSynthesizer::Configure(double sampleRate, double gridHz, const std::v
         _table[i] = Complex(static_cast<float>(sum[i].real()), static_cast<float>(sum[i].imag()));
 
     if (noiseDensityDb > -250.0f) {
-        // Box-Muller on a plain linear congruential generator: each component of variance 1/2.
-        std::uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 1;
-        auto uniform = [&state] {
-            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-            return (static_cast<double>(state >> 11) + 0.5) / 9007199254740992.0;
-        };
-        _noise.resize(kNoiseSamples);
-        for (Complex& value : _noise) {
-            const double radius = std::sqrt(-std::log(uniform()));
-            const double angle = kTwoPi * uniform();
-            value = Complex(static_cast<float>(radius * std::cos(angle)), static_cast<float>(radius * std::sin(angle)));
+        // Made once: a new band keeps the noise table.
+        if (_noise.empty() || seed != _noiseSeed) {
+            // Box-Muller on a plain linear congruential generator: each component of variance 1/2.
+            std::uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 1;
+            auto uniform = [&state] {
+                state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+                return (static_cast<double>(state >> 11) + 0.5) / 9007199254740992.0;
+            };
+            _noise.resize(kNoiseSamples);
+            for (Complex& value : _noise) {
+                const double radius = std::sqrt(-std::log(uniform()));
+                const double angle = kTwoPi * uniform();
+                value =
+                    Complex(static_cast<float>(radius * std::cos(angle)), static_cast<float>(radius * std::sin(angle)));
+            }
+            _noiseSeed = seed;
         }
         _noiseScale = static_cast<float>(std::sqrt(std::pow(10.0, noiseDensityDb / 10.0) * fs));
     } else {
-        _noise.clear();
         _noiseScale = 0.0f;
     }
 }
@@ -156,21 +160,40 @@ void SignalSynthesizer::SetShift(double shiftHz)
     _shift.SetFrequency(shiftHz / _sampleRate);
 }
 
-float SignalSynthesizer::KeyLevel(const Keyed& keyed, std::uint64_t sample) const
+void SignalSynthesizer::AddKeyed(const Keyed& keyed, Complex* out, std::size_t n, float gain) const
 {
-    const std::uint64_t unit = sample / keyed.unitSamples;
     const std::size_t count = keyed.pattern.size();
-    const bool on = keyed.pattern[unit % count] != 0;
-    const std::size_t into = static_cast<std::size_t>(sample % keyed.unitSamples);
-    const bool before = keyed.pattern[(unit + count - 1) % count] != 0;
-    const bool after = keyed.pattern[(unit + 1) % count] != 0;
-    // Raised-cosine edges at the starts and ends of marks.
-    if (on && !before && into < keyed.rampSamples)
-        return static_cast<float>(0.5 - 0.5 * std::cos(kPi * static_cast<double>(into) / keyed.rampSamples));
-    if (on && !after && into >= keyed.unitSamples - keyed.rampSamples)
-        return static_cast<float>(
-            0.5 - 0.5 * std::cos(kPi * static_cast<double>(keyed.unitSamples - into) / keyed.rampSamples));
-    return on ? 1.0f : 0.0f;
+    const std::size_t unitSamples = keyed.unitSamples;
+    const std::size_t ramp = keyed.rampSamples;
+    std::size_t at = _position;
+    std::size_t i = 0;
+    while (i < n) {
+        const std::uint64_t sample = _sample + i;
+        const std::uint64_t unit = sample / unitSamples;
+        const std::size_t into = static_cast<std::size_t>(sample % unitSamples);
+        const std::size_t take = std::min(n - i, unitSamples - into);
+        if (keyed.pattern[unit % count] != 0) {
+            // Raised-cosine edges where a mark begins or ends.
+            const bool rampUp = keyed.pattern[(unit + count - 1) % count] == 0;
+            const bool rampDown = keyed.pattern[(unit + 1) % count] == 0;
+            std::size_t carrier = at;
+            for (std::size_t k = 0; k < take; ++k) {
+                const std::size_t position = into + k;
+                float level = gain;
+                if (rampUp && position < ramp)
+                    level *= static_cast<float>(0.5 - 0.5 * std::cos(kPi * static_cast<double>(position) / ramp));
+                else if (rampDown && position >= unitSamples - ramp)
+                    level *= static_cast<float>(
+                        0.5 - 0.5 * std::cos(kPi * static_cast<double>(unitSamples - position) / ramp));
+                const Complex c = keyed.carrier[carrier];
+                out[i + k] += Complex(c.real() * level, c.imag() * level);
+                if (++carrier == _period)
+                    carrier = 0;
+            }
+        }
+        i += take;
+        at = (at + take) % _period;
+    }
 }
 
 void SignalSynthesizer::Generate(Complex* out, std::size_t n)
@@ -188,16 +211,8 @@ void SignalSynthesizer::Generate(Complex* out, std::size_t n)
         if (position == _period)
             position = 0;
     }
-    for (const Keyed& keyed : _keyed) {
-        std::size_t at = _position;
-        for (std::size_t i = 0; i < n; ++i) {
-            const float level = KeyLevel(keyed, _sample + i) * gain;
-            if (level > 0.0f)
-                out[i] += Complex(keyed.carrier[at].real() * level, keyed.carrier[at].imag() * level);
-            if (++at == _period)
-                at = 0;
-        }
-    }
+    for (const Keyed& keyed : _keyed)
+        AddKeyed(keyed, out, n, gain);
     _position = position;
     _sample += n;
     if (!_noise.empty() && _noiseGain * _noiseScale > 0.0f) {

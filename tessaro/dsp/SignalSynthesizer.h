@@ -67,13 +67,14 @@ private:
         std::size_t rampSamples = 1;
     };
 
-    float KeyLevel(const Keyed& keyed, std::uint64_t sample) const;
+    void AddKeyed(const Keyed& keyed, Complex* out, std::size_t n, float gain) const;
 
     double _sampleRate = 48000.0;
     std::size_t _period = 1;
     std::vector<Complex> _table;
     std::vector<Keyed> _keyed;
     std::vector<Complex> _noise;
+    std::uint32_t _noiseSeed = 0;
     float _noiseScale = 0.0f;
     float _signalGain = 1.0f;
     float _noiseGain = 1.0f;

@@ -166,7 +166,8 @@ TEST(ReceiverSettings, EverySetterStoresItsValueForTheChain)
     EXPECT_EQ(s.auxZoom, 15u);
     EXPECT_EQ(s.audioFftOutputWidth, 602u);
     EXPECT_EQ(s.mpxFftOutputWidth, 604u);
-    EXPECT_EQ(ENTRY(lib, tessaro_ITessaroReceiver_GetMaxDemodBandwidth)(receiver), 48000.0);
+    // The channel rate of LSB at the test receiver's 2 MS/s: halved five times.
+    EXPECT_EQ(ENTRY(lib, tessaro_ITessaroReceiver_GetMaxDemodBandwidth)(receiver), 62500.0);
 
     EXPECT_EQ(ENTRY(lib, tessaro_ITessaroDevice_RemoveReceiverNotch)(device, id, notch), 1);
     EXPECT_EQ(ENTRY(lib, tessaro_ITessaroDevice_RemoveReceiverNotch)(device, id, notch), 0);

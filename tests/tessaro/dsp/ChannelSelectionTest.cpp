@@ -75,10 +75,12 @@ TEST(ChannelDecimator, PassesTheChannelAndRejectsWhatWouldFoldOntoIt)
             EXPECT_NEAR(Db(DecimatedGain(c.inputRate, c.minimum, c.offset, c.offset + within)), 0.0, 0.05)
                 << c.inputRate << " " << within;
         // Whatever would alias into that band is at least 78 dB down.
-        for (double alias : {out, -out, 2.0 * out + 0.3 * out, 0.62 * out, -0.61 * out})
-            if (std::abs(c.offset + alias) < c.inputRate / 2.0)
+        for (double alias : {out, -out, 2.0 * out + 0.3 * out, 0.62 * out, -0.61 * out}) {
+            if (std::abs(c.offset + alias) < c.inputRate / 2.0) {
                 EXPECT_LT(Db(DecimatedGain(c.inputRate, c.minimum, c.offset, c.offset + alias)), -78.0)
                     << c.inputRate << " " << alias;
+            }
+        }
     }
 }
 

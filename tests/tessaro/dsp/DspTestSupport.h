@@ -101,12 +101,6 @@ public:
         lastOverload = overload;
         anyOverload = anyOverload || overload;
     }
-    void OnGain(float gainDb, std::uint32_t ifgr) override
-    {
-        lastGain = gainDb;
-        lastIfgr = ifgr;
-        ++gainReports;
-    }
     void OnWfmStereo(bool locked) override
     {
         lastPilot = locked;
@@ -147,9 +141,6 @@ public:
     float lastSMeter = 0, lastPowerDbm = 0, lastSnr = 0;
     std::size_t powerReports = 0;
     bool lastOverload = false, anyOverload = false;
-    float lastGain = 0;
-    std::uint32_t lastIfgr = 0;
-    std::size_t gainReports = 0;
     bool lastPilot = false;
     std::size_t pilotReports = 0;
     float lastSamOffset = 0;

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "tessaro/audio/AudioOutput.h"
+#include "tessaro/device/IqSource.h"
+#include "tessaro/device/ReceiverChain.h"
+#include "tessaro/device/ReceiverSettings.h"
+#include "tessaro/dsp/IReceiverChainSink.h"
+#include "tessaro/dsp/ReceiverChain.h"
+#include "tessaro/dsp/SpectrumRowFeed.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace tessaro {
+class Receiver;
+}
+
+namespace tessaro::dsp {
+
+// Makes every new receiver of the engine run a ReceiverDsp.
+void InstallReceiverDsp();
+
+// What a receiver of the engine runs: its settings into the receiver chain, the chain's audio to the
+// receiver's audio callback and to its output device, the chain's meters to their callbacks, and
+// the aux, audio and multiplex display rows (only while each is switched on) at the widths asked for.
+class ReceiverDsp final : public IReceiverChain, private IReceiverChainSink
+{
+public:
+    ReceiverDsp();
+    ~ReceiverDsp() override;
+
+    void Process(const IqBlock& block, Receiver& receiver) override;
+    void Reset(Receiver& receiver) override;
+    void Stopped(Receiver& receiver) override;
+
+    // How the engine's receiver settings read for the chain.
+    static ReceiverChainSettings ChainSettings(const ReceiverSettings& settings, const DeviceState& device);
+
+    const AudioOutput& Output() const { return _output; }
+
+private:
+    void OnAudio(const float* interleaved, std::size_t frames, bool squelchMuted) override;
+    void OnPowerMeasurement(float smeterValue, float powerDbm, float snrDb) override;
+    void OnOverload(bool overload) override;
+    void OnWfmStereo(bool pilotLocked) override;
+    void OnSamOffset(float offsetHz) override;
+    void OnAuxSamples(const Complex* samples, std::size_t n, double sampleRate) override;
+    void OnAudioSpectrumSamples(const float* samples, std::size_t n, double sampleRate) override;
+    void OnMpxSamples(const float* samples, std::size_t n, double sampleRate) override;
+
+    void Refresh(Receiver& receiver, bool force);
+
+    ReceiverChain _chain;
+    Receiver* _receiver = nullptr; // while Process runs
+    std::uint64_t _settingsVersion = 0;
+    ReceiverSettings _settings;
+    AudioOutput _output;
+    bool _outputOpen = false;
+    std::int32_t _outputIndex = -1;
+    SpectrumRowFeed _aux;
+    SpectrumRowFeed _audio;
+    SpectrumRowFeed _mpx;
+};
+
+} // namespace tessaro::dsp
