@@ -36,8 +36,6 @@ public:
     // How the engine's receiver settings read for the chain.
     static ReceiverChainSettings ChainSettings(const ReceiverSettings& settings, const DeviceState& device);
 
-    const AudioOutput& Output() const { return _output; }
-
 private:
     void OnAudio(const float* interleaved, std::size_t frames, bool squelchMuted) override;
     void OnPowerMeasurement(float smeterValue, float powerDbm, float snrDb) override;

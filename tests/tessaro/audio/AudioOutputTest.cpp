@@ -85,9 +85,12 @@ TEST(AudioOutput, SilentSinkTakesFramesInRealTime)
     // No such device: the silent sink paces itself.
     EXPECT_FALSE(output.Open(100000));
     EXPECT_TRUE(output.IsSilent());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::uint64_t before = output.FramesPulled();
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_NEAR(static_cast<double>(output.FramesPulled()), elapsed * 48000.0, 0.05 * elapsed * 48000.0);
+    const auto pulled = static_cast<double>(output.FramesPulled() - before);
+    EXPECT_NEAR(pulled, elapsed * 48000.0, 0.05 * elapsed * 48000.0);
     output.Close();
 }

@@ -179,11 +179,15 @@ TEST(ReceiverDsp, TestReceiverWfmStationPlaysInStereoWithItsDisplays)
     });
     test.Start();
     Sleep(1.0);
+    const int rowsBefore = test.d.auxRows;
+    const auto start = std::chrono::steady_clock::now();
     {
         std::lock_guard lock(test.d.mutex);
         test.d.keepAudio = true;
     }
     Sleep(0.6);
+    const double rowRate =
+        (test.d.auxRows - rowsBefore) / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::vector<float> left, right;
     {
         std::lock_guard lock(test.d.mutex);
@@ -198,7 +202,7 @@ TEST(ReceiverDsp, TestReceiverWfmStationPlaysInStereoWithItsDisplays)
     EXPECT_EQ(test.d.auxWidth, 301u);
     EXPECT_EQ(test.d.audioWidth, 602u);
     EXPECT_EQ(test.d.mpxWidth, 604u);
-    EXPECT_NEAR(test.d.auxRows / 1.6, 20.0, 4.0);
+    EXPECT_NEAR(rowRate, 20.0, 4.0);
     EXPECT_NEAR(test.d.powerDbm.load(), station.levelDbm, 3.0);
     EXPECT_GT(test.d.powerReports, 20);
 
