@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/PostedDelivery.h"
+#include "engine/TessaroCallbackInterfaces.h"
+#include "engine/TessaroListeners.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+// Posts each block of device IQ samples to its listener on the UI thread. Each delivery is copied into a block of its
+// own, which its listener call receives and which is reused once that call has run; the engine's thread never waits
+// for the UI thread. Queued deliveries whose callback object or listener (when a QObject) is gone are dropped.
+class DeviceIqCallback : public ITessaroDeviceIqCallback
+{
+public:
+    explicit DeviceIqCallback(IDeviceIqListener* listener);
+    ~DeviceIqCallback() override;
+
+    void Execute(const float* samples, std::uint32_t length) override;
+
+    // Blocks made so far and not freed: a steady stream stops making them.
+    std::size_t BlockCount() const { return _blocks->pool.BlockCount(); }
+
+private:
+    std::mutex _lock;
+    std::shared_ptr<PostedBlocks<float>> _blocks;
+    IDeviceIqListener* _listener;
+};

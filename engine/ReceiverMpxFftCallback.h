@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/TessaroCallbackInterfaces.h"
+#include "engine/TessaroListeners.h"
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+// Hands each FM-multiplex-spectrum row to its listener on the engine's thread, under the object's lock. The row is the
+// object's reusable array: the same length overwrites it in place, another length installs a new one.
+class ReceiverMpxFftCallback : public ITessaroReceiverMpxFftCallback
+{
+public:
+    explicit ReceiverMpxFftCallback(IReceiverMpxFftListener* listener);
+    ~ReceiverMpxFftCallback() override;
+
+    void Execute(std::uint64_t id, const std::uint8_t* bins, std::uint32_t length) override;
+
+private:
+    std::mutex _lock;
+    std::vector<std::uint8_t> _buffer;
+    IReceiverMpxFftListener* _listener;
+};
