@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PostedDelivery.h"
+#include "engine/CallbackDelivery.h"
 #include "engine/TessaroCallbackInterfaces.h"
 #include "engine/TessaroListeners.h"
 

@@ -1,6 +1,6 @@
 #include "engine/ReceiverAudioFftCallback.h"
 
-#include "engine/PostedDelivery.h"
+#include "engine/CallbackDelivery.h"
 
 ReceiverAudioFftCallback::ReceiverAudioFftCallback(IReceiverAudioFftListener* listener)
     : ITessaroReceiverAudioFftCallback(this), _listener(listener)

@@ -1,6 +1,6 @@
 #include "engine/ReceiverFftCallback.h"
 
-#include "engine/PostedDelivery.h"
+#include "engine/CallbackDelivery.h"
 
 ReceiverFftCallback::ReceiverFftCallback(IAuxDisplayFftListener* listener)
     : ITessaroReceiverFftCallback(this), _listener(listener)

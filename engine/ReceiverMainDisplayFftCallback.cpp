@@ -1,6 +1,6 @@
 #include "engine/ReceiverMainDisplayFftCallback.h"
 
-#include "engine/PostedDelivery.h"
+#include "engine/CallbackDelivery.h"
 
 ReceiverMainDisplayFftCallback::ReceiverMainDisplayFftCallback(IMainDisplayFftListener* listener)
     : ITessaroReceiverMainDisplayFftCallback(this), _listener(listener)

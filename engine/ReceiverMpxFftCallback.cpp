@@ -1,6 +1,6 @@
 #include "engine/ReceiverMpxFftCallback.h"
 
-#include "engine/PostedDelivery.h"
+#include "engine/CallbackDelivery.h"
 
 ReceiverMpxFftCallback::ReceiverMpxFftCallback(IReceiverMpxFftListener* listener)
     : ITessaroReceiverMpxFftCallback(this), _listener(listener)

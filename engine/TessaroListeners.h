@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-// The listeners behind the engine's callback objects. Array arguments are the callback object's
-// reusable array, valid only during the call; "under the lock" means the callback object holds its
-// own lock while the listener runs.
+// The listeners behind the engine's callback objects. Array arguments are valid only during the call:
+// a spectrum row is the callback object's reusable array, and "under the lock" means the callback
+// object holds its own lock while the listener runs; a posted block is that delivery's own, reused once
+// the call returns (copy it to keep it or to pass it to a later action).
 
 // Engine thread, under the lock.
 class IMainDisplayFftListener
@@ -42,7 +43,7 @@ public:
     virtual void OnReceiverMpxFftReady(std::uint64_t id, const std::vector<std::uint8_t>& bins) = 0;
 };
 
-// UI thread, under the lock. I and Q of each sample in turn; the length counts floats.
+// UI thread. I and Q of each sample in turn; the length counts floats.
 class IDeviceIqListener
 {
 public:
@@ -50,7 +51,7 @@ public:
     virtual void OnDeviceIqReady(const std::vector<float>& samples) = 0;
 };
 
-// UI thread, under the lock. Interleaved two-channel frames at 48 000 frames per second.
+// UI thread. Interleaved two-channel frames at 48 000 frames per second.
 class IReceiverAudioListener
 {
 public:
@@ -58,7 +59,7 @@ public:
     virtual void OnReceiverAudioReady(std::uint64_t id, const std::vector<float>& audio, bool squelchMuted) = 0;
 };
 
-// UI thread, under the lock. I and Q of each point in turn.
+// UI thread. I and Q of each point in turn.
 class IReceiverRdsConstellationListener
 {
 public:
