@@ -214,9 +214,10 @@ void AudioOutput::Write(const float* interleaved, std::size_t frames)
         _inLeft.resize(frames);
         _inRight.resize(frames);
     }
+    const float gain = !_master ? 1.0f : _master->mute ? 0.0f : static_cast<float>(_master->gainPercent) / 100.0f;
     for (std::size_t f = 0; f < frames; ++f) {
-        _inLeft[f] = interleaved[2 * f];
-        _inRight[f] = interleaved[2 * f + 1];
+        _inLeft[f] = gain * interleaved[2 * f];
+        _inRight[f] = gain * interleaved[2 * f + 1];
     }
     const std::size_t most = _left->MaxOutput(frames);
     if (_outLeft.size() < most) {

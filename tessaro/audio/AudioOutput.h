@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaro/audio/AudioMaster.h"
 #include "tessaro/dsp/Resampler.h"
 
 #include <atomic>
@@ -45,6 +46,9 @@ public:
     bool IsSilent() const { return _silent.load(); }
     int DeviceIndex() const { return _deviceIndex; }
 
+    // The engine-wide mute and gain applied to what is written; none plays at unity.
+    void SetMaster(std::shared_ptr<const AudioMaster> master) { _master = std::move(master); }
+
     // Producer side.
     void Write(const float* interleaved, std::size_t frames);
     // Consumer side (the device's callback or the silent sink's pacer).
@@ -67,6 +71,7 @@ private:
 
     static constexpr std::size_t kCapacity = 48000; // frames
 
+    std::shared_ptr<const AudioMaster> _master;
     std::vector<float> _ring;
     std::atomic<std::uint64_t> _written{0}; // frames
     std::atomic<std::uint64_t> _read{0};

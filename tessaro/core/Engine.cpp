@@ -63,7 +63,7 @@ bool Reachable(const std::string& id)
 Engine::Engine()
 {
     // Every receiver of every device gets the demodulation chain.
-    dsp::InstallReceiverDsp();
+    dsp::InstallReceiverDsp(_audioMaster);
 }
 
 Engine::~Engine()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tessaro/audio/AudioMaster.h"
+
 #include "tessaro/core/AbiList.h"
 #include "tessaro/core/EventDispatcher.h"
 #include "tessaro/core/Records.h"
@@ -57,10 +59,10 @@ public:
 
     SettingsStore& Store() { return _store; }
 
-    bool AudioMasterMute() const { return _masterMute; }
-    void SetAudioMasterMute(bool mute) { _masterMute = mute; }
-    std::uint32_t AudioMasterGain() const { return _masterGain; }
-    void SetAudioMasterGain(std::uint32_t percent) { _masterGain = percent; }
+    bool AudioMasterMute() const { return _audioMaster->mute; }
+    void SetAudioMasterMute(bool mute) { _audioMaster->mute = mute; }
+    std::uint32_t AudioMasterGain() const { return _audioMaster->gainPercent; }
+    void SetAudioMasterGain(std::uint32_t percent) { _audioMaster->gainPercent = percent; }
 
 private:
     std::shared_ptr<DeviceList> BuildDeviceList() const;
@@ -71,8 +73,7 @@ private:
     std::map<std::uint64_t, std::unique_ptr<Device>> _devices;
     std::vector<std::unique_ptr<Device>> _closedDevices;
     std::shared_ptr<DeviceList> _deviceList;
-    std::atomic<bool> _masterMute{false};
-    std::atomic<std::uint32_t> _masterGain{100};
+    std::shared_ptr<AudioMaster> _audioMaster = std::make_shared<AudioMaster>();
 };
 
 } // namespace tessaro

@@ -29,13 +29,17 @@ std::uint32_t TransformFor(std::uint32_t width)
 
 } // namespace
 
-void InstallReceiverDsp()
+void InstallReceiverDsp(std::shared_ptr<const AudioMaster> master)
 {
-    SetReceiverChainFactory(
-        [](Receiver&) -> std::unique_ptr<IReceiverChain> { return std::make_unique<ReceiverDsp>(); });
+    SetReceiverChainFactory([master](Receiver&) -> std::unique_ptr<IReceiverChain> {
+        return std::make_unique<ReceiverDsp>(master);
+    });
 }
 
-ReceiverDsp::ReceiverDsp() : _chain(*this) {}
+ReceiverDsp::ReceiverDsp(std::shared_ptr<const AudioMaster> master) : _chain(*this)
+{
+    _output.SetMaster(std::move(master));
+}
 
 ReceiverDsp::~ReceiverDsp() = default;
 

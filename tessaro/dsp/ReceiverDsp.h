@@ -17,8 +17,8 @@ class Receiver;
 
 namespace tessaro::dsp {
 
-// Makes every new receiver of the engine run a ReceiverDsp.
-void InstallReceiverDsp();
+// Makes every new receiver of the engine run a ReceiverDsp whose output device follows `master`.
+void InstallReceiverDsp(std::shared_ptr<const AudioMaster> master);
 
 // What a receiver of the engine runs: its settings into the receiver chain, the chain's audio to the
 // receiver's audio callback and to its output device, the chain's meters to their callbacks, and
@@ -26,7 +26,7 @@ void InstallReceiverDsp();
 class ReceiverDsp final : public IReceiverChain, private IReceiverChainSink
 {
 public:
-    ReceiverDsp();
+    explicit ReceiverDsp(std::shared_ptr<const AudioMaster> master = nullptr);
     ~ReceiverDsp() override;
 
     void Process(const IqBlock& block, Receiver& receiver) override;

@@ -94,3 +94,25 @@ TEST(AudioOutput, SilentSinkTakesFramesInRealTime)
     EXPECT_NEAR(pulled, elapsed * 48000.0, 0.05 * elapsed * 48000.0);
     output.Close();
 }
+
+TEST(AudioOutput, FollowsTheMasterMuteAndGain)
+{
+    auto master = std::make_shared<tessaro::AudioMaster>();
+    AudioOutput output;
+    output.SetMaster(master);
+    output.OpenSilent(false);
+    std::vector<float> out(2 * 480);
+    const auto level = [&] {
+        Drive(output, 1.0, 0.5);
+        output.Pull(out.data(), 480);
+        return out[2 * 240];
+    };
+    EXPECT_NEAR(level(), 0.1f, 0.01f);
+    master->gainPercent = 50;
+    EXPECT_NEAR(level(), 0.05f, 0.005f);
+    master->mute = true;
+    EXPECT_EQ(level(), 0.0f);
+    master->mute = false;
+    master->gainPercent = 100;
+    EXPECT_NEAR(level(), 0.1f, 0.01f);
+}
