@@ -31,9 +31,8 @@ std::uint32_t TransformFor(std::uint32_t width)
 
 void InstallReceiverDsp(std::shared_ptr<const AudioMaster> master)
 {
-    SetReceiverChainFactory([master](Receiver&) -> std::unique_ptr<IReceiverChain> {
-        return std::make_unique<ReceiverDsp>(master);
-    });
+    SetReceiverChainFactory(
+        [master](Receiver&) -> std::unique_ptr<IReceiverChain> { return std::make_unique<ReceiverDsp>(master); });
 }
 
 ReceiverDsp::ReceiverDsp(std::shared_ptr<const AudioMaster> master) : _chain(*this)
@@ -178,16 +177,27 @@ void ReceiverDsp::OnAuxSamples(const Complex* samples, std::size_t n, double sam
                         [this](const std::uint8_t* row, std::uint32_t width) { _receiver->DeliverAuxFft(row, width); });
 }
 
-void ReceiverDsp::OnAudioSpectrumSamples(const float* samples, std::size_t n, double sampleRate)
+namespace {
+
+// The audio and multiplex spectra: from 0 Hz to half the rate, at fixed levels.
+SpectrumRowFeed::View BasebandView(std::uint32_t width, double sampleRate, std::int32_t top, std::int32_t bottom)
 {
     SpectrumRowFeed::View view;
-    view.width = _settings.audioFftOutputWidth;
-    view.fftSize = TransformFor(view.width);
+    view.width = width;
+    view.fftSize = TransformFor(width);
     view.rowsPerSecond = kSpectrumRowsPerSecond;
     view.low = 0.0;
     view.high = sampleRate / 2.0;
-    view.topLevel = kAudioTopLevel;
-    view.bottomLevel = kAudioBottomLevel;
+    view.topLevel = top;
+    view.bottomLevel = bottom;
+    return view;
+}
+
+} // namespace
+
+void ReceiverDsp::OnAudioSpectrumSamples(const float* samples, std::size_t n, double sampleRate)
+{
+    const auto view = BasebandView(_settings.audioFftOutputWidth, sampleRate, kAudioTopLevel, kAudioBottomLevel);
     _audio.ProcessReal(samples, n, sampleRate, view, [this](const std::uint8_t* row, std::uint32_t width) {
         _receiver->DeliverAudioFft(row, width);
     });
@@ -195,14 +205,7 @@ void ReceiverDsp::OnAudioSpectrumSamples(const float* samples, std::size_t n, do
 
 void ReceiverDsp::OnMpxSamples(const float* samples, std::size_t n, double sampleRate)
 {
-    SpectrumRowFeed::View view;
-    view.width = _settings.mpxFftOutputWidth;
-    view.fftSize = TransformFor(view.width);
-    view.rowsPerSecond = kSpectrumRowsPerSecond;
-    view.low = 0.0;
-    view.high = sampleRate / 2.0;
-    view.topLevel = kMpxTopLevel;
-    view.bottomLevel = kMpxBottomLevel;
+    const auto view = BasebandView(_settings.mpxFftOutputWidth, sampleRate, kMpxTopLevel, kMpxBottomLevel);
     _mpx.ProcessReal(samples, n, sampleRate, view,
                      [this](const std::uint8_t* row, std::uint32_t width) { _receiver->DeliverMpxFft(row, width); });
 }

@@ -45,58 +45,54 @@ bool SpectrumRowFeed::Prepare(std::size_t n, double sampleRate, const View& view
     return view.width > 0 && view.rowsPerSecond > 0;
 }
 
-void SpectrumRowFeed::ProcessComplex(const Complex* samples, std::size_t n, double sampleRate, const View& view,
-                                     const RowHandler& onRow)
+template <typename Sample>
+bool SpectrumRowFeed::FrameDue(const Sample* samples, std::size_t n, double sampleRate, const View& view,
+                               std::vector<Sample>& ring, std::vector<Sample>& frame)
 {
-    if (!Prepare(n, sampleRate, view, true))
-        return;
     const double period = sampleRate / std::min<std::uint32_t>(view.rowsPerSecond, 1000);
     for (std::size_t i = 0; i < n; ++i) {
-        _complexRing[_write] = samples[i];
+        ring[_write] = samples[i];
         _write = _write + 1 == _size ? 0 : _write + 1;
     }
     _filled = std::min(_size, _filled + n);
     _untilRow -= static_cast<double>(n);
     if (_untilRow > 0.0 || _filled < _size)
-        return;
+        return false;
     _untilRow += period;
     if (_untilRow < 0.0)
         _untilRow = period;
     for (std::size_t k = 0; k < _size; ++k)
-        _complexFrame[k] = _complexRing[(_write + k) % _size];
-    const std::vector<float>& power = _analyzer.TransformComplex(_complexFrame.data());
+        frame[k] = ring[(_write + k) % _size];
+    return true;
+}
+
+void SpectrumRowFeed::RenderRow(const std::vector<float>& power, double firstEdge, double lastEdge, const View& view,
+                                const RowHandler& onRow)
+{
+    SpectrumRenderer::Render(power.data(), power.size(), firstEdge, lastEdge, view.low, view.high, view.topLevel,
+                             view.bottomLevel, view.width, _row);
+    onRow(_row.data(), static_cast<std::uint32_t>(_row.size()));
+}
+
+void SpectrumRowFeed::ProcessComplex(const Complex* samples, std::size_t n, double sampleRate, const View& view,
+                                     const RowHandler& onRow)
+{
+    if (!Prepare(n, sampleRate, view, true) || !FrameDue(samples, n, sampleRate, view, _complexRing, _complexFrame))
+        return;
     // Bin k is centred on -rate / 2 + k * rate / size.
     const double step = sampleRate / static_cast<double>(_size);
-    SpectrumRenderer::Render(power.data(), power.size(), -sampleRate / 2.0 - step / 2.0, sampleRate / 2.0 - step / 2.0,
-                             view.low, view.high, view.topLevel, view.bottomLevel, view.width, _row);
-    onRow(_row.data(), static_cast<std::uint32_t>(_row.size()));
+    RenderRow(_analyzer.TransformComplex(_complexFrame.data()), -sampleRate / 2.0 - step / 2.0,
+              sampleRate / 2.0 - step / 2.0, view, onRow);
 }
 
 void SpectrumRowFeed::ProcessReal(const float* samples, std::size_t n, double sampleRate, const View& view,
                                   const RowHandler& onRow)
 {
-    if (!Prepare(n, sampleRate, view, false))
+    if (!Prepare(n, sampleRate, view, false) || !FrameDue(samples, n, sampleRate, view, _realRing, _realFrame))
         return;
-    const double period = sampleRate / std::min<std::uint32_t>(view.rowsPerSecond, 1000);
-    for (std::size_t i = 0; i < n; ++i) {
-        _realRing[_write] = samples[i];
-        _write = _write + 1 == _size ? 0 : _write + 1;
-    }
-    _filled = std::min(_size, _filled + n);
-    _untilRow -= static_cast<double>(n);
-    if (_untilRow > 0.0 || _filled < _size)
-        return;
-    _untilRow += period;
-    if (_untilRow < 0.0)
-        _untilRow = period;
-    for (std::size_t k = 0; k < _size; ++k)
-        _realFrame[k] = _realRing[(_write + k) % _size];
-    const std::vector<float>& power = _analyzer.TransformReal(_realFrame.data());
     // The real transform's bins are centred on k * rate / size, from 0 to half the rate.
     const double step = sampleRate / static_cast<double>(_size);
-    SpectrumRenderer::Render(power.data(), power.size(), -step / 2.0, sampleRate / 2.0 + step / 2.0, view.low,
-                             view.high, view.topLevel, view.bottomLevel, view.width, _row);
-    onRow(_row.data(), static_cast<std::uint32_t>(_row.size()));
+    RenderRow(_analyzer.TransformReal(_realFrame.data()), -step / 2.0, sampleRate / 2.0 + step / 2.0, view, onRow);
 }
 
 } // namespace tessaro::dsp

@@ -39,6 +39,12 @@ public:
 
 private:
     bool Prepare(std::size_t n, double sampleRate, const View& view, bool complex);
+    // Takes the samples into the ring; true, with the frame filled, when a row is due.
+    template <typename Sample>
+    bool FrameDue(const Sample* samples, std::size_t n, double sampleRate, const View& view, std::vector<Sample>& ring,
+                  std::vector<Sample>& frame);
+    void RenderRow(const std::vector<float>& power, double firstEdge, double lastEdge, const View& view,
+                   const RowHandler& onRow);
 
     SpectrumAnalyzer _analyzer;
     std::vector<Complex> _complexRing;
