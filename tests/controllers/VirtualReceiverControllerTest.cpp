@@ -115,10 +115,10 @@ TEST_F(VirtualReceivers, NineAddsTakeTheNineBitsAndARemovedBitIsReused)
     modules.Unregister(&module);
 
     RadioDeviceController& secondary = *static_cast<RadioDeviceController*>(controller->AddSecondaryDevice());
-    secondary.AddVirtualReceiver();
-    secondary.AddVirtualReceiver();
-    EXPECT_EQ(secondary.VirtualReceivers().value(1)->DisplayName(), "Secondary SP-VRX1");
-    EXPECT_EQ(secondary.VirtualReceivers().value(1)->DeviceId(), DeviceIdentifier::Secondary);
+    for (int i = 0; i < 3; ++i)
+        secondary.AddVirtualReceiver();
+    EXPECT_EQ(secondary.VirtualReceivers().value(2)->DisplayName(), "Secondary SP-VRX2");
+    EXPECT_EQ(secondary.VirtualReceivers().value(2)->DeviceId(), DeviceIdentifier::Secondary);
 }
 
 TEST_F(VirtualReceivers, ANewReceiverCopiesTheParentsPaneAndStartsFromFixedValues)
