@@ -8,7 +8,9 @@
 
 // A receiver source for tests. Every property is a plain field whose setter compares, stores and
 // notifies under the property's name; the read-only properties have such a setter as well. The
-// operations only log themselves in Calls, and the notch operations keep a table of their own.
+// operations log themselves in Calls; besides, the notch operations keep a table of their own,
+// SetHdrEnable sets HdrModeActive, and the three requests raise their signals, as a device
+// controller does.
 class FakeRadioDeviceController : public IRadioDeviceController
 {
     Q_OBJECT

@@ -1,0 +1,12 @@
+#include "tessaro/core/Sha256.h"
+
+#include <gtest/gtest.h>
+
+// The digest names the stored hardware documents, so it must stay the published SHA-256.
+TEST(Sha256, HexDigestOfKnownInputs)
+{
+    EXPECT_EQ(tessaro::Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(tessaro::Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(tessaro::Sha256Hex(std::string(1000000, 'a')),
+              "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}

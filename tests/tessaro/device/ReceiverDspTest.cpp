@@ -1,0 +1,242 @@
+// The chain wired into the engine's receivers: the test receiver's stations through a started
+// receiver to its callbacks.
+#include "../dsp/DspTestSupport.h"
+
+#include "tessaro/device/Device.h"
+#include "tessaro/device/TestSignalSource.h"
+#include "tessaro/engine/Engine.h"
+
+#include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
+
+using namespace tessaro;
+using namespace tessaro::dsp::testing;
+
+namespace {
+
+// What a receiver's callbacks received.
+struct Deliveries
+{
+    std::mutex mutex;
+    std::atomic<std::uint64_t> audioFloats{0};
+    std::vector<float> left, right;
+    bool keepAudio = false;
+    std::atomic<int> pilotReports{0};
+    std::atomic<bool> pilot{false};
+    std::atomic<bool> overload{false};
+    std::atomic<int> overloadReports{0};
+    std::atomic<float> powerDbm{0.0f};
+    std::atomic<int> powerReports{0};
+    std::atomic<std::uint32_t> auxWidth{0}, audioWidth{0}, mpxWidth{0};
+    std::atomic<int> auxRows{0}, audioRows{0}, mpxRows{0};
+};
+
+template <typename Peer, typename... Args> std::shared_ptr<Peer> Connect(Deliveries& d, void (*handler)(void*, Args...))
+{
+    auto peer = std::make_shared<Peer>();
+    peer->Connect(reinterpret_cast<void*>(handler), &d);
+    return peer;
+}
+
+Deliveries& Of(void* context)
+{
+    return *static_cast<Deliveries*>(context);
+}
+
+class TestReceiver
+{
+public:
+    TestReceiver(std::uint64_t centre, double rate)
+    {
+        setenv("XDG_CONFIG_HOME", _config.path().toUtf8().constData(), 1);
+        _engine = std::make_unique<Engine>();
+        _engine->Start();
+        std::uint64_t id = 0;
+        EXPECT_EQ(_engine->OpenDevice("TEST", 1, "test-signal-0", 0, id), OpenResult::NoFailure);
+        device = _engine->GetDevice(id);
+        device->SetSampleRate(rate);
+        device->SetCenterFrequency(centre);
+        device->Start();
+        device->AddReceiver(&receiverId);
+        Receiver* receiver = device->GetReceiver(receiverId);
+        ReceiverCallbacks& callbacks = receiver->Callbacks();
+        callbacks.audio.Set(Connect<AudioPeer>(
+            d, +[](void* c, std::uint64_t, const float* s, std::uint32_t n, std::int32_t) {
+                Deliveries& d = Of(c);
+                d.audioFloats += n;
+                std::lock_guard lock(d.mutex);
+                if (d.keepAudio)
+                    for (std::uint32_t i = 0; i + 1 < n; i += 2) {
+                        d.left.push_back(s[i]);
+                        d.right.push_back(s[i + 1]);
+                    }
+            }));
+        callbacks.wfmStereo.Set(Connect<WfmStereoPeer>(
+            d, +[](void* c, std::uint64_t, std::int32_t locked) {
+                Of(c).pilot = locked != 0;
+                ++Of(c).pilotReports;
+            }));
+        callbacks.overload.Set(Connect<OverloadPeer>(
+            d, +[](void* c, std::uint64_t, std::int32_t overload) {
+                Of(c).overload = overload != 0;
+                ++Of(c).overloadReports;
+            }));
+        callbacks.powerMeasurement.Set(Connect<PowerMeasurementPeer>(
+            d, +[](void* c, std::uint64_t, float, float power, float) {
+                Of(c).powerDbm = power;
+                ++Of(c).powerReports;
+            }));
+        callbacks.auxFft.Set(Connect<AuxFftPeer>(
+            d, +[](void* c, std::uint64_t, const std::uint8_t*, std::uint32_t n) {
+                Of(c).auxWidth = n;
+                ++Of(c).auxRows;
+            }));
+        callbacks.audioFft.Set(Connect<AudioFftPeer>(
+            d, +[](void* c, std::uint64_t, const std::uint8_t*, std::uint32_t n) {
+                Of(c).audioWidth = n;
+                ++Of(c).audioRows;
+            }));
+        callbacks.mpxFft.Set(Connect<MpxFftPeer>(
+            d, +[](void* c, std::uint64_t, const std::uint8_t*, std::uint32_t n) {
+                Of(c).mpxWidth = n;
+                ++Of(c).mpxRows;
+            }));
+    }
+    ~TestReceiver() { _engine.reset(); }
+
+    template <typename Change> void Set(Change&& change) { device->UpdateReceiver(receiverId, change); }
+    void Start() { device->StartReceiver(receiverId); }
+
+    Device* device = nullptr;
+    std::uint64_t receiverId = 0;
+    Deliveries d;
+
+private:
+    QTemporaryDir _config;
+    std::unique_ptr<Engine> _engine;
+};
+
+void Sleep(double seconds)
+{
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+TestSignalSource::Station Strongest(std::uint64_t centre, double rate, dsp::StationKind kind)
+{
+    for (const auto& station : TestSignalSource::StationsIn(centre, rate))
+        if (station.kind == kind)
+            return station;
+    ADD_FAILURE() << "no such station";
+    return {};
+}
+
+} // namespace
+
+TEST(ReceiverDsp, WithoutAnAudioDeviceAStartedReceiverDelivers48000FramesASecond)
+{
+    TestReceiver test(7'100'000, 2'000'000.0);
+    test.Set([](ReceiverSettings& s) {
+        s.demodulator = static_cast<std::int32_t>(Demodulator::LSB);
+        s.tuneFrequency = 7'100'000;
+        s.filterLower = -2800;
+        s.filterUpper = 0;
+    });
+    test.Start();
+    Sleep(0.5);
+    const std::uint64_t before = test.d.audioFloats;
+    const auto start = std::chrono::steady_clock::now();
+    Sleep(5.0);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double frames = static_cast<double>(test.d.audioFloats - before) / 2.0;
+    EXPECT_NEAR(frames / elapsed, 48000.0, 48000.0 * 0.02);
+}
+
+TEST(ReceiverDsp, TestReceiverWfmStationPlaysInStereoWithItsDisplays)
+{
+    const std::uint64_t centre = 98'000'000;
+    TestReceiver test(centre, 2'000'000.0);
+    const auto station = Strongest(centre, 2'000'000.0, dsp::StationKind::WFM);
+    test.Set([&](ReceiverSettings& s) {
+        s.demodulator = static_cast<std::int32_t>(Demodulator::WFM);
+        s.tuneFrequency = static_cast<std::int64_t>(station.frequency);
+        s.filterLower = -96000;
+        s.filterUpper = 96000;
+        s.bandwidth = 192000;
+        s.wfmStereo = true;
+        s.wfmDeemphasis = 0;
+        s.auxEnabled = true;
+        s.auxOutputWidth = 301;
+        s.auxFftPerSecond = 20;
+        s.audioFftEnabled = true;
+        s.audioFftOutputWidth = 602;
+        s.mpxFftEnabled = true;
+        s.mpxFftOutputWidth = 604;
+    });
+    test.Start();
+    Sleep(1.0);
+    const int rowsBefore = test.d.auxRows;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        std::lock_guard lock(test.d.mutex);
+        test.d.keepAudio = true;
+    }
+    Sleep(0.6);
+    const double rowRate =
+        (test.d.auxRows - rowsBefore) / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::vector<float> left, right;
+    {
+        std::lock_guard lock(test.d.mutex);
+        test.d.keepAudio = false;
+        left = test.d.left;
+        right = test.d.right;
+    }
+    EXPECT_TRUE(test.d.pilot);
+    ASSERT_GT(left.size(), 20000u);
+    EXPECT_NEAR(DominantTone(left, 48000.0).frequency, station.toneHz, 2.0);
+    EXPECT_NEAR(DominantTone(right, 48000.0).frequency, station.rightToneHz, 2.0);
+    EXPECT_EQ(test.d.auxWidth, 301u);
+    EXPECT_EQ(test.d.audioWidth, 602u);
+    EXPECT_EQ(test.d.mpxWidth, 604u);
+    EXPECT_NEAR(rowRate, 20.0, 4.0);
+    EXPECT_NEAR(test.d.powerDbm.load(), station.levelDbm, 3.0);
+    EXPECT_GT(test.d.powerReports, 20);
+
+    // Switched off, a display gets no more rows.
+    test.Set([](ReceiverSettings& s) { s.auxEnabled = false; });
+    Sleep(0.2);
+    const int rows = test.d.auxRows;
+    Sleep(0.3);
+    EXPECT_EQ(test.d.auxRows, rows);
+}
+
+TEST(ReceiverDsp, GainSetsTheLevelsAndStrongStationsAtHighGainOverload)
+{
+    const std::uint64_t centre = 98'000'000;
+    TestReceiver test(centre, 10'000'000.0);
+    const auto station = Strongest(centre, 10'000'000.0, dsp::StationKind::WFM);
+    ASSERT_GT(station.levelDbm, -45.0f);
+    test.Set([&](ReceiverSettings& s) {
+        s.demodulator = static_cast<std::int32_t>(Demodulator::WFM);
+        s.tuneFrequency = static_cast<std::int64_t>(station.frequency);
+        s.filterLower = -96000;
+        s.filterUpper = 96000;
+    });
+    // Least gain: no overload, and the power reads the station's level whatever the gain.
+    test.device->SetAgcEnable(false);
+    test.device->SetLnaState(9);
+    test.device->SetIfGainReduction(59);
+    test.Start();
+    Sleep(0.6);
+    EXPECT_FALSE(test.d.overload);
+    EXPECT_NEAR(test.d.powerDbm.load(), station.levelDbm, 3.0);
+    // Most gain: the strong station clips the converter.
+    test.device->SetLnaState(0);
+    test.device->SetIfGainReduction(20);
+    Sleep(0.6);
+    EXPECT_TRUE(test.d.overload);
+}

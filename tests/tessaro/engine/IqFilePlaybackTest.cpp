@@ -1,0 +1,116 @@
+#include "tessaro/engine/Engine.h"
+
+#include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
+
+using namespace std::chrono_literals;
+using namespace tessaro;
+
+namespace {
+
+struct Stats
+{
+    std::mutex mutex;
+    std::vector<std::tuple<std::uint32_t, std::uint32_t, bool>> reports;
+};
+
+void OnStats(void* context, std::uint64_t, std::uint32_t total, std::uint32_t current, std::int32_t stop)
+{
+    auto* stats = static_cast<Stats*>(context);
+    std::lock_guard lock(stats->mutex);
+    stats->reports.emplace_back(total, current, stop != 0);
+}
+
+struct Rows
+{
+    std::atomic<int> count{0};
+};
+
+void OnRow(void* context, std::uint64_t, const std::uint8_t*, std::uint32_t)
+{
+    ++static_cast<Rows*>(context)->count;
+}
+
+} // namespace
+
+TEST(IqFilePlayback, PlaysInRealTimeReportsStatsSeeksAndStopsAtTheEnd)
+{
+    QTemporaryDir dir;
+    setenv("XDG_CONFIG_HOME", dir.path().toUtf8().constData(), 1);
+    const std::string path = dir.path().toStdString() + "/pass_7100000HZ.wav";
+    // 2.5 seconds at 64 kS/s.
+    ASSERT_EQ(
+        std::system(("sox -q -n -r 64000 -c 2 -b 16 -e signed-integer '" + path + "' synth 2.5 sine 3000").c_str()), 0);
+
+    Engine engine;
+    std::uint64_t id = 0;
+    ASSERT_EQ(engine.OpenDevice(FileDeviceType, 1, path, 0, id), OpenResult::NoFailure);
+    Device* device = engine.GetDevice(id);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->State().sampleRate, 64000.0);
+    EXPECT_EQ(device->State().centerFrequency, 7'100'000u);
+    EXPECT_TRUE(device->Capabilities().streamSeeking);
+    EXPECT_FALSE(device->SetSampleRate(2'000'000.0));
+
+    std::uint64_t receiverId = 0;
+    ASSERT_TRUE(device->AddReceiver(&receiverId));
+    Stats stats;
+    Rows rows;
+    auto statsPeer = std::make_shared<PlaybackStatsPeer>();
+    statsPeer->Connect(reinterpret_cast<void*>(&OnStats), &stats);
+    auto rowPeer = std::make_shared<MainDisplayFftPeer>();
+    rowPeer->Connect(reinterpret_cast<void*>(&OnRow), &rows);
+    auto receiver = device->FindReceiver(receiverId);
+    receiver->Callbacks().playbackStats.Set(statsPeer);
+    receiver->Callbacks().mainDisplayFft.Set(rowPeer);
+    device->Display().SetFftSize(1024);
+    device->Display().SetRate(10);
+
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(device->Start());
+    device->StartReceiver(receiverId);
+    std::this_thread::sleep_for(1200ms);
+    {
+        std::lock_guard lock(stats.mutex);
+        ASSERT_FALSE(stats.reports.empty());
+        const auto [total, current, stop] = stats.reports.back();
+        EXPECT_EQ(total, 2u);
+        EXPECT_EQ(current, 1u); // paced: one second in, not the whole file
+        EXPECT_FALSE(stop);
+    }
+    EXPECT_GE(rows.count.load(), 8);
+    EXPECT_LE(rows.count.load(), 14);
+
+    EXPECT_FALSE(device->SetSeek(3)); // beyond the end
+    EXPECT_TRUE(device->SetSeek(2));
+    for (int i = 0; i < 200; ++i) {
+        std::lock_guard lock(stats.mutex);
+        if (!stats.reports.empty() && std::get<2>(stats.reports.back()))
+            break;
+        stats.mutex.unlock();
+        std::this_thread::sleep_for(10ms);
+        stats.mutex.lock();
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    {
+        std::lock_guard lock(stats.mutex);
+        const auto [total, current, stop] = stats.reports.back();
+        EXPECT_TRUE(stop);
+        EXPECT_EQ(current, 2u);
+        EXPECT_EQ(total, 2u);
+    }
+    EXPECT_LT(elapsed, 2400ms); // the seek skipped most of the second second
+
+    // With repeat the stream starts over instead of stopping.
+    device->UpdateState([](DeviceState& s) { s.repeat = true; });
+    const int before = rows.count.load();
+    std::this_thread::sleep_for(400ms);
+    EXPECT_GT(rows.count.load(), before);
+    EXPECT_TRUE(engine.CloseDevice(id));
+}
