@@ -1,9 +1,9 @@
 // Nine virtual receivers of mixed modes on one 10 MS/s device, all on one thread.
-#include "tessaro/core/Engine.h"
 #include "tessaro/device/Device.h"
 #include "tessaro/device/TestSignalSource.h"
 #include "tessaro/dsp/ReceiverChain.h"
 #include "tessaro/dsp/SignalSynthesizer.h"
+#include "tessaro/engine/Engine.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

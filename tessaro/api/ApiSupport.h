@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tessaro/core/Engine.h"
 #include "tessaro/core/Errors.h"
+#include "tessaro/engine/Engine.h"
 
 #include <new>
 #include <stdexcept>

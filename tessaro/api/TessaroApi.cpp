@@ -1,8 +1,8 @@
 #include "tessaro/api/TessaroApi.h"
 
-#include "tessaro/BuildInfo.h"
 #include "tessaro/api/ApiSupport.h"
 #include "tessaro/audio/AudioDeviceList.h"
+#include "tessaro/core/BuildInfo.h"
 #include "tessaro/server/HeadlessServer.h"
 
 using namespace tessaro;

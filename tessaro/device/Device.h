@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tessaro/core/CallbackPeer.h"
+#include "tessaro/core/CallbackSlot.h"
 #include "tessaro/core/EventDispatcher.h"
 #include "tessaro/device/IqSource.h"
 #include "tessaro/device/Receiver.h"

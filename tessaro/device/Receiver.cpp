@@ -1,6 +1,7 @@
 #include "tessaro/device/Receiver.h"
 
 #include "tessaro/device/Device.h"
+#include "tessaro/device/ReceiverChainFactory.h"
 #include "tessaro/display/SpectrumRenderer.h"
 #include "tessaro/dsp/ReceiverChain.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tessaro/core/CallbackPeer.h"
+#include "tessaro/core/CallbackSlot.h"
+#include "tessaro/device/IReceiverChain.h"
 #include "tessaro/device/IqBlock.h"
-#include "tessaro/device/ReceiverChain.h"
 #include "tessaro/device/ReceiverSettings.h"
 
 #include <atomic>

@@ -1,17 +1,14 @@
 #include "tessaro/display/SpectrumAnalyzer.h"
 
+#include "tessaro/dsp/Fft.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fftw3.h>
+#include <mutex>
 #include <numeric>
 
 namespace tessaro {
-
-std::mutex& FftwPlannerMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
 
 SpectrumAnalyzer::~SpectrumAnalyzer()
 {
@@ -20,7 +17,7 @@ SpectrumAnalyzer::~SpectrumAnalyzer()
 
 void SpectrumAnalyzer::Release()
 {
-    std::lock_guard lock(FftwPlannerMutex());
+    std::lock_guard lock(dsp::FftwPlannerMutex());
     if (_complexPlan)
         fftwf_destroy_plan(static_cast<fftwf_plan>(_complexPlan));
     if (_realPlan)
@@ -39,7 +36,7 @@ void SpectrumAnalyzer::Configure(std::uint32_t size, FftWindowType window)
         return;
     if (size != _size || !_complexPlan) {
         Release();
-        std::lock_guard lock(FftwPlannerMutex());
+        std::lock_guard lock(dsp::FftwPlannerMutex());
         _complexIn = fftwf_malloc(sizeof(fftwf_complex) * size);
         _complexOut = fftwf_malloc(sizeof(fftwf_complex) * size);
         _realIn = fftwf_malloc(sizeof(float) * size);

@@ -4,13 +4,9 @@
 
 #include <complex>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 namespace tessaro {
-
-// FFTW's planner is not thread-safe: every plan is made and destroyed under this lock.
-std::mutex& FftwPlannerMutex();
 
 // Windowed FFT of one frame into power per bin in dB relative to full scale: a full-scale tone at a
 // bin centre reads 0 dB whatever the window and size. Reusable by every display of the engine; one

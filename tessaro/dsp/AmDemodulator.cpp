@@ -1,33 +1,8 @@
 #include "tessaro/dsp/AmDemodulator.h"
 
-#include <cmath>
 #include <volk/volk.h>
 
 namespace tessaro::dsp {
-
-DcBlocker::DcBlocker(double sampleRate, double timeConstantSeconds)
-    : _alpha(static_cast<float>(1.0 - std::exp(-1.0 / (timeConstantSeconds * sampleRate))))
-{}
-
-void DcBlocker::Execute(float* samples, std::size_t n)
-{
-    if (n == 0)
-        return;
-    if (!_primed) {
-        double sum = 0.0;
-        for (std::size_t i = 0; i < n; ++i)
-            sum += samples[i];
-        _mean = static_cast<float>(sum / static_cast<double>(n));
-        _primed = true;
-    }
-    float mean = _mean;
-    const float alpha = _alpha;
-    for (std::size_t i = 0; i < n; ++i) {
-        mean += alpha * (samples[i] - mean);
-        samples[i] -= mean;
-    }
-    _mean = mean;
-}
 
 AmDemodulator::AmDemodulator(double sampleRate) : _dc(sampleRate, 0.05) {}
 
@@ -35,11 +10,6 @@ void AmDemodulator::Execute(const Complex* in, std::size_t n, float* out)
 {
     volk_32fc_magnitude_32f(out, in, static_cast<unsigned>(n));
     _dc.Execute(out, n);
-}
-
-void SsbDemodulator::Execute(const Complex* in, std::size_t n, float* out)
-{
-    volk_32fc_deinterleave_real_32f(out, in, static_cast<unsigned>(n));
 }
 
 } // namespace tessaro::dsp

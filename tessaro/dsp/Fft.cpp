@@ -1,12 +1,16 @@
 #include "tessaro/dsp/Fft.h"
 
-#include "tessaro/display/SpectrumAnalyzer.h"
-
 #include <cstring>
 #include <fftw3.h>
 #include <mutex>
 
 namespace tessaro::dsp {
+
+std::mutex& FftwPlannerMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
 
 ComplexFft::ComplexFft(std::size_t size, bool inverse) : _size(size)
 {

@@ -3,10 +3,12 @@
 #include "tessaro/dsp/DspTypes.h"
 
 #include <cstddef>
+#include <mutex>
 
-// Plans are made and destroyed under the engine's one FFTW planner lock (FftwPlannerMutex), since
-// FFTW's planner is not thread-safe.
 namespace tessaro::dsp {
+
+// FFTW's planner is not thread-safe: every plan of the engine is made and destroyed under this lock.
+std::mutex& FftwPlannerMutex();
 
 // One complex transform of a fixed size with its own aligned input and output buffers.
 class ComplexFft

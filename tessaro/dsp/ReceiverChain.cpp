@@ -1,5 +1,9 @@
 #include "tessaro/dsp/ReceiverChain.h"
 
+#include "tessaro/dsp/Deemphasis.h"
+#include "tessaro/dsp/NoiseFloorEstimator.h"
+#include "tessaro/dsp/SsbDemodulator.h"
+
 #include <algorithm>
 #include <cmath>
 

@@ -12,6 +12,7 @@
 #include "tessaro/dsp/NoiseBlanker.h"
 #include "tessaro/dsp/NoiseReduction.h"
 #include "tessaro/dsp/NotchFilter.h"
+#include "tessaro/dsp/OverloadDetector.h"
 #include "tessaro/dsp/PowerMeter.h"
 #include "tessaro/dsp/ReceiverChainSettings.h"
 #include "tessaro/dsp/Resampler.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tessaro/dsp/AmDemodulator.h"
+#include "tessaro/dsp/DcBlocker.h"
 #include "tessaro/dsp/DspTypes.h"
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 #include "tessaro/settings/SettingsStore.h"
 
 #include "tessaro/core/Errors.h"
+#include "tessaro/core/Sha256.h"
 #include "tessaro/settings/AtomicFile.h"
-#include "tessaro/util/Sha256.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,10 +1,10 @@
 // The chain wired into the engine's receivers: the test receiver's stations through a started
 // receiver to its callbacks.
-#include "DspTestSupport.h"
+#include "../dsp/DspTestSupport.h"
 
-#include "tessaro/core/Engine.h"
 #include "tessaro/device/Device.h"
 #include "tessaro/device/TestSignalSource.h"
+#include "tessaro/engine/Engine.h"
 
 #include <QTemporaryDir>
 #include <atomic>

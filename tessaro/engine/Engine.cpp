@@ -1,9 +1,9 @@
-#include "tessaro/core/Engine.h"
+#include "tessaro/engine/Engine.h"
 
 #include "tessaro/core/Errors.h"
 #include "tessaro/device/IqFileSource.h"
+#include "tessaro/device/ReceiverDsp.h"
 #include "tessaro/device/TestSignalSource.h"
-#include "tessaro/dsp/ReceiverDsp.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -63,7 +63,7 @@ bool Reachable(const std::string& id)
 Engine::Engine()
 {
     // Every receiver of every device gets the demodulation chain.
-    dsp::InstallReceiverDsp(_audioMaster);
+    InstallReceiverDsp(_audioMaster);
 }
 
 Engine::~Engine()

@@ -1,4 +1,4 @@
-#include "tessaro/core/Engine.h"
+#include "tessaro/engine/Engine.h"
 
 #include <QTemporaryDir>
 #include <atomic>

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-namespace tessaro::dsp {
+namespace tessaro {
 
 // Turns a stream into display rows: keeps the last FFT-size samples and, once per row period of
 // stream time, transforms them and renders the wanted view into a row of exactly `width` level bytes.
@@ -33,7 +33,7 @@ public:
 
     void Reset();
 
-    void ProcessComplex(const Complex* samples, std::size_t n, double sampleRate, const View& view,
+    void ProcessComplex(const dsp::Complex* samples, std::size_t n, double sampleRate, const View& view,
                         const RowHandler& onRow);
     void ProcessReal(const float* samples, std::size_t n, double sampleRate, const View& view, const RowHandler& onRow);
 
@@ -47,9 +47,9 @@ private:
                    const RowHandler& onRow);
 
     SpectrumAnalyzer _analyzer;
-    std::vector<Complex> _complexRing;
+    std::vector<dsp::Complex> _complexRing;
     std::vector<float> _realRing;
-    std::vector<Complex> _complexFrame;
+    std::vector<dsp::Complex> _complexFrame;
     std::vector<float> _realFrame;
     std::vector<std::uint8_t> _row;
     std::size_t _size = 0;
@@ -60,4 +60,4 @@ private:
     bool _complex = false;
 };
 
-} // namespace tessaro::dsp
+} // namespace tessaro

@@ -2,20 +2,18 @@
 
 #include "tessaro/audio/AudioOutput.h"
 #include "tessaro/device/IqSource.h"
-#include "tessaro/device/ReceiverChain.h"
+#include "tessaro/device/ReceiverChainFactory.h"
 #include "tessaro/device/ReceiverSettings.h"
+#include "tessaro/display/SpectrumRowFeed.h"
 #include "tessaro/dsp/IReceiverChainSink.h"
 #include "tessaro/dsp/ReceiverChain.h"
-#include "tessaro/dsp/SpectrumRowFeed.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace tessaro {
-class Receiver;
-}
 
-namespace tessaro::dsp {
+class Receiver;
 
 // Makes every new receiver of the engine run a ReceiverDsp whose output device follows `master`.
 void InstallReceiverDsp(std::shared_ptr<const AudioMaster> master);
@@ -23,7 +21,7 @@ void InstallReceiverDsp(std::shared_ptr<const AudioMaster> master);
 // What a receiver of the engine runs: its settings into the receiver chain, the chain's audio to the
 // receiver's audio callback and to its output device, the chain's meters to their callbacks, and
 // the aux, audio and multiplex display rows (only while each is switched on) at the widths asked for.
-class ReceiverDsp final : public IReceiverChain, private IReceiverChainSink
+class ReceiverDsp final : public IReceiverChain, private dsp::IReceiverChainSink
 {
 public:
     explicit ReceiverDsp(std::shared_ptr<const AudioMaster> master = nullptr);
@@ -34,7 +32,7 @@ public:
     void Stopped(Receiver& receiver) override;
 
     // How the engine's receiver settings read for the chain.
-    static ReceiverChainSettings ChainSettings(const ReceiverSettings& settings, const DeviceState& device);
+    static dsp::ReceiverChainSettings ChainSettings(const ReceiverSettings& settings, const DeviceState& device);
 
 private:
     void OnAudio(const float* interleaved, std::size_t frames, bool squelchMuted) override;
@@ -42,13 +40,13 @@ private:
     void OnOverload(bool overload) override;
     void OnWfmStereo(bool pilotLocked) override;
     void OnSamOffset(float offsetHz) override;
-    void OnAuxSamples(const Complex* samples, std::size_t n, double sampleRate) override;
+    void OnAuxSamples(const dsp::Complex* samples, std::size_t n, double sampleRate) override;
     void OnAudioSpectrumSamples(const float* samples, std::size_t n, double sampleRate) override;
     void OnMpxSamples(const float* samples, std::size_t n, double sampleRate) override;
 
     void Refresh(Receiver& receiver, bool force);
 
-    ReceiverChain _chain;
+    dsp::ReceiverChain _chain;
     Receiver* _receiver = nullptr; // while Process runs
     std::uint64_t _settingsVersion = 0;
     ReceiverSettings _settings;
@@ -60,4 +58,4 @@ private:
     SpectrumRowFeed _mpx;
 };
 
-} // namespace tessaro::dsp
+} // namespace tessaro

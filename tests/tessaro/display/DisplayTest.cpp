@@ -1,8 +1,8 @@
+#include "tessaro/core/Sha256.h"
 #include "tessaro/device/TestSignalSource.h"
 #include "tessaro/display/MainDisplay.h"
 #include "tessaro/display/SpectrumAnalyzer.h"
 #include "tessaro/display/SpectrumRenderer.h"
-#include "tessaro/util/Sha256.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tessaro/device/ReceiverChain.h"
+#include "tessaro/device/ReceiverChainFactory.h"
 
 #include <mutex>
 

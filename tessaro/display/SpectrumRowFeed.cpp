@@ -1,10 +1,10 @@
-#include "tessaro/dsp/SpectrumRowFeed.h"
+#include "tessaro/display/SpectrumRowFeed.h"
 
 #include "tessaro/display/SpectrumRenderer.h"
 
 #include <algorithm>
 
-namespace tessaro::dsp {
+namespace tessaro {
 
 namespace {
 
@@ -31,7 +31,7 @@ bool SpectrumRowFeed::Prepare(std::size_t n, double sampleRate, const View& view
         _complex = complex;
         _sampleRate = sampleRate;
         if (complex) {
-            _complexRing.assign(size, Complex(0.0f, 0.0f));
+            _complexRing.assign(size, dsp::Complex(0.0f, 0.0f));
             _complexFrame.resize(size);
             _realRing.clear();
         } else {
@@ -74,7 +74,7 @@ void SpectrumRowFeed::RenderRow(const std::vector<float>& power, double firstEdg
     onRow(_row.data(), static_cast<std::uint32_t>(_row.size()));
 }
 
-void SpectrumRowFeed::ProcessComplex(const Complex* samples, std::size_t n, double sampleRate, const View& view,
+void SpectrumRowFeed::ProcessComplex(const dsp::Complex* samples, std::size_t n, double sampleRate, const View& view,
                                      const RowHandler& onRow)
 {
     if (!Prepare(n, sampleRate, view, true) || !FrameDue(samples, n, sampleRate, view, _complexRing, _complexFrame))
@@ -95,4 +95,4 @@ void SpectrumRowFeed::ProcessReal(const float* samples, std::size_t n, double sa
     RenderRow(_analyzer.TransformReal(_realFrame.data()), -step / 2.0, sampleRate / 2.0 + step / 2.0, view, onRow);
 }
 
-} // namespace tessaro::dsp
+} // namespace tessaro

@@ -2,9 +2,6 @@
 
 #include "tessaro/device/IqBlock.h"
 
-#include <functional>
-#include <memory>
-
 namespace tessaro {
 
 class Receiver;
@@ -26,10 +23,5 @@ public:
     virtual void Reset(Receiver& receiver) { (void)receiver; }
     virtual void Stopped(Receiver& receiver) { (void)receiver; }
 };
-
-// Makes the chain of every new receiver; without a factory receivers demodulate nothing.
-using ReceiverChainFactory = std::function<std::unique_ptr<IReceiverChain>(Receiver&)>;
-void SetReceiverChainFactory(ReceiverChainFactory factory);
-std::unique_ptr<IReceiverChain> CreateReceiverChain(Receiver& receiver);
 
 } // namespace tessaro

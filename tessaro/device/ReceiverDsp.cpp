@@ -1,4 +1,4 @@
-#include "tessaro/dsp/ReceiverDsp.h"
+#include "tessaro/device/ReceiverDsp.h"
 
 #include "tessaro/device/Device.h"
 #include "tessaro/device/Receiver.h"
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tessaro::dsp {
+namespace tessaro {
 
 namespace {
 
@@ -42,17 +42,18 @@ ReceiverDsp::ReceiverDsp(std::shared_ptr<const AudioMaster> master) : _chain(*th
 
 ReceiverDsp::~ReceiverDsp() = default;
 
-ReceiverChainSettings ReceiverDsp::ChainSettings(const ReceiverSettings& r, const DeviceState& device)
+dsp::ReceiverChainSettings ReceiverDsp::ChainSettings(const ReceiverSettings& r, const DeviceState& device)
 {
-    ReceiverChainSettings s;
+    dsp::ReceiverChainSettings s;
     const std::int32_t demodulator = r.demodulator;
-    s.demodulator = demodulator >= 1 && demodulator <= 8 ? static_cast<Demodulator>(demodulator) : Demodulator::AM;
+    s.demodulator =
+        demodulator >= 1 && demodulator <= 8 ? static_cast<dsp::Demodulator>(demodulator) : dsp::Demodulator::AM;
     s.tuneFrequency = r.tuneFrequency;
     s.bandwidth = r.bandwidth;
     s.filterLower = r.filterLower;
     s.filterUpper = r.filterUpper;
     for (const auto& [id, notch] : r.notches)
-        s.notches[id] = NotchSetting{notch.offset, notch.bandwidth};
+        s.notches[id] = dsp::NotchSetting{notch.offset, notch.bandwidth};
     s.cwShift = r.cwShift;
     s.narrowbandNoiseBlanker = r.narrowbandNoiseBlanker;
     s.narrowbandNoiseBlankerThreshold = r.narrowbandNoiseBlankerThreshold;
@@ -60,7 +61,8 @@ ReceiverChainSettings ReceiverDsp::ChainSettings(const ReceiverSettings& r, cons
     s.widebandNoiseBlankerThreshold = device.widebandNoiseBlankerThreshold;
     s.volume = r.volume;
     s.mute = r.mute;
-    s.routing = r.routing >= 0 && r.routing <= 2 ? static_cast<AudioRoutingMode>(r.routing) : AudioRoutingMode::Both;
+    s.routing =
+        r.routing >= 0 && r.routing <= 2 ? static_cast<dsp::AudioRoutingMode>(r.routing) : dsp::AudioRoutingMode::Both;
     s.audioFilterEnable = r.audioFilterEnable;
     s.audioLimitersEnable = r.audioLimitersEnable;
     s.amLowCut = r.amLowCut;
@@ -79,7 +81,7 @@ ReceiverChainSettings ReceiverDsp::ChainSettings(const ReceiverSettings& r, cons
     s.agcMaxGain = r.agcMaxGain;
     const std::int32_t mode = r.powerMeasurementMode;
     s.powerMeasurementMode =
-        mode >= 0 && mode <= 2 ? static_cast<PowerMeasurementMode>(mode) : PowerMeasurementMode::RMS;
+        mode >= 0 && mode <= 2 ? static_cast<dsp::PowerMeasurementMode>(mode) : dsp::PowerMeasurementMode::RMS;
     s.squelchEnable = r.squelchEnable;
     s.squelchThreshold = r.squelchThreshold;
     s.samReportOffset = r.samReportOffset;
@@ -129,7 +131,7 @@ void ReceiverDsp::Process(const IqBlock& block, Receiver& receiver)
 {
     Refresh(receiver, false);
     _receiver = &receiver;
-    _chain.Process(reinterpret_cast<const Complex*>(block.samples), block.count, block.sampleRate,
+    _chain.Process(reinterpret_cast<const dsp::Complex*>(block.samples), block.count, block.sampleRate,
                    block.centerFrequency);
     _receiver = nullptr;
 }
@@ -160,7 +162,7 @@ void ReceiverDsp::OnSamOffset(float offsetHz)
     _receiver->DeliverSamOffset(offsetHz);
 }
 
-void ReceiverDsp::OnAuxSamples(const Complex* samples, std::size_t n, double sampleRate)
+void ReceiverDsp::OnAuxSamples(const dsp::Complex* samples, std::size_t n, double sampleRate)
 {
     // Centred on the tuned frequency; each zoom step narrows the span by 10^0.15.
     SpectrumRowFeed::View view;
@@ -210,4 +212,4 @@ void ReceiverDsp::OnMpxSamples(const float* samples, std::size_t n, double sampl
                      [this](const std::uint8_t* row, std::uint32_t width) { _receiver->DeliverMpxFft(row, width); });
 }
 
-} // namespace tessaro::dsp
+} // namespace tessaro

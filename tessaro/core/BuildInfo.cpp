@@ -1,4 +1,4 @@
-#include "tessaro/BuildInfo.h"
+#include "tessaro/core/BuildInfo.h"
 
 namespace tessaro {
 

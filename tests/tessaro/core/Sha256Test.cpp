@@ -1,4 +1,4 @@
-#include "tessaro/util/Sha256.h"
+#include "tessaro/core/Sha256.h"
 
 #include <gtest/gtest.h>
 

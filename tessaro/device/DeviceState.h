@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The records of a device's hardware: its settings, what its kind of source can do, and its levels.
+namespace tessaro {
+
+// The hardware settings of a device, as last set.
+struct DeviceState
+{
+    std::uint64_t centerFrequency = 0;
+    double sampleRate = 2'000'000.0;
+    double ppmCorrection = 0.0;
+    std::uint32_t antennaInput = 0;
+    std::uint32_t lnaState = 0;
+    std::int32_t setPoint = -30;
+    std::uint32_t ifAgcAttack = 0;
+    std::uint32_t ifAgcDecay = 0;
+    std::uint32_t ifAgcDecayDelay = 0;
+    std::uint32_t ifAgcDecayThreshold = 0;
+    std::uint32_t ifGainReduction = 40;
+    bool agcEnable = false;
+    bool rfNotch = false;
+    bool dabNotch = false;
+    bool biasT = false;
+    bool refClkOutput = false;
+    bool hdrMode = false;
+    bool diversity = false;
+    float diversityAmplitude = 0.0f;
+    float diversityPhase = 0.0f;
+    bool repeat = false;
+    bool widebandNoiseBlanker = false;
+    std::uint32_t widebandNoiseBlankerThreshold = 0;
+};
+
+// What a kind of source can do, read once per start by the program.
+struct DeviceCapabilities
+{
+    bool exclusiveControl = true;
+    bool hdr = false;
+    bool fullIq = true;
+    bool diversity = false;
+    bool multipleVrx = true;
+    bool auxDisplayFft = true;
+    bool audioFft = true;
+    bool mpxFft = true;
+    bool zeroIfMode = false;
+    bool streamSeeking = false;
+    bool ppmCorrection = false;
+    bool widebandNoiseBlanker = false;
+    bool networkStatistics = false;
+    bool remoteInformation = false;
+    bool canSetDisplayFftSize = true;
+    bool biasT = false;
+    bool rfNotch = false;
+    bool dabNotch = false;
+    bool refClkOutput = false;
+    std::uint32_t displayFftRateMin = 1;
+    std::uint32_t displayFftRateMax = 50;
+    std::uint32_t displayFftRateDefault = 25;
+    double maxSampleRate = 10'000'000.0;
+    std::uint64_t maxCenterFrequency = 2'000'000'000;
+    std::vector<std::string> antennas;
+};
+
+// What the front end does to the levels: the gain and IF gain reduction the gain report carries, and
+// the power in dBm at the antenna of a signal that reaches full scale.
+struct FrontEnd
+{
+    float gainDb = 0.0f;
+    std::uint32_t ifGainReduction = 0;
+    float fullScaleDbm = 0.0f;
+};
+
+} // namespace tessaro

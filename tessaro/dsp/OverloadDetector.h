@@ -1,0 +1,30 @@
+#pragma once
+
+#include "tessaro/dsp/DspTypes.h"
+
+#include <cstddef>
+
+namespace tessaro::dsp {
+
+// Overload of the device stream: a sample component at full scale (the converter clips). Holds the
+// report for a moment so that short bursts are seen.
+class OverloadDetector
+{
+public:
+    explicit OverloadDetector(double holdSeconds = 0.5) : _holdSeconds(holdSeconds) {}
+    // Returns the current state.
+    bool Execute(const Complex* samples, std::size_t n, double sampleRate);
+    bool Overloaded() const { return _overloaded; }
+    void Reset()
+    {
+        _overloaded = false;
+        _hold = 0.0;
+    }
+
+private:
+    double _holdSeconds;
+    double _hold = 0.0;
+    bool _overloaded = false;
+};
+
+} // namespace tessaro::dsp
