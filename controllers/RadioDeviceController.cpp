@@ -54,7 +54,22 @@ RadioDeviceController::RadioDeviceController(ITessaroBackend* backend, IRadioDev
     }
 
     _audioDevices = _backend->GetAudioDeviceList();
+
+    if (!_primaryDevice) {
+        LoadApplicationState();
+        AnnounceAudioSettings();
+        AnnounceAuxDisplaySettings();
+        AnnounceDisplayOptions();
+        AnnounceOptions();
+    }
     _deviceStateLoaded = false;
+
+    connect(this, &ObservableObject::PropertyChanged, this, [this] {
+        if (_programChanges == 0) {
+            _changedSinceLoad = true;
+            _changedSinceDeviceLoad = true;
+        }
+    });
 }
 
 RadioDeviceController::~RadioDeviceController()
@@ -86,7 +101,8 @@ QStringList RadioDeviceController::AvailableDemodulators() const
 
 template <typename Action> void RadioDeviceController::PostToUi(Action action)
 {
-    UiDispatcher::Post(this, [action = std::move(action)]() mutable {
+    UiDispatcher::Post(this, [this, action = std::move(action)]() mutable {
+        const ProgramChanges reported(*this);
         try {
             action();
         } catch (const std::exception&) {
@@ -115,6 +131,7 @@ void RadioDeviceController::AudioAgcProfilesController_OnProfileChanged(AudioAgc
 
 void RadioDeviceController::DisplayRouter_SelectedSourceChanged()
 {
+    const ProgramChanges selection(*this);
     RaisePropertyChanged(P::IsActiveAudioDisplaySource);
     RaisePropertyChanged(P::RdsDecoderEnable);
     RaisePropertyChanged(P::FillSpectrum);
@@ -188,6 +205,7 @@ void RadioDeviceController::OnReceiverRdsUpdateReady(std::uint64_t, ITessaroBack
                                                      std::uint16_t piCode, const QString& ps, const QString& radioText,
                                                      const QString& pty, bool isAText)
 {
+    const ProgramChanges reported(*this);
     _displayRouterController->RdsUpdateReady(this, updateType, piCode, ps, radioText, pty, isAText);
     if (updateType == ITessaroBackend::RdsUpdateType::Ps) {
         _stationIdentifier = ps;
@@ -212,6 +230,7 @@ void RadioDeviceController::OnDeviceIqReady(const std::vector<float>& samples)
 
 void RadioDeviceController::OnDeviceDisconnectedReady(std::uint32_t reason)
 {
+    const ProgramChanges reported(*this);
     if (reason != 4)
         emit OnDeviceDisconnected(ITessaroBackend::GetDisconnectReasonMessage(reason));
     RefreshDeviceList();
@@ -281,7 +300,7 @@ void RadioDeviceController::OnPlaybackStatsReady(std::uint64_t, std::uint64_t to
         _device.CurrentTimeSeconds = currentTimeSeconds;
         RaisePropertyChanged(P::CurrentTimeSeconds);
         if (stopPlayback)
-            Stop();
+            OnPlaybackStopped();
     });
 }
 
@@ -330,30 +349,6 @@ void RadioDeviceController::OnDeviceParamsChanged(ITessaroBackend::DeviceParamsC
             ReadBackDeviceParam(type);
     });
 }
-
-// The device's life cycle and its children.
-
-void RadioDeviceController::RefreshDeviceList() {}
-
-void RadioDeviceController::Start(std::int32_t) {}
-
-void RadioDeviceController::Stop()
-{
-    if (!_started)
-        return;
-    if (_deviceHandle != 0)
-        _backend->StopDevice(_deviceHandle);
-    _device.OverloadActive = false;
-    RaisePropertyChanged(P::OverloadActive);
-    _started = false;
-    RaisePropertyChanged(P::Started);
-}
-
-void RadioDeviceController::Close() {}
-
-void RadioDeviceController::SaveApplicationState() {}
-
-void RadioDeviceController::UpdateIqFileName(const QString&) {}
 
 IRadioDeviceController* RadioDeviceController::AddVirtualReceiver()
 {

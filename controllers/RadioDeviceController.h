@@ -4,8 +4,10 @@
 #include "engine/ITessaroBackend.h"
 #include "engine/RadioDevicePropertyNames.h"
 #include "engine/TessaroListeners.h"
+#include "models/HardwareSettingsModel.h"
 #include "models/RadioDeviceModel.h"
 
+#include <QFuture>
 #include <QLatin1StringView>
 #include <QList>
 #include <QMetaObject>
@@ -13,6 +15,7 @@
 #include <QStringList>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -273,7 +276,8 @@ public:
     void SetSelectionFilterEnabled(bool value) override { _selectionFilterEnabled = value; }
     QStringList AudioDevices() const override { return _audioDevices; }
     void SetAudioDevices(const QStringList& value) { _audioDevices = value; }
-    QList<AvailableDeviceModel> Devices() const override { return _devices; }
+    // A secondary shows its primary's list.
+    QList<AvailableDeviceModel> Devices() const override;
     void SetDevices(const QList<AvailableDeviceModel>& value) { _devices = value; }
 
     // Stored properties with an effect of their own.
@@ -580,6 +584,36 @@ public:
 
     void NotifyPropertyChanged(const QString& propertyName) { RaisePropertyChanged(propertyName); }
 
+    // Device life cycle.
+    // Turns a failed open into OnAuthenticationRequired (109 clears the credentials first, 110 keeps
+    // them) or OnOpenFailure with the result's text.
+    void HandleOpenFailure(const AvailableDeviceModel& device, ITessaroBackend::OpenResult result);
+    // True when the user was told to update the firmware of the network receiver `idString` names
+    // (then it is not opened). Every failure of the query counts as current firmware.
+    QFuture<bool> PerformNzephVersionCheck(const QString& idString);
+    // The firmware query goes to port 8080; tests aim it at a local stub.
+    void SetFirmwareQueryPortForTesting(std::uint16_t port) { _firmwareQueryPort = port; }
+
+    // Stored state. A document that cannot be read leaves the defaults (or the device's values) and
+    // is not overwritten until the user changes a setting.
+    void LoadApplicationState();
+    void SaveDeviceState();
+    std::optional<HardwareSettingsModel> LoadDeviceState();
+    void ApplyDeviceSettings();
+    void ApplyReceiverSettings();
+    void ApplyDisplaySettings();
+    void ApplyAudioSettings();
+    void AnnounceAudioSettings();
+    void AnnounceAuxDisplaySettings();
+    void AnnounceDisplayOptions();
+    void AnnounceOptions();
+
+    // The children, in the order they were added.
+    void CloseAllVirtualReceivers();
+    void StopAllVirtualReceivers();
+    void OpenAllVirtualReceivers();
+    void StartAllVirtualReceivers();
+
     // Operations of the contract.
     void BindDisplayRouter() override;
     void UnbindDisplayRouter() override;
@@ -643,6 +677,31 @@ public:
     void OnDeviceNetworkStatisticsReady(std::uint64_t bitrate, std::uint32_t rtt) override;
 
 private:
+    // Changes made while this is alive are the program's, not the user's: they do not count as a
+    // reason to overwrite a stored document that could not be read.
+    class ProgramChanges
+    {
+    public:
+        explicit ProgramChanges(RadioDeviceController& controller) : _controller(controller)
+        {
+            ++_controller._programChanges;
+        }
+        ~ProgramChanges() { --_controller._programChanges; }
+        ProgramChanges(const ProgramChanges&) = delete;
+        ProgramChanges& operator=(const ProgramChanges&) = delete;
+
+    private:
+        RadioDeviceController& _controller;
+    };
+
+    void OpenEntry(AvailableDeviceModel entry, std::int32_t index);
+    // False when the device could not be started or no receiver could be made.
+    bool RunStartSequence();
+    void RegisterCallbacks();
+    void SendDisplayWidths();
+    void TellSecondaryStarted();
+    void OnPlaybackStopped();
+
     // The re-read of one device parameter the engine reports as changed (UI thread, while started).
     void ReadBackDeviceParam(ITessaroBackend::DeviceParamsChangedType type);
     void OnCenterFrequencyChanged();
@@ -784,4 +843,16 @@ private:
     std::int32_t _selectedDeviceIndex = -1;
     std::int32_t _selectionFilterOffset = 0;
     bool _selectionFilterEnabled = false;
+
+    // A Start waits for the file request or the firmware query; another one is refused meanwhile.
+    bool _startPending = false;
+    std::uint16_t _firmwareQueryPort = 8080;
+    std::uint64_t _refreshGeneration = 0;
+    // The state record holds this open device's hardware values (its start sequence read them).
+    bool _hardwareStateRead = false;
+    bool _applicationStateUnreadable = false;
+    bool _deviceStateUnreadable = false;
+    bool _changedSinceLoad = false;
+    bool _changedSinceDeviceLoad = false;
+    int _programChanges = 0;
 };

@@ -1,4 +1,4 @@
-#include "controllers/RadioDeviceController.h"
+#include "DeviceControllerTestSupport.h"
 
 #include "controllers/AudioAgcProfilesController.h"
 #include "controllers/DisplayRouterController.h"
@@ -22,74 +22,6 @@
 using Demod = ITessaroBackend::Demodulator;
 using ParamType = ITessaroBackend::DeviceParamsChangedType;
 namespace P = RadioDeviceProperty;
-
-namespace {
-
-// A primary controller over a recording engine, with its own router, module host and AGC profiles.
-class DeviceController : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        controller.reset();
-        raised.clear();
-        controller = std::make_unique<RadioDeviceController>(&backend, nullptr, &router, &modules, &agc);
-        QObject::connect(controller.get(), &ObservableObject::PropertyChanged,
-                         [this](const QString& name) { raised.append(name); });
-    }
-
-    // The flags of a started device, without the life cycle: ids stay 0.
-    void Start()
-    {
-        controller->SetOpened(true);
-        controller->SetStarted(true);
-        Clear();
-    }
-
-    void Clear()
-    {
-        backend.ClearCalls();
-        raised.clear();
-    }
-
-    // The last argument of every call of `operation`.
-    QStringList Sent(const char* operation) const
-    {
-        QStringList values;
-        for (const auto& call : backend.CallsTo(QString::fromLatin1(operation)))
-            values.append(call.Arguments.value(call.Arguments.size() - 1));
-        return values;
-    }
-
-    // The engine calls, without the reads.
-    QStringList Commands() const
-    {
-        QStringList names;
-        for (const QString& name : backend.CallNames()) {
-            if (!name.startsWith(QLatin1String("Get")))
-                names.append(name);
-        }
-        return names;
-    }
-
-    RecordingTessaroBackend backend;
-    GlobalSettingsProvider settings{&backend};
-    DisplayRouterController router;
-    AudioAgcProfilesController agc{&settings};
-    ModuleController modules{&backend, &settings, &router, &agc};
-    std::unique_ptr<RadioDeviceController> controller;
-    QStringList raised;
-};
-
-QStringList Names(std::initializer_list<const char*> names)
-{
-    QStringList list;
-    for (const char* name : names)
-        list.append(QString::fromLatin1(name));
-    return list;
-}
-
-} // namespace
 
 TEST_F(DeviceController, ConstructionMakesTheNineteenCallbacksInOrderAndRegistersThePrimary)
 {
@@ -142,7 +74,7 @@ TEST_F(DeviceController, ASecondaryRegistersNothingByItselfAndKeepsItsDefaults)
 
 TEST_F(DeviceController, DestructionLeavesTheRouterAndNeverTouchesTheEngineDevice)
 {
-    Start();
+    MarkStarted();
     controller.reset();
     EXPECT_TRUE(router.AvailableSources().isEmpty());
     EXPECT_EQ(backend.CallCount(QStringLiteral("CloseDevice")), 0);
@@ -199,7 +131,7 @@ TEST_F(DeviceController, SetterFiltersIgnoreValuesOutsideTheirRangeWithoutANotif
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.value));
         SetUp();
-        Start();
+        MarkStarted();
         const std::int64_t before = c.get(*controller);
         c.set(*controller, c.value);
         EXPECT_EQ(c.get(*controller), c.applied ? c.value : before);
@@ -210,7 +142,7 @@ TEST_F(DeviceController, SetterFiltersIgnoreValuesOutsideTheirRangeWithoutANotif
 
 TEST_F(DeviceController, EqualTopAndBottomLevelsAreRefused)
 {
-    Start();
+    MarkStarted();
     controller->SetAuxDisplayTopLevel(-100);
     controller->SetAuxDisplayBottomLevel(-100);
     controller->SetDisplayTopLevel(-80);
@@ -250,7 +182,7 @@ TEST_F(DeviceController, UpdatesSendOnlyWhileStartedAndAlwaysStoreAndAnnounce)
 
 TEST_F(DeviceController, ARefusedDeviceSettingKeepsTheStoredValueAndAnnouncesIt)
 {
-    Start();
+    MarkStarted();
     backend.SetResult(QStringLiteral("SetDeviceLnaState"), false);
     backend.SetResult(QStringLiteral("SetDeviceAgcEnable"), false);
     controller->SetLnaState(4);
@@ -267,7 +199,7 @@ TEST_F(DeviceController, ARefusedDeviceSettingKeepsTheStoredValueAndAnnouncesIt)
 
 TEST_F(DeviceController, NonFiniteValuesAreIgnoredAndCastsSaturate)
 {
-    Start();
+    MarkStarted();
     controller->SetAgcRefLevel(std::numeric_limits<float>::quiet_NaN());
     controller->SetSquelchThreshold(std::numeric_limits<float>::infinity());
     controller->SetDeviceSampleRate(std::numeric_limits<double>::infinity());
@@ -323,7 +255,7 @@ TEST_F(DeviceController, FilterBandwidthIsLimitedStoppedAndStarted)
         SetUp();
         controller->UpdateDemodulator(c.demod);
         if (c.started) {
-            Start();
+            MarkStarted();
             backend.SetResult(QStringLiteral("GetReceiverMaxDemodBandwidth"), c.engineMaximum);
             backend.SetResult(QStringLiteral("GetReceiverDemodulator"), c.demod);
         } else {
@@ -375,7 +307,7 @@ TEST_F(DeviceController, ADemodulatorChangeAnnouncesInItsOrder)
     controller->UpdateDemodulator(Demod::AM);
     controller->UpdateFilterBandwidth(3000);
     controller->UpdateCenterFrequency(7000000);
-    Start();
+    MarkStarted();
     backend.SetResult(QStringLiteral("GetReceiverMaxDemodBandwidth"), 48000.0);
     controller->SetDeviceTunedFrequency(7100000);
     Clear();
@@ -551,7 +483,7 @@ TEST_F(DeviceController, ParameterReportsAreReadBackOnlyWhileStarted)
     TestEvents::Pump(20);
     EXPECT_EQ(controller->LnaState(), 0u);
 
-    Start();
+    MarkStarted();
     controller->OnDeviceParamsChanged(ParamType::LnaState);
     controller->OnDeviceParamsChanged(ParamType::TunerMode);
     controller->OnDeviceParamsChanged(ParamType::IfGainReduction);
@@ -566,7 +498,7 @@ TEST_F(DeviceController, ParameterReportsAreReadBackOnlyWhileStarted)
 
 TEST_F(DeviceController, SampleRateChangeResetsTheViewAndLeavesPrescale)
 {
-    Start();
+    MarkStarted();
     controller->SetViewOffset(5000);
     controller->SetViewZoom(3);
     controller->SetViewScale(4.0f);
@@ -592,7 +524,7 @@ TEST_F(DeviceController, SampleRateChangeResetsTheViewAndLeavesPrescale)
 
 TEST_F(DeviceController, ClampsFollowTheLimitsInTheirOrder)
 {
-    Start();
+    MarkStarted();
     backend.SetResult(QStringLiteral("GetDeviceAntennaList"), QStringList({"A", "B", "C"}));
     backend.SetResult(QStringLiteral("GetDeviceAntennaMax"), std::uint8_t{2});
     backend.SetResult(QStringLiteral("GetDeviceLnaStateMax"), std::uint32_t{9});
@@ -653,7 +585,7 @@ TEST_F(DeviceController, HdrModeNeedsExclusiveControlAndReclampsAntennaFirst)
     EXPECT_FALSE(controller->HdrModeActive());
     EXPECT_EQ(raised, Names({"HdrModeActive"}));
 
-    Start();
+    MarkStarted();
     controller->SetHdrEnable(true);
     EXPECT_TRUE(controller->HdrModeActive());
     EXPECT_EQ(backend.CallNames(),
@@ -662,7 +594,7 @@ TEST_F(DeviceController, HdrModeNeedsExclusiveControlAndReclampsAntennaFirst)
 
 TEST_F(DeviceController, DiversityRestartsTheDeviceInItsSequence)
 {
-    Start();
+    MarkStarted();
     controller->SetDiversityAmplitude(0.5f);
     controller->SetDiversityPhase(12.0f);
     Clear();
@@ -687,7 +619,7 @@ TEST_F(DeviceController, DisplayWidthsGoToTheEngineAsWholePixels)
 {
     controller->SetMainDisplayWidth(800.0); // stopped: stored and announced
     EXPECT_EQ(raised, Names({"MainDisplayWidth"}));
-    Start();
+    MarkStarted();
     controller->SetMainDisplayWidth(1000.2);
     controller->SetMainDisplayWidth(1000.2);
     controller->SetMainDisplayWidth(1000.0);
@@ -707,7 +639,7 @@ TEST_F(DeviceController, PrescaleShowsTheGrantedRangeAndNeverARateOfZero)
     EXPECT_EQ(controller->VirtualSampleRate(), 2000000.0);
     EXPECT_EQ(controller->VirtualCenterFrequency(), 100000000u);
 
-    Start();
+    MarkStarted();
     backend.SetResult(QStringLiteral("SetReceiverMainDisplayPrescaleEnable"), 1000000.0);
     EXPECT_EQ(controller->SetDisplayPrescale(-500000, 1000000.0), 1000000.0);
     EXPECT_EQ(controller->VirtualSampleRate(), 1000000.0);
@@ -736,7 +668,7 @@ TEST_F(DeviceController, NotchesEnterTheTableOnlyWhenTheEngineGrantsThem)
     EXPECT_EQ(id, 0u);
     EXPECT_TRUE(backend.CallNames().isEmpty());
 
-    Start();
+    MarkStarted();
     controller->SetDemodSampleRate(48000.0);
     for (const std::int64_t offset : {24001, -24001}) {
         EXPECT_FALSE(controller->InsertReceiverNotch(offset, 500, id));
@@ -778,7 +710,7 @@ TEST_F(DeviceController, NotchesEnterTheTableOnlyWhenTheEngineGrantsThem)
 
 TEST_F(DeviceController, OnlyTheProfileInUseReachesTheEngineWhenEdited)
 {
-    Start();
+    MarkStarted();
     const AudioAgcProfileModel edited(QStringLiteral("Fast"), 1.5f, 2.5f, 3.5f);
     agc.SetProfile(IRadioDeviceController::AudioAgcProfileType::Fast, edited);
     EXPECT_TRUE(Commands().isEmpty());
