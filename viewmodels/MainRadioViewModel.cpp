@@ -2,6 +2,7 @@
 
 #include "controllers/ColourPaletteControllerSingleton.h"
 #include "controllers/GlobalSettingsProviderSingleton.h"
+#include "controllers/ModuleController.h"
 #include "controllers/ModuleControllerSingleton.h"
 #include "engine/IGlobalSettingsProvider.h"
 #include "viewmodels/BandControlViewModel.h"
@@ -36,12 +37,20 @@ MainRadioViewModel::MainRadioViewModel(const Services& services, QObject* parent
     _serverListEditorCommand = command(&MainRadioViewModel::OpenServerListDialog);
     _aboutDialogCommand = command(&MainRadioViewModel::OpenAboutDialog);
     _globalSettingsCommand = command(&MainRadioViewModel::OpenGlobalSettingsDialog);
-    _onCloseCommand = new Command([](const QVariant&) { OnCloseClick(); }, {}, this);
+    _onCloseCommand = command(&MainRadioViewModel::OnCloseClick);
     _moduleMenuCommand = new Command([this](const QVariant& header) { ModuleMenu(header.toString()); }, {}, this);
 
     InitControlPanel();
     InitAudioPanel();
 
+    connect(_services.moduleController, &IModuleController::OnRequestAddToMenu, this,
+            &MainRadioViewModel::OnModuleMenuAdded);
+    connect(_services.moduleController, &IModuleController::OnRequestRemoveFromMenu, this,
+            &MainRadioViewModel::OnModuleMenuRemoved);
+    connect(_services.moduleController, &IModuleController::OnRequestToClose, this,
+            &MainRadioViewModel::OnModuleRequestToClose);
+    connect(_services.moduleController, &IModuleController::OnRequestChangeDevice, this,
+            &MainRadioViewModel::OnModuleRequestChangeDevice);
     connect(_services.globalSettings, &IGlobalSettingsProvider::PropertyChanged, this,
             &MainRadioViewModel::OnGlobalSettingChanged);
 }
@@ -76,9 +85,21 @@ void MainRadioViewModel::UpdateRadioDeviceController()
         controller->OnMainFftAvailable.Subscribe([this](const Bins& bins) { OnMainFftAvailable.Raise(bins); });
     _audioFftToken =
         controller->OnAudioFftAvailable.Subscribe([this](const Bins& bins) { OnAudioFftAvailable.Raise(bins); });
+    controller->OnRequestIqFileDialog = [this] { return OpenIQFileDialog(); };
+    connect(controller, &IRadioDeviceController::OnRequestNewVrx, this, [this] {
+        if (!IsVirtualReceiverPane())
+            AddVirtualReceiver();
+    });
     connect(controller, &IRadioDeviceController::OnSamOffsetAvailable, this, &MainRadioViewModel::OnSamOffsetAvailable);
     connect(controller, &IRadioDeviceController::PropertyChanged, this,
             &MainRadioViewModel::OnControllerPropertyChanged);
+    connect(controller, &IRadioDeviceController::OnOpenFailure, this, [this](const QString& failureMessage) {
+        MessageBox(QStringLiteral("Open Failed"), failureMessage, QStringLiteral("Dismiss"));
+    });
+    connect(controller, &IRadioDeviceController::OnAuthenticationRequired, this, &MainRadioViewModel::LoginBox);
+    connect(controller, &IRadioDeviceController::OnDeviceDisconnected, this, [this](const QString& reasonMessage) {
+        MessageBox(QStringLiteral("Disconnect"), reasonMessage, QStringLiteral("Dismiss"));
+    });
     if (IsPrimaryDevicePane())
         BuildMenus();
 

@@ -27,6 +27,7 @@ class FrequencyViewModel;
 class IColourPaletteController;
 class IGlobalSettingsProvider;
 class MainWindowViewModel;
+class MenuItemViewModel;
 class ModuleController;
 class QTimer;
 
@@ -93,7 +94,8 @@ public:
     void SetRadioDeviceController(IRadioDeviceController* value);
     IRadioDeviceController* Controller() const { return _radioDeviceController; }
     ::MainWindowViewModel* MainWindowViewModel() const { return _mainWindowViewModel; }
-    void SetMainWindowViewModel(::MainWindowViewModel* value) { _mainWindowViewModel = value; }
+    // The primary pane hands its native menu to the window's shell.
+    void SetMainWindowViewModel(::MainWindowViewModel* value);
     MainRadioViewModel* VirtualReceiverOwner() const { return _virtualReceiverOwner; }
     void SetVirtualReceiverOwner(MainRadioViewModel* value) { _virtualReceiverOwner = value; }
     void UpdateRadioDeviceController();
@@ -503,13 +505,41 @@ public:
     static ITessaroBackend::PowerMeasurementMode PowerMeasurementModeIndexToEnum(int index);
     static int PowerMeasurementModeToIndex(ITessaroBackend::PowerMeasurementMode mode);
 
-    // ---- Menus, dialogs and panes (issue of the docking layout) -----------------------------
-    void AddVirtualReceiver();
+    // ---- Notices (MainRadioViewModelDevices.cpp) ----------------------------------------------
+    // Shows a message in the main window's overlay; dropped without a main window.
+    void MessageBox(const QString& title, const QString& message, const QString& okText);
+    // Shows the sign-in; `authFailure` marks refused credentials.
+    void LoginBox(bool authFailure);
+    // The shell's picker; an empty text when cancelled or without a shell.
+    QString OpenIQFileDialog();
+
+    // ---- Menus and dialogs (MainRadioViewModelMenus.cpp) --------------------------------------
+    // The pane menu of the primary device pane: "Remote Devices", "-", "Preferences", "-",
+    // "About Orvanta", with module entries after "Remote Devices". Empty on other panes.
+    const QList<MenuItemViewModel*>& MainRadioMenuItems() const { return _mainRadioMenuItems; }
+    // The application's native menu of the primary device pane.
+    const QList<MenuItemViewModel*>& NativeMenuItems() const { return _nativeMenuItems; }
+    void UpdateNativeMenu();
     void OpenServerListDialog();
     void OpenAboutDialog();
     void OpenGlobalSettingsDialog();
-    static void OnCloseClick();
+    // Asks the shell to quit.
+    void OnCloseClick();
+    // Runs the module entries registered under `header`.
     void ModuleMenu(const QString& header);
+
+    // ---- Virtual receivers, secondary device, closing (MainRadioViewModelPanes.cpp) -----------
+    // Fails with "Receiver must be main receiver" on a virtual-receiver pane.
+    void AddVirtualReceiver();
+    void RemoveChildVirtualReceivers();
+    // Fails with "Secondary device window should be null" when one exists.
+    void AddSecondaryDevice();
+    void RemoveSecondaryDevice();
+    MainRadioViewModel* SecondaryDevicePane() const { return _secondaryDeviceWindow; }
+    // The user closes a virtual-receiver pane: its receiver goes with it.
+    bool OnClose() override;
+    // Closes the pane's source: its virtual-receiver panes, its controller and (device) its state.
+    void Close();
 
 signals:
     // The view passes the level to the spectrum's zoom.
@@ -571,6 +601,16 @@ private:
     FilterPreset* CurrentPreset();
     void EndPpmCalibration();
     void BuildMenus();
+    void OnModuleMenuAdded(const QString& header);
+    void OnModuleMenuRemoved(const QString& header);
+    void OnModuleRequestToClose();
+    void OnModuleRequestChangeDevice(std::int32_t deviceIndex);
+    void ShowNotice(ViewModelBase* notice);
+    void HideNotice();
+    // The device controller of this pane's source: its own, or for a virtual receiver its owner's.
+    IRadioDeviceController* DeviceController() const;
+    QString DevicePaneId() const;
+    QString DevicePaneTitle() const;
 
     Services _services;
     IRadioDeviceController* _radioDeviceController = nullptr;
@@ -584,6 +624,8 @@ private:
     MainRadioViewModel* _virtualReceiverOwner = nullptr;
     MainRadioViewModel* _secondaryDeviceWindow = nullptr;
     QPointer<QObject> _control;
+    QList<MenuItemViewModel*> _mainRadioMenuItems;
+    QList<MenuItemViewModel*> _nativeMenuItems;
     BandControlViewModel* _bandControl = nullptr;
     FrequencyViewModel* _keypad = nullptr;
     std::int32_t _selectedDeviceIndex = 0;

@@ -262,14 +262,9 @@ void MainRadioViewModel::UpdateCustomFilterBandwidths(const IRadioDeviceControll
 
 void MainRadioViewModel::UpdateRadioFilterBandwidth(std::uint32_t bandwidth)
 {
-    IRadioDeviceController* c = _radioDeviceController;
-    if (!c)
-        return;
-    auto bandwidths = c->CustomFilterBandwidths();
-    if (bandwidths.Value(c->Demodulator()) == bandwidth)
-        return;
-    bandwidths.Insert(c->Demodulator(), bandwidth);
-    c->SetCustomFilterBandwidths(bandwidths);
+    // In place, without a notification.
+    if (_radioDeviceController)
+        _radioDeviceController->SetCustomFilterBandwidth(_radioDeviceController->Demodulator(), bandwidth);
 }
 
 void MainRadioViewModel::UpdateTuningStep(int index)

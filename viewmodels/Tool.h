@@ -1,31 +1,13 @@
 #pragma once
 
-#include "viewmodels/IDockable.h"
+#include "viewmodels/DockableBase.h"
 
-// A pane of the docking layout: the base of every pane's view model. Whoever adds the pane sets
-// its id, title and flags; a new pane can be closed, pinned and floated.
-class Tool : public IDockable
+// A pane of the docking layout: the base of every pane's view model (receiver panes and the
+// feature modules' tool panes). Plain object; the shell builds the dock widgets around it.
+class Tool : public DockableBase
 {
     Q_OBJECT
 
 public:
-    using IDockable::IDockable;
-
-    QString Id() const override { return _id; }
-    void SetId(const QString& value) override;
-    QString Title() const override { return _title; }
-    void SetTitle(const QString& value) override;
-    bool CanClose() const override { return _canClose; }
-    void SetCanClose(bool value) override;
-    bool CanPin() const override { return _canPin; }
-    void SetCanPin(bool value) override;
-    bool CanFloat() const override { return _canFloat; }
-    void SetCanFloat(bool value) override;
-
-private:
-    QString _id;
-    QString _title;
-    bool _canClose = true;
-    bool _canPin = true;
-    bool _canFloat = true;
+    using DockableBase::DockableBase;
 };

@@ -1,28 +1,28 @@
-#include "viewmodels/Tool.h"
+#include "viewmodels/DockableBase.h"
 
 #include "viewmodels/DockablePropertyNames.h"
 
-void Tool::SetId(const QString& value)
+void DockableBase::SetId(const QString& value)
 {
     SetField(_id, value, DockableProperty::Id);
 }
 
-void Tool::SetTitle(const QString& value)
+void DockableBase::SetTitle(const QString& value)
 {
     SetField(_title, value, DockableProperty::Title);
 }
 
-void Tool::SetCanClose(bool value)
+void DockableBase::SetCanClose(bool value)
 {
     SetField(_canClose, value, DockableProperty::CanClose);
 }
 
-void Tool::SetCanPin(bool value)
+void DockableBase::SetCanPin(bool value)
 {
     SetField(_canPin, value, DockableProperty::CanPin);
 }
 
-void Tool::SetCanFloat(bool value)
+void DockableBase::SetCanFloat(bool value)
 {
     SetField(_canFloat, value, DockableProperty::CanFloat);
 }
