@@ -87,7 +87,7 @@ void MainWindowViewModel::SetOverlayViewModel(ViewModelBase* value)
     if (value)
         value->setParent(this);
     if (previous) {
-        previous->disconnect(this);
+        QObject::disconnect(previous, nullptr, nullptr, nullptr);
         previous->deleteLater();
     }
     RaisePropertyChanged(MainWindowProperty::OverlayViewModel);
