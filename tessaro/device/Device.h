@@ -45,7 +45,8 @@ enum class ChangedParamType : std::int32_t {
 class Device
 {
 public:
-    static constexpr std::size_t MaxReceivers = 10;
+    // A served device carries the receivers of all its network clients.
+    static constexpr std::size_t MaxReceivers = 160;
 
     Device(std::uint64_t id, std::string identifier, std::unique_ptr<IqSource> source, EventDispatcher& dispatcher);
     ~Device();
@@ -56,6 +57,7 @@ public:
     const std::string& Identifier() const { return _identifier; }
     bool Closed() const { return _closed.load(); }
     const DeviceCapabilities& Capabilities() const { return _capabilities; }
+    bool HaveExclusiveControl() const { return _source->HaveExclusiveControl(); }
     const IqSource& Source() const { return *_source; }
 
     bool Start();
@@ -102,6 +104,11 @@ public:
         return true;
     }
 
+    // Takes settings changed elsewhere (at a network receiver's server) when the settings are still
+    // `expected`, and reports what changed; false when they moved meanwhile.
+    bool ApplyRemoteState(const DeviceState& expected, const DeviceState& state);
+    void ReportParamChanged(ChangedParamType type);
+
     std::uint8_t AntennaMax(std::uint64_t centerFrequency) const { return _source->AntennaMax(centerFrequency); }
     std::uint32_t LnaStateMax(std::uint64_t centerFrequency) const { return _source->LnaStateMax(centerFrequency); }
     std::int32_t SetPointMin(double sampleRate) const { return _source->SetPointMin(sampleRate); }
@@ -121,7 +128,6 @@ private:
     void Deliver(const std::complex<float>* samples, std::size_t count, const DeviceState& state,
                  std::uint64_t firstSample, bool discontinuity);
     void DeliverPlaybackStats(std::uint32_t total, std::uint32_t current, bool stop);
-    void ReportParamChanged(ChangedParamType type);
     void ReportGain(const std::shared_ptr<Receiver>& only = nullptr);
     void ReportHdrMode(const std::shared_ptr<Receiver>& only = nullptr);
     void JoinStream();

@@ -33,6 +33,8 @@ struct DeviceState
     bool repeat = false;
     bool widebandNoiseBlanker = false;
     std::uint32_t widebandNoiseBlankerThreshold = 0;
+
+    friend bool operator==(const DeviceState&, const DeviceState&) = default;
 };
 
 // What a kind of source can do, read once per start by the program.

@@ -1,0 +1,65 @@
+#include "LoopbackSupport.h"
+
+#include "tessaro/device/TestSignalSource.h"
+
+using namespace loopback;
+using namespace tessaro;
+
+namespace {
+
+// The strongest AM station the Test Signal Receiver has around its starting centre.
+std::int64_t StrongAmStation()
+{
+    for (const auto& station : TestSignalSource::StationsIn(7'100'000, 2'000'000.0))
+        if (station.kind == dsp::StationKind::AM)
+            return static_cast<std::int64_t>(station.frequency);
+    return 7'300'000;
+}
+
+struct ModeCase
+{
+    const char* name;
+    DeviceType type;
+};
+
+class EveryMode : public ::testing::TestWithParam<ModeCase>
+{
+};
+
+} // namespace
+
+TEST_P(EveryMode, OpensTunesAndDeliversMainRowsAndAudio)
+{
+    RunningServer server(QuietOptions());
+    Client client;
+    ASSERT_EQ(client.Open(server.Id(), static_cast<std::int32_t>(GetParam().type)), OpenResult::NoFailure);
+    Device* device = client.Device();
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(device->HaveExclusiveControl());
+    EXPECT_TRUE(device->Capabilities().networkStatistics);
+    EXPECT_TRUE(device->Capabilities().remoteInformation);
+    EXPECT_EQ(device->Capabilities().fullIq, GetParam().type == DeviceType::NetworkIqDevice);
+    EXPECT_EQ(device->State().centerFrequency, 7'100'000u);
+    EXPECT_EQ(device->LnaStateMax(7'100'000), 6u);
+    EXPECT_EQ(device->LnaStateMax(100'000'000), 9u); // asked of the server
+
+    client.Start(StrongAmStation());
+    Reports& got = client.Got();
+    EXPECT_TRUE(WaitFor([&] { return got.mainRows >= 5 && got.loudAudioBlocks >= 10; }))
+        << got.mainRows << " rows, " << got.loudAudioBlocks << " of " << got.audioBlocks << " audio blocks loud";
+    EXPECT_EQ(got.mainWidth.load(), 640u);
+    EXPECT_TRUE(WaitFor([&] { return got.statistics >= 2 && got.bitrate > 0 && got.remoteInformation > 0; }));
+    EXPECT_EQ(got.users.load(), 1u);
+
+    // A retune reaches the server: the main display follows the new centre.
+    EXPECT_TRUE(device->SetCenterFrequency(14'200'000));
+    const int rows = got.mainRows;
+    EXPECT_TRUE(WaitFor([&] { return got.mainRows > rows + 5; }));
+    EXPECT_EQ(got.disconnections.load(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(NetworkReceiver, EveryMode,
+                         ::testing::Values(ModeCase{"FullIq", DeviceType::NetworkIqDevice},
+                                           ModeCase{"ChannelIq", DeviceType::NetworkChannelIqDevice},
+                                           ModeCase{"Audio", DeviceType::NetworkAudioDevice}),
+                         [](const auto& info) { return std::string(info.param.name); });
