@@ -100,7 +100,7 @@ bool Device::AddReceiver(std::uint64_t* outId)
     if (_closed || !outId)
         return false;
     std::lock_guard lock(_receiversMutex);
-    if (_receivers.size() >= MaxReceivers)
+    if (_receivers.size() >= _receiverLimit)
         return false;
     const std::uint64_t id = nextReceiverId++;
     auto receiver = std::make_shared<Receiver>(*this, id);

@@ -45,8 +45,7 @@ enum class ChangedParamType : std::int32_t {
 class Device
 {
 public:
-    // A served device carries the receivers of all its network clients.
-    static constexpr std::size_t MaxReceivers = 160;
+    static constexpr std::size_t MaxReceivers = 10;
 
     Device(std::uint64_t id, std::string identifier, std::unique_ptr<IqSource> source, EventDispatcher& dispatcher);
     ~Device();
@@ -66,6 +65,8 @@ public:
     void Close();
 
     bool AddReceiver(std::uint64_t* outId);
+    // More than MaxReceivers: a served device carries the receivers of all its network clients.
+    void SetReceiverLimit(std::size_t limit) { _receiverLimit = limit; }
     bool RemoveReceiver(std::uint64_t id);
     void StartReceiver(std::uint64_t id);
     void StopReceiver(std::uint64_t id);
@@ -144,6 +145,7 @@ private:
     mutable std::mutex _receiversMutex;
     std::vector<std::shared_ptr<Receiver>> _receivers;
     std::vector<std::shared_ptr<Receiver>> _removedReceivers; // kept so that a stale address stays harmless
+    std::atomic<std::size_t> _receiverLimit{MaxReceivers};
 
     std::mutex _controlMutex; // Start, Stop and Close
     std::thread _stream;

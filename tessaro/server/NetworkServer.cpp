@@ -235,6 +235,8 @@ void NetworkServer::Run(const std::atomic<bool>* stopFlag, std::optional<Clock::
         Detach(*session);
     _sessions.clear();
     _firmware.Close();
+    _listener.Reset();
+    _discovery.Reset();
 }
 
 void NetworkServer::Accept(Clock::time_point now)

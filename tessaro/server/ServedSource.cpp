@@ -17,6 +17,9 @@ namespace {
 
 std::atomic<std::uint64_t> nextServedDeviceId{1};
 
+// Every client's receivers at the largest number of clients.
+constexpr std::size_t MaxReceivers = 16 * ClientSession::MaxReceivers;
+
 std::string FileName(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
@@ -49,6 +52,7 @@ Device* ServedSource::Acquire(std::string& why)
     }
     _device = std::make_unique<Device>(nextServedDeviceId++, _iqFile.empty() ? TestDeviceId : _iqFile,
                                        std::move(source), _dispatcher);
+    _device->SetReceiverLimit(MaxReceivers);
     _iqPeer = std::make_shared<DeviceIqPeer>();
     _iqPeer->Connect(reinterpret_cast<void*>(&ServedSource::OnIq), this);
     _device->iq.Set(_iqPeer);

@@ -241,28 +241,33 @@ TEST_F(NativeBackend, TheServerListRoundTripsInOrderWithEveryField)
     backend.SetConfigServerList(servers);
     EXPECT_EQ(backend.GetConfigServerList(), servers);
 
-    // The configured servers join the device list, after the engine's own entries and in order.
+    // The configured servers join the device list, after the engine's own entries and in order, one entry per
+    // streaming mode.
+    backend.SetGlobalSettingsConfig(QStringLiteral("{\"DeviceDiscoveryEnabled\": false}"));
     EXPECT_TRUE(backend.RefreshDeviceList(true));
     const QList<Backend::Device> devices = backend.GetDeviceList();
-    ASSERT_EQ(devices.size(), 5);
+    ASSERT_EQ(devices.size(), 11);
     EXPECT_EQ(devices[0].type, QStringLiteral("TEST"));
     EXPECT_EQ(devices[0].id, QStringLiteral("test-signal-0"));
     EXPECT_EQ(devices[0].displayName, QStringLiteral("Test Signal Receiver"));
     EXPECT_EQ(devices[0].deviceType, Backend::DeviceType::IqDevice);
     EXPECT_EQ(devices[1].type, QStringLiteral("FILE"));
-    const Backend::Device firstServer{QStringLiteral("SERVER"),
+    const Backend::Device firstServer{QStringLiteral("NETWORK-ZEPH"),
                                       Backend::DeviceType::NetworkIqDevice,
-                                      QStringLiteral("Shack"),
-                                      QStringLiteral("127.0.0.7:50000"),
+                                      QStringLiteral("Shack (Full IQ)"),
+                                      QStringLiteral("host=127.0.0.7;port=50000,source=0"),
                                       0,
                                       false,
                                       false,
                                       true};
     EXPECT_EQ(devices[2], firstServer);
-    EXPECT_EQ(devices[3].id, QStringLiteral("localhost:1"));
-    EXPECT_EQ(devices[3].breadcrum, 1u);
-    EXPECT_EQ(devices[4].displayName, QStringLiteral("::1:65535"));
-    EXPECT_EQ(devices[4].breadcrum, 2u);
+    EXPECT_EQ(devices[3].deviceType, Backend::DeviceType::NetworkChannelIqDevice);
+    EXPECT_EQ(devices[4].deviceType, Backend::DeviceType::NetworkAudioDevice);
+    EXPECT_EQ(devices[5].type, QStringLiteral("SERVER"));
+    EXPECT_EQ(devices[5].id, QStringLiteral("host=localhost;port=1,source=0"));
+    EXPECT_EQ(devices[5].breadcrum, 1u);
+    EXPECT_EQ(devices[8].displayName, QStringLiteral("::1:65535 (Full IQ)"));
+    EXPECT_EQ(devices[8].breadcrum, 2u);
 
     // An absent text is the engine's argument error; the stored list stays.
     Backend::Server absent;

@@ -63,3 +63,35 @@ INSTANTIATE_TEST_SUITE_P(NetworkReceiver, EveryMode,
                                            ModeCase{"ChannelIq", DeviceType::NetworkChannelIqDevice},
                                            ModeCase{"Audio", DeviceType::NetworkAudioDevice}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NetworkReceiver, ExclusiveControlBelongsToTheFirstClientUntilItLeaves)
+{
+    RunningServer server(QuietOptions());
+    Client first, second;
+    ASSERT_EQ(first.Open(server.Id(), static_cast<std::int32_t>(DeviceType::NetworkIqDevice)), OpenResult::NoFailure);
+    ASSERT_EQ(second.Open(server.Id(), static_cast<std::int32_t>(DeviceType::NetworkAudioDevice)),
+              OpenResult::NoFailure);
+    first.Start(StrongAmStation());
+    second.Start(StrongAmStation());
+    EXPECT_TRUE(first.Device()->HaveExclusiveControl());
+    EXPECT_FALSE(second.Device()->HaveExclusiveControl());
+
+    // The second may not move the shared settings; what the first sets reaches it.
+    EXPECT_FALSE(second.Device()->SetCenterFrequency(9'600'000));
+    second.Device()->UpdateState([](DeviceState& s) { s.biasT = true; });
+    EXPECT_TRUE(WaitFor([&] { return !second.Device()->State().biasT; })) << "not taken back";
+    ASSERT_TRUE(first.Device()->SetCenterFrequency(7'300'000));
+    EXPECT_TRUE(WaitFor([&] {
+        return second.Device()->State().centerFrequency == 7'300'000 &&
+               second.Got().Changed(ChangedParamType::CenterFrequency);
+    }));
+    EXPECT_TRUE(WaitFor([&] { return second.Got().users == 2; }));
+
+    first.Close();
+    EXPECT_TRUE(WaitFor([&] {
+        return second.Device()->HaveExclusiveControl() && second.Got().Changed(ChangedParamType::ExclusiveControl);
+    }));
+    EXPECT_TRUE(second.Device()->SetCenterFrequency(9'600'000));
+    const int rows = second.Got().mainRows;
+    EXPECT_TRUE(WaitFor([&] { return second.Got().mainRows > rows + 5; }));
+}
