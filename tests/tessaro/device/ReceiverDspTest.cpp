@@ -34,6 +34,9 @@ struct Deliveries
     std::atomic<int> powerReports{0};
     std::atomic<std::uint32_t> auxWidth{0}, audioWidth{0}, mpxWidth{0};
     std::atomic<int> auxRows{0}, audioRows{0}, mpxRows{0};
+    std::atomic<int> constellationBlocks{0};
+    std::uint16_t pi = 0;
+    std::string ps, textA, textB;
 };
 
 template <typename Peer, typename... Args> std::shared_ptr<Peer> Connect(Deliveries& d, void (*handler)(void*, Args...))
@@ -100,6 +103,20 @@ public:
             d, +[](void* c, std::uint64_t, const std::uint8_t*, std::uint32_t n) {
                 Of(c).audioWidth = n;
                 ++Of(c).audioRows;
+            }));
+        callbacks.rdsConstellation.Set(Connect<RdsConstellationPeer>(
+            d, +[](void* c, std::uint64_t, const float*, std::uint32_t) { ++Of(c).constellationBlocks; }));
+        callbacks.rdsUpdate.Set(Connect<RdsUpdatePeer>(
+            d, +[](void* c, std::uint64_t, std::int32_t type, std::uint16_t pi, const char* ps, const char* text,
+                   const char*, std::int32_t isA) {
+                Deliveries& d = Of(c);
+                std::lock_guard lock(d.mutex);
+                if (type == 1)
+                    d.pi = pi;
+                else if (type == 2)
+                    d.ps = ps;
+                else if (type == 3)
+                    (isA ? d.textA : d.textB) = text;
             }));
         callbacks.mpxFft.Set(Connect<MpxFftPeer>(
             d, +[](void* c, std::uint64_t, const std::uint8_t*, std::uint32_t n) {
@@ -239,4 +256,44 @@ TEST(ReceiverDsp, GainSetsTheLevelsAndStrongStationsAtHighGainOverload)
     test.device->SetIfGainReduction(20);
     Sleep(0.6);
     EXPECT_TRUE(test.d.overload);
+}
+
+TEST(ReceiverDsp, TestReceiverWfmStationsCarryRadioData)
+{
+    const std::uint64_t centre = 107'000'000;
+    TestReceiver test(centre, 2'000'000.0);
+    TestSignalSource::Station station;
+    for (const auto& s : TestSignalSource::StationsIn(centre, 2'000'000.0))
+        if (s.kind == dsp::StationKind::WFM && s.programme.piCode == 0xD3C2)
+            station = s;
+    ASSERT_EQ(station.programme.piCode, 0xD3C2);
+    test.Set([&](ReceiverSettings& s) {
+        s.demodulator = static_cast<std::int32_t>(Demodulator::WFM);
+        s.tuneFrequency = static_cast<std::int64_t>(station.frequency);
+        s.filterLower = -96000;
+        s.filterUpper = 96000;
+        s.rdsEnable = true;
+    });
+    test.Start();
+    auto all = [&] {
+        std::lock_guard lock(test.d.mutex);
+        return test.d.pi != 0 && !test.d.ps.empty() && !test.d.textA.empty() && !test.d.textB.empty();
+    };
+    for (int i = 0; i < 300 && !all(); ++i)
+        Sleep(0.1);
+    {
+        std::lock_guard lock(test.d.mutex);
+        EXPECT_EQ(test.d.pi, 0xD3C2);
+        EXPECT_EQ(test.d.ps, "ORVANTA ");
+        EXPECT_EQ(test.d.textA, station.programme.radioTexts[0]);
+        EXPECT_EQ(test.d.textB, station.programme.radioTexts[1]);
+    }
+    EXPECT_GT(test.d.constellationBlocks, 0);
+
+    // Off, no more points.
+    test.Set([](ReceiverSettings& s) { s.rdsEnable = false; });
+    Sleep(0.3);
+    const int blocks = test.d.constellationBlocks;
+    Sleep(0.6);
+    EXPECT_EQ(test.d.constellationBlocks, blocks);
 }
