@@ -8,6 +8,8 @@ packages=(
     libfftw3-dev libvolk2-dev portaudio19-dev nettle-dev
     nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth sox npm
+    # Another radio data encoder, for a test recording (tests/tessaro/dsp/make_rds_iq.py).
+    gr-rds
 )
 
 missing=()

@@ -6,7 +6,10 @@
 #include "tessaro/dsp/RdsCharacterSet.h"
 #include "tessaro/dsp/RdsDecoder.h"
 #include "tessaro/dsp/RdsGroupEncoder.h"
+#include "tessaro/file/WavIqFile.h"
 
+#include <QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <random>
 #include <set>
@@ -321,4 +324,58 @@ TEST(RdsDecoder, OffDeliversNothingAndARetuneOrResetStartsOver)
         EXPECT_EQ(f.updates.all.back().updateType == RdsUpdateType::Reset, false);
     }
     EXPECT_EQ(f.updates.pi.size(), 3u);
+}
+
+TEST(RdsDecoder, ReadsARecordingMadeByAnotherEncoder)
+{
+    // The groups come from GNU Radio's encoder, the modulation from GNU Radio's blocks (the script
+    // says how); setup installs them.
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/other_98000000HZ.wav";
+    const char* source = std::getenv("ORVANTA_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string script = std::string(source) + "/tests/tessaro/dsp/make_rds_iq.py";
+    ASSERT_EQ(std::system(("/usr/bin/python3 '" + script + "' '" + path + "' 8 > /dev/null 2>&1").c_str()), 0)
+        << "the recording could not be made (is gr-rds installed?)";
+    std::unique_ptr<tessaro::WavIqFile> file;
+    std::string why;
+    ASSERT_EQ(tessaro::WavIqFile::Open(path, file, why), tessaro::WavIqFile::OpenStatus::Ok) << why;
+
+    struct Sink : CollectingSink
+    {
+        void OnRdsUpdate(const RdsGroupDecoderUpdate& u) override
+        {
+            updates.Take(u);
+            if (u.updateType == RdsUpdateType::Ps && psSeconds < 0.0)
+                psSeconds = seconds;
+            if (u.updateType == RdsUpdateType::RadioText && textSeconds < 0.0)
+                textSeconds = seconds;
+        }
+        Updates updates;
+        double seconds = 0.0, psSeconds = -1.0, textSeconds = -1.0;
+    } sink;
+    ReceiverChain chain(sink);
+    ReceiverChainSettings settings;
+    settings.demodulator = Demodulator::WFM;
+    settings.tuneFrequency = static_cast<std::int64_t>(kCentre) + 200'000;
+    settings.filterLower = -96000;
+    settings.filterUpper = 96000;
+    settings.bandwidth = 192000;
+    settings.rdsEnable = true;
+    chain.Configure(settings);
+    std::vector<std::complex<float>> iq(16384);
+    for (std::uint64_t at = 0; at < file->Frames();) {
+        const std::size_t got = file->Read(at, iq.data(), iq.size());
+        ASSERT_GT(got, 0u);
+        chain.Process(reinterpret_cast<const Complex*>(iq.data()), got, file->SampleRate(), kCentre);
+        at += got;
+        sink.seconds = static_cast<double>(at) / file->SampleRate();
+    }
+    EXPECT_EQ(sink.updates.pi, std::vector<std::uint16_t>{0xD3C2});
+    EXPECT_EQ(sink.updates.ps, std::vector<std::string>{"ORVANTA "});
+    ASSERT_FALSE(sink.updates.textA.empty());
+    EXPECT_EQ(sink.updates.textA.front(), "Radio data from another encoder");
+    EXPECT_EQ(sink.updates.pty, std::vector<std::string>{"Pop Music"});
+    EXPECT_LT(sink.psSeconds, 5.0);
+    EXPECT_LT(sink.textSeconds, 5.0);
 }
