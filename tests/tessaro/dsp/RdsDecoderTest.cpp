@@ -332,9 +332,7 @@ TEST(RdsDecoder, ReadsARecordingMadeByAnotherEncoder)
     // says how); setup installs them.
     QTemporaryDir dir;
     const std::string path = dir.path().toStdString() + "/other_98000000HZ.wav";
-    const char* source = std::getenv("ORVANTA_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    const std::string script = std::string(source) + "/tests/tessaro/dsp/make_rds_iq.py";
+    const std::string script = std::string(ORVANTA_TEST_FIXTURES) + "/../tessaro/dsp/make_rds_iq.py";
     ASSERT_EQ(std::system(("/usr/bin/python3 '" + script + "' '" + path + "' 8 > /dev/null 2>&1").c_str()), 0)
         << "the recording could not be made (is gr-rds installed?)";
     std::unique_ptr<tessaro::WavIqFile> file;
