@@ -13,7 +13,7 @@ namespace tessaro::dsp {
 
 // The radio data decoder of one receiver: demodulator, block synchroniser and group decoder in a
 // row. Hands on each change the group decoder finds, and the constellation points in blocks of
-// kRdsConstellationPoints (a few a second).
+// kConstellationPoints (a few a second).
 class RdsDecoder
 {
 public:

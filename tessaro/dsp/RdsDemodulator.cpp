@@ -145,7 +145,8 @@ void RdsDemodulator::TakeSample(Complex x, std::vector<std::uint8_t>& bits, std:
     _phase += _frequency + kCarrierProportional * error;
     _phase = std::remainder(_phase, kTwoPi);
 
-    _amplitude += kAmplitudeAlpha * (std::abs(rotated) - _amplitude);
+    _amplitude = _amplitude > 0.0f ? _amplitude + kAmplitudeAlpha * (std::abs(rotated) - _amplitude)
+                                   : std::abs(rotated);
     const float scale = _amplitude > 0.0f ? 0.5f * kRdsConstellationRange / _amplitude : 0.0f;
     points.push_back(inPhase * scale);
     points.push_back(quadrature * scale);
