@@ -121,20 +121,29 @@ BENCHMARK(BM_WfmMonoChain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WfmStereoChain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WfmStereoRdsChain)->Unit(benchmark::kMillisecond);
 
-// CPU seconds of this thread for ten passes over `iq` (after one to settle); the best of three.
-double ChainSeconds(Chain kind, const std::vector<Complex>& iq, NullSink& sink)
+// The chains side by side: each pass over `iq` timed on its own in CPU seconds of this thread, the
+// chains taking turns, and the quickest pass of each kept, so that a busy moment of the machine
+// hurts none of them alone.
+struct Timings
 {
-    double best = 1e30;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        ReceiverChain chain(sink);
-        chain.Configure(Wfm(kind));
-        Feed(chain, iq);
-        sink.frames = 0;
-        const double start = ThreadSeconds();
-        for (int i = 0; i < 10; ++i)
-            Feed(chain, iq);
-        best = std::min(best, ThreadSeconds() - start);
-    }
+    double mono = 1e30, stereo = 1e30, rds = 1e30;
+};
+
+Timings TimeChains(const std::vector<Complex>& iq, int passes, NullSink& sink)
+{
+    ReceiverChain mono(sink), stereo(sink), rds(sink);
+    mono.Configure(Wfm(Chain::Mono));
+    stereo.Configure(Wfm(Chain::Stereo));
+    rds.Configure(Wfm(Chain::StereoRds));
+    Timings best;
+    for (int pass = 0; pass <= passes; ++pass)
+        for (auto [chain, seconds] :
+             {std::pair{&mono, &best.mono}, std::pair{&stereo, &best.stereo}, std::pair{&rds, &best.rds}}) {
+            const double start = ThreadSeconds();
+            Feed(*chain, iq);
+            if (pass > 0) // the first settles
+                *seconds = std::min(*seconds, ThreadSeconds() - start);
+        }
     return best;
 }
 
@@ -169,21 +178,20 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    // The headline figures: input samples per CPU second of this thread, over ten seconds of stream.
+    // The headline figures: input samples per CPU second of this thread.
     const std::vector<Complex> iq = MakeBand(1.0);
     NullSink sink;
-    const double mono = ChainSeconds(Chain::Mono, iq, sink);
-    const double stereo = ChainSeconds(Chain::Stereo, iq, sink);
-    const double rds = ChainSeconds(Chain::StereoRds, iq, sink);
-    const double samples = 10.0 * static_cast<double>(iq.size());
+    const Timings t = TimeChains(iq, 30, sink);
+    const double mono = t.mono, stereo = t.stereo, rds = t.rds;
+    const double samples = static_cast<double>(iq.size());
     std::printf("wfm_mono_chain_2.4MSps: %.1f MS/s per core\n", samples / mono / 1e6);
     std::printf("wfm_stereo_chain_2.4MSps: %.1f MS/s per core\n", samples / stereo / 1e6);
     std::printf("wfm_stereo_rds_chain_2.4MSps: %.1f MS/s per core\n", samples / rds / 1e6);
     std::printf("wfm_rds_cost_over_stereo: %.1f %%\n", 100.0 * (rds / stereo - 1.0));
     std::printf("wfm_stereo_over_mono: %.2f x\n", stereo / mono);
     std::printf("wfm_stereo_rds_over_mono: %.2f x\n", rds / mono);
-    std::printf("wfm_mono_chain_audio_frames_per_stream_second: %.0f frames\n",
-                static_cast<double>(sink.frames) / 10.0);
+    std::printf("wfm_chains_audio_frames_per_stream_second: %.0f frames\n",
+                static_cast<double>(sink.frames) / (3.0 * 31.0 * static_cast<double>(iq.size()) / kRate));
     std::printf("wfm_stereo_rds_chain_service_names_decoded: %d\n", sink.programServices > 0 ? 1 : 0);
 
     // The mono audio of a clean 1 kHz tone station, without de-emphasis or audio filters.
