@@ -20,11 +20,18 @@ namespace tessaro {
 // strong stations at high gain drive the converter into clipping.
 //
 // With diversity on, two antennas are combined: the second sees every station with a gain and a
-// phase of its own, and both pick up alike a carrier from a local interferer (Interferer()).
+// phase of its own, and both pick up alike a carrier from a local interferer (InterfererFrequency()).
+//
+// A receiver with two tuners has a second one, B: the same band plan with other channels on the
+// air, one antenna input, fewer LNA states and no HDR or diversity; it starts in the FM band.
 class TestSignalSource final : public IqSource
 {
 public:
-    TestSignalSource();
+    enum class Tuner { A, B };
+
+    explicit TestSignalSource(Tuner tuner = Tuner::A);
+
+    Tuner WhichTuner() const { return _tuner; }
 
     DeviceCapabilities Capabilities() const override;
     DeviceState InitialState() const override;
@@ -49,8 +56,8 @@ public:
         dsp::RdsProgramme programme; // WFM: what its radio data carry
         dsp::Complex secondAntenna{1.0f, 0.0f};
     };
-    // The stations inside `centerFrequency` ± 0.45 `sampleRate`, strongest first.
-    static std::vector<Station> StationsIn(std::uint64_t centerFrequency, double sampleRate);
+    // The stations of `tuner` inside `centerFrequency` ± 0.45 `sampleRate`, strongest first.
+    static std::vector<Station> StationsIn(std::uint64_t centerFrequency, double sampleRate, Tuner tuner = Tuner::A);
 
     struct Carrier
     {
@@ -66,6 +73,7 @@ public:
     static constexpr float kInterfererDbm = -50.0f;
 
 private:
+    Tuner _tuner;
     dsp::SignalSynthesizer _synth;
     std::uint64_t _bandCenter = ~0ull;
     double _bandRate = 0.0;
