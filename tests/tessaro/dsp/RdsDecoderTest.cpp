@@ -32,6 +32,19 @@ RdsProgramme Programme()
     return p;
 }
 
+// A WFM receiver at `offset` from the centre with the decoder on.
+ReceiverChainSettings RdsReceiver(std::int64_t offset)
+{
+    ReceiverChainSettings settings;
+    settings.demodulator = Demodulator::WFM;
+    settings.tuneFrequency = static_cast<std::int64_t>(kCentre) + offset;
+    settings.filterLower = -96000;
+    settings.filterUpper = 96000;
+    settings.bandwidth = 192000;
+    settings.rdsEnable = true;
+    return settings;
+}
+
 // What the group decoder reported.
 struct Updates
 {
@@ -224,12 +237,7 @@ struct ChainFixture : CollectingSink
         station.levelDb = -40.0f;
         station.rdsBits = std::make_shared<std::vector<std::uint8_t>>(RdsGroupEncoder::Round(Programme()));
         synth.Configure(rate, 1000.0, {station}, -150.0f);
-        settings.demodulator = Demodulator::WFM;
-        settings.tuneFrequency = static_cast<std::int64_t>(kCentre) + 300'000;
-        settings.filterLower = -96000;
-        settings.filterUpper = 96000;
-        settings.bandwidth = 192000;
-        settings.rdsEnable = true;
+        settings = RdsReceiver(300'000);
         chain.Configure(settings);
     }
     void Run(double seconds)
@@ -353,14 +361,7 @@ TEST(RdsDecoder, ReadsARecordingMadeByAnotherEncoder)
         double seconds = 0.0, psSeconds = -1.0, textSeconds = -1.0;
     } sink;
     ReceiverChain chain(sink);
-    ReceiverChainSettings settings;
-    settings.demodulator = Demodulator::WFM;
-    settings.tuneFrequency = static_cast<std::int64_t>(kCentre) + 200'000;
-    settings.filterLower = -96000;
-    settings.filterUpper = 96000;
-    settings.bandwidth = 192000;
-    settings.rdsEnable = true;
-    chain.Configure(settings);
+    chain.Configure(RdsReceiver(200'000));
     std::vector<std::complex<float>> iq(16384);
     for (std::uint64_t at = 0; at < file->Frames();) {
         const std::size_t got = file->Read(at, iq.data(), iq.size());
