@@ -85,6 +85,9 @@ dsp::ReceiverChainSettings ReceiverDsp::ChainSettings(const ReceiverSettings& r,
     s.squelchEnable = r.squelchEnable;
     s.squelchThreshold = r.squelchThreshold;
     s.samReportOffset = r.samReportOffset;
+    s.rdsEnable = r.rdsEnable;
+    s.rbdsStandard = r.rbdsStandard;
+    s.rdsResets = r.rdsResets;
     s.auxEnabled = r.auxEnabled;
     s.auxPreFilter = r.auxPreFilter;
     s.audioFftEnabled = r.audioFftEnabled;
@@ -113,11 +116,13 @@ void ReceiverDsp::Refresh(Receiver& receiver, bool force)
 
 void ReceiverDsp::Reset(Receiver& receiver)
 {
+    _receiver = &receiver;
     _chain.Reset();
     _aux.Reset();
     _audio.Reset();
     _mpx.Reset();
     Refresh(receiver, true);
+    _receiver = nullptr;
 }
 
 void ReceiverDsp::Stopped(Receiver&)
@@ -129,8 +134,8 @@ void ReceiverDsp::Stopped(Receiver&)
 
 void ReceiverDsp::Process(const IqBlock& block, Receiver& receiver)
 {
-    Refresh(receiver, false);
     _receiver = &receiver;
+    Refresh(receiver, false);
     _chain.Process(reinterpret_cast<const dsp::Complex*>(block.samples), block.count, block.sampleRate,
                    block.centerFrequency);
     _receiver = nullptr;
@@ -160,6 +165,18 @@ void ReceiverDsp::OnWfmStereo(bool pilotLocked)
 void ReceiverDsp::OnSamOffset(float offsetHz)
 {
     _receiver->DeliverSamOffset(offsetHz);
+}
+
+void ReceiverDsp::OnRdsUpdate(const dsp::RdsGroupDecoderUpdate& update)
+{
+    _receiver->DeliverRdsUpdate(static_cast<std::int32_t>(update.updateType), update.piCode,
+                                update.programService.c_str(), update.radioText.c_str(), update.programType.c_str(),
+                                update.isAText);
+}
+
+void ReceiverDsp::OnRdsConstellation(const float* points, std::size_t floats)
+{
+    _receiver->DeliverRdsConstellation(points, static_cast<std::uint32_t>(floats));
 }
 
 void ReceiverDsp::OnAuxSamples(const dsp::Complex* samples, std::size_t n, double sampleRate)

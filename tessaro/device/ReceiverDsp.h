@@ -40,6 +40,8 @@ private:
     void OnOverload(bool overload) override;
     void OnWfmStereo(bool pilotLocked) override;
     void OnSamOffset(float offsetHz) override;
+    void OnRdsUpdate(const dsp::RdsGroupDecoderUpdate& update) override;
+    void OnRdsConstellation(const float* points, std::size_t floats) override;
     void OnAuxSamples(const dsp::Complex* samples, std::size_t n, double sampleRate) override;
     void OnAudioSpectrumSamples(const float* samples, std::size_t n, double sampleRate) override;
     void OnMpxSamples(const float* samples, std::size_t n, double sampleRate) override;
@@ -47,7 +49,7 @@ private:
     void Refresh(Receiver& receiver, bool force);
 
     dsp::ReceiverChain _chain;
-    Receiver* _receiver = nullptr; // while Process runs
+    Receiver* _receiver = nullptr; // while Process or Reset runs
     std::uint64_t _settingsVersion = 0;
     ReceiverSettings _settings;
     AudioOutput _output;

@@ -112,6 +112,13 @@ std::shared_ptr<DeviceList> Engine::BuildDeviceList(bool discover) const
     file.displayName = FileDeviceName;
     file.readOnly = true;
     list->AddLast(file);
+    DeviceRecord dual;
+    dual.type = TestDeviceType;
+    dual.displayName = TestDualDeviceName;
+    dual.id = TestDualDeviceId;
+    dual.hasSecondaryReceiver = true;
+    dual.readOnly = true;
+    list->AddLast(dual);
     const std::vector<ServerRecord> servers = _store.ReadServers();
     std::uint32_t index = 0;
     for (const ServerRecord& server : servers) {
@@ -178,8 +185,24 @@ const DeviceList* Engine::GetDeviceList()
 OpenResult Engine::OpenDevice(const std::string& type, std::int32_t deviceType, const std::string& id, std::uint32_t,
                               std::uint64_t& outId)
 {
+    if (type == ServerDeviceType || type == NetworkDeviceType)
+        return OpenNetworkDevice(deviceType, id, outId);
+    const std::uint64_t deviceId = nextDeviceId++;
     std::unique_ptr<IqSource> source;
-    if (type == TestDeviceType) {
+    const bool twoTuners = type == TestDeviceType && id == TestDualDeviceId;
+    if (twoTuners) {
+        // A free tuner is taken at once, so that two opens at the same time never share one.
+        std::lock_guard lock(_mutex);
+        bool aTaken = false;
+        bool bTaken = false;
+        for (const auto& [openId, tuner] : _dualTuners)
+            (tuner == TestSignalSource::Tuner::A ? aTaken : bTaken) = true;
+        if (aTaken && bTaken)
+            return OpenResult::SourceAlreadyOpen;
+        const auto tuner = aTaken ? TestSignalSource::Tuner::B : TestSignalSource::Tuner::A;
+        _dualTuners.emplace(deviceId, tuner);
+        source = std::make_unique<TestSignalSource>(tuner);
+    } else if (type == TestDeviceType) {
         if (id != TestDeviceId)
             return OpenResult::SourceInvalidAddress;
         source = std::make_unique<TestSignalSource>();
@@ -195,14 +218,19 @@ OpenResult Engine::OpenDevice(const std::string& type, std::int32_t deviceType, 
             break;
         }
         source = std::make_unique<IqFileSource>(std::move(file), WavIqFile::CenterFrequencyFromName(id));
-        // A file can be played by several devices.
-        return AddDevice(std::make_unique<Device>(nextDeviceId++, id, std::move(source), _dispatcher), false, outId);
-    } else if (type == ServerDeviceType || type == NetworkDeviceType) {
-        return OpenNetworkDevice(deviceType, id, outId);
     } else {
         return OpenResult::InvalidParameter;
     }
-    return AddDevice(std::make_unique<Device>(nextDeviceId++, id, std::move(source), _dispatcher), true, outId);
+    auto device = std::make_unique<Device>(deviceId, id, std::move(source), _dispatcher);
+    std::lock_guard lock(_mutex);
+    // One receiver of hardware can be open once (once per tuner); a file can be played by several devices.
+    if (type != FileDeviceType && !twoTuners)
+        for (const auto& [openId, open] : _devices)
+            if (open->Identifier() == id)
+                return OpenResult::SourceAlreadyOpen;
+    _devices.emplace(deviceId, std::move(device));
+    outId = deviceId;
+    return OpenResult::NoFailure;
 }
 
 OpenResult Engine::OpenNetworkDevice(std::int32_t deviceType, const std::string& id, std::uint64_t& outId)
@@ -235,17 +263,7 @@ OpenResult Engine::OpenNetworkDevice(std::int32_t deviceType, const std::string&
     auto device = std::make_unique<Device>(nextDeviceId++, plainId, std::move(source), _dispatcher);
     network->Attach(*device);
     // Several clients of one server are the server's to limit.
-    return AddDevice(std::move(device), false, outId);
-}
-
-OpenResult Engine::AddDevice(std::unique_ptr<Device> device, bool exclusive, std::uint64_t& outId)
-{
     std::lock_guard lock(_mutex);
-    // One receiver of hardware can be open once.
-    if (exclusive)
-        for (const auto& [openId, open] : _devices)
-            if (open->Identifier() == device->Identifier())
-                return OpenResult::SourceAlreadyOpen;
     outId = device->Id();
     _devices.emplace(outId, std::move(device));
     return OpenResult::NoFailure;
@@ -262,6 +280,7 @@ bool Engine::CloseDevice(std::uint64_t id)
         device = found->second.get();
         _closedDevices.push_back(std::move(found->second));
         _devices.erase(found);
+        _dualTuners.erase(id);
     }
     device->Close();
     return true;

@@ -139,7 +139,7 @@ TEST_F(EngineSettings, TheServerListKeepsItsOrderAndJoinsTheDeviceList)
     root.SetGlobalSettingsConfig(QStringLiteral("{\"DeviceDiscoveryEnabled\": false}"));
     root.RefreshDeviceList(true);
     TessaroDeviceList devices = root.GetDeviceList();
-    EXPECT_EQ(devices.Count(), 8u);
+    EXPECT_EQ(devices.Count(), 9u);
     // A configured server that nothing answers for: not responding.
     std::uint64_t id = 0;
     EXPECT_EQ(root.OpenDevice(QStringLiteral("SERVER"), TessaroDeviceType::NetworkIqDevice,

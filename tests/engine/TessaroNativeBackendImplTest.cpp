@@ -246,12 +246,14 @@ TEST_F(NativeBackend, TheServerListRoundTripsInOrderWithEveryField)
     backend.SetGlobalSettingsConfig(QStringLiteral("{\"DeviceDiscoveryEnabled\": false}"));
     EXPECT_TRUE(backend.RefreshDeviceList(true));
     const QList<Backend::Device> devices = backend.GetDeviceList();
-    ASSERT_EQ(devices.size(), 11);
+    ASSERT_EQ(devices.size(), 12);
     EXPECT_EQ(devices[0].type, QStringLiteral("TEST"));
     EXPECT_EQ(devices[0].id, QStringLiteral("test-signal-0"));
     EXPECT_EQ(devices[0].displayName, QStringLiteral("Test Signal Receiver"));
     EXPECT_EQ(devices[0].deviceType, Backend::DeviceType::IqDevice);
     EXPECT_EQ(devices[1].type, QStringLiteral("FILE"));
+    EXPECT_EQ(devices[2].id, QStringLiteral("test-signal-dual"));
+    EXPECT_TRUE(devices[2].hasSecondaryReceiver);
     const Backend::Device firstServer{QStringLiteral("NETWORK-ZEPH"),
                                       Backend::DeviceType::NetworkIqDevice,
                                       QStringLiteral("Shack (Full IQ)"),
@@ -260,14 +262,14 @@ TEST_F(NativeBackend, TheServerListRoundTripsInOrderWithEveryField)
                                       false,
                                       false,
                                       true};
-    EXPECT_EQ(devices[2], firstServer);
-    EXPECT_EQ(devices[3].deviceType, Backend::DeviceType::NetworkChannelIqDevice);
-    EXPECT_EQ(devices[4].deviceType, Backend::DeviceType::NetworkAudioDevice);
-    EXPECT_EQ(devices[5].type, QStringLiteral("SERVER"));
-    EXPECT_EQ(devices[5].id, QStringLiteral("host=localhost;port=1,source=0"));
-    EXPECT_EQ(devices[5].breadcrum, 1u);
-    EXPECT_EQ(devices[8].displayName, QStringLiteral("::1:65535 (Full IQ)"));
-    EXPECT_EQ(devices[8].breadcrum, 2u);
+    EXPECT_EQ(devices[3], firstServer);
+    EXPECT_EQ(devices[4].deviceType, Backend::DeviceType::NetworkChannelIqDevice);
+    EXPECT_EQ(devices[5].deviceType, Backend::DeviceType::NetworkAudioDevice);
+    EXPECT_EQ(devices[6].type, QStringLiteral("SERVER"));
+    EXPECT_EQ(devices[6].id, QStringLiteral("host=localhost;port=1,source=0"));
+    EXPECT_EQ(devices[6].breadcrum, 1u);
+    EXPECT_EQ(devices[9].displayName, QStringLiteral("::1:65535 (Full IQ)"));
+    EXPECT_EQ(devices[9].breadcrum, 2u);
 
     // An absent text is the engine's argument error; the stored list stays.
     Backend::Server absent;

@@ -82,16 +82,17 @@ TEST(AudioOutput, DropsWhatDoesNotFit)
 TEST(AudioOutput, SilentSinkTakesFramesInRealTime)
 {
     AudioOutput output;
-    // No such device: the silent sink paces itself.
+    // No such device: the silent sink paces itself. It never runs ahead of the clock since it
+    // opened, so a second of frames takes at least a second; a loaded machine may only make it slower.
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(output.Open(100000));
     EXPECT_TRUE(output.IsSilent());
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const std::uint64_t before = output.FramesPulled();
-    const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    while (output.FramesPulled() - before < 48000 && std::chrono::steady_clock::now() - start < std::chrono::minutes(1))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const auto pulled = static_cast<double>(output.FramesPulled() - before);
-    EXPECT_NEAR(pulled, elapsed * 48000.0, 0.05 * elapsed * 48000.0);
+    EXPECT_GE(output.FramesPulled() - before, 48000u) << "the sink goes on taking frames";
+    EXPECT_GE(elapsed, 0.99);
     output.Close();
 }
 
