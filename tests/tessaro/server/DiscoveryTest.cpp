@@ -107,17 +107,18 @@ TEST(Discovery, ConfiguredServersAreListedOncePerMode)
     std::vector<DeviceRecord> entries;
     for (auto* node = client.Engine().GetDeviceList()->First(); node; node = node->next)
         entries.push_back(node->value);
-    ASSERT_EQ(entries.size(), 8u);
-    EXPECT_EQ(entries[2].type, NetworkDeviceType);
-    EXPECT_EQ(entries[2].displayName, "Shack (Full IQ)");
-    EXPECT_EQ(entries[3].displayName, "Shack (IQ Lite)");
-    EXPECT_EQ(entries[4].displayName, "Shack (Compact)");
-    EXPECT_EQ(entries[4].deviceType, static_cast<std::int32_t>(DeviceType::NetworkAudioDevice));
-    EXPECT_EQ(entries[2].id, "host=192.0.2.7;port=50000,source=0");
-    EXPECT_FALSE(entries[2].autoDiscovered);
-    EXPECT_EQ(entries[5].type, ServerDeviceType);
-    EXPECT_EQ(entries[5].displayName, "club.example:50010 (Full IQ)");
-    EXPECT_FALSE(entries[5].nZeph);
+    ASSERT_EQ(entries.size(), 9u);
+    // After the engine's own three entries.
+    EXPECT_EQ(entries[3].type, NetworkDeviceType);
+    EXPECT_EQ(entries[3].displayName, "Shack (Full IQ)");
+    EXPECT_EQ(entries[4].displayName, "Shack (IQ Lite)");
+    EXPECT_EQ(entries[5].displayName, "Shack (Compact)");
+    EXPECT_EQ(entries[5].deviceType, static_cast<std::int32_t>(DeviceType::NetworkAudioDevice));
+    EXPECT_EQ(entries[3].id, "host=192.0.2.7;port=50000,source=0");
+    EXPECT_FALSE(entries[3].autoDiscovered);
+    EXPECT_EQ(entries[6].type, ServerDeviceType);
+    EXPECT_EQ(entries[6].displayName, "club.example:50010 (Full IQ)");
+    EXPECT_FALSE(entries[6].nZeph);
 }
 
 TEST(Discovery, TheFirmwareEndpointAnswersTheVersionQuery)
