@@ -43,7 +43,8 @@ struct Announcement
     std::uint16_t version = 1;
     std::uint8_t kind = 2;
     std::uint32_t token = 0;
-    std::uint16_t port = 0; // of the server's TCP service
+    std::uint64_t instance = 0; // the same for every answer of one server, however it was reached
+    std::uint16_t port = 0;     // of the server's TCP service
     std::string name;
     std::vector<AnnouncedSource> sources;
 
@@ -53,6 +54,7 @@ struct Announcement
         io(version);
         io(kind);
         io(token);
+        io(instance);
         io(port);
         io.Text(name, 64);
         io.Array(sources, MaxAnnouncedSources, [&](AnnouncedSource& source) {

@@ -576,11 +576,18 @@ struct ReceiverUpdate
     }
 };
 
+// Answered, like a query, with the result under its token.
 struct Seek
 {
     static constexpr FrameType Type = FrameType::Seek;
+    std::uint32_t token = 0;
     std::uint32_t seconds = 0;
-    template <typename Io> void Visit(Io& io) { io(seconds); }
+
+    template <typename Io> void Visit(Io& io)
+    {
+        io(token);
+        io(seconds);
+    }
 };
 
 // The whole frame of a message.

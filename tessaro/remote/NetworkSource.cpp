@@ -175,6 +175,21 @@ void NetworkSource::TakeLimits(const DeviceState& state, const SourceLimits& lim
     Remember(QueryKind::AcceptsCenterFrequency, state.centerFrequency, 0.0, 1);
 }
 
+template <typename Build>
+std::optional<std::int64_t> NetworkSource::Exchange(std::unique_lock<std::mutex>& lock, Build&& build) const
+{
+    if (_lost || _stop || !_device)
+        return std::nullopt;
+    const std::uint32_t token = ++_nextToken;
+    _pending[token];
+    Send(build(token));
+    _answered.wait_for(lock, std::chrono::milliseconds(QueryTimeoutMs),
+                       [&] { return _pending[token].has_value() || _lost || _stop; });
+    const std::optional<std::int64_t> answer = _pending[token];
+    _pending.erase(token);
+    return answer;
+}
+
 std::int64_t NetworkSource::Ask(QueryKind kind, std::uint64_t frequency, double sampleRate, std::int64_t fallback) const
 {
     const std::uint8_t k = static_cast<std::uint8_t>(kind);
@@ -183,20 +198,14 @@ std::int64_t NetworkSource::Ask(QueryKind kind, std::uint64_t frequency, double 
     std::unique_lock lock(_limitsMutex);
     if (auto found = _cache.find(key); found != _cache.end())
         return found->second;
-    if (_lost || _stop || !_device)
-        return fallback;
-    const std::uint32_t token = ++_nextToken;
-    _pending[token];
-    Query query;
-    query.token = token;
-    query.kind = k;
-    query.frequency = frequency;
-    query.sampleRate = sampleRate;
-    Send(Encode(query));
-    _answered.wait_for(lock, std::chrono::milliseconds(QueryTimeoutMs),
-                       [&] { return _pending[token].has_value() || _lost || _stop; });
-    const std::optional<std::int64_t> answer = _pending[token];
-    _pending.erase(token);
+    const std::optional<std::int64_t> answer = Exchange(lock, [&](std::uint32_t token) {
+        Query query;
+        query.token = token;
+        query.kind = k;
+        query.frequency = frequency;
+        query.sampleRate = sampleRate;
+        return Encode(query);
+    });
     if (!answer)
         return fallback;
     Remember(kind, frequency, sampleRate, *answer);
@@ -248,10 +257,14 @@ bool NetworkSource::Seek(std::uint32_t seconds)
 {
     if (!_control || _lost || !_capabilities.streamSeeking)
         return false;
-    protocol::Seek message;
-    message.seconds = seconds;
-    Send(Encode(message));
-    return true;
+    std::unique_lock lock(_limitsMutex);
+    const auto answer = Exchange(lock, [&](std::uint32_t token) {
+        protocol::Seek message;
+        message.token = token;
+        message.seconds = seconds;
+        return Encode(message);
+    });
+    return answer.value_or(0) != 0;
 }
 
 std::size_t NetworkSource::Read(std::complex<float>* out, std::size_t count, const DeviceState& state)

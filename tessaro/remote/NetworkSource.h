@@ -97,6 +97,10 @@ private:
 
     bool FullIq() const { return _deviceType == 2; }
     std::int64_t Ask(protocol::QueryKind kind, std::uint64_t frequency, double sampleRate, std::int64_t fallback) const;
+    // Sends the request that `build` makes for a token and waits for the answer; none when it does
+    // not come in time or the connection is gone. Called with the limits lock held.
+    template <typename Build>
+    std::optional<std::int64_t> Exchange(std::unique_lock<std::mutex>& lock, Build&& build) const;
     void Remember(protocol::QueryKind kind, std::uint64_t frequency, double sampleRate, std::int64_t value) const;
     void TakeLimits(const DeviceState& state, const protocol::SourceLimits& limits);
     void Send(std::vector<std::uint8_t> frame) const;

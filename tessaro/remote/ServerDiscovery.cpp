@@ -50,7 +50,8 @@ std::vector<DiscoveredServer> DiscoverServers(std::uint16_t discoveryPort, int w
     }
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(windowMs);
-    std::set<std::pair<std::string, std::uint16_t>> seen;
+    // A server reached on several addresses (loopback and the network) answers each time.
+    std::set<std::uint64_t> seen;
     std::uint8_t buffer[MaxDatagram + 1];
     for (;;) {
         const auto left =
@@ -67,10 +68,10 @@ std::vector<DiscoveredServer> DiscoverServers(std::uint16_t discoveryPort, int w
         if (n <= 0 || !ReadAnnouncement(buffer, static_cast<std::size_t>(n), announcement) ||
             announcement.token != query.token)
             continue;
+        if (!seen.insert(announcement.instance).second)
+            continue;
         char text[INET_ADDRSTRLEN] = {};
         inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
-        if (!seen.insert({text, announcement.port}).second)
-            continue;
         servers.push_back({text, announcement.port, announcement.name, std::move(announcement.sources)});
     }
     return servers;

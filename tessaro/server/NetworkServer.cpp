@@ -115,6 +115,8 @@ bool NetworkServer::Open(std::string& why)
         char host[256] = {};
         _name = gethostname(host, sizeof host - 1) == 0 && host[0] ? host : "Orvanta";
     }
+    const Digest256 random = RandomNonce();
+    std::memcpy(&_instance, random.data(), sizeof _instance);
     _sources.clear();
     _sources.push_back(std::make_unique<ServedSource>(std::string(), _dispatcher));
     for (const std::string& path : _options.iqFiles) {
@@ -441,8 +443,10 @@ bool NetworkServer::OnMessage(ClientSession& session, const Frame& frame)
         protocol::Seek seek;
         if (!Decode(frame, seek))
             return false;
-        if (control)
-            device->SetSeek(seek.seconds);
+        QueryReply reply;
+        reply.token = seek.token;
+        reply.value = control && device->SetSeek(seek.seconds) ? 1 : 0;
+        session.Send(Encode(reply));
         return true;
     }
     case FrameType::Query: {
@@ -607,6 +611,7 @@ void NetworkServer::AnswerDiscovery()
             continue;
         Announcement announcement;
         announcement.token = query.token;
+        announcement.instance = _instance;
         announcement.port = _port;
         announcement.name = _name;
         for (const auto& source : _sources)

@@ -76,6 +76,7 @@ private:
     std::atomic<bool> _stopRequested{false};
     std::uint16_t _port = 0;
     std::uint16_t _discoveryPort = 0;
+    std::uint64_t _instance = 0;
 };
 
 // Applies the settings a client in control asks for through the device's own checks.

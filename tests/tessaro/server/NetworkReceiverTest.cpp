@@ -95,3 +95,51 @@ TEST(NetworkReceiver, ExclusiveControlBelongsToTheFirstClientUntilItLeaves)
     const int rows = second.Got().mainRows;
     EXPECT_TRUE(WaitFor([&] { return second.Got().mainRows > rows + 5; }));
 }
+
+namespace {
+
+struct Playback
+{
+    std::atomic<std::uint32_t> total{0}, current{0};
+    std::atomic<int> stops{0};
+};
+
+void OnPlayback(void* c, std::uint64_t, std::uint32_t total, std::uint32_t current, std::int32_t stop)
+{
+    auto* p = static_cast<Playback*>(c);
+    p->total = total;
+    p->current = current;
+    p->stops += stop != 0;
+}
+
+} // namespace
+
+TEST(NetworkReceiver, AServedRecordingReportsItsPositionSeeksAndEnds)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/served_7100000HZ.wav";
+    ASSERT_EQ(std::system(("sox -q -n -r 64000 -c 2 -b 16 -e signed-integer '" + path + "' synth 3 sine 3000").c_str()),
+              0);
+    ServerOptions options = QuietOptions();
+    options.iqFiles = {path};
+    RunningServer server(options);
+    Client client;
+    ASSERT_EQ(client.Open(server.Id(1), static_cast<std::int32_t>(DeviceType::NetworkChannelIqDevice)),
+              OpenResult::NoFailure);
+    Device* device = client.Device();
+    EXPECT_TRUE(device->Capabilities().streamSeeking);
+    EXPECT_EQ(device->State().sampleRate, 64000.0);
+    EXPECT_FALSE(device->SetSampleRate(2'000'000.0));
+    client.Start(7'103'000);
+    Playback playback;
+    auto peer = std::make_shared<PlaybackStatsPeer>();
+    peer->Connect(reinterpret_cast<void*>(&OnPlayback), &playback);
+    device->FindReceiver(client.ReceiverId())->Callbacks().playbackStats.Set(peer);
+
+    EXPECT_TRUE(WaitFor([&] { return playback.total == 3; }));
+    EXPECT_FALSE(device->SetSeek(4)); // beyond the end
+    EXPECT_TRUE(device->SetSeek(2));
+    EXPECT_TRUE(WaitFor([&] { return playback.stops > 0; }));
+    EXPECT_EQ(playback.current.load(), 3u);
+    peer->Connect(nullptr, nullptr);
+}
