@@ -11,12 +11,16 @@ std::string Sha256Hex(const std::string& data)
     sha256_ctx context;
     sha256_init(&context);
     sha256_update(&context, data.size(), reinterpret_cast<const std::uint8_t*>(data.data()));
-    std::uint8_t digest[SHA256_DIGEST_SIZE];
-    sha256_digest(&context, sizeof digest, digest);
+    Digest256 digest{};
+    sha256_digest(&context, digest.size(), digest.data());
+    return DigestHex(digest);
+}
 
+std::string DigestHex(const Digest256& digest)
+{
     static constexpr char digits[] = "0123456789abcdef";
     std::string text;
-    text.reserve(2 * sizeof digest);
+    text.reserve(2 * digest.size());
     for (std::uint8_t byte : digest) {
         text.push_back(digits[byte >> 4]);
         text.push_back(digits[byte & 0x0f]);

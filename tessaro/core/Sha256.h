@@ -12,6 +12,9 @@ using Digest256 = std::array<std::uint8_t, 32>;
 // SHA-256 of `data` as 64 lower-case hexadecimal digits.
 std::string Sha256Hex(const std::string& data);
 
+// A digest as 64 lower-case hexadecimal digits.
+std::string DigestHex(const Digest256& digest);
+
 // HMAC-SHA256 of `data` under `key`.
 Digest256 HmacSha256(const std::uint8_t* key, std::size_t keyLength, const std::uint8_t* data, std::size_t length);
 

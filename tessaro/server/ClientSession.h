@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tessaro {
@@ -55,6 +56,7 @@ public:
     Clock::time_point lastActivity;
     Clock::time_point opened;
     Clock::time_point finishBy;
+    std::optional<Clock::time_point> partialSince; // a frame begun and not yet whole
 
     // Once open.
     ServedSource* source = nullptr;

@@ -22,7 +22,6 @@ using namespace protocol;
 
 namespace {
 
-constexpr auto GreetingTime = std::chrono::seconds(10);
 constexpr auto SilenceLimit = std::chrono::seconds(30);
 constexpr std::size_t ReadBudget = 256 * 1024; // per client and turn, so that no client starves the others
 
@@ -286,10 +285,18 @@ void NetworkServer::ReadFrom(ClientSession& session, Clock::time_point now)
         FrameParser& parser = session.Parser();
         parser.Feed(buffer, static_cast<std::size_t>(n));
         Frame frame;
-        while (session.phase != ClientSession::Phase::Closing && !session.Gone() && parser.Next(frame))
+        bool whole = false;
+        while (session.phase != ClientSession::Phase::Closing && !session.Gone() && parser.Next(frame)) {
+            whole = true;
             OnFrame(session, frame, now);
+        }
         if (parser.Failed())
             return Lose(session);
+        // The clock of a frame's arrival starts with its first byte.
+        if (parser.Buffered() == 0)
+            session.partialSince.reset();
+        else if (whole || !session.partialSince)
+            session.partialSince = now;
     }
 }
 
@@ -556,9 +563,15 @@ void NetworkServer::Tick(Clock::time_point now, bool second)
         ClientSession& session = *s;
         if (session.Gone())
             continue;
+        // A sender that dribbles a frame out goes like one that stopped.
+        if (session.phase != ClientSession::Phase::Closing && session.partialSince &&
+            now - *session.partialSince > std::chrono::seconds(_options.frameSeconds)) {
+            Lose(session);
+            continue;
+        }
         switch (session.phase) {
         case ClientSession::Phase::Greeting:
-            if (now - session.connected > GreetingTime)
+            if (now - session.connected > std::chrono::seconds(_options.frameSeconds))
                 Lose(session);
             break;
         case ClientSession::Phase::Open:

@@ -44,8 +44,10 @@ struct ServerOptions
     std::uint16_t firmwarePort = 8080;
     bool help = false;
 
-    // Not options: what a client may have waiting before it counts as not keeping up.
+    // Not options: what a client may have waiting before it counts as not keeping up, and how long
+    // it may take for one frame (its first one included) before it counts as gone.
     std::size_t sendQueueLimit = 32u << 20;
+    long frameSeconds = 10;
 };
 
 // Reads the argument list ("--server" first or not); false with `why` for anything it does not take.

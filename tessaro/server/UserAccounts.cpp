@@ -16,17 +16,6 @@ namespace {
 
 constexpr std::size_t MaxFileSize = 1u << 20;
 
-std::string Hex(const Digest256& digest)
-{
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    for (std::uint8_t byte : digest) {
-        text.push_back(digits[byte >> 4]);
-        text.push_back(digits[byte & 0x0f]);
-    }
-    return text;
-}
-
 } // namespace
 
 bool UserAccounts::Load(const std::string& path, bool missingIsEmpty, UserAccounts& accounts, std::string& why)
@@ -81,7 +70,7 @@ bool UserAccounts::Save(const std::string& path, std::string& why) const
 {
     nlohmann::json users = nlohmann::json::array();
     for (const auto& [name, digest] : _users)
-        users.push_back({{"Name", name}, {"PasswordSha256", Hex(digest)}});
+        users.push_back({{"Name", name}, {"PasswordSha256", DigestHex(digest)}});
     const nlohmann::json document = {{"Users", users}};
     return WriteFileAtomically(path, document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace), why);
 }

@@ -177,6 +177,10 @@ public:
     {
         return _engine->OpenDevice(tessaro::NetworkDeviceType, deviceType, id, 0, _id);
     }
+    tessaro::OpenResult Open(const tessaro::DeviceRecord& entry)
+    {
+        return _engine->OpenDevice(entry.type, entry.deviceType, entry.id, entry.breadcrum, _id);
+    }
 
     // Registers every report, starts the device and one receiver tuned to `frequency`.
     void Start(std::int64_t frequency, tessaro::Demodulator demodulator = tessaro::Demodulator::AM)

@@ -28,11 +28,25 @@ class EveryMode : public ::testing::TestWithParam<ModeCase>
 
 } // namespace
 
-TEST_P(EveryMode, OpensTunesAndDeliversMainRowsAndAudio)
+TEST_P(EveryMode, IsListedOpensTunesAndDeliversMainRowsAndAudio)
 {
     RunningServer server(QuietOptions());
     Client client;
-    ASSERT_EQ(client.Open(server.Id(), static_cast<std::int32_t>(GetParam().type)), OpenResult::NoFailure);
+    ServerRecord configured;
+    configured.ip_address = "127.0.0.1";
+    configured.port = server.Port();
+    configured.display_name = "Loopback";
+    configured.nzeph = true;
+    ASSERT_TRUE(client.Engine().Store().WriteServers({configured}));
+    client.Engine().Store().WriteDocument(GlobalSettingsDocument, R"({"DeviceDiscoveryEnabled": false})");
+    client.Engine().RefreshDeviceList(true);
+    const DeviceRecord* entry = nullptr;
+    for (auto* node = client.Engine().GetDeviceList()->First(); node; node = node->next)
+        if (node->value.type == NetworkDeviceType &&
+            node->value.deviceType == static_cast<std::int32_t>(GetParam().type))
+            entry = &node->value;
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(client.Open(*entry), OpenResult::NoFailure);
     Device* device = client.Device();
     ASSERT_NE(device, nullptr);
     EXPECT_TRUE(device->HaveExclusiveControl());

@@ -142,3 +142,36 @@ TEST(ServerLimits, AClientThatStopsReadingIsDroppedAndTheOthersGoOn)
     EXPECT_EQ(received.substr(received.size() - last.size()), std::string(last.begin(), last.end()));
     EXPECT_EQ(good.Got().disconnections.load(), 0);
 }
+
+TEST(ServerLimits, APeerThatDribblesOrSaysNothingIsDropped)
+{
+    ServerOptions options = QuietOptions();
+    options.frameSeconds = 1;
+    RunningServer server(options);
+    struct Case
+    {
+        const char* name;
+        std::size_t bytesSent; // of an Open frame, one every 100 ms
+    };
+    const auto open = protocol::Encode(protocol::Open{});
+    for (const Case& c : {Case{"silent", 0}, Case{"dribbling", open.size() - 1}}) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        protocol::FileDescriptor fd = protocol::ConnectTcp("127.0.0.1", server.Port(), 5000, why);
+        fcntl(fd.Get(), F_SETFL, 0);
+        std::atomic<bool> closed{false};
+        std::thread reader([&] {
+            char buffer[4096];
+            while (recv(fd.Get(), buffer, sizeof buffer, 0) > 0) {
+            }
+            closed = true;
+        });
+        for (std::size_t i = 0; i < c.bytesSent && !closed; ++i) {
+            send(fd.Get(), open.data() + i, 1, MSG_NOSIGNAL);
+            std::this_thread::sleep_for(100ms);
+        }
+        EXPECT_TRUE(WaitFor([&] { return closed; })) << "still connected";
+        shutdown(fd.Get(), SHUT_RDWR);
+        reader.join();
+    }
+}
