@@ -170,7 +170,7 @@ TEST(ServerLimits, APeerThatDribblesOrSaysNothingIsDropped)
             send(fd.Get(), open.data() + i, 1, MSG_NOSIGNAL);
             std::this_thread::sleep_for(100ms);
         }
-        EXPECT_TRUE(WaitFor([&] { return closed; })) << "still connected";
+        EXPECT_TRUE(WaitFor([&] { return closed.load(); })) << "still connected";
         shutdown(fd.Get(), SHUT_RDWR);
         reader.join();
     }
