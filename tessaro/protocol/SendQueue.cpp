@@ -10,12 +10,12 @@ bool SendQueue::Push(SharedFrame frame, bool media)
     if (!frame || frame->empty())
         return true;
     std::lock_guard lock(_mutex);
-    if (media && _bytes + frame->size() > _limit) {
+    if (_bytes + frame->size() > (media ? _limit : 2 * _limit)) {
         _overflowed = true;
         return false;
     }
     _bytes += frame->size();
-    _frames.push_back({std::move(frame), media});
+    _frames.push_back(std::move(frame));
     return true;
 }
 
@@ -28,7 +28,7 @@ SendQueue::FlushResult SendQueue::Flush(int fd)
 {
     std::lock_guard lock(_mutex);
     while (!_frames.empty()) {
-        const auto& frame = *_frames.front().frame;
+        const auto& frame = *_frames.front();
         const ssize_t n = send(fd, frame.data() + _offset, frame.size() - _offset, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0) {
             if (errno == EINTR)
@@ -45,18 +45,14 @@ SendQueue::FlushResult SendQueue::Flush(int fd)
     return FlushResult::Done;
 }
 
-void SendQueue::DropMedia()
+void SendQueue::DropPending()
 {
     std::lock_guard lock(_mutex);
-    std::deque<Entry> kept;
-    for (std::size_t i = 0; i < _frames.size(); ++i) {
-        Entry& entry = _frames[i];
-        if (entry.media && !(i == 0 && _offset > 0))
-            _bytes -= entry.frame->size();
-        else
-            kept.push_back(std::move(entry));
+    const std::size_t keep = _offset > 0 ? 1 : 0;
+    while (_frames.size() > keep) {
+        _bytes -= _frames.back()->size();
+        _frames.pop_back();
     }
-    _frames.swap(kept);
 }
 
 bool SendQueue::Empty() const

@@ -13,8 +13,8 @@ using SharedFrame = std::shared_ptr<const std::vector<std::uint8_t>>;
 
 // The frames waiting for one peer's socket. Producers on any thread push; the connection's own
 // thread writes what the socket takes without ever blocking. Media (samples, rows, audio) is
-// refused once `limit` bytes wait, and the queue remembers that it overflowed; control frames
-// always go in.
+// refused once `limit` bytes wait, anything once twice that wait (a peer that asks without
+// reading), and the queue remembers that it overflowed.
 class SendQueue
 {
 public:
@@ -27,8 +27,8 @@ public:
     // Writes until the socket would block or nothing waits.
     FlushResult Flush(int fd);
 
-    // Drops the media that has not started to go out.
-    void DropMedia();
+    // Drops what has not started to go out.
+    void DropPending();
 
     bool Empty() const;
     std::size_t Bytes() const;
@@ -36,15 +36,9 @@ public:
     std::size_t Limit() const { return _limit; }
 
 private:
-    struct Entry
-    {
-        SharedFrame frame;
-        bool media;
-    };
-
     const std::size_t _limit;
     mutable std::mutex _mutex;
-    std::deque<Entry> _frames;
+    std::deque<SharedFrame> _frames;
     std::size_t _offset = 0; // of the front frame, already written
     std::size_t _bytes = 0;
     bool _overflowed = false;

@@ -526,7 +526,7 @@ void NetworkServer::Refuse(ClientSession& session, OpenResult result, Clock::tim
 void NetworkServer::Disconnect(ClientSession& session, std::uint32_t reason, Clock::time_point now)
 {
     Detach(session);
-    session.Queue().DropMedia();
+    session.Queue().DropPending();
     protocol::Disconnect message;
     message.reason = reason;
     session.Send(Encode(message));

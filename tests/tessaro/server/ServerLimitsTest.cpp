@@ -96,16 +96,16 @@ TEST(ServerLimits, DisconnectionsCarryTheirReasons)
 
 namespace {
 
-// Opens a full-IQ stream by hand and then stops reading.
-protocol::FileDescriptor StalledClient(std::uint16_t port)
+// Opens a stream by hand (full IQ that streams, or audio that does not) and then never reads.
+protocol::FileDescriptor StalledClient(std::uint16_t port, bool streaming)
 {
     std::string why;
     protocol::FileDescriptor fd = protocol::ConnectTcp("127.0.0.1", port, 5000, why);
     fcntl(fd.Get(), F_SETFL, 0);
     protocol::Open open;
-    open.deviceType = 2;
+    open.deviceType = streaming ? 2 : 3;
     protocol::Stream stream;
-    stream.on = true;
+    stream.on = streaming;
     for (const auto& frame : {protocol::Encode(open), protocol::Encode(stream)})
         protocol::WriteFully(fd.Get(), frame.data(), frame.size(), 5000);
     return fd;
@@ -115,32 +115,52 @@ protocol::FileDescriptor StalledClient(std::uint16_t port)
 
 TEST(ServerLimits, AClientThatStopsReadingIsDroppedAndTheOthersGoOn)
 {
-    ServerOptions options = QuietOptions();
-    options.sendQueueLimit = 1u << 20;
-    RunningServer server(options);
-    Client good;
-    ASSERT_EQ(good.Open(server.Id(), 2), OpenResult::NoFailure);
-    good.Start(7'300'000);
-    protocol::FileDescriptor stalled = StalledClient(server.Port());
-    EXPECT_TRUE(WaitFor([&] { return good.Got().users == 2; }));
-    // The stalled client goes (its last frame says why); the good one keeps its rows coming.
-    EXPECT_TRUE(WaitFor([&] { return good.Got().users == 1; }));
-    const int rows = good.Got().mainRows;
-    EXPECT_TRUE(WaitFor([&] { return good.Got().mainRows > rows + 10; }));
-    std::string received;
-    char buffer[65536];
-    ssize_t n;
-    timeval timeout{10, 0};
-    setsockopt(stalled.Get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    while ((n = recv(stalled.Get(), buffer, sizeof buffer, 0)) > 0)
-        received.append(buffer, static_cast<std::size_t>(n));
-    EXPECT_EQ(n, 0) << "the server ends the stream";
-    protocol::Disconnect why;
-    why.reason = 3;
-    const auto last = protocol::Encode(why);
-    ASSERT_GE(received.size(), last.size());
-    EXPECT_EQ(received.substr(received.size() - last.size()), std::string(last.begin(), last.end()));
-    EXPECT_EQ(good.Got().disconnections.load(), 0);
+    struct Case
+    {
+        const char* name;
+        bool streaming; // else it asks (pings) without end
+    };
+    for (const Case& c : {Case{"streaming", true}, Case{"asking", false}}) {
+        SCOPED_TRACE(c.name);
+        ServerOptions options = QuietOptions();
+        options.sendQueueLimit = 1u << 20;
+        RunningServer server(options);
+        Client good;
+        ASSERT_EQ(good.Open(server.Id(), 2), OpenResult::NoFailure);
+        good.Start(7'300'000);
+        protocol::FileDescriptor stalled = StalledClient(server.Port(), c.streaming);
+        EXPECT_TRUE(WaitFor([&] { return good.Got().users == 2; }));
+        std::atomic<bool> asking{!c.streaming};
+        std::thread asker([&] {
+            const auto ping = protocol::Encode(protocol::Ping{});
+            std::vector<std::uint8_t> pings;
+            for (int i = 0; i < 1000; ++i)
+                pings.insert(pings.end(), ping.begin(), ping.end());
+            while (asking && protocol::WriteFully(stalled.Get(), pings.data(), pings.size(), 100)) {
+            }
+        });
+
+        // The stalled client goes (its last frame says why); the good one keeps its rows coming.
+        EXPECT_TRUE(WaitFor([&] { return good.Got().users == 1; }));
+        asking = false;
+        asker.join();
+        const int rows = good.Got().mainRows;
+        EXPECT_TRUE(WaitFor([&] { return good.Got().mainRows > rows + 10; }));
+        std::string received;
+        char buffer[65536];
+        ssize_t n;
+        timeval timeout{10, 0};
+        setsockopt(stalled.Get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        while ((n = recv(stalled.Get(), buffer, sizeof buffer, 0)) > 0)
+            received.append(buffer, static_cast<std::size_t>(n));
+        EXPECT_EQ(n, 0) << "the server ends the stream";
+        protocol::Disconnect why;
+        why.reason = 3;
+        const auto last = protocol::Encode(why);
+        ASSERT_GE(received.size(), last.size());
+        EXPECT_EQ(received.substr(received.size() - last.size()), std::string(last.begin(), last.end()));
+        EXPECT_EQ(good.Got().disconnections.load(), 0);
+    }
 }
 
 TEST(ServerLimits, APeerThatDribblesOrSaysNothingIsDropped)
