@@ -14,6 +14,16 @@ double ITessaroReceiver::GetMaxDemodBandwidth()
     return TESSARO_CALL(tessaro_ITessaroReceiver_GetMaxDemodBandwidth, cPtr);
 }
 
+std::uint64_t ITessaroReceiver::GetAudioUnderruns()
+{
+    return TESSARO_CALL(tessaro_ITessaroReceiver_GetAudioUnderruns, cPtr);
+}
+
+std::uint64_t ITessaroReceiver::GetAudioDroppedFrames()
+{
+    return TESSARO_CALL(tessaro_ITessaroReceiver_GetAudioDroppedFrames, cPtr);
+}
+
 void ITessaroReceiver::SetSelectionFilterLower(std::int32_t lower)
 {
     TESSARO_CALL(tessaro_ITessaroReceiver_SetSelectionFilterLower, cPtr, lower);

@@ -948,6 +948,13 @@ double TessaroNativeBackendImpl::GetReceiverMaxDemodBandwidth(std::uint64_t devi
     return LookUpReceiver(deviceId, receiverId).GetMaxDemodBandwidth();
 }
 
+ITessaroBackend::AudioOutputCounts TessaroNativeBackendImpl::GetReceiverAudioOutputCounts(std::uint64_t deviceId,
+                                                                                         std::uint64_t receiverId)
+{
+    ITessaroReceiver receiver = LookUpReceiver(deviceId, receiverId);
+    return {receiver.GetAudioUnderruns(), receiver.GetAudioDroppedFrames()};
+}
+
 // Receiver and display settings: through the device with the receiver id, unless marked.
 
 void TessaroNativeBackendImpl::SetReceiverMainDisplayCenterOffset(std::uint64_t deviceId, std::uint64_t receiverId,
