@@ -949,7 +949,7 @@ double TessaroNativeBackendImpl::GetReceiverMaxDemodBandwidth(std::uint64_t devi
 }
 
 ITessaroBackend::AudioOutputCounts TessaroNativeBackendImpl::GetReceiverAudioOutputCounts(std::uint64_t deviceId,
-                                                                                         std::uint64_t receiverId)
+                                                                                          std::uint64_t receiverId)
 {
     ITessaroReceiver receiver = LookUpReceiver(deviceId, receiverId);
     return {receiver.GetAudioUnderruns(), receiver.GetAudioDroppedFrames()};

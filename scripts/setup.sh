@@ -8,6 +8,8 @@ packages=(
     libfftw3-dev libvolk2-dev portaudio19-dev nettle-dev
     nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth sox npm
+    # the audio tests play into a private sound server and record what it plays
+    pulseaudio pulseaudio-utils libasound2-plugins
 )
 
 missing=()

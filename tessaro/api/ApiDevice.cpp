@@ -177,12 +177,13 @@ int32_t tessaro_ITessaroDevice_SetReceiverAudioOutputDevice(void* self, uint64_t
         const std::size_t count = AudioHost::System().KnownOutputDevices().names.size();
         if (audioDeviceIndex < -1 || (audioDeviceIndex >= 0 && static_cast<std::size_t>(audioDeviceIndex) >= count)) {
             ReportError(ErrorKind::ArgumentOutOfRange,
-                        "The audio output device index " + std::to_string(audioDeviceIndex) +
-                            " is not one of the " + std::to_string(count) + " audio output devices",
+                        "The audio output device index " + std::to_string(audioDeviceIndex) + " is not one of the " +
+                            std::to_string(count) + " audio output devices",
                         "audioDeviceIndex");
             return 0;
         }
-        return AbiBool(device->UpdateReceiver(id, [&](ReceiverSettings& s) { s.audioOutputDevice = audioDeviceIndex; }));
+        return AbiBool(
+            device->UpdateReceiver(id, [&](ReceiverSettings& s) { s.audioOutputDevice = audioDeviceIndex; }));
     });
 }
 

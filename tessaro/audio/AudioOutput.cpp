@@ -193,8 +193,8 @@ void AudioOutput::Run(int deviceIndex)
                            "\" stopped playing; the receiver plays silently until it returns");
                 }
             } else {
-                _state = last != 0 && now - lastPull < _timing.idle ? AudioOutputState::Playing
-                                                                    : AudioOutputState::Opening;
+                _state =
+                    last != 0 && now - lastPull < _timing.idle ? AudioOutputState::Playing : AudioOutputState::Opening;
                 // A second played: a later failure is news again.
                 if (_devicePulled.load() - pulledAtOpen >= static_cast<std::uint64_t>(kSampleRate))
                     reported = false;
@@ -210,8 +210,8 @@ void AudioOutput::Run(int deviceIndex)
                 paceFrom = now;
                 paced = 0;
             }
-            const auto due = static_cast<std::uint64_t>(std::chrono::duration<double>(now - paceFrom).count() *
-                                                        kSampleRate);
+            const auto due =
+                static_cast<std::uint64_t>(std::chrono::duration<double>(now - paceFrom).count() * kSampleRate);
             while (paced < due) {
                 const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(due - paced, kPacerChunk));
                 Pull(scratch.data(), take);
@@ -271,7 +271,7 @@ void AudioOutput::Write(const float* interleaved, std::size_t frames)
         _inLeft.resize(frames);
         _inRight.resize(frames);
     }
-    _masterGain.SetTarget(!_master         ? 1.0f
+    _masterGain.SetTarget(!_master        ? 1.0f
                           : _master->mute ? 0.0f
                                           : static_cast<float>(_master->gainPercent.load()) / 100.0f);
     for (std::size_t f = 0; f < frames; ++f) {

@@ -123,7 +123,7 @@ private:
     std::vector<float> _ring;
     std::atomic<std::uint64_t> _written{0}; // frames
     std::atomic<std::uint64_t> _read{0};
-    const std::size_t _target = 4800;
+    const std::size_t _target = 2880; // 60 ms
 
     // Consumer side, under _pullMutex.
     std::mutex _pullMutex;
@@ -158,7 +158,7 @@ private:
     std::atomic<AudioOutputState> _state{AudioOutputState::Closed};
     std::mutex _wakeMutex;
     std::condition_variable _wake;
-    bool _stop = false; // under _wakeMutex
+    bool _stop = false;  // under _wakeMutex
     std::thread _worker; // opens and watches the device, and paces the silent sink
 };
 

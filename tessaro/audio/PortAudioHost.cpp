@@ -10,10 +10,8 @@ namespace {
 class PortAudioStream final : public AudioStream
 {
 public:
-    PortAudioStream(PortAudioHost& host, AudioPullFn pull, void* context)
-        : _host(host), _pull(pull), _context(context)
-    {
-    }
+    PortAudioStream(PortAudioHost& host, AudioPullFn pull, void* context) : _host(host), _pull(pull), _context(context)
+    {}
     ~PortAudioStream() override
     {
         if (_stream)

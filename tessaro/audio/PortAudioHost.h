@@ -25,8 +25,8 @@ public:
 
 private:
     PortAudioHost() = default;
-    bool SetUp();      // under _mutex
-    void TearDown();   // under _mutex, when no stream is open
+    bool SetUp();       // under _mutex
+    void TearDown();    // under _mutex, when no stream is open
     void ReadDevices(); // under _mutex, while set up
 
     std::mutex _mutex;

@@ -9,9 +9,9 @@ namespace tessaro::dsp {
 class GainRamp
 {
 public:
-    explicit GainRamp(std::uint32_t frames, float gain = 1.0f) : _frames(frames > 0 ? frames : 1), _gain(gain), _target(gain)
-    {
-    }
+    explicit GainRamp(std::uint32_t frames, float gain = 1.0f)
+        : _frames(frames > 0 ? frames : 1), _gain(gain), _target(gain)
+    {}
 
     // A new gain, reached `frames` frames on; before the first frame it applies at once.
     void SetTarget(float gain)

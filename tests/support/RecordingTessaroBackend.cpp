@@ -1049,7 +1049,7 @@ double RecordingTessaroBackend::GetReceiverMaxDemodBandwidth(std::uint64_t devic
 }
 
 ITessaroBackend::AudioOutputCounts RecordingTessaroBackend::GetReceiverAudioOutputCounts(std::uint64_t deviceId,
-                                                                                        std::uint64_t receiverId)
+                                                                                         std::uint64_t receiverId)
 {
     Record(QStringLiteral("GetReceiverAudioOutputCounts"), {Text(deviceId), Text(receiverId)});
     return Result<AudioOutputCounts>(QStringLiteral("GetReceiverAudioOutputCounts"), AudioOutputCounts{});
