@@ -643,6 +643,10 @@ public:
     {
         SetField(_customFilterBandwidths, value, RadioDeviceProperty::CustomFilterBandwidths);
     }
+    void SetCustomFilterBandwidth(ITessaroBackend::Demodulator demodulator, std::uint32_t bandwidth) override
+    {
+        _customFilterBandwidths.Insert(demodulator, bandwidth);
+    }
     float AgcMaxGain() const override { return _agcMaxGain; }
     void SetAgcMaxGain(float value) override { SetField(_agcMaxGain, value, RadioDeviceProperty::AgcMaxGain); }
     float AgcAttack() const override { return _agcAttack; }
