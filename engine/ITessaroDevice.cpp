@@ -246,7 +246,11 @@ bool ITessaroDevice::SetReceiverAudioRouting(std::uint64_t id, TessaroAudioRouti
 
 bool ITessaroDevice::SetReceiverAudioOutputDevice(std::uint64_t id, std::int32_t audioDeviceIndex)
 {
-    return TESSARO_CALL(tessaro_ITessaroDevice_SetReceiverAudioOutputDevice, cPtr, id, audioDeviceIndex) != 0;
+    // Guarded: an index outside the engine's list is refused with an error, which belongs to this
+    // call and must not surface from a later one.
+    const bool set = TESSARO_CALL(tessaro_ITessaroDevice_SetReceiverAudioOutputDevice, cPtr, id, audioDeviceIndex) != 0;
+    tessarobackendImports::RaiseIfPending();
+    return set;
 }
 
 bool ITessaroDevice::SetReceiverAudioFilterEnable(std::uint64_t id, bool enable)
