@@ -23,7 +23,7 @@ public:
     virtual void Process(const IqBlock& block, Receiver& receiver) = 0;
     virtual void Reset(Receiver& receiver) { (void)receiver; }
     virtual void Stopped(Receiver& receiver) { (void)receiver; }
-    // What the chain's audio output dropped so far; called from other threads, under the same lock.
+    // What the chain's audio output dropped so far; called on any thread, also under the lock.
     virtual AudioOutputCounts AudioCounts() const { return {}; }
 };
 

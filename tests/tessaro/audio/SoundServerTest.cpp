@@ -236,8 +236,6 @@ TEST(SoundServer, TheToneArrivesAtItsLevelAndFrequencyWithLittleLatency)
         });
         ASSERT_NE(arrival, recordedEdges.end()) << "edge at " << time - start << " s";
         EXPECT_LT(arrival->first - time, 0.2) << "edge at " << time - start << " s";
-        fprintf(stderr, "DBG edge %.3f latency %.3f (recording from %.3f)\n", time - start, arrival->first - time,
-                recorded.TimeOf(0) - start);
         ++checked;
     }
     EXPECT_GE(checked, 4);
@@ -290,7 +288,6 @@ TEST(SoundServer, ALostServerIsReportedOnceAndHeardAgainWhenItReturns)
     const auto first = std::find_if(edges.begin(), edges.end(), [](const auto& e) { return e.second; });
     ASSERT_NE(first, edges.end());
     EXPECT_LT(first->first - back, 3.0);
-    fprintf(stderr, "DBG back after %.3f rate %.0f\n", first->first - back, rate);
     EXPECT_EQ(ioErrors, 1);
     RegisterGeneralErrorCallbacks(nullptr);
 }
