@@ -148,7 +148,16 @@ void AudioOutput::Run(int deviceIndex)
     Clock::time_point nextTry = Clock::now();
     Clock::time_point openedAt{};
     std::uint64_t pulledAtOpen = 0;
-    bool reported = false; // once for each time the device does not play
+    // Once for each time the device does not play: it is tried again quietly until it plays.
+    bool reported = false;
+    const auto lost = [&](Clock::time_point now, const std::string& why) {
+        _state = AudioOutputState::Lost;
+        nextTry = now + _timing.reopen;
+        if (!reported) {
+            reported = true;
+            Report("The audio output device \"" + name + "\" " + why + "; the receiver plays silently meanwhile");
+        }
+    };
 
     std::vector<float> scratch(2 * kPacerChunk);
     bool pacing = false;
@@ -169,13 +178,7 @@ void AudioOutput::Run(int deviceIndex)
                 _deviceLatency = stream->LatencySeconds();
                 _state = AudioOutputState::Opening;
             } else {
-                _state = AudioOutputState::Lost;
-                nextTry = now + _timing.reopen;
-                if (!reported) {
-                    reported = true;
-                    Report("Cannot open the audio output device \"" + name +
-                           "\"; the receiver plays silently until it opens");
-                }
+                lost(now, "cannot be opened");
             }
         }
         const std::int64_t last = _lastDevicePull.load(std::memory_order_acquire);
@@ -185,13 +188,7 @@ void AudioOutput::Run(int deviceIndex)
             const auto limit = now - openedAt < _timing.startGrace ? _timing.startGrace : _timing.stall;
             if (stream->Stopped() || quiet > limit) {
                 stream.reset();
-                _state = AudioOutputState::Lost;
-                nextTry = now + _timing.reopen;
-                if (!reported) {
-                    reported = true;
-                    Report("The audio output device \"" + name +
-                           "\" stopped playing; the receiver plays silently until it returns");
-                }
+                lost(now, "stopped playing");
             } else {
                 _state =
                     last != 0 && now - lastPull < _timing.idle ? AudioOutputState::Playing : AudioOutputState::Opening;
