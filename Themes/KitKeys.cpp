@@ -50,6 +50,23 @@ std::vector<ThemeEntry> ThemeDictionaries::KitEntries()
         E::FollowBrush("MenuFlyoutItemBackgroundPointerOver", "SystemListLowColor"),
         E::FollowBrush("MenuFlyoutItemBackgroundPressed", "SystemListMediumColor"),
         E::FollowBrush("ToolTipForeground", "SystemBaseHighColor"),
+        // List rows: a faint wash under the pointer, the accent once selected.
+        E::FollowBrush("ListBoxItemBackgroundPointerOver", "SystemListLowColor"),
+        E::FollowBrush("ListBoxItemBackgroundSelected", "SystemAccentColor", 0.6),
+        E::FollowBrush("ListBoxItemBackgroundSelectedPointerOver", "SystemAccentColor", 0.8),
+        E::FollowBrush("TreeViewItemBackgroundSelected", "SystemAccentColor", 0.6),
+        // Toggle switches: an outlined track with a grey knob when off, the accent with a white knob when on.
+        E::FixedBrush("ToggleSwitchFillOff", 0x00000000),
+        E::FollowBrush("ToggleSwitchFillOffPointerOver", "SystemListLowColor"),
+        E::FollowBrush("ToggleSwitchStrokeOff", "SystemBaseMediumColor"),
+        E::FollowBrush("ToggleSwitchKnobFillOff", "SystemBaseMediumHighColor"),
+        E::FollowBrush("ToggleSwitchKnobFillOffPointerOver", "SystemBaseHighColor"),
+        E::FollowBrush("ToggleSwitchFillOn", "SystemAccentColor"),
+        E::FollowBrush("ToggleSwitchFillOnPointerOver", "SystemAccentColorLight1"),
+        E::FollowBrush("ToggleSwitchFillOnPressed", "SystemAccentColorDark1"),
+        E::FollowBrush("ToggleSwitchKnobFillOn", "SystemBaseHighColor"),
+        // An expander's open content sits on the theme's drop-down background.
+        E::AliasOf("ExpanderContentBackground", "ExpanderDropDownBackground"),
         E::FollowBrush("ExpanderChevronForeground", "SystemBaseHighColor"),
         // Scroll bars: a grey thumb that brightens under the pointer, line buttons that show only when the
         // bar expands, and a track in the raised-surface colour.

@@ -2,6 +2,7 @@
 
 #include "Controls/IconFont.h"
 #include "Styles/ApplicationStyleSheet.h"
+#include "Themes/StyleBehaviour.h"
 #include "Themes/ThemeFonts.h"
 #include "Themes/ThemePalette.h"
 #include "Themes/ThemeRegistry.h"
@@ -18,4 +19,5 @@ void Theme::Apply(QApplication& application)
         QApplication::setStyle(fusion);
     QApplication::setPalette(ThemePalette::Create(ThemeRegistry::Instance()));
     application.setStyleSheet(ApplicationStyleSheet::Generate());
+    StyleBehaviour::Install();
 }

@@ -18,7 +18,7 @@ QColor Over(const QColor& colour, const QColor& background)
 QPalette ThemePalette::Create(const ThemeRegistry& registry)
 {
     const auto colour = [&registry](const char* key, QRgb fallback) {
-        return registry.Colour(QString::fromLatin1(key)).value_or(QColor::fromRgba(fallback));
+        return registry.ColourOr(key, QColor::fromRgba(fallback));
     };
     const QColor window = colour("Color/Window.Background", 0xFF202020);
     const QColor text = colour("TextControlForeground", 0xFFFFFFFF);

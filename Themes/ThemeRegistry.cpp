@@ -2,6 +2,9 @@
 
 #include "Themes/ThemeDictionaries.h"
 
+#include "Controls/CornerRadiusConverters.h"
+#include "Controls/ThicknessConverters.h"
+
 #include <QLinearGradient>
 
 namespace {
@@ -81,45 +84,88 @@ std::optional<QString> WholeText(const ThemeValue& value)
 
 using NamedValue = std::pair<const char*, double>;
 
-std::optional<QString> Named(std::initializer_list<NamedValue> values, const QString& part, bool pixels)
+std::optional<ThemeValue> Named(std::initializer_list<NamedValue> values, const QString& name)
 {
-    for (const auto& [name, value] : values) {
-        if (part == QLatin1String(name))
-            return pixels ? Pixels(value) : Number(value);
+    for (const auto& [candidate, value] : values) {
+        if (name == QLatin1String(candidate))
+            return value;
     }
     return std::nullopt;
 }
 
-std::optional<QString> PartText(const ThemeValue& value, const QString& part)
+// The steps of a reference, split at the bars that stand outside parentheses.
+QStringList Steps(const QString& reference)
 {
-    if (const auto* t = std::get_if<Thickness>(&value))
-        return Named({{"Left", t->Left}, {"Top", t->Top}, {"Right", t->Right}, {"Bottom", t->Bottom}}, part, true);
-    if (const auto* r = std::get_if<CornerRadius>(&value)) {
-        return Named({{"TopLeft", r->TopLeft},
-                      {"TopRight", r->TopRight},
-                      {"BottomRight", r->BottomRight},
-                      {"BottomLeft", r->BottomLeft}},
-                     part, true);
+    QStringList steps;
+    int depth = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < reference.size(); ++i) {
+        if (reference[i] == QLatin1Char('('))
+            ++depth;
+        else if (reference[i] == QLatin1Char(')'))
+            --depth;
+        else if (reference[i] == QLatin1Char('|') && depth == 0) {
+            steps.append(reference.mid(start, i - start).trimmed());
+            start = i + 1;
+        }
     }
-    if (const auto* scale = std::get_if<ScaleTransform>(&value))
-        return Named({{"ScaleX", scale->ScaleX}, {"ScaleY", scale->ScaleY}}, part, false);
-    if (part != QLatin1String("Alpha"))
-        return std::nullopt;
-    if (const auto* colour = std::get_if<QColor>(&value))
-        return Number(colour->alphaF());
-    if (const auto* brush = std::get_if<ThemeBrush>(&value); brush && !brush->IsGradient())
-        return Number(brush->EffectiveColour().alphaF());
-    return std::nullopt;
+    steps.append(reference.mid(start).trimmed());
+    return steps;
+}
+
+// "Name(argument)" split into its name and argument; a step without parentheses has no argument.
+std::pair<QString, QString> Operation(const QString& step)
+{
+    const qsizetype open = step.indexOf(QLatin1Char('('));
+    if (open < 0 || !step.endsWith(QLatin1Char(')')))
+        return {step, QString()};
+    return {step.left(open).trimmed(), step.mid(open + 1, step.size() - open - 2).trimmed()};
+}
+
+std::optional<ThemeValue> ThicknessStep(const Thickness& t, const QString& name)
+{
+    if (name == QLatin1String("KeepLeft"))
+        return ThicknessConverters::Left.Convert(t);
+    if (name == QLatin1String("KeepTop"))
+        return ThicknessConverters::Top.Convert(t);
+    if (name == QLatin1String("KeepRight"))
+        return ThicknessConverters::Right.Convert(t);
+    if (name == QLatin1String("KeepBottom"))
+        return ThicknessConverters::Bottom.Convert(t);
+    return Named({{"Left", t.Left},
+                  {"Top", t.Top},
+                  {"Right", t.Right},
+                  {"Bottom", t.Bottom},
+                  {"Horizontal", t.Left + t.Right},
+                  {"Vertical", t.Top + t.Bottom}},
+                 name);
+}
+
+std::optional<ThemeValue> CornerRadiusStep(const CornerRadius& r, const QString& name)
+{
+    if (name == QLatin1String("KeepTop"))
+        return CornerRadiusConverters::Top.Convert(r);
+    if (name == QLatin1String("KeepBottom"))
+        return CornerRadiusConverters::Bottom.Convert(r);
+    if (name == QLatin1String("KeepLeft"))
+        return CornerRadiusConverters::Left.Convert(r);
+    if (name == QLatin1String("KeepRight"))
+        return CornerRadiusConverters::Right.Convert(r);
+    return Named({{"TopLeft", r.TopLeft},
+                  {"TopRight", r.TopRight},
+                  {"BottomRight", r.BottomRight},
+                  {"BottomLeft", r.BottomLeft}},
+                 name);
 }
 
 // A colour, or the colour of a solid brush as drawn.
-std::optional<QColor> ColourOf(const ThemeRegistry::Resource& value)
+std::optional<QColor> ColourOf(const ThemeValue* value)
 {
     if (value == nullptr)
         return std::nullopt;
-    if (const auto* colour = std::get_if<QColor>(value.get()))
+    if (const auto* colour = std::get_if<QColor>(value))
         return *colour;
-    if (const auto* brush = std::get_if<ThemeBrush>(value.get()); brush && !brush->IsGradient())
+    if (const auto* brush = std::get_if<ThemeBrush>(value); brush && !brush->IsGradient())
         return brush->EffectiveColour();
     return std::nullopt;
 }
@@ -243,7 +289,7 @@ ThemeRegistry::Resource ThemeRegistry::ResolveFrom(ThemeDictionary dictionary, c
 std::optional<QColor> ThemeRegistry::ColourFor(const QString& key, std::optional<ThemeDictionary> first,
                                                int depth) const
 {
-    return ColourOf(first ? ResolveFrom(*first, key, depth) : Resolve(key, depth));
+    return ColourOf((first ? ResolveFrom(*first, key, depth) : Resolve(key, depth)).get());
 }
 
 ThemeRegistry::Resource ThemeRegistry::Build(ThemeDictionary dictionary, const Slot& slot, int depth) const
@@ -286,7 +332,7 @@ ThemeRegistry::Resource ThemeRegistry::Build(ThemeDictionary dictionary, const S
 
 std::optional<QColor> ThemeRegistry::Colour(const QString& key) const
 {
-    return ColourOf(Find(key));
+    return ColourOf(Find(key).get());
 }
 
 std::optional<ThemeBrush> ThemeRegistry::Brush(const QString& key) const
@@ -301,14 +347,48 @@ std::optional<ThemeBrush> ThemeRegistry::Brush(const QString& key) const
     return std::nullopt;
 }
 
+std::optional<ThemeValue> ThemeRegistry::Evaluate(const QString& reference, int depth) const
+{
+    if (depth > MaxDepth)
+        return std::nullopt;
+    const QStringList steps = Steps(reference);
+    const Resource found = Find(steps.front());
+    if (found == nullptr)
+        return std::nullopt;
+    std::optional<ThemeValue> value = *found;
+    for (qsizetype i = 1; i < steps.size() && value; ++i) {
+        const auto [name, argument] = Operation(steps[i]);
+        if (const auto* thickness = std::get_if<Thickness>(&*value)) {
+            value = ThicknessStep(*thickness, name);
+        } else if (const auto* radius = std::get_if<CornerRadius>(&*value)) {
+            value = CornerRadiusStep(*radius, name);
+        } else if (const auto* scale = std::get_if<ScaleTransform>(&*value)) {
+            value = Named({{"ScaleX", scale->ScaleX}, {"ScaleY", scale->ScaleY}}, name);
+        } else if (const auto* number = std::get_if<double>(&*value)) {
+            const std::optional<ThemeValue> other =
+                name == QLatin1String("Minus") ? Evaluate(argument, depth + 1) : std::nullopt;
+            const double* subtrahend = other ? std::get_if<double>(&*other) : nullptr;
+            value = subtrahend ? std::optional<ThemeValue>(*number - *subtrahend) : std::nullopt;
+        } else if (const std::optional<QColor> colour = ColourOf(&*value)) {
+            bool ok = false;
+            const double factor = argument.toDouble(&ok);
+            if (name == QLatin1String("Alpha"))
+                value = colour->alphaF();
+            else if (name == QLatin1String("Fade") && ok)
+                value = ThemeBrush::Solid(*colour, factor);
+            else
+                value = std::nullopt;
+        } else {
+            value = std::nullopt;
+        }
+    }
+    return value;
+}
+
 std::optional<QString> ThemeRegistry::Qss(const QString& reference) const
 {
-    const qsizetype bar = reference.indexOf(QLatin1Char('|'));
-    const QString key = (bar < 0 ? reference : reference.left(bar)).trimmed();
-    const Resource value = Find(key);
-    if (value == nullptr)
+    const std::optional<ThemeValue> value = Evaluate(reference, 0);
+    if (!value)
         return std::nullopt;
-    if (bar < 0)
-        return WholeText(*value);
-    return PartText(*value, reference.mid(bar + 1).trimmed());
+    return WholeText(*value);
 }

@@ -55,13 +55,21 @@ public:
     // A brush, or a solid brush of a colour entry at opacity 1.
     std::optional<ThemeBrush> Brush(const QString& key) const;
     std::optional<double> Number(const QString& key) const { return Get<double>(key); }
+    // For the widgets that draw themselves: a colour, or the fallback for a key that gives none.
+    QColor ColourOr(const char* key, const QColor& fallback = QColor(Qt::transparent)) const
+    {
+        return Colour(QString::fromLatin1(key)).value_or(fallback);
+    }
 
-    // The style-sheet text of a reference "Key" or "Key|Part": colours and brushes as #AARRGGBB or a
-    // gradient, thicknesses as "top right bottom left" in px (the sheet's order), a uniform corner radius
-    // and a pixel grid length in px, numbers bare (the sheet adds a unit where one is due), font families
-    // quoted. Parts: Left, Top, Right, Bottom of a thickness; TopLeft, TopRight, BottomRight, BottomLeft of
-    // a corner radius; ScaleX, ScaleY of a transform; Alpha of a colour or brush (0 to 1). Empty for an
-    // unknown key, an unknown part, or a value the sheet cannot express (an uneven corner radius as a whole).
+    // The style-sheet text of a reference: a key, then steps after bars. Whole values: colours and brushes as
+    // #AARRGGBB (opacity in the alpha) or a gradient; thicknesses as "top right bottom left" in px (the
+    // sheet's order); a uniform corner radius and a pixel grid length in px; font families quoted; numbers
+    // bare, so the sheet adds a unit where one is due. Steps: Left, Top, Right, Bottom, Horizontal (left +
+    // right), Vertical of a thickness; TopLeft, TopRight, BottomRight, BottomLeft of a corner radius; ScaleX,
+    // ScaleY of a transform; Alpha of a colour (0 to 1) — each a number; KeepLeft, KeepTop, KeepRight,
+    // KeepBottom of a thickness or corner radius (the one-side converters); Fade(factor) of a colour or solid
+    // brush; Minus(reference) of a number. Empty for an unknown key or step, or a value the sheet cannot
+    // express (an uneven corner radius as a whole).
     std::optional<QString> Qss(const QString& reference) const;
 
 private:
@@ -76,6 +84,7 @@ private:
     Resource ResolveFrom(ThemeDictionary dictionary, const QString& key, int depth) const;
     Resource Build(ThemeDictionary dictionary, const Slot& slot, int depth) const;
     std::optional<QColor> ColourFor(const QString& key, std::optional<ThemeDictionary> first, int depth) const;
+    std::optional<ThemeValue> Evaluate(const QString& reference, int depth) const;
 
     std::array<QHash<QString, Slot>, DictionaryCount> _dictionaries;
     // Building happens on first lookup, possibly from any thread that reads the theme.

@@ -2,6 +2,7 @@
 
 #include "controllers/DisplaySourceNames.h"
 #include "controllers/ModuleController.h"
+#include "controllers/VirtualReceiverController.h"
 #include "engine/IAudioAgcProfilesController.h"
 #include "engine/IDisplayRouterController.h"
 #include "engine/UiDispatcher.h"
@@ -75,6 +76,15 @@ RadioDeviceController::RadioDeviceController(ITessaroBackend* backend, IRadioDev
 RadioDeviceController::~RadioDeviceController()
 {
     QObject::disconnect(_selectedSourceChanged);
+    // The children go first, while everything they ask of this controller is still there.
+    _childVrxControllers.clear();
+    if (_secondaryDevice) {
+        _secondaryDevice->UnbindDisplayRouter();
+        _displayRouterController->UnregisterSource(_secondaryDevice->DisplayName());
+        if (_moduleController)
+            _moduleController->UnregisterSource(_secondaryDevice->DisplayName());
+        _secondaryDevice.reset();
+    }
     // No engine delivery may reach this object once its members start to go.
     for (ITessaroBackend::Callback* callback :
          {&_mainDisplayFftCallback, &_auxFftCallback, &_receiverAudioFftCallback, &_deviceParamsChangedCallback,
@@ -349,22 +359,3 @@ void RadioDeviceController::OnDeviceParamsChanged(ITessaroBackend::DeviceParamsC
             ReadBackDeviceParam(type);
     });
 }
-
-IRadioDeviceController* RadioDeviceController::AddVirtualReceiver()
-{
-    return nullptr;
-}
-
-void RadioDeviceController::RemoveVirtualReceiver(IRadioDeviceController*) {}
-
-bool RadioDeviceController::HasSecondaryDevice(std::int32_t index)
-{
-    return index >= 0 && index < _devices.size() && _devices[index].HasSecondaryReceiver;
-}
-
-IRadioDeviceController* RadioDeviceController::AddSecondaryDevice()
-{
-    return nullptr;
-}
-
-void RadioDeviceController::RemoveSecondaryDevice() {}

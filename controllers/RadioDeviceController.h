@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controllers/ReceiverNotchTable.h"
+#include "controllers/VrxIdentifierHelper.h"
 #include "engine/IRadioDeviceController.h"
 #include "engine/ITessaroBackend.h"
 #include "engine/RadioDevicePropertyNames.h"
@@ -15,6 +17,7 @@
 #include <QStringList>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -22,6 +25,7 @@
 class IAudioAgcProfilesController;
 class IDisplayRouterController;
 class ModuleController;
+class VirtualReceiverController;
 
 // Property-change names of the properties only the class has.
 namespace RadioDeviceControllerProperty {
@@ -476,7 +480,7 @@ public:
     std::int32_t RemoteWifiRssi() const override { return _remoteWifiRssi; }
     std::uint64_t NetworkBitrate() const override { return _networkBitrate; }
     std::uint32_t NetworkRtt() const override { return _networkRtt; }
-    NotchTable ActiveNotches() const override { return _activeNotches; }
+    NotchTable ActiveNotches() const override { return _activeNotches.Entries(); }
 
     // Update operations: send while started, store, announce (also an unchanged value).
     void UpdateAudioAgcProfile(AudioAgcProfileType profile);
@@ -609,6 +613,8 @@ public:
     void AnnounceOptions();
 
     // The children, in the order they were added.
+    QList<IRadioDeviceController*> VirtualReceivers() const;
+    IRadioDeviceController* SecondaryDevice() const;
     void CloseAllVirtualReceivers();
     void StopAllVirtualReceivers();
     void OpenAllVirtualReceivers();
@@ -713,19 +719,6 @@ private:
     // it there.
     template <typename Action> void PostToUi(Action action);
 
-    // The span the main display shows and the receiver's place in it (signed hertz).
-    struct VisibleSpan
-    {
-        double HalfRate = 0.0;
-        double HalfSpan = 0.0;
-        std::int64_t Low = 0;
-        std::int64_t High = 0;
-    };
-    VisibleSpan ComputeVisibleSpan() const;
-    // Bandwidth limit for a demodulator: `maximum`, halved for USB, LSB and CW.
-    static std::uint32_t DemodulatorBandwidthLimit(double maximum, ITessaroBackend::Demodulator demod);
-    bool NotchOffsetAcceptable(std::int64_t offset) const;
-
     // The state-record rule: compare, store, announce.
     template <typename T> void SetStored(T RadioDeviceModel::*member, const T& value, QLatin1StringView name)
     {
@@ -784,7 +777,7 @@ private:
     bool _supportsDeviceSelection = true;
     QString _userName;
     QString _password;
-    NotchTable _activeNotches;
+    ReceiverNotchTable _activeNotches;
     bool _started = false;
     bool _opened = false;
     bool _wfmStereoStatus = false;
@@ -831,7 +824,9 @@ private:
     ITessaroBackend::Callback _receiverSamOffsetCallback;
 
     IRadioDeviceController* _primaryDevice;
-    IRadioDeviceController* _secondaryDevice = nullptr;
+    std::unique_ptr<RadioDeviceController> _secondaryDevice;
+    VrxIdentifierHelper _vrxIdentifiers;
+    std::vector<std::unique_ptr<VirtualReceiverController>> _childVrxControllers;
     IDisplayRouterController* _displayRouterController;
     ModuleController* _moduleController;
     IAudioAgcProfilesController* _audioAgcProfilesController;

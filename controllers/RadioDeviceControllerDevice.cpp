@@ -217,64 +217,32 @@ void RadioDeviceController::SetDisplayPrescaleDisable()
 
 // Notches.
 
-bool RadioDeviceController::NotchOffsetAcceptable(std::int64_t offset) const
-{
-    // Within the engine's 32-bit offsets whatever the stored bandwidth holds.
-    const double limit = std::isfinite(_device.DemodSampleRate) ? _device.DemodSampleRate * 0.5 : 0.0;
-    const auto high =
-        std::min<std::int64_t>(SaturatingCast::Truncate<std::int64_t>(limit), std::numeric_limits<std::int32_t>::max());
-    return -high <= offset && offset <= high;
-}
-
 bool RadioDeviceController::InsertReceiverNotch(std::int64_t offset, std::uint32_t bandwidth, std::uint32_t& notchId)
 {
-    if (!_started || !NotchOffsetAcceptable(offset)) {
+    if (!_started) {
         notchId = 0;
         return false;
     }
-    std::uint32_t granted = notchId;
-    const bool added = _backend->AddReceiverNotch(_deviceHandle, _receiverHandle, granted, bandwidth,
-                                                  static_cast<std::int32_t>(offset));
-    if (!added || granted == 0) {
-        notchId = 0;
-        return false;
-    }
-    _activeNotches.insert(granted, {offset, bandwidth});
-    notchId = granted;
-    return true;
+    return _activeNotches.Insert({*_backend, _deviceHandle, _receiverHandle, _device.DemodSampleRate}, offset,
+                                 bandwidth, notchId);
 }
 
 bool RadioDeviceController::RemoveReceiverNotch(std::uint32_t notchId)
 {
-    if (!_started)
-        return false;
-    const bool removed = _backend->RemoveReceiverNotch(_deviceHandle, _receiverHandle, notchId);
-    if (removed)
-        _activeNotches.remove(notchId);
-    return removed;
+    return _started &&
+           _activeNotches.Remove({*_backend, _deviceHandle, _receiverHandle, _device.DemodSampleRate}, notchId);
 }
 
 bool RadioDeviceController::SetReceiverNotchOffset(std::uint32_t notchId, std::int64_t offset)
 {
-    const auto entry = _activeNotches.find(notchId);
-    if (!_started || entry == _activeNotches.end() || !NotchOffsetAcceptable(offset))
-        return false;
-    const bool moved =
-        _backend->SetReceiverNotchOffset(_deviceHandle, _receiverHandle, notchId, static_cast<std::int32_t>(offset));
-    if (moved)
-        entry->first = offset;
-    return moved;
+    return _started && _activeNotches.SetOffset({*_backend, _deviceHandle, _receiverHandle, _device.DemodSampleRate},
+                                                notchId, offset);
 }
 
 bool RadioDeviceController::SetReceiverNotchBandwidth(std::uint32_t notchId, std::uint32_t bandwidth)
 {
-    const auto entry = _activeNotches.find(notchId);
-    if (!_started || entry == _activeNotches.end())
-        return false;
-    const bool changed = _backend->SetReceiverNotchBandwidth(_deviceHandle, _receiverHandle, notchId, bandwidth);
-    if (changed)
-        entry->second = bandwidth;
-    return changed;
+    return _started && _activeNotches.SetBandwidth({*_backend, _deviceHandle, _receiverHandle, _device.DemodSampleRate},
+                                                   notchId, bandwidth);
 }
 
 // Hardware limits.

@@ -608,7 +608,7 @@ void RadioDeviceController::Close()
         _backend->StopDevice(_deviceHandle);
         _backend->CloseDevice(_deviceHandle);
         _deviceHandle = 0;
-        _activeNotches.clear();
+        _activeNotches.Clear();
         _userName.clear();
         _password.clear();
     }

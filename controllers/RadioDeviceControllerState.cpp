@@ -188,13 +188,3 @@ void RadioDeviceController::AnnounceOptions()
           P::DeviceExpanderOpen})
         RaisePropertyChanged(name);
 }
-
-// Virtual receivers.
-
-void RadioDeviceController::CloseAllVirtualReceivers() {}
-
-void RadioDeviceController::StopAllVirtualReceivers() {}
-
-void RadioDeviceController::OpenAllVirtualReceivers() {}
-
-void RadioDeviceController::StartAllVirtualReceivers() {}

@@ -1,5 +1,6 @@
 #include "controllers/RadioDeviceController.h"
 
+#include "controllers/ReceiverTuning.h"
 #include "controllers/SaturatingCast.h"
 
 #include <algorithm>
@@ -14,35 +15,12 @@ namespace {
 // The single-precision 0.8 widened to double: the centre never goes below 40 % of the rate.
 constexpr double CentreFloorFactor = static_cast<double>(0.8f);
 
-std::int64_t Signed(std::uint64_t frequency)
-{
-    return SaturatingCast::Clamp<std::int64_t>(frequency);
-}
-
-std::uint64_t Unsigned(std::int64_t frequency)
-{
-    return frequency < 0 ? 0 : static_cast<std::uint64_t>(frequency);
-}
+using ReceiverTuning::Signed;
+using ReceiverTuning::Unsigned;
 
 } // namespace
 
 // Tuning and the visible span.
-
-RadioDeviceController::VisibleSpan RadioDeviceController::ComputeVisibleSpan() const
-{
-    VisibleSpan span;
-    const double rate =
-        std::isfinite(_device.VirtualSampleRate) && _device.VirtualSampleRate > 0.0 ? _device.VirtualSampleRate : 0.0;
-    const double scale =
-        std::isfinite(_device.ViewScale) && _device.ViewScale > 0.0f ? static_cast<double>(_device.ViewScale) : 1.0;
-    span.HalfRate = rate * 0.5;
-    span.HalfSpan = span.HalfRate / scale;
-    const double centre =
-        static_cast<double>(SaturatingCast::Add(Signed(_device.VirtualCenterFrequency), _device.ViewOffset));
-    span.Low = SaturatingCast::Truncate<std::int64_t>(centre - span.HalfSpan);
-    span.High = SaturatingCast::Truncate<std::int64_t>(centre + span.HalfSpan);
-    return span;
-}
 
 void RadioDeviceController::SetDeviceTunedFrequency(std::uint64_t value)
 {
@@ -57,29 +35,12 @@ void RadioDeviceController::SetTunedFrequency(std::uint64_t frequency)
         return;
     }
     const bool centreMayMove = _haveExclusiveControl && !_device.HdrModeActive && !_displayPrescaleEnabled;
-    const VisibleSpan span = ComputeVisibleSpan();
-    std::int64_t low = span.Low;
-    std::int64_t high = span.High;
-
-    const std::int64_t bandwidth = _device.FilterBandwidth;
-    switch (_backend->GetReceiverDemodulator(_deviceHandle, _receiverHandle)) {
-    case Demod::AM:
-    case Demod::NFM:
-    case Demod::WFM:
-    case Demod::CW:
-    case Demod::SAM:
-        low = SaturatingCast::Add(low, bandwidth / 2);
-        high = SaturatingCast::Subtract(high, bandwidth / 2);
-        break;
-    case Demod::USB:
-        high = SaturatingCast::Subtract(high, bandwidth);
-        break;
-    case Demod::LSB:
-        low = SaturatingCast::Add(low, bandwidth);
-        break;
-    default:
-        break;
-    }
+    ReceiverTuning::Span span = ReceiverTuning::VisibleSpan(_device.VirtualSampleRate, _device.ViewScale,
+                                                            _device.VirtualCenterFrequency, _device.ViewOffset);
+    ReceiverTuning::ApplyFilterMargins(span, _backend->GetReceiverDemodulator(_deviceHandle, _receiverHandle),
+                                       _device.FilterBandwidth);
+    const std::int64_t low = span.Low;
+    const std::int64_t high = span.High;
 
     std::int64_t requested = Signed(frequency);
     if (low <= requested && requested <= high) {
@@ -267,14 +228,6 @@ void RadioDeviceController::UpdateSampleRate(double sampleRate)
         SetTunedFrequency(_device.DeviceTunedFrequency);
 }
 
-std::uint32_t RadioDeviceController::DemodulatorBandwidthLimit(double maximum, Demod demod)
-{
-    std::uint32_t limit = SaturatingCast::Truncate<std::uint32_t>(maximum);
-    if (demod == Demod::USB || demod == Demod::LSB || demod == Demod::CW)
-        limit /= 2;
-    return limit;
-}
-
 void RadioDeviceController::SetFilterBandwidth(std::uint32_t value)
 {
     if (value != _device.FilterBandwidth)
@@ -283,19 +236,15 @@ void RadioDeviceController::SetFilterBandwidth(std::uint32_t value)
 
 void RadioDeviceController::UpdateFilterBandwidth(std::uint32_t bandwidth)
 {
-    constexpr std::uint32_t minimum = 100;
-    constexpr std::uint32_t stoppedMaximum = 10000;
     std::uint32_t value = 0;
     if (_started) {
         const double maximum = _backend->GetReceiverMaxDemodBandwidth(_deviceHandle, _receiverHandle);
         const Demod demod = _backend->GetReceiverDemodulator(_deviceHandle, _receiverHandle);
-        value = std::min(std::max(bandwidth, minimum), DemodulatorBandwidthLimit(maximum, demod));
+        value = ReceiverTuning::StartedBandwidth(bandwidth, ReceiverTuning::BandwidthLimit(maximum, demod));
         _backend->SetReceiverBandwidth(_deviceHandle, _receiverHandle, value);
     } else {
         // A bandwidth the stored demodulator can take is kept, so that it reaches the engine at the start.
-        const std::uint32_t limit =
-            std::max(stoppedMaximum, DemodulatorBandwidthLimit(_device.DemodSampleRate, _device.Demodulator));
-        value = std::min(std::max(bandwidth, minimum), limit);
+        value = ReceiverTuning::StoppedBandwidth(bandwidth, _device.DemodSampleRate, _device.Demodulator);
     }
     _device.FilterBandwidth = value;
     RaisePropertyChanged(P::FilterBandwidth);
@@ -304,37 +253,13 @@ void RadioDeviceController::UpdateFilterBandwidth(std::uint32_t bandwidth)
 
 void RadioDeviceController::BandwidthChanged()
 {
-    const std::int64_t bandwidth =
-        std::min<std::int64_t>(_device.FilterBandwidth, std::numeric_limits<std::int32_t>::max());
-    const std::int64_t half = bandwidth / 2;
-    const std::int64_t shift = _device.CwShiftFrequencyOffset;
-    std::int64_t lower = -half;
-    std::int64_t upper = half;
-    std::int64_t offset = 0;
-    switch (_device.Demodulator) {
-    case Demod::USB:
-        lower = 0;
-        upper = bandwidth;
-        break;
-    case Demod::LSB:
-        lower = -bandwidth;
-        upper = 0;
-        break;
-    case Demod::CW:
-        lower = shift - half;
-        upper = shift + half;
-        offset = shift;
-        break;
-    default:
-        break;
-    }
-    const auto lowerEdge = SaturatingCast::Clamp<std::int32_t>(lower);
-    const auto upperEdge = SaturatingCast::Clamp<std::int32_t>(upper);
-    if (lowerEdge != _device.SelectionFilterLower)
-        UpdateSelectionFilterLower(lowerEdge);
-    if (upperEdge != _device.SelectionFilterUpper)
-        UpdateSelectionFilterUpper(upperEdge);
-    _selectionFilterOffset = static_cast<std::int32_t>(offset);
+    const auto edges =
+        ReceiverTuning::EdgesFor(_device.Demodulator, _device.FilterBandwidth, _device.CwShiftFrequencyOffset);
+    if (edges.Lower != _device.SelectionFilterLower)
+        UpdateSelectionFilterLower(edges.Lower);
+    if (edges.Upper != _device.SelectionFilterUpper)
+        UpdateSelectionFilterUpper(edges.Upper);
+    _selectionFilterOffset = edges.Offset;
 }
 
 void RadioDeviceController::SetSelectionFilterLower(std::int32_t value)

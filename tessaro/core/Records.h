@@ -44,6 +44,9 @@ inline constexpr const char* FileDeviceType = "FILE";
 inline constexpr const char* ServerDeviceType = "SERVER";
 inline constexpr const char* TestDeviceId = "test-signal-0";
 inline constexpr const char* TestDeviceName = "Test Signal Receiver";
+// The Test Signal Receiver with two tuners: the first open of its id gets tuner A, the next tuner B.
+inline constexpr const char* TestDualDeviceId = "test-signal-dual";
+inline constexpr const char* TestDualDeviceName = "Test Signal Receiver (two tuners)";
 inline constexpr const char* FileDeviceName = "IQ File";
 
 } // namespace tessaro

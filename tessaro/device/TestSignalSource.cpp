@@ -96,11 +96,18 @@ float FullScaleDbm(const DeviceState& state)
 
 } // namespace
 
-TestSignalSource::TestSignalSource() = default;
+TestSignalSource::TestSignalSource(Tuner tuner) : _tuner(tuner) {}
 
 DeviceCapabilities TestSignalSource::Capabilities() const
 {
     DeviceCapabilities c;
+    if (_tuner == Tuner::B) {
+        c.ppmCorrection = true;
+        c.biasT = true;
+        c.rfNotch = true;
+        c.antennas = {"Antenna"};
+        return c;
+    }
     c.hdr = true;
     c.diversity = true;
     c.ppmCorrection = true;
@@ -116,7 +123,7 @@ DeviceCapabilities TestSignalSource::Capabilities() const
 DeviceState TestSignalSource::InitialState() const
 {
     DeviceState s;
-    s.centerFrequency = 7'100'000;
+    s.centerFrequency = _tuner == Tuner::B ? 98'000'000 : 7'100'000;
     s.sampleRate = 2'000'000.0;
     s.lnaState = 3;
     return s;
@@ -124,11 +131,15 @@ DeviceState TestSignalSource::InitialState() const
 
 std::uint8_t TestSignalSource::AntennaMax(std::uint64_t centerFrequency) const
 {
+    if (_tuner == Tuner::B)
+        return 0;
     return centerFrequency < 60'000'000 ? 2 : 1; // Hi-Z only below 60 MHz
 }
 
 std::uint32_t TestSignalSource::LnaStateMax(std::uint64_t centerFrequency) const
 {
+    if (_tuner == Tuner::B)
+        return centerFrequency < 60'000'000 ? 3 : 4;
     if (centerFrequency < 60'000'000)
         return 6;
     if (centerFrequency < 1'000'000'000)
@@ -160,8 +171,11 @@ FrontEnd TestSignalSource::FrontEndFor(const DeviceState& state) const
     return {GainDb(state), EffectiveGainReduction(state), FullScaleDbm(state)};
 }
 
-std::vector<TestSignalSource::Station> TestSignalSource::StationsIn(std::uint64_t centerFrequency, double sampleRate)
+std::vector<TestSignalSource::Station> TestSignalSource::StationsIn(std::uint64_t centerFrequency, double sampleRate,
+                                                                    Tuner tuner)
 {
+    // Tuner B hears the same band plan with other channels occupied.
+    const std::uint64_t salt = tuner == Tuner::B ? 0x9e3779b97f4a7c15ull : 0;
     std::vector<Station> stations;
     const double low = static_cast<double>(centerFrequency) - sampleRate * 0.45;
     const double high = static_cast<double>(centerFrequency) + sampleRate * 0.45;
@@ -174,7 +188,7 @@ std::vector<TestSignalSource::Station> TestSignalSource::StationsIn(std::uint64_
         const auto last = static_cast<std::int64_t>(std::floor((std::min(high, band.high) - band.low) / band.raster));
         for (std::int64_t k = first; k <= last; ++k) {
             const double frequency = band.low + static_cast<double>(k) * band.raster;
-            const std::uint64_t h = Mix(static_cast<std::uint64_t>(std::llround(frequency)) * 31 + bandIndex);
+            const std::uint64_t h = Mix((static_cast<std::uint64_t>(std::llround(frequency)) * 31 + bandIndex) ^ salt);
             if (h % band.oneIn != 0)
                 continue;
             Station station;
@@ -212,7 +226,7 @@ std::size_t TestSignalSource::Read(std::complex<float>* out, std::size_t count, 
         // The band is built around the nearest whole kHz and shifted onto the centre.
         const double reference = std::round(static_cast<double>(_bandCenter) / Grid) * Grid;
         std::vector<dsp::SynthStation> band;
-        for (const Station& station : StationsIn(_bandCenter, _bandRate)) {
+        for (const Station& station : StationsIn(_bandCenter, _bandRate, _tuner)) {
             dsp::SynthStation s;
             s.kind = station.kind;
             s.offsetHz = station.frequency - reference;

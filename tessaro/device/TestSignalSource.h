@@ -16,10 +16,17 @@ namespace tessaro {
 // bands. Stations sit at fixed absolute frequencies, so they stay put while the centre moves. The
 // gain settings (LNA state, IF gain reduction, IF AGC) set the levels; strong stations at high gain
 // drive the converter into clipping.
+//
+// A receiver with two tuners has a second one, B: the same band plan with other channels on the
+// air, one antenna input, fewer LNA states and no HDR or diversity; it starts in the FM band.
 class TestSignalSource final : public IqSource
 {
 public:
-    TestSignalSource();
+    enum class Tuner { A, B };
+
+    explicit TestSignalSource(Tuner tuner = Tuner::A);
+
+    Tuner WhichTuner() const { return _tuner; }
 
     DeviceCapabilities Capabilities() const override;
     DeviceState InitialState() const override;
@@ -41,8 +48,8 @@ public:
         double rightToneHz = 3000.0;
         double wordsPerMinute = 0.0;
     };
-    // The stations inside `centerFrequency` ± 0.45 `sampleRate`, strongest first.
-    static std::vector<Station> StationsIn(std::uint64_t centerFrequency, double sampleRate);
+    // The stations of `tuner` inside `centerFrequency` ± 0.45 `sampleRate`, strongest first.
+    static std::vector<Station> StationsIn(std::uint64_t centerFrequency, double sampleRate, Tuner tuner = Tuner::A);
 
     struct Carrier
     {
@@ -53,6 +60,7 @@ public:
     static std::vector<Carrier> CarriersIn(std::uint64_t centerFrequency, double sampleRate);
 
 private:
+    Tuner _tuner;
     dsp::SignalSynthesizer _synth;
     std::uint64_t _bandCenter = ~0ull;
     double _bandRate = 0.0;

@@ -113,6 +113,13 @@ std::shared_ptr<DeviceList> Engine::BuildDeviceList() const
     file.displayName = FileDeviceName;
     file.readOnly = true;
     list->AddLast(file);
+    DeviceRecord dual;
+    dual.type = TestDeviceType;
+    dual.displayName = TestDualDeviceName;
+    dual.id = TestDualDeviceId;
+    dual.hasSecondaryReceiver = true;
+    dual.readOnly = true;
+    list->AddLast(dual);
     std::uint32_t index = 0;
     for (const ServerRecord& server : _store.ReadServers()) {
         DeviceRecord entry;
@@ -152,8 +159,22 @@ const DeviceList* Engine::GetDeviceList()
 OpenResult Engine::OpenDevice(const std::string& type, std::int32_t, const std::string& id, std::uint32_t,
                               std::uint64_t& outId)
 {
+    const std::uint64_t deviceId = nextDeviceId++;
     std::unique_ptr<IqSource> source;
-    if (type == TestDeviceType) {
+    const bool twoTuners = type == TestDeviceType && id == TestDualDeviceId;
+    if (twoTuners) {
+        // A free tuner is taken at once, so that two opens at the same time never share one.
+        std::lock_guard lock(_mutex);
+        bool aTaken = false;
+        bool bTaken = false;
+        for (const auto& [openId, tuner] : _dualTuners)
+            (tuner == TestSignalSource::Tuner::A ? aTaken : bTaken) = true;
+        if (aTaken && bTaken)
+            return OpenResult::SourceAlreadyOpen;
+        const auto tuner = aTaken ? TestSignalSource::Tuner::B : TestSignalSource::Tuner::A;
+        _dualTuners.emplace(deviceId, tuner);
+        source = std::make_unique<TestSignalSource>(tuner);
+    } else if (type == TestDeviceType) {
         if (id != TestDeviceId)
             return OpenResult::SourceInvalidAddress;
         source = std::make_unique<TestSignalSource>();
@@ -176,11 +197,10 @@ OpenResult Engine::OpenDevice(const std::string& type, std::int32_t, const std::
     } else {
         return OpenResult::InvalidParameter;
     }
-    const std::uint64_t deviceId = nextDeviceId++;
     auto device = std::make_unique<Device>(deviceId, id, std::move(source), _dispatcher);
     std::lock_guard lock(_mutex);
-    // One receiver of hardware can be open once; a file can be played by several devices.
-    if (type != FileDeviceType)
+    // One receiver of hardware can be open once (once per tuner); a file can be played by several devices.
+    if (type != FileDeviceType && !twoTuners)
         for (const auto& [openId, open] : _devices)
             if (open->Identifier() == id)
                 return OpenResult::SourceAlreadyOpen;
@@ -200,6 +220,7 @@ bool Engine::CloseDevice(std::uint64_t id)
         device = found->second.get();
         _closedDevices.push_back(std::move(found->second));
         _devices.erase(found);
+        _dualTuners.erase(id);
     }
     device->Close();
     return true;

@@ -6,6 +6,7 @@
 #include "tessaro/core/EventDispatcher.h"
 #include "tessaro/core/Records.h"
 #include "tessaro/device/Device.h"
+#include "tessaro/device/TestSignalSource.h"
 #include "tessaro/settings/SettingsStore.h"
 
 #include <atomic>
@@ -74,6 +75,8 @@ private:
     mutable std::mutex _mutex;
     std::map<std::uint64_t, std::unique_ptr<Device>> _devices;
     std::vector<std::unique_ptr<Device>> _closedDevices;
+    // The open devices of the two-tuner entry and the tuner each one has.
+    std::map<std::uint64_t, TestSignalSource::Tuner> _dualTuners;
     std::shared_ptr<DeviceList> _deviceList;
     std::shared_ptr<AudioMaster> _audioMaster = std::make_shared<AudioMaster>();
 };

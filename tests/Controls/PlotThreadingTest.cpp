@@ -51,10 +51,11 @@ TEST(PlotThreading, RowsFromAnotherThreadWhileResizing)
     });
 
     const int sizes[][2] = {{640, 480}, {300, 200}, {1024, 700}, {1, 90}, {800, 120}, {457, 333}};
+    // Enough size changes and rows, however slowly a loaded machine gets through them (up to two minutes).
     QElapsedTimer timer;
     timer.start();
     int step = 0;
-    while (timer.elapsed() < 2500) {
+    while ((step < 30 || rows.load() < 150) && timer.elapsed() < 120000) {
         const auto& size = sizes[step++ % std::size(sizes)];
         window.resize(size[0], size[1]);
         TestEvents::Pump(40);
@@ -66,7 +67,8 @@ TEST(PlotThreading, RowsFromAnotherThreadWhileResizing)
     engine.join();
     TestEvents::Pump(50);
 
-    EXPECT_GT(rows.load(), 100);
+    EXPECT_GE(rows.load(), 150);
+    EXPECT_GE(step, 30);
     // Both controls end up in step with their last size.
     spectrum->repaint();
     waterfall->repaint();

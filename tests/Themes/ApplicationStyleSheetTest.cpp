@@ -1,6 +1,7 @@
 #include "Styles/ApplicationStyleSheet.h"
 #include "Controls/StackPanel.h"
 #include "Controls/StyleClass.h"
+#include "ThemedWindow.h"
 #include "Themes/Theme.h"
 #include "Themes/ThemeRegistry.h"
 
@@ -21,33 +22,6 @@ void Collect(QtMsgType type, const QMessageLogContext&, const QString& message)
     if (type != QtDebugMsg && type != QtInfoMsg)
         warnings.append(message);
 }
-
-QColor PixelAt(QWidget& widget, QPoint point)
-{
-    return widget.grab().toImage().pixelColor(point);
-}
-
-// One window of the themed application, shown and laid out.
-struct ThemedWindow
-{
-    ThemedWindow()
-    {
-        static const bool applied = [] {
-            Theme::Apply(*qApp);
-            return true;
-        }();
-        (void)applied;
-        window.resize(320, 240);
-    }
-
-    void Show()
-    {
-        window.show();
-        QApplication::processEvents();
-    }
-
-    QWidget window;
-};
 
 } // namespace
 
@@ -81,7 +55,7 @@ TEST(ApplicationStyleSheet, AnUnknownKeyDropsExactlyItsDeclaration)
                        "    background-color: @{No/Such.Key};\n"
                        "    border-radius: @{ControlCornerRadius};\n"
                        "    margin: @{CornerRadius/ScrollBar.Button.Left};\n"
-                       "    border-top-left-radius: @{CornerRadius/ScrollBar.Button.Left|TopLeft}\n"
+                       "    border-top-left-radius: @{CornerRadius/ScrollBar.Button.Left|TopLeft}px\n"
                        "}\n"
                        "QLabel { color: @{Color/Accent|Nothing}; }\n");
     QStringList dropped;
@@ -100,7 +74,7 @@ TEST(ApplicationStyleSheet, AnUnknownKeyDropsExactlyItsDeclaration)
 TEST(ApplicationStyleSheet, TheAppliedThemeDrawsTheThemeColours)
 {
     ThemedWindow themed;
-    auto* layout = new QVBoxLayout(&themed.window);
+    auto* layout = new QVBoxLayout(&themed.Window);
     auto* button = new QPushButton(QStringLiteral("Button"));
     auto* field = new QLineEdit();
     auto* popup = new QFrame();
@@ -115,16 +89,17 @@ TEST(ApplicationStyleSheet, TheAppliedThemeDrawsTheThemeColours)
         layout->addWidget(widget);
     themed.Show();
 
-    EXPECT_EQ(PixelAt(themed.window, {2, 2}), QColor(0x20, 0x20, 0x20));
+    EXPECT_EQ(PixelAt(themed.Window, {2, 2}), QColor(0x20, 0x20, 0x20));
     EXPECT_EQ(PixelAt(*button, {6, button->height() / 2}), QColor(0x2D, 0x2D, 0x2D));
     EXPECT_EQ(PixelAt(*field, {8, field->height() / 2}), QColor(0x1C, 0x1C, 0x1C));
-    EXPECT_EQ(PixelAt(*popup, {popup->width() / 2, popup->height() / 2}), QColor(0x2C, 0x2C, 0x2C));
+    // #FF2C2C2C, and the whole pop-up border drawn at 0.85 over the window.
+    EXPECT_EQ(PixelAt(*popup, {popup->width() / 2, popup->height() / 2}), QColor(0x2A, 0x2A, 0x2A));
     // The panel's 10-pixel margin, inside the pop-up's border of 1, 2, 1, 2.
     EXPECT_EQ(panel->contentsRect().topLeft(), QPoint(10, 10));
 
     // Focused, the field draws its 2-pixel border in the accent; the text does not move.
     const QRect before = field->contentsRect();
-    QApplication::setActiveWindow(&themed.window);
+    QApplication::setActiveWindow(&themed.Window);
     field->setFocus();
     QApplication::processEvents();
     ASSERT_TRUE(field->hasFocus());
@@ -138,7 +113,7 @@ TEST(ApplicationStyleSheet, TheAppliedThemeDrawsTheThemeColours)
 TEST(ApplicationStyleSheet, AClassActsOnlyOnTheExactTypeItsRuleNames)
 {
     ThemedWindow themed;
-    auto* layout = new QVBoxLayout(&themed.window);
+    auto* layout = new QVBoxLayout(&themed.Window);
     auto* border = new QFrame();
     auto* label = new QLabel(QStringLiteral("A label is a frame too"));
     auto* other = new QFrame();
@@ -149,7 +124,7 @@ TEST(ApplicationStyleSheet, AClassActsOnlyOnTheExactTypeItsRuleNames)
         layout->addWidget(widget);
     }
     themed.Show();
-    const QColor window(0x20, 0x20, 0x20), popup(0x2C, 0x2C, 0x2C);
+    const QColor window(0x20, 0x20, 0x20), popup(0x2A, 0x2A, 0x2A);
     EXPECT_EQ(PixelAt(*label, {label->width() - 4, 20}), window);
     EXPECT_EQ(PixelAt(*other, {other->width() / 2, 20}), window);
 

@@ -60,8 +60,13 @@ TEST(ThemeRegistry, KeysResolveToTheirValues)
         {"Thickness/Dialog.TextBlock.Margin.Header1", "0px -12px 10px -12px"},
         {"Thickness/SessionControl.FilterParamsPopup.Padding", "10px 10px 10px 10px"},
         {"OverlayCornerRadius", "8px"},
-        {"ControlCornerRadiusLeft|TopLeft", "4px"},
-        {"ControlCornerRadiusLeft|TopRight", "0px"},
+        {"ControlCornerRadiusLeft|TopLeft", "4"},
+        {"ControlCornerRadius|KeepLeft|TopRight", "0"},
+        {"Thickness/Control.Border|KeepRight", "0px 1px 0px 0px"},
+        {"Thickness/ToolBar.Button.Padding|Horizontal", "14"},
+        {"Double/ToolBar.Button.Size|Minus(Thickness/ToolBar.Button.Padding|Vertical)", "18"},
+        {"SystemControlForegroundBaseMediumLowBrush|Fade(0.5)", "#33FFFFFF"},
+        {"ControlCornerRadiusLeft|TopRight", "0"},
         {"ScrollBarSize", "14"},
         {"Double/ToolBar.Button.Size", "32"},
         {"HorizontalSmallScrollThumbScaleTransform|ScaleY", "0.3"},
@@ -192,7 +197,10 @@ TEST(ThemeRegistry, BrokenEntriesResolveToNothing)
     EXPECT_EQ(registry.Qss("Color/Here"), QStringLiteral("#FF112233"));
     // Values the sheet cannot write, and unknown parts, have no sheet text.
     EXPECT_EQ(registry.Qss("CornerRadius/Uneven"), std::nullopt);
-    EXPECT_EQ(registry.Qss("CornerRadius/Uneven|BottomRight"), QStringLiteral("3px"));
+    EXPECT_EQ(registry.Qss("CornerRadius/Uneven|BottomRight"), QStringLiteral("3"));
+    EXPECT_EQ(registry.Qss("CornerRadius/Uneven|KeepBottom|BottomLeft"), QStringLiteral("4"));
+    EXPECT_EQ(registry.Qss("Color/Here|Fade(x)"), std::nullopt);
+    EXPECT_EQ(registry.Qss("Color/Here|Minus(Color/Here)"), std::nullopt);
     EXPECT_EQ(registry.Qss("CornerRadius/Uneven|Middle"), std::nullopt);
     EXPECT_EQ(registry.Qss("Color/Here|Alpha"), QStringLiteral("1"));
 }

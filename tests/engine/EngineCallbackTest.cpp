@@ -44,6 +44,16 @@ public:
     std::thread::id threadId;
 };
 
+// Counts the device's IQ samples: the stream's own clock, which a loaded machine does not bend.
+class IqCounter : public ITessaroDeviceIqCallback
+{
+public:
+    IqCounter() : ITessaroDeviceIqCallback(this) {}
+    ~IqCounter() override { Release(); }
+    void Execute(const float*, std::uint32_t length) override { floats += length; }
+    std::atomic<std::uint64_t> floats{0};
+};
+
 class OverloadRecorder : public ITessaroReceiverOverloadCallback
 {
 public:
@@ -121,6 +131,14 @@ int32_t ReturnsTwo(void*)
     return 2;
 }
 
+// Waits for `done`, at most a minute: long enough for any loaded machine.
+template <typename Done> bool WaitUntil(Done done)
+{
+    for (int i = 0; i < 60000 && !done(); ++i)
+        std::this_thread::sleep_for(1ms);
+    return done();
+}
+
 struct Opened
 {
     Tessaro root;
@@ -155,13 +173,20 @@ TEST_F(EngineCallbacks, RowsOfTheSetWidthArriveOnAnEngineThreadAtTheSetRate)
     device.SetMainDisplayOutputWidth(opened.receiverId, 801);
     device.SetMainDisplayTopLevel(opened.receiverId, -20);
     device.SetMainDisplayBottomLevel(opened.receiverId, -140);
+    auto iq = MakeEngineCallback<IqCounter>();
+    device.SetIqCallback(iq.get());
+    device.SetIqCallbackEnabled(true);
     device.StartReceiver(opened.receiverId);
-    std::this_thread::sleep_for(200ms);
+    // Rows per second of the stream, counted from the first row: one second of it, however long it takes.
+    ASSERT_TRUE(WaitUntil([&] { return recorder->rows.load() > 0; }));
+    const double floatsPerSecond = 2.0 * device.GetDeviceSampleRate();
     const int before = recorder->rows.load();
-    std::this_thread::sleep_for(1000ms);
-    const int perSecond = recorder->rows.load() - before;
-    EXPECT_GE(perSecond, 14);
-    EXPECT_LE(perSecond, 26);
+    const std::uint64_t start = iq->floats.load();
+    ASSERT_TRUE(WaitUntil([&] { return iq->floats.load() - start >= floatsPerSecond; }));
+    const double seconds = static_cast<double>(iq->floats.load() - start) / floatsPerSecond;
+    const double perSecond = (recorder->rows.load() - before) / seconds;
+    EXPECT_GE(perSecond, 17.0);
+    EXPECT_LE(perSecond, 23.0);
     {
         std::lock_guard lock(recorder->mutex);
         EXPECT_EQ(recorder->lastLength, 801u);

@@ -137,7 +137,7 @@ TEST_F(EngineSettings, TheServerListKeepsItsOrderAndJoinsTheDeviceList)
 
     root.RefreshDeviceList(true);
     TessaroDeviceList devices = root.GetDeviceList();
-    EXPECT_EQ(devices.Count(), 4u);
+    EXPECT_EQ(devices.Count(), 5u);
     // A configured server that nothing answers for: not responding.
     std::uint64_t id = 0;
     EXPECT_EQ(root.OpenDevice(QStringLiteral("SERVER"), TessaroDeviceType::NetworkIqDevice,

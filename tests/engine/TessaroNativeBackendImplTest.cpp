@@ -244,12 +244,14 @@ TEST_F(NativeBackend, TheServerListRoundTripsInOrderWithEveryField)
     // The configured servers join the device list, after the engine's own entries and in order.
     EXPECT_TRUE(backend.RefreshDeviceList(true));
     const QList<Backend::Device> devices = backend.GetDeviceList();
-    ASSERT_EQ(devices.size(), 5);
+    ASSERT_EQ(devices.size(), 6);
     EXPECT_EQ(devices[0].type, QStringLiteral("TEST"));
     EXPECT_EQ(devices[0].id, QStringLiteral("test-signal-0"));
     EXPECT_EQ(devices[0].displayName, QStringLiteral("Test Signal Receiver"));
     EXPECT_EQ(devices[0].deviceType, Backend::DeviceType::IqDevice);
     EXPECT_EQ(devices[1].type, QStringLiteral("FILE"));
+    EXPECT_EQ(devices[2].id, QStringLiteral("test-signal-dual"));
+    EXPECT_TRUE(devices[2].hasSecondaryReceiver);
     const Backend::Device firstServer{QStringLiteral("SERVER"),
                                       Backend::DeviceType::NetworkIqDevice,
                                       QStringLiteral("Shack"),
@@ -258,11 +260,11 @@ TEST_F(NativeBackend, TheServerListRoundTripsInOrderWithEveryField)
                                       false,
                                       false,
                                       true};
-    EXPECT_EQ(devices[2], firstServer);
-    EXPECT_EQ(devices[3].id, QStringLiteral("localhost:1"));
-    EXPECT_EQ(devices[3].breadcrum, 1u);
-    EXPECT_EQ(devices[4].displayName, QStringLiteral("::1:65535"));
-    EXPECT_EQ(devices[4].breadcrum, 2u);
+    EXPECT_EQ(devices[3], firstServer);
+    EXPECT_EQ(devices[4].id, QStringLiteral("localhost:1"));
+    EXPECT_EQ(devices[4].breadcrum, 1u);
+    EXPECT_EQ(devices[5].displayName, QStringLiteral("::1:65535"));
+    EXPECT_EQ(devices[5].breadcrum, 2u);
 
     // An absent text is the engine's argument error; the stored list stays.
     Backend::Server absent;

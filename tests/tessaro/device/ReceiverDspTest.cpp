@@ -34,6 +34,7 @@ struct Deliveries
     std::atomic<int> powerReports{0};
     std::atomic<std::uint32_t> auxWidth{0}, audioWidth{0}, mpxWidth{0};
     std::atomic<int> auxRows{0}, audioRows{0}, mpxRows{0};
+    std::atomic<std::uint64_t> iqFloats{0};
 };
 
 template <typename Peer, typename... Args> std::shared_ptr<Peer> Connect(Deliveries& d, void (*handler)(void*, Args...))
@@ -61,6 +62,10 @@ public:
         device = _engine->GetDevice(id);
         device->SetSampleRate(rate);
         device->SetCenterFrequency(centre);
+        _floatsPerSecond = 2.0 * rate;
+        device->iq.Set(Connect<DeviceIqPeer>(
+            d, +[](void* c, const float*, std::uint32_t n) { Of(c).iqFloats += n; }));
+        device->SetIqEnabled(true);
         device->Start();
         device->AddReceiver(&receiverId);
         Receiver* receiver = device->GetReceiver(receiverId);
@@ -112,6 +117,18 @@ public:
     template <typename Change> void Set(Change&& change) { device->UpdateReceiver(receiverId, change); }
     void Start() { device->StartReceiver(receiverId); }
 
+    // Lets `seconds` of the stream pass, however long a loaded machine takes for them (up to two
+    // minutes), and returns the stream time that passed.
+    double Run(double seconds)
+    {
+        const std::uint64_t start = d.iqFloats.load();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (static_cast<double>(d.iqFloats.load() - start) < seconds * _floatsPerSecond &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return static_cast<double>(d.iqFloats.load() - start) / _floatsPerSecond;
+    }
+
     Device* device = nullptr;
     std::uint64_t receiverId = 0;
     Deliveries d;
@@ -119,12 +136,8 @@ public:
 private:
     QTemporaryDir _config;
     std::unique_ptr<Engine> _engine;
+    double _floatsPerSecond = 0.0;
 };
-
-void Sleep(double seconds)
-{
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
 
 TestSignalSource::Station Strongest(std::uint64_t centre, double rate, dsp::StationKind kind)
 {
@@ -147,13 +160,12 @@ TEST(ReceiverDsp, WithoutAnAudioDeviceAStartedReceiverDelivers48000FramesASecond
         s.filterUpper = 0;
     });
     test.Start();
-    Sleep(0.5);
+    test.Run(0.5);
+    // Per second of the stream, so that a loaded machine does not bend the figure.
     const std::uint64_t before = test.d.audioFloats;
-    const auto start = std::chrono::steady_clock::now();
-    Sleep(5.0);
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = test.Run(5.0);
     const double frames = static_cast<double>(test.d.audioFloats - before) / 2.0;
-    EXPECT_NEAR(frames / elapsed, 48000.0, 48000.0 * 0.02);
+    EXPECT_NEAR(frames / seconds, 48000.0, 48000.0 * 0.02);
 }
 
 TEST(ReceiverDsp, TestReceiverWfmStationPlaysInStereoWithItsDisplays)
@@ -178,16 +190,14 @@ TEST(ReceiverDsp, TestReceiverWfmStationPlaysInStereoWithItsDisplays)
         s.mpxFftOutputWidth = 604;
     });
     test.Start();
-    Sleep(1.0);
+    test.Run(1.0);
     const int rowsBefore = test.d.auxRows;
-    const auto start = std::chrono::steady_clock::now();
     {
         std::lock_guard lock(test.d.mutex);
         test.d.keepAudio = true;
     }
-    Sleep(0.6);
-    const double rowRate =
-        (test.d.auxRows - rowsBefore) / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = test.Run(1.0);
+    const double rowRate = (test.d.auxRows - rowsBefore) / seconds;
     std::vector<float> left, right;
     {
         std::lock_guard lock(test.d.mutex);
@@ -208,9 +218,9 @@ TEST(ReceiverDsp, TestReceiverWfmStationPlaysInStereoWithItsDisplays)
 
     // Switched off, a display gets no more rows.
     test.Set([](ReceiverSettings& s) { s.auxEnabled = false; });
-    Sleep(0.2);
+    test.Run(0.2);
     const int rows = test.d.auxRows;
-    Sleep(0.3);
+    test.Run(0.3);
     EXPECT_EQ(test.d.auxRows, rows);
 }
 
@@ -231,12 +241,12 @@ TEST(ReceiverDsp, GainSetsTheLevelsAndStrongStationsAtHighGainOverload)
     test.device->SetLnaState(9);
     test.device->SetIfGainReduction(59);
     test.Start();
-    Sleep(0.6);
+    test.Run(0.6);
     EXPECT_FALSE(test.d.overload);
     EXPECT_NEAR(test.d.powerDbm.load(), station.levelDbm, 3.0);
     // Most gain: the strong station clips the converter.
     test.device->SetLnaState(0);
     test.device->SetIfGainReduction(20);
-    Sleep(0.6);
+    test.Run(0.6);
     EXPECT_TRUE(test.d.overload);
 }

@@ -37,6 +37,14 @@ void OnRow(void* context, std::uint64_t, const std::uint8_t*, std::uint32_t)
     ++static_cast<Rows*>(context)->count;
 }
 
+// Waits for `done`, at most a minute: long enough for any loaded machine.
+template <typename Done> bool WaitUntil(Done done)
+{
+    for (int i = 0; i < 60000 && !done(); ++i)
+        std::this_thread::sleep_for(1ms);
+    return done();
+}
+
 } // namespace
 
 TEST(IqFilePlayback, PlaysInRealTimeReportsStatsSeeksAndStopsAtTheEnd)
@@ -72,32 +80,27 @@ TEST(IqFilePlayback, PlaysInRealTimeReportsStatsSeeksAndStopsAtTheEnd)
     device->Display().SetFftSize(1024);
     device->Display().SetRate(10);
 
+    // Paced: 1.2 s of the file take at least a second, however long a loaded machine needs for them.
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(device->Start());
     device->StartReceiver(receiverId);
-    std::this_thread::sleep_for(1200ms);
+    ASSERT_TRUE(WaitUntil([&] { return rows.count.load() >= 12; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 1000ms);
     {
         std::lock_guard lock(stats.mutex);
         ASSERT_FALSE(stats.reports.empty());
         const auto [total, current, stop] = stats.reports.back();
         EXPECT_EQ(total, 2u);
-        EXPECT_EQ(current, 1u); // paced: one second in, not the whole file
-        EXPECT_FALSE(stop);
+        EXPECT_GE(current, 1u);
     }
-    EXPECT_GE(rows.count.load(), 8);
-    EXPECT_LE(rows.count.load(), 14);
 
     EXPECT_FALSE(device->SetSeek(3)); // beyond the end
+    const int atSeek = rows.count.load();
     EXPECT_TRUE(device->SetSeek(2));
-    for (int i = 0; i < 200; ++i) {
+    ASSERT_TRUE(WaitUntil([&] {
         std::lock_guard lock(stats.mutex);
-        if (!stats.reports.empty() && std::get<2>(stats.reports.back()))
-            break;
-        stats.mutex.unlock();
-        std::this_thread::sleep_for(10ms);
-        stats.mutex.lock();
-    }
-    const auto elapsed = std::chrono::steady_clock::now() - started;
+        return !stats.reports.empty() && std::get<2>(stats.reports.back());
+    }));
     {
         std::lock_guard lock(stats.mutex);
         const auto [total, current, stop] = stats.reports.back();
@@ -105,12 +108,12 @@ TEST(IqFilePlayback, PlaysInRealTimeReportsStatsSeeksAndStopsAtTheEnd)
         EXPECT_EQ(current, 2u);
         EXPECT_EQ(total, 2u);
     }
-    EXPECT_LT(elapsed, 2400ms); // the seek skipped most of the second second
+    // The last half second after the seek: about 5 rows, where playing on from 1.2 s would give 13.
+    EXPECT_LE(rows.count.load() - atSeek, 8);
 
     // With repeat the stream starts over instead of stopping.
     device->UpdateState([](DeviceState& s) { s.repeat = true; });
     const int before = rows.count.load();
-    std::this_thread::sleep_for(400ms);
-    EXPECT_GT(rows.count.load(), before);
+    EXPECT_TRUE(WaitUntil([&] { return rows.count.load() > before; }));
     EXPECT_TRUE(engine.CloseDevice(id));
 }

@@ -1,0 +1,130 @@
+#include "Themes/Popup.h"
+
+#include "Controls/StyleClass.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+Popup::Popup(QWidget* placementTarget, QWidget* parent) : QWidget(parent), _layout(new QVBoxLayout(this))
+{
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setSpacing(0);
+    hide();
+    SetPlacementTarget(placementTarget);
+}
+
+Popup::~Popup()
+{
+    qApp->removeEventFilter(this);
+}
+
+void Popup::SetPlacementTarget(QWidget* target)
+{
+    _target = target;
+    if (_open)
+        Place();
+}
+
+Popup::PlacementMode Popup::Placement() const
+{
+    if (_placement)
+        return *_placement;
+    return StyleClass::Has(*this, StyleClass::SessionControl_FilterParamsPopup) ? PlacementMode::AnchorAndGravity
+                                                                                : PlacementMode::Bottom;
+}
+
+bool Popup::IsLightDismissEnabled() const
+{
+    if (_lightDismiss)
+        return *_lightDismiss;
+    return StyleClass::Has(*this, StyleClass::SessionControl_FilterParamsPopup);
+}
+
+void Popup::SetIsOpen(bool open)
+{
+    if (open == _open)
+        return;
+    _open = open;
+    if (open) {
+        // The target's window is known once the target is placed in it, so it is looked up on opening.
+        if (_target != nullptr && parentWidget() != _target->window())
+            setParent(_target->window());
+        Place();
+        show();
+        raise();
+        qApp->installEventFilter(this);
+    } else {
+        qApp->removeEventFilter(this);
+        hide();
+    }
+    if (_toggle != nullptr && _toggle->isChecked() != open) {
+        const QSignalBlocker blocker(_toggle);
+        _toggle->setChecked(open);
+    }
+    emit IsOpenChanged(open);
+}
+
+void Popup::BindToggle(QAbstractButton* toggle)
+{
+    if (_toggle != nullptr)
+        disconnect(_toggle, nullptr, this, nullptr);
+    _toggle = toggle;
+    if (toggle == nullptr)
+        return;
+    toggle->setCheckable(true);
+    if (_target == nullptr)
+        SetPlacementTarget(toggle);
+    connect(toggle, &QAbstractButton::toggled, this, &Popup::SetIsOpen);
+    toggle->setChecked(_open);
+}
+
+void Popup::Place()
+{
+    QWidget* window = parentWidget();
+    if (window == nullptr)
+        return;
+    adjustSize();
+    const QSize size = sizeHint().expandedTo(minimumSizeHint());
+    resize(size);
+    if (_target == nullptr) {
+        move((window->width() - size.width()) / 2, (window->height() - size.height()) / 2);
+        return;
+    }
+    const QRect anchor(_target->mapTo(window, QPoint(0, 0)), _target->size());
+    int x = Placement() == PlacementMode::AnchorAndGravity ? anchor.center().x() - size.width() / 2 + 1 : anchor.left();
+    int y = anchor.bottom() + 1;
+    // Kept inside the window: slid sideways, and above the target when it does not fit below.
+    x = std::clamp(x, 0, std::max(0, window->width() - size.width()));
+    if (y + size.height() > window->height() && anchor.top() - size.height() >= 0)
+        y = anchor.top() - size.height();
+    move(x, y);
+}
+
+bool Popup::Contains(const QObject* object) const
+{
+    for (; object != nullptr; object = object->parent()) {
+        if (object == this)
+            return true;
+    }
+    return false;
+}
+
+bool Popup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (_open && IsLightDismissEnabled() && watched->isWidgetType() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const bool inside = Contains(watched) || rect().contains(mapFromGlobal(mouse->globalPosition().toPoint()));
+        if (!inside) {
+            SetIsOpen(false);
+            return true;
+        }
+    }
+    if (_open && watched == parentWidget() && event->type() == QEvent::Resize)
+        Place();
+    if (_open && watched == this && event->type() == QEvent::LayoutRequest)
+        Place();
+    return false;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+// What the style sheet cannot say, applied by widget type and style class as widgets are polished, change
+// their classes or are enabled and disabled:
+// - the small templated controls get their type's colours and template;
+// - disabled tool-bar buttons, toggle buttons and repeat buttons let the pointer through;
+// - a pop-up panel border ("SessionControl_FilterParamsPopup" on a plain frame) is drawn at 0.85 opacity with
+//   all it holds; dialog button strips lay their buttons out in a centred row; dialog text wraps; dialog
+//   combo boxes and expanders stretch across their row;
+// - scroll areas get thin scroll bars, and combo boxes item views that the sheet can style.
+class StyleBehaviour : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The one instance, watching every widget of the application from the first call on.
+    static StyleBehaviour& Install();
+
+    // Applies the behaviours to one widget now.
+    static void Apply(QWidget& widget);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    StyleBehaviour() = default;
+};
