@@ -339,7 +339,8 @@ public:
     virtual void SetReceiverSelectionFilterUpper(std::uint64_t deviceId, std::uint64_t receiverId,
                                                  std::int32_t upper) = 0;
     virtual Demodulator GetReceiverDemodulator(std::uint64_t deviceId, std::uint64_t receiverId) = 0;
-    virtual void SetReceiverDemodulator(std::uint64_t deviceId, std::uint64_t receiverId, Demodulator demodulator) = 0;
+    virtual void SetReceiverDemodulator(std::uint64_t deviceId, std::uint64_t receiverId,
+                                        Demodulator demodulator) = 0;
     virtual void SetReceiverBandwidth(std::uint64_t deviceId, std::uint64_t receiverId, std::uint32_t bandwidth) = 0;
     virtual void SetReceiverAuxDisplayCenterOffset(std::uint64_t deviceId, std::uint64_t receiverId,
                                                    std::int64_t offset, std::uint32_t zoom) = 0;
@@ -373,14 +374,18 @@ public:
     virtual void SetReceiverAudioFilterEnable(std::uint64_t deviceId, std::uint64_t receiverId, bool enable) = 0;
     virtual void SetReceiverAudioLimitersEnable(std::uint64_t deviceId, std::uint64_t receiverId, bool enable) = 0;
     virtual void SetReceiverWfmStereoEnable(std::uint64_t deviceId, std::uint64_t receiverId, bool enable) = 0;
-    virtual void SetReceiverAudioWfmLowCut(std::uint64_t deviceId, std::uint64_t receiverId, std::uint32_t lowCut) = 0;
+    virtual void SetReceiverAudioWfmLowCut(std::uint64_t deviceId, std::uint64_t receiverId,
+                                           std::uint32_t lowCut) = 0;
     virtual void SetReceiverAudioWfmHighCut(std::uint64_t deviceId, std::uint64_t receiverId,
                                             std::uint32_t highCut) = 0;
     virtual void SetReceiverAudioWfmDeemphasisIndex(std::uint64_t deviceId, std::uint64_t receiverId,
                                                     WfmDeemphasisTimeConstant timeConstant) = 0;
-    virtual void SetReceiverAudioAmLowCut(std::uint64_t deviceId, std::uint64_t receiverId, std::uint32_t lowCut) = 0;
-    virtual void SetReceiverAudioSsbLowCut(std::uint64_t deviceId, std::uint64_t receiverId, std::uint32_t lowCut) = 0;
-    virtual void SetReceiverAudioNfmLowCut(std::uint64_t deviceId, std::uint64_t receiverId, std::uint32_t lowCut) = 0;
+    virtual void SetReceiverAudioAmLowCut(std::uint64_t deviceId, std::uint64_t receiverId,
+                                          std::uint32_t lowCut) = 0;
+    virtual void SetReceiverAudioSsbLowCut(std::uint64_t deviceId, std::uint64_t receiverId,
+                                           std::uint32_t lowCut) = 0;
+    virtual void SetReceiverAudioNfmLowCut(std::uint64_t deviceId, std::uint64_t receiverId,
+                                           std::uint32_t lowCut) = 0;
     virtual void SetReceiverAudioRouting(std::uint64_t deviceId, std::uint64_t receiverId,
                                          AudioRoutingMode routing) = 0;
     virtual void SetReceiverAudioOutputDevice(std::uint64_t deviceId, std::uint64_t receiverId,
