@@ -10,6 +10,8 @@ packages=(
     xvfb xauth sox npm
     # Another radio data encoder, for a test recording (tests/tessaro/dsp/make_rds_iq.py).
     gr-rds
+    # the audio tests play into a private sound server and record what it plays
+    pulseaudio pulseaudio-utils libasound2-plugins
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "tessaro/device/ReceiverDsp.h"
 
+#include "tessaro/core/Errors.h"
 #include "tessaro/device/Device.h"
 #include "tessaro/device/Receiver.h"
 
@@ -29,15 +30,17 @@ std::uint32_t TransformFor(std::uint32_t width)
 
 } // namespace
 
-void InstallReceiverDsp(std::shared_ptr<const AudioMaster> master)
+void InstallReceiverDsp(std::shared_ptr<AudioMaster> master)
 {
     SetReceiverChainFactory(
         [master](Receiver&) -> std::unique_ptr<IReceiverChain> { return std::make_unique<ReceiverDsp>(master); });
 }
 
-ReceiverDsp::ReceiverDsp(std::shared_ptr<const AudioMaster> master) : _chain(*this)
+ReceiverDsp::ReceiverDsp(std::shared_ptr<AudioMaster> master, AudioHost& host) : _chain(*this), _output(host)
 {
     _output.SetMaster(std::move(master));
+    // A device that does not play is the program's to hear of; the receiver plays on silently.
+    _output.SetErrorHandler([](const std::string& message) { ReportError(ErrorKind::IO, message); });
 }
 
 ReceiverDsp::~ReceiverDsp() = default;
@@ -109,7 +112,7 @@ void ReceiverDsp::Refresh(Receiver& receiver, bool force)
     // The output device follows its index; a receiver without one plays into the silent sink.
     if (!_outputOpen || _settings.audioOutputDevice != _outputIndex) {
         _outputIndex = _settings.audioOutputDevice;
-        _output.OpenInBackground(_outputIndex);
+        _output.Open(_outputIndex);
         _outputOpen = true;
     }
 }
