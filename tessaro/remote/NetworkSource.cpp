@@ -1,5 +1,6 @@
 #include "tessaro/remote/NetworkSource.h"
 
+#include "tessaro/core/Errors.h"
 #include "tessaro/protocol/Authentication.h"
 
 #include <algorithm>
@@ -536,8 +537,9 @@ void NetworkSource::SyncReceivers()
             if (!mirror.output) {
                 mirror.output = std::make_unique<AudioOutput>();
                 mirror.output->SetMaster(_master);
+                mirror.output->SetErrorHandler([](const std::string& message) { ReportError(ErrorKind::IO, message); });
             }
-            mirror.output->OpenInBackground(mirror.outputIndex);
+            mirror.output->Open(mirror.outputIndex);
             mirror.openIndex = mirror.outputIndex;
         } else if (!started && mirror.output && mirror.openIndex != -2) {
             mirror.output->Close();

@@ -42,7 +42,7 @@ public:
     struct Options
     {
         int timeoutMs = 5000;
-        std::shared_ptr<const AudioMaster> master;
+        std::shared_ptr<AudioMaster> master;
     };
 
     // Connects, signs in and opens `deviceType` (2 full IQ, 3 audio, 4 channel IQ).
@@ -117,7 +117,7 @@ private:
     void ReportDisconnect(std::uint32_t reason);
 
     const std::int32_t _deviceType;
-    const std::shared_ptr<const AudioMaster> _master;
+    const std::shared_ptr<AudioMaster> _master;
     protocol::FileDescriptor _fd;
     protocol::WakeEvent _wake;
     mutable protocol::SendQueue _send;
