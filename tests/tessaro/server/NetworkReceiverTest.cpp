@@ -22,6 +22,11 @@ struct ModeCase
     DeviceType type;
 };
 
+void PrintTo(const ModeCase& mode, std::ostream* out)
+{
+    *out << mode.name;
+}
+
 class EveryMode : public ::testing::TestWithParam<ModeCase>
 {
 };
