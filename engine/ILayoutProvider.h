@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 class DockFactory;
 class DockBase;
@@ -16,4 +17,13 @@ public:
     // panes that start hidden, and returns the dock that becomes the layout's content.
     virtual DockBase* CreateLayout(DockFactory& factory, DockBase* defaultContents,
                                    QList<IDockable*>& hiddenDockables) = 0;
+
+    // A new pane of `kind` (the class name a stored layout gives), titled, flagged and wired as the
+    // default layout makes it; null for a kind the provider does not make. A restored layout's
+    // panes are made only this way.
+    virtual IDockable* CreatePane(const QString& kind)
+    {
+        Q_UNUSED(kind);
+        return nullptr;
+    }
 };

@@ -40,18 +40,23 @@ void FakeRadioDeviceController::RemoveVirtualReceiver(IRadioDeviceController* vr
 bool FakeRadioDeviceController::HasSecondaryDevice(std::int32_t index)
 {
     Calls.append(QStringLiteral("HasSecondaryDevice(%1)").arg(index));
-    return false;
+    return index >= 0 && index < _devices.size() && _devices.at(index).HasSecondaryReceiver;
 }
 
 IRadioDeviceController* FakeRadioDeviceController::AddSecondaryDevice()
 {
     Calls.append(QStringLiteral("AddSecondaryDevice()"));
-    return nullptr;
+    if (!SecondaryDevices || _secondaryDevice)
+        return nullptr;
+    _secondaryDevice = new FakeRadioDeviceController(DeviceIdentifier::Secondary, VrxIdentifier::None, this);
+    return _secondaryDevice;
 }
 
 void FakeRadioDeviceController::RemoveSecondaryDevice()
 {
     Calls.append(QStringLiteral("RemoveSecondaryDevice()"));
+    delete _secondaryDevice;
+    _secondaryDevice = nullptr;
 }
 
 void FakeRadioDeviceController::OnPrimaryDevicePropertyChanged(const QString& propertyName)

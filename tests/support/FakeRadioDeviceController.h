@@ -9,8 +9,8 @@
 // A receiver source for tests. Every property is a plain field whose setter compares, stores and
 // notifies under the property's name; the read-only properties have such a setter as well. The
 // operations log themselves in Calls; besides, the notch operations keep a table of their own,
-// SetHdrEnable sets HdrModeActive, and the three requests raise their signals, as a device
-// controller does.
+// SetHdrEnable sets HdrModeActive, the three requests raise their signals, and HasSecondaryDevice
+// reads the entry's flag, as a device controller does.
 class FakeRadioDeviceController : public IRadioDeviceController
 {
     Q_OBJECT
@@ -905,6 +905,9 @@ public:
     QStringList Calls;
     // What the notch operations report.
     bool NotchResult = true;
+    // AddSecondaryDevice makes a secondary fake (owned by this one) when set; null otherwise.
+    bool SecondaryDevices = false;
+    FakeRadioDeviceController* SecondaryDevice() const { return _secondaryDevice; }
 
 private:
     float _diversityAmplitude{};
@@ -1103,5 +1106,6 @@ private:
     bool _supportsNetworkStatistics{};
     bool _supportsRemoteInformation{};
     NotchTable _activeNotches{};
+    FakeRadioDeviceController* _secondaryDevice = nullptr;
     std::uint32_t _lastNotchId = 0;
 };

@@ -1,0 +1,299 @@
+#include "viewmodels/DeviceDockFactory.h"
+
+#include "controllers/ITessaroBackendSingleton.h"
+#include "engine/ILayoutProvider.h"
+#include "engine/IRadioDeviceController.h"
+#include "models/DockWindowConfigModel.h"
+#include "models/JsonWriter.h"
+#include "viewmodels/DockLayoutSerializer.h"
+
+#include <QSet>
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+const QString MainPaneKind = QString::fromLatin1(MainRadioViewModel::staticMetaObject.className());
+
+QString Text(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+} // namespace
+
+DeviceDockFactory::DeviceDockFactory(MainWindowViewModel* context, ILayoutProvider* layoutProvider,
+                                     const Services& services, QObject* parent)
+    : DockFactory(parent), _mainWindowViewModel(context), _layoutProvider(layoutProvider), _services(services)
+{
+    if (!_services.createController)
+        _services.createController = PrimaryControllerOnSingleInstances();
+}
+
+DeviceDockFactory::~DeviceDockFactory()
+{
+    // The panes go before the controller they follow.
+    delete _rootDock;
+    _rootDock = nullptr;
+}
+
+void DeviceDockFactory::SetRoot(RootDock* value)
+{
+    if (value == _rootDock)
+        return;
+    RootDock* previous = _rootDock;
+    _rootDock = value;
+    if (_rootDock)
+        _rootDock->setParent(this);
+    if (previous && previous->parent() == this)
+        previous->deleteLater();
+}
+
+MainRadioViewModel* DeviceDockFactory::MainPane() const
+{
+    DockableLocator* locator = GetDockableLocator();
+    return locator ? qobject_cast<MainRadioViewModel*>(locator->Find(Text(MainPaneId))) : nullptr;
+}
+
+QString DeviceDockFactory::SerialiseLayout() const
+{
+    if (!_rootDock)
+        return QString();
+    try {
+        return DockLayoutSerializer::Serialise(*_rootDock);
+    } catch (const JsonWriteError&) {
+        return QString();
+    }
+}
+
+void DeviceDockFactory::CreateController()
+{
+    if (_radioDeviceController)
+        throw std::logic_error("Should not recreate RadioDeviceController");
+    _radioDeviceController = _services.createController(this);
+}
+
+MainRadioViewModel* DeviceDockFactory::CreateMainPane()
+{
+    return new MainRadioViewModel(_services.panes);
+}
+
+void DeviceDockFactory::WireMainPane(MainRadioViewModel* pane)
+{
+    if (!pane)
+        return;
+    pane->SetBackend(ITessaroBackendSingleton::Instance());
+    pane->SetDockFactory(this);
+    pane->SetRadioDeviceController(_radioDeviceController);
+    pane->SetMainWindowViewModel(_mainWindowViewModel);
+}
+
+RootDock* DeviceDockFactory::CreateLayout()
+{
+    // A restore that failed after making the controller leaves it for the default tree.
+    if (!_radioDeviceController)
+        CreateController();
+    MainRadioViewModel* pane = CreateMainPane();
+    pane->SetTitle(Text(MainPaneTitle));
+    pane->SetId(Text(MainPaneId));
+    pane->SetCanClose(false);
+    pane->SetCanPin(false);
+    pane->SetCanFloat(false);
+    WireMainPane(pane);
+    if (DockableLocator* locator = GetDockableLocator())
+        locator->Set(pane->Id(), [pane] { return static_cast<IDockable*>(pane); });
+
+    ProportionalDock* receiverArea = CreateProportionalDock();
+    receiverArea->SetOrientation(ProportionalDock::Orientation::Vertical);
+    receiverArea->SetIsCollapsable(false);
+    ToolDock* paneDock = CreateToolDock();
+    paneDock->SetProportion(1.0);
+    paneDock->SetAlignment(ToolDock::Alignment::Top);
+    paneDock->SetGripMode(ToolDock::GripMode::Visible);
+    paneDock->AddVisibleDockable(pane);
+    paneDock->SetActiveDockable(pane);
+    paneDock->SetDefaultDockable(pane);
+    receiverArea->AddVisibleDockable(paneDock);
+
+    QList<IDockable*> hidden;
+    DockBase* contents = _layoutProvider ? _layoutProvider->CreateLayout(*this, receiverArea, hidden) : receiverArea;
+    if (!contents)
+        contents = receiverArea;
+
+    RootDock* root = CreateRootDock();
+    root->SetId(QStringLiteral("Root"));
+    root->SetIsCollapsable(false);
+    SetRoot(root);
+    root->AddVisibleDockable(contents);
+    root->SetActiveDockable(contents);
+    root->SetDefaultDockable(contents);
+    for (IDockable* dockable : hidden)
+        root->AddHiddenDockable(dockable);
+    return root;
+}
+
+void DeviceDockFactory::InitLayout(RootDock* layout)
+{
+    DockFactory::InitLayout(layout);
+}
+
+void DeviceDockFactory::BuildDefaultLayout()
+{
+    RootDock* root = CreateLayout();
+    InitLayout(root);
+    // The locator is new: enter the panes of the tree again.
+    ConfigureDockLocator(root);
+}
+
+void DeviceDockFactory::DeserialiseLayout(const QString& text)
+{
+    _restoreError.clear();
+    if (text.isEmpty() || text == QLatin1StringView("null") || !Restore(text))
+        BuildDefaultLayout();
+}
+
+bool DeviceDockFactory::Restore(const QString& text)
+{
+    const auto fail = [this](const QString& why) {
+        _restoreError = why;
+        return false;
+    };
+    QString error;
+    const auto document = DockWindowConfigModel::FromJson(text, &error);
+    if (!document)
+        return error.isEmpty() ? false : fail(error);
+    if (!document->HasUsableLayout() || !document->Layout->IsObject())
+        return fail(QStringLiteral("no layout of version 0 or later"));
+
+    // Any pane kind passes here; the build makes only the kinds it knows.
+    auto tree = DockLayoutSerializer::Parse(
+        *document->Layout, [](const QString& kind) { return !kind.isEmpty(); }, &error);
+    if (!tree)
+        return fail(error);
+    if (!tree->ActiveDockable)
+        return fail(QStringLiteral("the layout has no active dockable"));
+    // Panes of virtual receivers and secondary devices belong to a session, never to a layout.
+    DockLayoutSerializer::DropPanes(*tree, [](const DockLayoutNode& pane) {
+        return pane.Type == MainPaneKind && pane.Id != QLatin1StringView(MainPaneId);
+    });
+    int mainPanes = 0;
+    QSet<QString> ids;
+    bool duplicate = false;
+    DockLayoutSerializer::ForEachPane(*tree, [&](const DockLayoutNode& pane) {
+        mainPanes += pane.Type == MainPaneKind ? 1 : 0;
+        if (!pane.Id.isEmpty() && ids.contains(pane.Id))
+            duplicate = true;
+        ids.insert(pane.Id);
+    });
+    if (mainPanes != 1)
+        return fail(QStringLiteral("the layout holds %1 receiver panes \"MainSP\"").arg(mainPanes));
+    if (duplicate)
+        return fail(QStringLiteral("two panes of one id"));
+
+    if (!_radioDeviceController)
+        CreateController();
+    RootDock* root = DockLayoutSerializer::Build(*tree, [this](const DockLayoutNode& pane) -> IDockable* {
+        if (pane.Type == MainPaneKind)
+            return CreateMainPane();
+        return _layoutProvider ? _layoutProvider->CreatePane(pane.Type) : nullptr;
+    });
+    if (!root)
+        return fail(QStringLiteral("the layout holds a pane of a kind the program does not make"));
+
+    InitLayout(root);
+    ConfigureDockLocator(root);
+    SetRoot(root);
+    WireMainPane(MainPane());
+    return true;
+}
+
+void DeviceDockFactory::ConfigureDockLocator(IDockable* dockable)
+{
+    DockableLocator* locator = GetDockableLocator();
+    if (!dockable || !locator)
+        return;
+    if (auto* dock = qobject_cast<DockBase*>(dockable)) {
+        for (IDockable* child : dock->VisibleDockables())
+            ConfigureDockLocator(child);
+    }
+    if (auto* root = qobject_cast<RootDock*>(dockable)) {
+        for (IDockable* hidden : root->HiddenDockables())
+            ConfigureDockLocator(hidden);
+        for (DockWindow* window : root->Windows())
+            ConfigureDockLocator(window->Layout());
+        return;
+    }
+    // Every pane can be found by its id, as after the default build.
+    if (!qobject_cast<DockBase*>(dockable) && !qobject_cast<ProportionalDockSplitter*>(dockable) &&
+        !dockable->Id().isEmpty())
+        locator->Set(dockable->Id(), [dockable] { return dockable; });
+}
+
+DockBase* DeviceDockFactory::ReceiverArea() const
+{
+    // The dock holding the primary pane's tool dock; in the default tree the third proportional
+    // dock down from the root.
+    MainRadioViewModel* pane = MainPane();
+    DockBase* paneDock = pane ? qobject_cast<DockBase*>(pane->parent()) : nullptr;
+    auto* area = paneDock ? qobject_cast<ProportionalDock*>(paneDock->parent()) : nullptr;
+    if (area)
+        return area;
+    return _rootDock;
+}
+
+ToolDock* DeviceDockFactory::AddDockable(IDockable* dockable, const QString& id, const QString& title, bool canClose)
+{
+    dockable->SetTitle(title);
+    dockable->SetCanFloat(true);
+    dockable->SetCanClose(canClose);
+    dockable->SetCanPin(false);
+    dockable->SetId(id);
+    if (DockableLocator* locator = GetDockableLocator())
+        locator->Set(id, [dockable] { return dockable; });
+
+    DockBase* area = ReceiverArea();
+    if (!area)
+        return nullptr;
+    const auto toolDocks = std::count_if(area->VisibleDockables().cbegin(), area->VisibleDockables().cend(),
+                                         [](IDockable* child) { return qobject_cast<ToolDock*>(child) != nullptr; });
+    ToolDock* toolDock = CreateToolDock();
+    // Single precision on purpose: the third pane gets 0.33333334.
+    toolDock->SetProportion(toolDocks == 0 ? 1.0 : static_cast<double>(1.0f / static_cast<float>(toolDocks)));
+    toolDock->AddVisibleDockable(dockable);
+    toolDock->SetActiveDockable(dockable);
+    toolDock->SetAlignment(ToolDock::Alignment::Bottom);
+    toolDock->SetGripMode(ToolDock::GripMode::Visible);
+    DockFactory::AddDockable(area, CreateProportionalDockSplitter());
+    DockFactory::AddDockable(area, toolDock);
+    return toolDock;
+}
+
+void DeviceDockFactory::RemoveDockable(IDockable* dockable)
+{
+    if (!dockable)
+        return;
+    DockFactory::RemoveDockable(dockable, true);
+    if (DockableLocator* locator = GetDockableLocator(); locator && locator->Contains(dockable->Id()))
+        locator->Remove(dockable->Id());
+}
+
+void DeviceDockFactory::RemoveDockableById(const QString& id)
+{
+    if (DockableLocator* locator = GetDockableLocator(); locator && locator->Contains(id))
+        RemoveDockable(locator->Find(id));
+}
+
+bool DeviceDockFactory::FindDocksByPrefix(const QString& prefix, QList<IDockable*>& found) const
+{
+    found = QList<IDockable*>();
+    DockableLocator* locator = GetDockableLocator();
+    if (!locator)
+        return false;
+    for (const QString& id : locator->Ids()) {
+        if (!id.startsWith(prefix))
+            continue;
+        if (IDockable* dockable = locator->Find(id))
+            found.append(dockable);
+    }
+    return !found.isEmpty();
+}

@@ -1,0 +1,144 @@
+#include "viewmodels/MainRadioViewModel.h"
+
+#include "Controls/LoginBoxViewModel.h"
+#include "Controls/MessageBoxViewModel.h"
+#include "viewmodels/IApplicationShell.h"
+#include "viewmodels/MainRadioPropertyNames.h"
+#include "viewmodels/MainWindowViewModel.h"
+
+namespace P = MainRadioProperty;
+
+namespace {
+
+bool IsFileEntry(const AvailableDeviceModel& device)
+{
+    return device.Type == QLatin1StringView("FILE");
+}
+
+} // namespace
+
+void MainRadioViewModel::SetSelectedDeviceIndex(std::int32_t value)
+{
+    if (value == _selectedDeviceIndex)
+        return;
+    const qsizetype devices = _radioDeviceController ? _radioDeviceController->Devices().size() : 0;
+    // The list control lost its selection: keep the entry chosen.
+    if (devices > 0 && value < 0)
+        value = _selectedDeviceIndex < devices ? _selectedDeviceIndex : 0;
+    if (value == _selectedDeviceIndex)
+        return;
+    _selectedDeviceIndex = value;
+    RaisePropertyChanged(P::SelectedDeviceIndex);
+    DeviceIndexChanged();
+}
+
+void MainRadioViewModel::RefreshDeviceList()
+{
+    if (!_radioDeviceController || !_radioDeviceController->RefreshDevicesComplete())
+        return;
+    _radioDeviceController->RefreshDeviceList();
+    SetSelectedDeviceIndex(0);
+}
+
+void MainRadioViewModel::Start()
+{
+    if (_radioDeviceController)
+        _radioDeviceController->Start(_selectedDeviceIndex);
+}
+
+void MainRadioViewModel::DeviceIndexChanged()
+{
+    IRadioDeviceController* c = _radioDeviceController;
+    if (!c)
+        return;
+    // The panes of the old source go first.
+    RemoveChildVirtualReceivers();
+    RemoveSecondaryDevice();
+    c->Close();
+    if (IsVirtualReceiverPane())
+        return;
+    if (c->HasSecondaryDevice(_selectedDeviceIndex))
+        AddSecondaryDevice();
+    const QList<AvailableDeviceModel> devices = c->Devices();
+    if (!devices.isEmpty() && IsFileEntry(devices.value(_selectedDeviceIndex))) {
+        c->SetShowFileControls(true);
+        SetIQFilename(OpenIQFileDialog());
+        return;
+    }
+    if (c->ShowFileControls())
+        c->SetShowFileControls(false);
+    if (c->IQFilename().isNull() || !c->IQFilename().isEmpty()) {
+        c->SetIQFilename(QStringLiteral(""));
+        RaisePropertyChanged(P::IQFilename);
+    }
+}
+
+QString MainRadioViewModel::OpenIQFileDialog()
+{
+    IApplicationShell* shell = _mainWindowViewModel ? _mainWindowViewModel->Shell() : nullptr;
+    return shell ? shell->OpenIqFileDialog() : QStringLiteral("");
+}
+
+void MainRadioViewModel::OnModuleRequestChangeDevice(std::int32_t deviceIndex)
+{
+    IRadioDeviceController* c = _radioDeviceController;
+    if (!IsPrimaryDevicePane())
+        return;
+    // An index of a stale list, or from a module that guessed, names no entry.
+    const QList<AvailableDeviceModel> devices = c->Devices();
+    if (deviceIndex < 0 || deviceIndex >= devices.size())
+        return;
+    if (deviceIndex == _selectedDeviceIndex) {
+        if (!c->Started())
+            c->Start(deviceIndex);
+        return;
+    }
+    if (c->Started())
+        c->Start(deviceIndex);
+    SetSelectedDeviceIndex(deviceIndex);
+    // A file entry whose picker was cancelled opens nothing (and no second picker).
+    if (IsFileEntry(devices.at(deviceIndex)) && c->IQFilename().isEmpty())
+        return;
+    c->Start(deviceIndex);
+}
+
+void MainRadioViewModel::ShowNotice(ViewModelBase* notice)
+{
+    _mainWindowViewModel->SetOverlayViewModel(notice);
+    _mainWindowViewModel->SetOverlayViewModelVisible(true);
+}
+
+void MainRadioViewModel::HideNotice()
+{
+    if (_mainWindowViewModel)
+        _mainWindowViewModel->SetOverlayViewModelVisible(false);
+}
+
+void MainRadioViewModel::MessageBox(const QString& title, const QString& message, const QString& okText)
+{
+    if (!_mainWindowViewModel)
+        return;
+    auto* notice = new MessageBoxViewModel(title, message, okText);
+    connect(notice, &MessageBoxViewModel::CloseRequested, this, &MainRadioViewModel::HideNotice);
+    ShowNotice(notice);
+}
+
+void MainRadioViewModel::LoginBox(bool authFailure)
+{
+    if (!_mainWindowViewModel)
+        return;
+    auto* notice = new LoginBoxViewModel();
+    notice->SetAuthenticationFailure(authFailure);
+    connect(notice, &LoginBoxViewModel::CloseRequested, this, &MainRadioViewModel::HideNotice);
+    connect(notice, &LoginBoxViewModel::LoginRequested, this, [this, notice] {
+        if (notice->LoginUsername().isEmpty() || notice->LoginPassword().isEmpty())
+            return;
+        if (IRadioDeviceController* c = _radioDeviceController) {
+            Forward(&C::UserName, &C::SetUserName, notice->LoginUsername());
+            Forward(&C::Password, &C::SetPassword, notice->LoginPassword());
+        }
+        HideNotice();
+        Start();
+    });
+    ShowNotice(notice);
+}

@@ -1,0 +1,196 @@
+#include "viewmodels/MainWindowViewModel.h"
+
+#include "controllers/GlobalSettingsProviderSingleton.h"
+#include "controllers/ITessaroBackendSingleton.h"
+#include "engine/IGlobalSettingsProvider.h"
+#include "engine/ITessaroBackend.h"
+#include "viewmodels/IApplicationShell.h"
+#include "viewmodels/MainWindowPropertyNames.h"
+
+#include <exception>
+
+MainWindowViewModel::MainWindowViewModel(ITessaroBackend* backend, ILayoutProvider* layoutProvider,
+                                         IApplicationShell* shell, QObject* parent)
+    : MainWindowViewModel(backend, layoutProvider, shell, Services(), parent)
+{}
+
+MainWindowViewModel::MainWindowViewModel(ITessaroBackend* backend, ILayoutProvider* layoutProvider,
+                                         IApplicationShell* shell, const Services& services, QObject* parent)
+    : ViewModelBase(parent), _backend(backend), _shell(shell)
+{
+    ITessaroBackendSingleton::Initialise(backend);
+    _globalSettings = services.globalSettings ? services.globalSettings : &GlobalSettingsProviderSingleton::Instance();
+    connect(_globalSettings, &IGlobalSettingsProvider::OnRequestRequestDockLayout, this,
+            &MainWindowViewModel::ResetDockLayout);
+    _saveLayout = true;
+    _dockFactory = new DeviceDockFactory(this, layoutProvider, services.factory, this);
+    RestoreLayout();
+    _toggleMuteCommand = new Command([this](const QVariant&) { ToggleMute(); }, {}, this);
+}
+
+MainWindowViewModel::~MainWindowViewModel()
+{
+    // The tree and its panes go before the overlay they may point at.
+    delete _dockFactory;
+    _dockFactory = nullptr;
+}
+
+::RootDock* MainWindowViewModel::Layout() const
+{
+    return _dockFactory->Root();
+}
+
+void MainWindowViewModel::SetLayout(::RootDock* value)
+{
+    _dockFactory->SetRoot(value);
+    RaisePropertyChanged(MainWindowProperty::Layout);
+}
+
+QString MainWindowViewModel::OrvantaTitle() const
+{
+    return QStringLiteral("Orvanta (") + _backend->GetBuildHash() + QLatin1Char(')');
+}
+
+void MainWindowViewModel::SetIsMuted(bool value)
+{
+    if (value == _isMuted)
+        return;
+    _backend->SetAudioMasterMute(value);
+    _isMuted = value;
+    RaisePropertyChanged(MainWindowProperty::IsMuted);
+}
+
+int MainWindowViewModel::MuteColumn() const
+{
+#ifdef Q_OS_WIN
+    return 3;
+#else
+    return 4;
+#endif
+}
+
+bool MainWindowViewModel::CustomTitleBarIsVisible() const
+{
+#ifdef Q_OS_LINUX
+    return false;
+#else
+    return true;
+#endif
+}
+
+void MainWindowViewModel::SetOverlayViewModel(ViewModelBase* value)
+{
+    if (value == _overlayViewModel)
+        return;
+    ViewModelBase* previous = _overlayViewModel;
+    _overlayViewModel = value;
+    if (value)
+        value->setParent(this);
+    if (previous) {
+        QObject::disconnect(previous, nullptr, nullptr, nullptr);
+        previous->deleteLater();
+    }
+    RaisePropertyChanged(MainWindowProperty::OverlayViewModel);
+}
+
+void MainWindowViewModel::SetOverlayViewModelVisible(bool value)
+{
+    SetField(_overlayViewModelVisible, value, MainWindowProperty::OverlayViewModelVisible);
+}
+
+void MainWindowViewModel::ToggleMute()
+{
+    SetIsMuted(!IsMuted());
+}
+
+void MainWindowViewModel::RestoreLayout()
+{
+    const QString text = _backend->GetDockWindowConfig();
+    if (text.isEmpty())
+        return;
+    _dockFactory->DeserialiseLayout(text);
+    RaisePropertyChanged(MainWindowProperty::Layout);
+}
+
+void MainWindowViewModel::SaveLayout()
+{
+    if (!_dockFactory->Root())
+        return;
+    const QString text = _dockFactory->SerialiseLayout();
+    if (!text.isEmpty())
+        _backend->SetDockWindowConfig(text, QString::number(DeviceDockFactory::LayoutVersion));
+}
+
+template <typename Store> void MainWindowViewModel::Attempt(Store store)
+{
+    try {
+        store();
+    } catch (const std::exception&) {
+        // The engine refused this document; the others are still stored.
+    }
+}
+
+void MainWindowViewModel::CloseLayout()
+{
+    if (_closed)
+        return;
+    _closed = true;
+    if (::RootDock* root = _dockFactory->Root()) {
+        CloseAllVRXs();
+        CloseSecondarySP();
+        SetWindowsToTop(root);
+        if (_saveLayout) {
+            Attempt([this] { SaveLayout(); });
+        } else {
+            Attempt([this] { _backend->SetDockWindowConfig(QStringLiteral("null"), QStringLiteral("0")); });
+            Attempt([this] { _backend->SetApplicationWindowConfig(QStringLiteral("null")); });
+        }
+        CloseAllMainRadioViews(root);
+    }
+    Attempt([this] { _globalSettings->SaveGlobalSettings(); });
+}
+
+void MainWindowViewModel::ResetDockLayout()
+{
+    _saveLayout = false;
+    if (_shell)
+        _shell->Quit();
+}
+
+void MainWindowViewModel::CloseAllVRXs()
+{
+    QList<IDockable*> panes;
+    _dockFactory->FindDocksByPrefix(QString::fromLatin1(DeviceDockFactory::VirtualReceiverPrefix), panes);
+    for (IDockable* pane : panes) {
+        _dockFactory->RemoveDockable(pane);
+        pane->deleteLater();
+    }
+}
+
+void MainWindowViewModel::CloseSecondarySP()
+{
+    DockableLocator* locator = _dockFactory->GetDockableLocator();
+    const QString id = QString::fromLatin1(DeviceDockFactory::SecondaryPaneId);
+    if (!locator || !locator->Contains(id))
+        return;
+    if (MainRadioViewModel* primary = _dockFactory->MainPane())
+        primary->RemoveSecondaryDevice();
+    _dockFactory->RemoveDockableById(id);
+}
+
+void MainWindowViewModel::SetWindowsToTop(::RootDock* root)
+{
+    for (DockWindow* window : root->Windows())
+        window->SetTopmost(true);
+}
+
+void MainWindowViewModel::CloseAllMainRadioViews(DockBase* dock)
+{
+    for (IDockable* dockable : dock->VisibleDockables()) {
+        if (auto* child = qobject_cast<DockBase*>(dockable)) {
+            CloseAllMainRadioViews(child);
+        } else if (auto* pane = qobject_cast<MainRadioViewModel*>(dockable)) {
+            Attempt([pane] { pane->Close(); });
+        }
+    }
+}
