@@ -8,6 +8,10 @@ packages=(
     libfftw3-dev libvolk2-dev portaudio19-dev nettle-dev
     nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth sox npm
+    # Another radio data encoder, for a test recording (tests/tessaro/dsp/make_rds_iq.py).
+    gr-rds
+    # the audio tests play into a private sound server and record what it plays
+    pulseaudio pulseaudio-utils libasound2-plugins
 )
 
 missing=()

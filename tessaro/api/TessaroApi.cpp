@@ -1,7 +1,7 @@
 #include "tessaro/api/TessaroApi.h"
 
 #include "tessaro/api/ApiSupport.h"
-#include "tessaro/audio/AudioDeviceList.h"
+#include "tessaro/audio/AudioHost.h"
 #include "tessaro/core/BuildInfo.h"
 #include "tessaro/server/HeadlessServer.h"
 
@@ -288,7 +288,7 @@ void* tessaro_TessaroAudioManager_GetDeviceList(void* self)
         if (ReportIfNull(self, "self"))
             return nullptr;
         auto* list = new StringList;
-        for (auto& name : EnumerateAudioOutputDevices())
+        for (auto& name : AudioHost::System().ScanOutputDevices().names)
             list->AddLast(std::move(name));
         return list;
     });
@@ -296,7 +296,7 @@ void* tessaro_TessaroAudioManager_GetDeviceList(void* self)
 
 uint32_t tessaro_TessaroAudioManager_GetBufferMs(void* self)
 {
-    return self ? 100u : 0u;
+    return Guard(0u, [&] { return self ? static_cast<AudioManagerHandle*>(self)->engine->AudioBufferMs() : 0u; });
 }
 
 void tessaro_TessaroAudioManager_SetMasterMute(void* self, int32_t mute)

@@ -10,8 +10,6 @@ namespace {
 
 std::atomic<std::uint64_t> nextReceiverId{1};
 
-constexpr std::uint64_t HdrMaxCenterFrequency = 2'000'000;
-
 using Clock = std::chrono::steady_clock;
 
 } // namespace
@@ -168,21 +166,58 @@ bool Device::SetCenterFrequency(std::uint64_t frequency)
     if (_closed || !_source->AcceptsCenterFrequency(frequency))
         return false;
     bool hdrDropped = false;
+    Moves moves;
     {
         std::lock_guard lock(_stateMutex);
         _state.centerFrequency = frequency;
-        if (_state.hdrMode && frequency >= HdrMaxCenterFrequency) {
+        if (_state.hdrMode && frequency >= kHdrMaxCenterFrequency) {
             _state.hdrMode = false;
             hdrDropped = true;
         }
         const std::uint32_t lnaMax = _source->LnaStateMax(frequency);
         _state.lnaState = std::min(_state.lnaState, lnaMax);
+        moves = KeepInHdrRange();
     }
     if (hdrDropped) {
         ReportParamChanged(ChangedParamType::HdrEnable);
         ReportHdrMode();
     }
+    ReportMoves(moves);
     return true;
+}
+
+Device::Moves Device::KeepInHdrRange()
+{
+    Moves moves;
+    if (!_state.hdrMode)
+        return moves;
+    const std::uint64_t centre = std::clamp(_state.centerFrequency, kHdrLowestCenter, kHdrHighestCenter);
+    if (centre != _state.centerFrequency) {
+        _state.centerFrequency = centre;
+        moves.center = true;
+    }
+    const std::uint32_t lnaMax = _source->LnaStateMax(centre);
+    if (_state.lnaState > lnaMax) {
+        _state.lnaState = lnaMax;
+        moves.lna = true;
+    }
+    if (_state.antennaInput > _source->AntennaMax(centre)) {
+        _state.antennaInput = 0;
+        moves.antenna = true;
+    }
+    return moves;
+}
+
+void Device::ReportMoves(const Moves& moves)
+{
+    if (moves.center)
+        ReportParamChanged(ChangedParamType::CenterFrequency);
+    if (moves.lna) {
+        ReportParamChanged(ChangedParamType::LnaState);
+        ReportGain();
+    }
+    if (moves.antenna)
+        ReportParamChanged(ChangedParamType::AntennaInput);
 }
 
 bool Device::SetSampleRate(double rate)
@@ -190,6 +225,8 @@ bool Device::SetSampleRate(double rate)
     if (_closed || !std::isfinite(rate) || !_source->AcceptsSampleRate(rate))
         return false;
     std::lock_guard lock(_stateMutex);
+    if (_state.diversity && rate != kDiversitySampleRate)
+        return false;
     _state.sampleRate = rate;
     return true;
 }
@@ -255,10 +292,20 @@ bool Device::SetAgcEnable(bool enable)
 {
     if (_closed)
         return false;
+    bool moved = false;
     {
         std::lock_guard lock(_stateMutex);
+        if (_state.agcEnable == enable)
+            return true;
+        const std::uint32_t before = EffectiveIfGainReduction(_state);
+        // The AGC sets out from the reduction that was set; off, that one holds again.
+        _state.agcGainReduction = static_cast<float>(_state.ifGainReduction);
         _state.agcEnable = enable;
+        moved = EffectiveIfGainReduction(_state) != before;
     }
+    _ifAgcRestart = true;
+    if (moved)
+        ReportParamChanged(ChangedParamType::IfGainReduction);
     ReportGain();
     return true;
 }
@@ -267,14 +314,17 @@ bool Device::SetHdrEnable(bool enable)
 {
     if (_closed)
         return false;
+    Moves moves;
     {
         std::lock_guard lock(_stateMutex);
-        if (enable && (!_capabilities.hdr || _state.centerFrequency >= HdrMaxCenterFrequency))
+        if (enable && (!_capabilities.hdr || _state.centerFrequency >= kHdrMaxCenterFrequency))
             return false;
         if (_state.hdrMode == enable)
             return true;
         _state.hdrMode = enable;
+        moves = KeepInHdrRange();
     }
+    ReportMoves(moves);
     ReportHdrMode();
     return true;
 }
@@ -284,7 +334,27 @@ bool Device::SetDiversityEnable(bool enable)
     if (_closed || (enable && !_capabilities.diversity) || _streaming)
         return false;
     std::lock_guard lock(_stateMutex);
+    if (enable && _state.sampleRate != kDiversitySampleRate)
+        return false;
     _state.diversity = enable;
+    return true;
+}
+
+bool Device::SetDiversityAmplitude(float amplitude)
+{
+    if (_closed || !std::isfinite(amplitude) || std::fabs(amplitude) > kMaxDiversityAmplitude)
+        return false;
+    std::lock_guard lock(_stateMutex);
+    _state.diversityAmplitude = amplitude;
+    return true;
+}
+
+bool Device::SetDiversityPhase(float phaseDegrees)
+{
+    if (_closed || !std::isfinite(phaseDegrees) || std::fabs(phaseDegrees) > kMaxDiversityPhase)
+        return false;
+    std::lock_guard lock(_stateMutex);
+    _state.diversityPhase = phaseDegrees;
     return true;
 }
 
@@ -362,6 +432,34 @@ void Device::Deliver(const std::complex<float>* samples, std::size_t count, cons
     });
 }
 
+void Device::RunIfAgc(const std::complex<float>* samples, std::size_t count, const DeviceState& state)
+{
+    if (_ifAgcRestart.exchange(false)) {
+        _ifAgc.Reset(state.agcGainReduction);
+        _reportedAgcReduction = EffectiveIfGainReduction(state);
+    }
+    double power = 0.0;
+    for (std::size_t i = 0; i < count; ++i)
+        power += std::norm(samples[i]);
+    const double level = 10.0 * std::log10(std::max(power / static_cast<double>(count), 1e-30));
+    const dsp::IfAgc::Settings settings{state.setPoint, state.ifAgcAttack, state.ifAgcDecay, state.ifAgcDecayDelay,
+                                        state.ifAgcDecayThreshold};
+    const double reduction = _ifAgc.Update(level, static_cast<double>(count) / state.sampleRate, settings);
+    std::uint32_t now;
+    {
+        std::lock_guard lock(_stateMutex);
+        if (!_state.agcEnable || _ifAgcRestart)
+            return;
+        _state.agcGainReduction = static_cast<float>(reduction);
+        now = EffectiveIfGainReduction(_state);
+    }
+    if (now != _reportedAgcReduction) {
+        _reportedAgcReduction = now;
+        ReportParamChanged(ChangedParamType::IfGainReduction);
+        ReportGain();
+    }
+}
+
 void Device::Run()
 {
     std::vector<std::complex<float>> buffer;
@@ -407,6 +505,8 @@ void Device::Run()
             produced = 0;
             continue;
         }
+        if (state.agcEnable && _source->HasIfAgc())
+            RunIfAgc(buffer.data(), got, state);
         Deliver(buffer.data(), got, state, firstSample, discontinuity);
         discontinuity = false;
         firstSample += got;

@@ -5,6 +5,7 @@
 #include "tessaro/device/IqSource.h"
 #include "tessaro/device/Receiver.h"
 #include "tessaro/display/MainDisplay.h"
+#include "tessaro/dsp/IfAgc.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -40,12 +41,25 @@ enum class ChangedParamType : std::int32_t {
 };
 
 // One open source with its receivers. The stream thread (between Start and Stop) reads the source
-// paced in real time and hands every block to the started receivers and to the main display.
-// Once Stop, RemoveReceiver or Close has returned, nothing of what they ended runs any more.
+// paced in real time and hands every block to the started receivers and to the main display; for a
+// source with an IF AGC it also runs the AGC on the level of each block. Once Stop, RemoveReceiver or
+// Close has returned, nothing of what they ended runs any more.
+//
+// HDR mode covers centres from kHdrLowestCenter to kHdrHighestCenter: switching it on below 2 MHz, or
+// tuning below 2 MHz while it is on, takes the centre into that range. Diversity combines the two
+// inputs of a source that has them; it is switched only while the device is stopped and at
+// kDiversitySampleRate, and the rate stays there while it is on.
 class Device
 {
 public:
     static constexpr std::size_t MaxReceivers = 10;
+    static constexpr std::uint64_t kHdrMaxCenterFrequency = 2'000'000; // HDR only below
+    static constexpr std::uint64_t kHdrLowestCenter = 500'000;
+    static constexpr std::uint64_t kHdrHighestCenter = 1'500'000;
+    static constexpr double kDiversitySampleRate = 2'000'000.0;
+    // Beyond these the diversity weights are refused.
+    static constexpr float kMaxDiversityAmplitude = 100.0f;
+    static constexpr float kMaxDiversityPhase = 36000.0f; // degrees
 
     Device(std::uint64_t id, std::string identifier, std::unique_ptr<IqSource> source, EventDispatcher& dispatcher);
     ~Device();
@@ -93,6 +107,8 @@ public:
     bool SetAgcEnable(bool enable);
     bool SetHdrEnable(bool enable);
     bool SetDiversityEnable(bool enable);
+    bool SetDiversityAmplitude(float amplitude);
+    bool SetDiversityPhase(float phaseDegrees);
     bool SetSeek(std::uint32_t seconds);
     // Settings without limits of their own: stored as given.
     template <typename Change> bool UpdateState(Change&& change)
@@ -124,6 +140,15 @@ private:
     void ReportParamChanged(ChangedParamType type);
     void ReportGain(const std::shared_ptr<Receiver>& only = nullptr);
     void ReportHdrMode(const std::shared_ptr<Receiver>& only = nullptr);
+    // Under the state lock: moves the centre where HDR mode wants it and keeps the LNA state and the
+    // antenna within the new centre's limits; tells which of them changed.
+    struct Moves
+    {
+        bool center = false, lna = false, antenna = false;
+    };
+    Moves KeepInHdrRange();
+    void ReportMoves(const Moves& moves);
+    void RunIfAgc(const std::complex<float>* samples, std::size_t count, const DeviceState& state);
     void JoinStream();
 
     const std::uint64_t _id;
@@ -148,6 +173,10 @@ private:
     std::atomic<bool> _closed{false};
     std::atomic<bool> _iqEnabled{false};
     std::atomic<bool> _seekRequested{false};
+    std::atomic<bool> _ifAgcRestart{true};
+
+    dsp::IfAgc _ifAgc; // stream thread only
+    std::uint32_t _reportedAgcReduction = 0;
 
     MainDisplay _display;
 };

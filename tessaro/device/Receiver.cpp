@@ -60,6 +60,12 @@ void Receiver::MarkRemoved()
     _removed = true;
 }
 
+AudioOutputCounts Receiver::AudioCounts()
+{
+    std::lock_guard lock(_deliveryMutex);
+    return _chain ? _chain->AudioCounts() : AudioOutputCounts{};
+}
+
 template <typename DeliverFn> void Receiver::Deliver(DeliverFn&& deliver)
 {
     std::lock_guard lock(_deliveryMutex);

@@ -67,6 +67,8 @@ public:
     void Stop();
     void MarkRemoved();
     bool Started() const { return _started.load(); }
+    // The underruns and dropped frames of the receiver's audio output.
+    AudioOutputCounts AudioCounts();
 
     // From the device's stream thread: the chain hook and the main-display row.
     void OnIq(const IqBlock& block);

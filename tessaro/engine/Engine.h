@@ -64,6 +64,8 @@ public:
     void SetAudioMasterMute(bool mute) { _audioMaster->mute = mute; }
     std::uint32_t AudioMasterGain() const { return _audioMaster->gainPercent; }
     void SetAudioMasterGain(std::uint32_t percent) { _audioMaster->gainPercent = percent; }
+    // The most audio any receiver's output holds on its way to the speaker.
+    std::uint32_t AudioBufferMs() const { return _audioMaster->BufferMs(); }
 
 private:
     std::shared_ptr<DeviceList> BuildDeviceList() const;

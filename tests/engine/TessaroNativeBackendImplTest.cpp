@@ -461,6 +461,34 @@ TEST_F(NativeBackend, TheTestSignalReachesItsListenersOnTheirThreads)
     EXPECT_TRUE(backend.CloseDevice(deviceId));
 }
 
+TEST_F(NativeBackend, ARefusedAudioDeviceIsDroppedWithItsOwnCallAndTheAudioCountsRead)
+{
+    TessaroNativeBackendImpl backend;
+    backend.Start();
+    backend.RefreshDeviceList(true);
+    const Backend::Device entry = backend.GetDeviceList().value(0);
+    std::uint64_t deviceId = 0;
+    ASSERT_EQ(backend.OpenDevice(entry.type, entry.deviceType, entry.id, entry.breadcrum, deviceId),
+              Backend::OpenResult::NoFailure);
+    std::uint64_t receiverId = 0;
+    ASSERT_TRUE(backend.AddReceiver(deviceId, receiverId));
+    // No machine has this many outputs: refused, and nothing left pending for a later guarded call.
+    const qsizetype outputs = backend.GetAudioDeviceList().size();
+    EXPECT_NO_THROW(backend.SetReceiverAudioOutputDevice(deviceId, receiverId, static_cast<std::int32_t>(outputs)));
+    EXPECT_NO_THROW(backend.GetDeviceStateConfig(QStringLiteral("any")));
+    EXPECT_NO_THROW(backend.SetReceiverAudioOutputDevice(deviceId, receiverId, -1));
+    EXPECT_EQ(backend.GetReceiverAudioOutputCounts(deviceId, receiverId), Backend::AudioOutputCounts{});
+    EXPECT_EQ(backend.GetReceiverAudioOutputCounts(987654, 1), Backend::AudioOutputCounts{});
+    {
+        EntryPointOverride underruns("tessaro_ITessaroReceiver_GetAudioUnderruns",
+                                     reinterpret_cast<void*>(+[](void*) -> std::uint64_t { return 7; }));
+        EntryPointOverride dropped("tessaro_ITessaroReceiver_GetAudioDroppedFrames",
+                                   reinterpret_cast<void*>(+[](void*) -> std::uint64_t { return 480; }));
+        EXPECT_EQ(backend.GetReceiverAudioOutputCounts(deviceId, receiverId), (Backend::AudioOutputCounts{7, 480}));
+    }
+    EXPECT_TRUE(backend.CloseDevice(deviceId));
+}
+
 TEST_F(NativeBackend, TheSingleInstanceIsMadeOnceForEveryThread)
 {
     ITessaroBackend* seen[4] = {};
