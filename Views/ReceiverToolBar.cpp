@@ -31,7 +31,6 @@ using VM = MainRadioViewModel;
 
 namespace {
 
-const QLatin1StringView MainRadioMenuItems("MainRadioMenuItems");
 const QColor LightGrey(0xD3, 0xD3, 0xD3);
 
 // Scrolls its row sideways when it is narrower than the row, and grows by the scroll bar meanwhile,
@@ -336,7 +335,7 @@ void ReceiverToolBar::Bind(Bindings& b, MainRadioViewModel* vm)
     b.TwoWay(_sidebar, vm, P::SidebarIsVisible, &VM::SidebarIsVisible, &VM::SetSidebarIsVisible);
 
     b.Visible(_otherActions, vm, P::SupportsSettingsMenu, &VM::SupportsSettingsMenu);
-    b.OneWay(_menu, &InlineMenu::SetItems, vm, MainRadioMenuItems, &VM::MainRadioMenuItems);
+    b.OneWay(_menu, &InlineMenu::SetItems, vm, P::MainRadioMenuItems, &VM::MainRadioMenuItems);
     // Choosing an entry closes the pop-up: the entry opens a window of its own.
     b.On(_menu, &InlineMenu::Triggered, [popup = _otherPopup] { popup->SetIsOpen(false); });
 }

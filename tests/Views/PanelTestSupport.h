@@ -2,12 +2,33 @@
 
 #include "Themes/Theme.h"
 #include "Views/MainRadioView.h"
+#include "controllers/AudioAgcProfilesController.h"
+#include "controllers/RadioDeviceController.h"
+#include "controllers/VirtualReceiverController.h"
 #include "viewmodels/MainRadioTestSupport.h"
 
 #include <QApplication>
 #include <QMainWindow>
 #include <QTest>
 #include <memory>
+
+// A virtual-receiver pane on a device of the recording engine, neither opened nor started.
+struct VirtualReceiverPane
+{
+    explicit VirtualReceiverPane(PaneServices& services)
+        : agc(&services.settings), device(&services.backend, nullptr, &services.router, &services.modules, &agc),
+          receiver(&services.backend, VrxIdentifier::One, &device, &services.router, &services.modules, &agc),
+          pane(services.Services())
+    {
+        pane.SetBackend(&services.backend);
+        pane.SetRadioDeviceController(&receiver);
+    }
+
+    AudioAgcProfilesController agc;
+    RadioDeviceController device;
+    VirtualReceiverController receiver;
+    MainRadioViewModel pane;
+};
 
 // A receiver panel in a themed window, bound to a pane over a fake device controller that is started
 // with exclusive control of a device with two antennas.

@@ -88,21 +88,15 @@ TEST_F(ToolBarTest, WhatShowsDependsOnThePanel)
 
     // A virtual receiver's panel: no device controls, Add VRX, device settings, network information,
     // touch controls or other actions.
-    FakeRadioDeviceController vrx(DeviceIdentifier::Primary, VrxIdentifier::Two);
-    vrx.SetSupportsDeviceSelection(true);
-    vrx.SetSupportsMultipleVrx(true);
-    vrx.SetStarted(true);
-    vrx.SetSupportsAuxSpectrum(true);
-    MainRadioViewModel vrxPane(services.Services());
-    vrxPane.SetRadioDeviceController(&vrx);
-    view->SetDataContext(&vrxPane);
+    VirtualReceiverPane vrx(services);
+    view->SetDataContext(&vrx.pane);
     for (QWidget* absent : std::initializer_list<QWidget*>{
              Bar().StartButton(), Bar().DeviceList(), Bar().RefreshButton(), Bar().DeviceSeparator(),
              Bar().AddVrxButton(), Bar().DeviceSettingsButton(), Bar().NetworkInformationButton(), Bar().TouchButton(),
              Bar().OtherActionsButton()})
         EXPECT_FALSE(absent->isVisible()) << absent->toolTip().toStdString();
-    EXPECT_TRUE(Bar().AuxSourceButton()->isVisible());
     EXPECT_TRUE(Bar().DisplaySettingsButton()->isVisible());
+    EXPECT_TRUE(Bar().SpectrumWaterfallButton()->isVisible());
     view->SetDataContext(nullptr);
 }
 

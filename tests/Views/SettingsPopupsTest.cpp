@@ -238,10 +238,8 @@ TEST_F(PopupsTest, DisplayPopupPairsTheWaterfallSlidersCrosswise)
     controller.SetCanSetDisplayFftSize(false);
     EXPECT_FALSE(sizes->isEnabled());
 
-    FakeRadioDeviceController vrx(DeviceIdentifier::Primary, VrxIdentifier::One);
-    MainRadioViewModel vrxPane(services.Services());
-    vrxPane.SetRadioDeviceController(&vrx);
-    view->SetDataContext(&vrxPane);
+    VirtualReceiverPane vrx(services);
+    view->SetDataContext(&vrx.pane);
     EXPECT_FALSE(sizes->isVisible());
     EXPECT_FALSE(RowLabel(*display, "FFT Rate")->isVisible());
     EXPECT_TRUE(RowLabel(*display, "Ref. Level")->isVisible());
