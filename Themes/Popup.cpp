@@ -93,11 +93,27 @@ void Popup::Place()
         return;
     }
     const QRect anchor(_target->mapTo(window, QPoint(0, 0)), _target->size());
-    int x = Placement() == PlacementMode::AnchorAndGravity ? anchor.center().x() - size.width() / 2 + 1 : anchor.left();
+    int x = anchor.left();
     int y = anchor.bottom() + 1;
+    switch (Placement()) {
+    case PlacementMode::Bottom:
+        break;
+    case PlacementMode::AnchorAndGravity:
+        x = anchor.center().x() - size.width() / 2 + 1;
+        break;
+    case PlacementMode::Right:
+        x = anchor.right() + 1;
+        y = anchor.top();
+        break;
+    case PlacementMode::BottomEdgeAlignedRight:
+        x = anchor.right() + 1 - size.width();
+        break;
+    }
     // Kept inside the window: slid sideways, and above the target when it does not fit below.
     x = std::clamp(x, 0, std::max(0, window->width() - size.width()));
-    if (y + size.height() > window->height() && anchor.top() - size.height() >= 0)
+    if (Placement() == PlacementMode::Right)
+        y = std::clamp(y, 0, std::max(0, window->height() - size.height()));
+    else if (y + size.height() > window->height() && anchor.top() - size.height() >= 0)
         y = anchor.top() - size.height();
     move(x, y);
 }
@@ -106,6 +122,10 @@ bool Popup::Contains(const QObject* object) const
 {
     for (; object != nullptr; object = object->parent()) {
         if (object == this)
+            return true;
+        // A pop-up opened from inside this one lives beside it in the window.
+        if (const auto* nested = qobject_cast<const Popup*>(object);
+            nested != nullptr && nested->_open && Contains(nested->_target))
             return true;
     }
     return false;
@@ -116,7 +136,11 @@ bool Popup::eventFilter(QObject* watched, QEvent* event)
     if (_open && IsLightDismissEnabled() && watched->isWidgetType() &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        const bool inside = Contains(watched) || rect().contains(mapFromGlobal(mouse->globalPosition().toPoint()));
+        const QPoint global = mouse->globalPosition().toPoint();
+        // A press that no widget took travels up to the window: what lies under it decides.
+        const QWidget* window = parentWidget();
+        const bool inside = Contains(watched) || rect().contains(mapFromGlobal(global)) ||
+                            (window != nullptr && Contains(window->childAt(window->mapFromGlobal(global))));
         if (!inside) {
             SetIsOpen(false);
             return true;

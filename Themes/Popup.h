@@ -11,15 +11,17 @@ class QVBoxLayout;
 // a compositor for its translucency). It opens next to its placement target. With the style class
 // "SessionControl_FilterParamsPopup" it is light-dismissed and opens centred below the target; a value the
 // view sets itself wins over the class. Light-dismissed, a press anywhere outside it closes it, and that
-// press goes no further.
+// press goes no further; a pop-up opened from a target inside this one counts as inside.
 class Popup : public QWidget
 {
     Q_OBJECT
 
 public:
     enum class PlacementMode {
-        Bottom,          // below the target, left edges aligned
-        AnchorAndGravity // below the target, centred on its bottom edge
+        Bottom,                 // below the target, left edges aligned
+        AnchorAndGravity,       // below the target, centred on its bottom edge
+        Right,                  // right of the target, top edges aligned
+        BottomEdgeAlignedRight, // below the target, right edges aligned
     };
 
     // The pop-up lives in the window of its target (or in its parent without one), where it moves when it

@@ -147,8 +147,9 @@ double ProcessSeconds()
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
-// The test receiver at 10 MS/s with its main receiver and nine virtual ones started, for a few
-// seconds of real time: resident memory and the engine's load.
+// The test receiver at 10 MS/s on its FM band (stations with radio data) with its main receiver and
+// nine virtual ones started, the WFM ones decoding the radio data, for a few seconds of real time:
+// resident memory and the engine's load.
 void RunTestReceiver()
 {
     const std::string config = (std::filesystem::temp_directory_path() / "orvanta-bench-XXXXXX").string();
@@ -181,6 +182,7 @@ void RunTestReceiver()
                 s.filterLower = plan.lower;
                 s.filterUpper = plan.upper;
                 s.bandwidth = static_cast<std::uint32_t>(plan.upper - plan.lower);
+                s.rdsEnable = plan.demodulator == Demodulator::WFM;
                 s.auxEnabled = r == 0;
                 s.audioFftEnabled = r == 0;
                 s.mpxFftEnabled = r == 0;

@@ -46,5 +46,5 @@ function(orvanta_tests dir)
     target_link_libraries(${target} PRIVATE orvanta_test_support ${ARG_DEPS})
     add_dependencies(${target} swig_bindings)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVANTA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+                         PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()

@@ -136,6 +136,15 @@ public:
         bool operator==(const Server&) const = default;
     };
 
+    // What a receiver's audio output dropped so far (for a benchmark or a status view).
+    struct AudioOutputCounts
+    {
+        std::uint64_t underruns = 0;     // times its buffer ran dry
+        std::uint64_t droppedFrames = 0; // frames dropped to keep its latency
+
+        bool operator==(const AudioOutputCounts&) const = default;
+    };
+
     virtual ~ITessaroBackend() = default;
 
     // Main window.
@@ -314,6 +323,7 @@ public:
     virtual void StartReceiver(std::uint64_t deviceId, std::uint64_t receiverId) = 0;
     virtual void StopReceiver(std::uint64_t deviceId, std::uint64_t receiverId) = 0;
     virtual double GetReceiverMaxDemodBandwidth(std::uint64_t deviceId, std::uint64_t receiverId) = 0;
+    virtual AudioOutputCounts GetReceiverAudioOutputCounts(std::uint64_t deviceId, std::uint64_t receiverId) = 0;
 
     // Receiver and display settings.
     virtual void SetReceiverMainDisplayCenterOffset(std::uint64_t deviceId, std::uint64_t receiverId,

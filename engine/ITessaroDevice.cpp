@@ -14,6 +14,16 @@ double ITessaroReceiver::GetMaxDemodBandwidth()
     return TESSARO_CALL(tessaro_ITessaroReceiver_GetMaxDemodBandwidth, cPtr);
 }
 
+std::uint64_t ITessaroReceiver::GetAudioUnderruns()
+{
+    return TESSARO_CALL(tessaro_ITessaroReceiver_GetAudioUnderruns, cPtr);
+}
+
+std::uint64_t ITessaroReceiver::GetAudioDroppedFrames()
+{
+    return TESSARO_CALL(tessaro_ITessaroReceiver_GetAudioDroppedFrames, cPtr);
+}
+
 void ITessaroReceiver::SetSelectionFilterLower(std::int32_t lower)
 {
     TESSARO_CALL(tessaro_ITessaroReceiver_SetSelectionFilterLower, cPtr, lower);
@@ -236,7 +246,11 @@ bool ITessaroDevice::SetReceiverAudioRouting(std::uint64_t id, TessaroAudioRouti
 
 bool ITessaroDevice::SetReceiverAudioOutputDevice(std::uint64_t id, std::int32_t audioDeviceIndex)
 {
-    return TESSARO_CALL(tessaro_ITessaroDevice_SetReceiverAudioOutputDevice, cPtr, id, audioDeviceIndex) != 0;
+    // Guarded: an index outside the engine's list is refused with an error, which belongs to this
+    // call and must not surface from a later one.
+    const bool set = TESSARO_CALL(tessaro_ITessaroDevice_SetReceiverAudioOutputDevice, cPtr, id, audioDeviceIndex) != 0;
+    tessarobackendImports::RaiseIfPending();
+    return set;
 }
 
 bool ITessaroDevice::SetReceiverAudioFilterEnable(std::uint64_t id, bool enable)

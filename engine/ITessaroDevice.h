@@ -38,6 +38,9 @@ public:
 
     Demodulator GetDemodulator();
     double GetMaxDemodBandwidth();
+    // What the receiver's audio output dropped so far.
+    std::uint64_t GetAudioUnderruns();
+    std::uint64_t GetAudioDroppedFrames();
     void SetSelectionFilterLower(std::int32_t lower);
     void SetSelectionFilterUpper(std::int32_t upper);
     void SetAgcMaxGain(float maxGain);

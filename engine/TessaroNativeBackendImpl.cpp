@@ -5,6 +5,7 @@
 #include "engine/DeviceNetworkStatisticsCallback.h"
 #include "engine/DeviceParamsChangedCallback.h"
 #include "engine/DeviceRemoteInformationCallback.h"
+#include "engine/EngineError.h"
 #include "engine/ReceiverAudioCallback.h"
 #include "engine/ReceiverAudioFftCallback.h"
 #include "engine/ReceiverFftCallback.h"
@@ -948,6 +949,13 @@ double TessaroNativeBackendImpl::GetReceiverMaxDemodBandwidth(std::uint64_t devi
     return LookUpReceiver(deviceId, receiverId).GetMaxDemodBandwidth();
 }
 
+ITessaroBackend::AudioOutputCounts TessaroNativeBackendImpl::GetReceiverAudioOutputCounts(std::uint64_t deviceId,
+                                                                                          std::uint64_t receiverId)
+{
+    ITessaroReceiver receiver = LookUpReceiver(deviceId, receiverId);
+    return {receiver.GetAudioUnderruns(), receiver.GetAudioDroppedFrames()};
+}
+
 // Receiver and display settings: through the device with the receiver id, unless marked.
 
 void TessaroNativeBackendImpl::SetReceiverMainDisplayCenterOffset(std::uint64_t deviceId, std::uint64_t receiverId,
@@ -1179,7 +1187,11 @@ void TessaroNativeBackendImpl::SetReceiverAudioRouting(std::uint64_t deviceId, s
 void TessaroNativeBackendImpl::SetReceiverAudioOutputDevice(std::uint64_t deviceId, std::uint64_t receiverId,
                                                             std::int32_t audioDevice)
 {
-    LookUpDevice(deviceId).SetReceiverAudioOutputDevice(receiverId, audioDevice);
+    try {
+        LookUpDevice(deviceId).SetReceiverAudioOutputDevice(receiverId, audioDevice);
+    } catch (const EngineError&) {
+        // A refused index leaves the receiver on its output, as a false result would.
+    }
 }
 
 void TessaroNativeBackendImpl::SetReceiverSquelchEnable(std::uint64_t deviceId, std::uint64_t receiverId, bool enable)

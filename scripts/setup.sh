@@ -9,6 +9,10 @@ packages=(
     nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-utils sox npm
     fonts-inter
+    # Another radio data encoder, for a test recording (tests/tessaro/dsp/make_rds_iq.py).
+    gr-rds
+    # the audio tests play into a private sound server and record what it plays
+    pulseaudio pulseaudio-utils libasound2-plugins
 )
 
 missing=()

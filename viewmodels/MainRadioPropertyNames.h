@@ -212,5 +212,6 @@ inline constexpr QLatin1StringView SMeterIsVisible{"SMeterIsVisible"};
 inline constexpr QLatin1StringView MeasurementIsVisible{"MeasurementIsVisible"};
 inline constexpr QLatin1StringView MeasureHorizontalAlignment{"MeasureHorizontalAlignment"};
 inline constexpr QLatin1StringView OverlayCanvasFlowDirection{"OverlayCanvasFlowDirection"};
+inline constexpr QLatin1StringView MainRadioMenuItems{"MainRadioMenuItems"};
 
 } // namespace MainRadioProperty

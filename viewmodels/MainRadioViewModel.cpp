@@ -4,6 +4,7 @@
 #include "controllers/GlobalSettingsProviderSingleton.h"
 #include "controllers/ModuleController.h"
 #include "controllers/ModuleControllerSingleton.h"
+#include "controllers/VirtualReceiverController.h"
 #include "engine/IGlobalSettingsProvider.h"
 #include "viewmodels/BandControlViewModel.h"
 #include "viewmodels/FrequencyViewModel.h"
@@ -142,7 +143,8 @@ void MainRadioViewModel::SyncIndexesFromController()
 
 bool MainRadioViewModel::IsVirtualReceiverPane() const
 {
-    return _radioDeviceController && _radioDeviceController->VrxId() != VrxIdentifier::None;
+    // A type test: the kind of controller, not a flag it reports.
+    return qobject_cast<const VirtualReceiverController*>(_radioDeviceController) != nullptr;
 }
 
 bool MainRadioViewModel::IsPrimaryDevicePane() const

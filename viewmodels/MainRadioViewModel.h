@@ -105,6 +105,8 @@ public:
     // The panel view showing this pane; it calls this when the view model becomes its data context.
     void OnViewAvailable(QObject* control) { _control = control; }
     QObject* View() const { return _control; }
+    // The waterfall palettes and spectrum gradients the pane's view draws with.
+    IColourPaletteController* ColourPalettes() const { return _services.colourPalettes; }
 
     // Engine-thread rows, raised again synchronously; the array is valid only during the call.
     Notification<const Bins&> OnMainFftAvailable;

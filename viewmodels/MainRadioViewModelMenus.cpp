@@ -3,6 +3,7 @@
 #include "controllers/ModuleController.h"
 #include "viewmodels/GlobalSettingsViewModel.h"
 #include "viewmodels/IApplicationShell.h"
+#include "viewmodels/MainRadioPropertyNames.h"
 #include "viewmodels/MainWindowViewModel.h"
 #include "viewmodels/MenuItemViewModel.h"
 #include "viewmodels/ServerListEditorViewModel.h"
@@ -62,7 +63,7 @@ void MainRadioViewModel::OnModuleMenuAdded(const QString& header)
     _mainRadioMenuItems.insert(position, new MenuItemViewModel(header, _moduleMenuCommand, header, {}, this));
     _nativeMenuItems.insert(std::min(position, _nativeMenuItems.size()),
                             new MenuItemViewModel(header, _moduleMenuCommand, header, {}, this));
-    RaisePropertyChanged(QStringLiteral("MainRadioMenuItems"));
+    RaisePropertyChanged(MainRadioProperty::MainRadioMenuItems);
     UpdateNativeMenu();
 }
 
@@ -78,7 +79,7 @@ void MainRadioViewModel::OnModuleMenuRemoved(const QString& header)
     };
     removeFrom(_mainRadioMenuItems);
     removeFrom(_nativeMenuItems);
-    RaisePropertyChanged(QStringLiteral("MainRadioMenuItems"));
+    RaisePropertyChanged(MainRadioProperty::MainRadioMenuItems);
     UpdateNativeMenu();
 }
 

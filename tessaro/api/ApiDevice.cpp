@@ -1,5 +1,6 @@
 #include "tessaro/api/ApiSupport.h"
 #include "tessaro/api/TessaroApi.h"
+#include "tessaro/audio/AudioHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,7 +142,6 @@ RECEIVER_SETTER(SetReceiverDemodulator, int32_t, demodulator, value)
 RECEIVER_SETTER(SetReceiverAudioVolume, uint32_t, volume, value)
 RECEIVER_SETTER(SetReceiverAudioMute, int32_t, mute, value != 0)
 RECEIVER_SETTER(SetReceiverAudioRouting, int32_t, routing, value)
-RECEIVER_SETTER(SetReceiverAudioOutputDevice, int32_t, audioOutputDevice, value)
 RECEIVER_SETTER(SetReceiverAudioFilterEnable, int32_t, audioFilterEnable, value != 0)
 RECEIVER_SETTER(SetReceiverAudioLimitersEnable, int32_t, audioLimitersEnable, value != 0)
 RECEIVER_SETTER(SetReceiverAudioAmLowCut, uint32_t, amLowCut, value)
@@ -166,6 +166,26 @@ RECEIVER_SETTER(SetReceiverNarrowbandNoiseBlankerEnable, int32_t, narrowbandNois
 RECEIVER_SETTER(SetReceiverNarrowbandNoiseBlankerThreshold, uint32_t, narrowbandNoiseBlankerThreshold, value)
 RECEIVER_SETTER(SetReceiverNoiseReductionEnable, int32_t, noiseReduction, value != 0)
 #undef RECEIVER_SETTER
+
+int32_t tessaro_ITessaroDevice_SetReceiverAudioOutputDevice(void* self, uint64_t id, int32_t audioDeviceIndex)
+{
+    return Guard(0, [&] {
+        Device* device = DeviceOf(self);
+        if (!device || !device->FindReceiver(id))
+            return 0;
+        // A position in the list the engine last answered, or -1 for none.
+        const std::size_t count = AudioHost::System().KnownOutputDevices().names.size();
+        if (audioDeviceIndex < -1 || (audioDeviceIndex >= 0 && static_cast<std::size_t>(audioDeviceIndex) >= count)) {
+            ReportError(ErrorKind::ArgumentOutOfRange,
+                        "The audio output device index " + std::to_string(audioDeviceIndex) + " is not one of the " +
+                            std::to_string(count) + " audio output devices",
+                        "audioDeviceIndex");
+            return 0;
+        }
+        return AbiBool(
+            device->UpdateReceiver(id, [&](ReceiverSettings& s) { s.audioOutputDevice = audioDeviceIndex; }));
+    });
+}
 
 int32_t tessaro_ITessaroDevice_ResetReceiverRdsDecoder(void* self, uint64_t id)
 {
@@ -321,14 +341,14 @@ DEVICE_CALL(SetDeviceIfGainReduction, uint32_t, SetIfGainReduction(value))
 DEVICE_CALL(SetDeviceAgcEnable, int32_t, SetAgcEnable(value != 0))
 DEVICE_CALL(SetDeviceHdrEnable, int32_t, SetHdrEnable(value != 0))
 DEVICE_CALL(SetDeviceDiversityEnable, int32_t, SetDiversityEnable(value != 0))
+DEVICE_CALL(SetDeviceDiversityAmplitude, float, SetDiversityAmplitude(value))
+DEVICE_CALL(SetDeviceDiversityPhase, float, SetDiversityPhase(value))
 DEVICE_CALL(SetDeviceSeek, uint32_t, SetSeek(value))
 DEVICE_CALL(SetDevicePpmCorrection, double, SetPpmCorrection(value))
 DEVICE_STORE(SetDeviceIfAgcAttack, uint32_t, ifAgcAttack, value)
 DEVICE_STORE(SetDeviceIfAgcDecay, uint32_t, ifAgcDecay, value)
 DEVICE_STORE(SetDeviceIfAgcDecayDelay, uint32_t, ifAgcDecayDelay, value)
 DEVICE_STORE(SetDeviceIfAgcDecayThreshold, uint32_t, ifAgcDecayThreshold, value)
-DEVICE_STORE(SetDeviceDiversityAmplitude, float, diversityAmplitude, value)
-DEVICE_STORE(SetDeviceDiversityPhase, float, diversityPhase, value)
 DEVICE_STORE(SetDeviceRepeatEnable, int32_t, repeat, value != 0)
 #undef DEVICE_CALL
 #undef DEVICE_STORE
@@ -421,7 +441,7 @@ STATE_GETTER(GetDeviceIfAgcAttack, uint32_t, s.ifAgcAttack)
 STATE_GETTER(GetDeviceIfAgcDecay, uint32_t, s.ifAgcDecay)
 STATE_GETTER(GetDeviceIfAgcDecayDelay, uint32_t, s.ifAgcDecayDelay)
 STATE_GETTER(GetDeviceIfAgcDecayThreshold, uint32_t, s.ifAgcDecayThreshold)
-STATE_GETTER(GetDeviceIfGainReduction, uint32_t, s.ifGainReduction)
+STATE_GETTER(GetDeviceIfGainReduction, uint32_t, EffectiveIfGainReduction(s))
 STATE_GETTER(GetDeviceAgcEnable, int32_t, s.agcEnable)
 STATE_GETTER(GetDeviceRfNotchEnabled, int32_t, s.rfNotch)
 STATE_GETTER(GetDeviceDabNotchEnabled, int32_t, s.dabNotch)
@@ -446,7 +466,6 @@ uint64_t tessaro_ITessaroDevice_GetDeviceMaxCenterFrequency(void* self)
     {                                                                                                                  \
         return ReadCapability(self, [](const DeviceCapabilities& c) { return static_cast<Type>(Expression); });        \
     }
-CAPABILITY(GetHaveExclusiveControl, int32_t, c.exclusiveControl)
 CAPABILITY(GetSupportsHdr, int32_t, c.hdr)
 CAPABILITY(GetSupportsFullIQ, int32_t, c.fullIq)
 CAPABILITY(GetSupportsDiversity, int32_t, c.diversity)
@@ -470,6 +489,12 @@ CAPABILITY(GetDisplayFftRateMin, uint32_t, c.displayFftRateMin)
 CAPABILITY(GetDisplayFftRateMax, uint32_t, c.displayFftRateMax)
 CAPABILITY(GetDisplayFftRateDefault, uint32_t, c.displayFftRateDefault)
 #undef CAPABILITY
+
+int32_t tessaro_ITessaroDevice_GetHaveExclusiveControl(void* self)
+{
+    auto* device = static_cast<Device*>(self);
+    return device ? AbiBool(device->HaveExclusiveControl()) : 0;
+}
 
 void tessaro_ITessaroDevice_SetParamsChangedCallback(void* self, void* cb)
 {
@@ -517,6 +542,22 @@ double tessaro_ITessaroReceiver_GetMaxDemodBandwidth(void* self)
 {
     Receiver* receiver = ReceiverOf(self);
     return receiver ? receiver->MaxDemodBandwidth() : 0.0;
+}
+
+uint64_t tessaro_ITessaroReceiver_GetAudioUnderruns(void* self)
+{
+    return Guard<uint64_t>(0, [&] {
+        Receiver* receiver = ReceiverOf(self);
+        return receiver ? receiver->AudioCounts().underruns : 0;
+    });
+}
+
+uint64_t tessaro_ITessaroReceiver_GetAudioDroppedFrames(void* self)
+{
+    return Guard<uint64_t>(0, [&] {
+        Receiver* receiver = ReceiverOf(self);
+        return receiver ? receiver->AudioCounts().droppedFrames : 0;
+    });
 }
 
 #define RECEIVER_OP(Name, Type, Field, Convert)                                                                        \

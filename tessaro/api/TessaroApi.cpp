@@ -1,7 +1,7 @@
 #include "tessaro/api/TessaroApi.h"
 
 #include "tessaro/api/ApiSupport.h"
-#include "tessaro/audio/AudioDeviceList.h"
+#include "tessaro/audio/AudioHost.h"
 #include "tessaro/core/BuildInfo.h"
 #include "tessaro/server/HeadlessServer.h"
 
@@ -288,7 +288,7 @@ void* tessaro_TessaroAudioManager_GetDeviceList(void* self)
         if (ReportIfNull(self, "self"))
             return nullptr;
         auto* list = new StringList;
-        for (auto& name : EnumerateAudioOutputDevices())
+        for (auto& name : AudioHost::System().ScanOutputDevices().names)
             list->AddLast(std::move(name));
         return list;
     });
@@ -296,7 +296,7 @@ void* tessaro_TessaroAudioManager_GetDeviceList(void* self)
 
 uint32_t tessaro_TessaroAudioManager_GetBufferMs(void* self)
 {
-    return self ? 100u : 0u;
+    return Guard(0u, [&] { return self ? static_cast<AudioManagerHandle*>(self)->engine->AudioBufferMs() : 0u; });
 }
 
 void tessaro_TessaroAudioManager_SetMasterMute(void* self, int32_t mute)
@@ -322,20 +322,11 @@ int32_t tessaro_TessaroServerManager_Execute(void* self, void* args)
         const bool missing = ReportIfNull(self, "self") | ReportIfNull(args, "args");
         if (missing)
             return 0;
-        Engine* engine = static_cast<ServerManagerHandle*>(self)->engine;
         std::vector<std::string> arguments;
         const auto* list = static_cast<const StringList*>(args);
         for (auto* node = list->First(); node; node = node->next)
             arguments.push_back(node->value);
-        auto lister = [engine] {
-            std::vector<std::string> entries;
-            engine->RefreshDeviceList(true);
-            const DeviceList* devices = engine->GetDeviceList();
-            for (auto* node = devices->First(); node; node = node->next)
-                entries.push_back(node->value.type + "\t" + node->value.displayName);
-            return entries;
-        };
-        return AbiBool(HeadlessServer::Execute(arguments, BuildHash(), lister));
+        return AbiBool(HeadlessServer::Execute(arguments));
     });
 }
 

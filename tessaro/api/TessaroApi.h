@@ -293,6 +293,10 @@ TESSARO_API void tessaro_ITessaroDevice_SetIqCallbackEnabled(void* self, int32_t
 // Receiver (address from tessaro_ITessaroDevice_GetReceiver; owned by the engine).
 TESSARO_API int32_t tessaro_ITessaroReceiver_GetDemodulator(void* self);
 TESSARO_API double tessaro_ITessaroReceiver_GetMaxDemodBandwidth(void* self);
+// What the receiver's audio output dropped so far: the times its buffer ran dry, and the frames it
+// dropped to keep its latency (a full buffer, a backlog cut back).
+TESSARO_API uint64_t tessaro_ITessaroReceiver_GetAudioUnderruns(void* self);
+TESSARO_API uint64_t tessaro_ITessaroReceiver_GetAudioDroppedFrames(void* self);
 TESSARO_API void tessaro_ITessaroReceiver_SetSelectionFilterLower(void* self, int32_t lower);
 TESSARO_API void tessaro_ITessaroReceiver_SetSelectionFilterUpper(void* self, int32_t upper);
 TESSARO_API void tessaro_ITessaroReceiver_SetAgcMaxGain(void* self, float maxGain);

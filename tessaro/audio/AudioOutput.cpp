@@ -1,14 +1,14 @@
 #include "tessaro/audio/AudioOutput.h"
 
-#include "tessaro/audio/AudioDeviceList.h"
-
 #include <algorithm>
 #include <cmath>
-#include <portaudio.h>
+#include <limits>
 
 namespace tessaro {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // A second-order loop on the fill level: natural frequency 0.15 rad/s, damping 0.8; the fill is
 // smoothed over a second so that the bursts in which the stream arrives do not wobble the pitch.
@@ -16,23 +16,36 @@ constexpr double kProportional = 0.24; // per second of fill error
 constexpr double kIntegral = 0.0225;   // per second squared
 constexpr double kMaxCorrection = 0.005;
 constexpr double kFillSeconds = 1.0;
-constexpr std::size_t kPacerChunk = 4800;
 
-int PortAudioCallback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
-                      PaStreamCallbackFlags, void* user)
-{
-    static_cast<AudioOutput*>(user)->Pull(static_cast<float*>(output), frames);
-    return paContinue;
-}
+// A backlog is judged on the lowest fill over this many pulled frames, so that the bursts in which
+// frames arrive and leave do not count; it is cut when that stays this far past the target.
+constexpr std::size_t kCutWindow = 12000; // 250 ms
+constexpr std::size_t kCutMargin = 2400;  // 50 ms
+constexpr std::size_t kCrossfade = 96;    // 2 ms
+
+constexpr std::size_t kPacerChunk = 4800;
+constexpr auto kPacerStep = std::chrono::milliseconds(5);
+constexpr std::uint32_t kMasterRampFrames = 240; // 5 ms
 
 std::shared_ptr<const dsp::ResamplerBank> DriftBank()
 {
     return std::make_shared<const dsp::ResamplerBank>(AudioOutput::kSampleRate, 20000.0, 23500.0, 70.0, 128);
 }
 
+std::int64_t Nanoseconds(Clock::time_point t)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+Clock::time_point FromNanoseconds(std::int64_t ns)
+{
+    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(ns)));
+}
+
 } // namespace
 
-AudioOutput::AudioOutput() : _ring(2 * kCapacity, 0.0f)
+AudioOutput::AudioOutput(AudioHost& host, AudioOutputTiming timing)
+    : _host(host), _timing(timing), _ring(2 * kCapacity, 0.0f), _masterGain(kMasterRampFrames)
 {
     const auto bank = DriftBank();
     _left = std::make_unique<dsp::Resampler>(bank, kSampleRate, kSampleRate);
@@ -42,62 +55,57 @@ AudioOutput::AudioOutput() : _ring(2 * kCapacity, 0.0f)
 AudioOutput::~AudioOutput()
 {
     Close();
+    if (_master)
+        _master->Detach(this);
 }
 
-bool AudioOutput::Open(int deviceIndex)
+void AudioOutput::SetMaster(std::shared_ptr<AudioMaster> master)
 {
-    Close();
-    std::lock_guard lock(_lifeMutex);
-    _open = true;
-    _deviceIndex = deviceIndex;
-    _stop = false;
-    if (OpenDevice(deviceIndex)) {
-        _silent = false;
-        return true;
-    }
-    _silent = true;
-    _worker = std::thread([this] { RunPacer(); });
-    return false;
+    if (_master)
+        _master->Detach(this);
+    _master = std::move(master);
+    if (_master)
+        _master->Attach(this);
 }
 
-void AudioOutput::OpenInBackground(int deviceIndex)
+void AudioOutput::Open(int deviceIndex)
 {
-    Close();
-    std::lock_guard lock(_lifeMutex);
-    _open = true;
-    _deviceIndex = deviceIndex;
-    _stop = false;
-    _silent = true;
-    _worker = std::thread([this, deviceIndex] {
-        if (OpenDevice(deviceIndex)) {
-            _silent = false;
-            return;
-        }
-        RunPacer();
-    });
+    Start(deviceIndex, true);
 }
 
 void AudioOutput::OpenSilent(bool paced)
 {
+    Start(-1, paced);
+}
+
+void AudioOutput::Start(int deviceIndex, bool paced)
+{
     Close();
     std::lock_guard lock(_lifeMutex);
+    {
+        std::lock_guard wake(_wakeMutex);
+        _stop = false;
+    }
+    _deviceIndex = deviceIndex;
+    _state = deviceIndex >= 0 ? AudioOutputState::Opening : AudioOutputState::Silent;
     _open = true;
-    _silent = true;
-    _deviceIndex = -1;
-    _stop = false;
     if (paced)
-        _worker = std::thread([this] { RunPacer(); });
+        _worker = std::thread([this, deviceIndex] { Run(deviceIndex); });
 }
 
 void AudioOutput::Close()
 {
     std::lock_guard lock(_lifeMutex);
-    _stop = true;
+    {
+        std::lock_guard wake(_wakeMutex);
+        _stop = true;
+    }
+    _wake.notify_all();
     if (_worker.joinable())
         _worker.join();
-    CloseDevice();
     _open = false;
-    _silent = true;
+    _state = AudioOutputState::Closed;
+    std::lock_guard pull(_pullMutex);
     _written = 0;
     _read = 0;
     _refilling = true;
@@ -108,82 +116,121 @@ void AudioOutput::Close()
     _right->Reset();
 }
 
-bool AudioOutput::OpenDevice(int deviceIndex)
+void AudioOutput::Report(const std::string& message) const
 {
-    if (deviceIndex < 0)
-        return false;
-    std::lock_guard lock(PortAudioMutex());
-    if (Pa_Initialize() != paNoError)
-        return false;
-    _paInitialised = true;
-    // The position among the devices that can play, as the list of audio devices counts them.
-    PaDeviceIndex chosen = paNoDevice;
-    int position = 0;
-    const PaDeviceIndex count = Pa_GetDeviceCount();
-    for (PaDeviceIndex i = 0; i < count; ++i) {
-        const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
-        if (!info || info->maxOutputChannels <= 0)
-            continue;
-        if (position++ == deviceIndex) {
-            chosen = i;
-            break;
-        }
-    }
-    if (chosen != paNoDevice) {
-        PaStreamParameters parameters{};
-        parameters.device = chosen;
-        parameters.channelCount = 2;
-        parameters.sampleFormat = paFloat32;
-        parameters.suggestedLatency = Pa_GetDeviceInfo(chosen)->defaultHighOutputLatency;
-        PaStream* stream = nullptr;
-        if (Pa_OpenStream(&stream, nullptr, &parameters, kSampleRate, paFramesPerBufferUnspecified, paClipOff,
-                          PortAudioCallback, this) == paNoError) {
-            if (Pa_StartStream(stream) == paNoError) {
-                _stream = stream;
-                return true;
-            }
-            Pa_CloseStream(stream);
-        }
-    }
-    Pa_Terminate();
-    _paInitialised = false;
-    return false;
+    if (_onError)
+        _onError(message);
 }
 
-void AudioOutput::CloseDevice()
+void AudioOutput::PullFromDevice(void* context, float* interleaved, std::size_t frames)
 {
-    std::lock_guard lock(PortAudioMutex());
-    if (_stream) {
-        Pa_StopStream(static_cast<PaStream*>(_stream));
-        Pa_CloseStream(static_cast<PaStream*>(_stream));
-        _stream = nullptr;
-    }
-    if (_paInitialised) {
-        Pa_Terminate();
-        _paInitialised = false;
-    }
+    auto* self = static_cast<AudioOutput*>(context);
+    self->_devicePulled.fetch_add(frames, std::memory_order_relaxed);
+    self->_lastDevicePull.store(Nanoseconds(Clock::now()), std::memory_order_release);
+    self->Pull(interleaved, frames);
 }
 
-void AudioOutput::RunPacer()
+void AudioOutput::Run(int deviceIndex)
 {
+    std::string name;
+    bool haveDevice = false;
+    if (deviceIndex >= 0) {
+        const auto known = _host.KnownOutputDevices().names;
+        if (static_cast<std::size_t>(deviceIndex) < known.size()) {
+            name = known[static_cast<std::size_t>(deviceIndex)];
+            haveDevice = true;
+        }
+    }
+    if (!haveDevice)
+        _state = AudioOutputState::Silent;
+
+    std::unique_ptr<AudioStream> stream;
+    Clock::time_point nextTry = Clock::now();
+    Clock::time_point openedAt{};
+    std::uint64_t pulledAtOpen = 0;
+    // Once for each time the device does not play: it is tried again quietly until it plays.
+    bool reported = false;
+    const auto lost = [&](Clock::time_point now, const std::string& why) {
+        _state = AudioOutputState::Lost;
+        nextTry = now + _timing.reopen;
+        if (!reported) {
+            reported = true;
+            Report("The audio output device \"" + name + "\" " + why + "; the receiver plays silently meanwhile");
+        }
+    };
+
     std::vector<float> scratch(2 * kPacerChunk);
-    const auto start = std::chrono::steady_clock::now();
-    std::uint64_t done = 0;
-    while (!_stop.load()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const auto due = static_cast<std::uint64_t>(elapsed * kSampleRate);
-        while (done < due) {
-            const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(due - done, kPacerChunk));
-            Pull(scratch.data(), take);
-            done += take;
+    bool pacing = false;
+    Clock::time_point paceFrom{};
+    std::uint64_t paced = 0;
+
+    std::unique_lock wake(_wakeMutex);
+    while (!_stop) {
+        wake.unlock();
+        Clock::time_point now = Clock::now();
+        if (haveDevice && !stream && now >= nextTry) {
+            _lastDevicePull = 0;
+            stream = _host.OpenOutput(name, &AudioOutput::PullFromDevice, this);
+            now = Clock::now();
+            if (stream) {
+                openedAt = now;
+                pulledAtOpen = _devicePulled.load();
+                _deviceLatency = stream->LatencySeconds();
+                _state = AudioOutputState::Opening;
+            } else {
+                lost(now, "cannot be opened");
+            }
         }
+        const std::int64_t last = _lastDevicePull.load(std::memory_order_acquire);
+        const Clock::time_point lastPull = last != 0 ? FromNanoseconds(last) : openedAt;
+        if (stream) {
+            const auto quiet = now - std::max(lastPull, openedAt);
+            const auto limit = now - openedAt < _timing.startGrace ? _timing.startGrace : _timing.stall;
+            if (stream->Stopped() || quiet > limit) {
+                stream.reset();
+                lost(now, "stopped playing");
+            } else {
+                _state =
+                    last != 0 && now - lastPull < _timing.idle ? AudioOutputState::Playing : AudioOutputState::Opening;
+                // A second played: a later failure is news again.
+                if (_devicePulled.load() - pulledAtOpen >= static_cast<std::uint64_t>(kSampleRate))
+                    reported = false;
+            }
+        }
+
+        // The silent sink takes the frames while no device pulls them.
+        if (stream && last != 0 && now - lastPull < _timing.idle) {
+            pacing = false;
+        } else {
+            if (!pacing) {
+                pacing = true;
+                paceFrom = now;
+                paced = 0;
+            }
+            const auto due =
+                static_cast<std::uint64_t>(std::chrono::duration<double>(now - paceFrom).count() * kSampleRate);
+            while (paced < due) {
+                const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(due - paced, kPacerChunk));
+                Pull(scratch.data(), take);
+                paced += take;
+            }
+        }
+        wake.lock();
+        _wake.wait_for(wake, kPacerStep, [this] { return _stop; });
     }
+    wake.unlock();
+    stream.reset();
 }
 
 std::size_t AudioOutput::BufferedFrames() const
 {
     return static_cast<std::size_t>(_written.load(std::memory_order_acquire) - _read.load(std::memory_order_acquire));
+}
+
+double AudioOutput::BufferedSeconds() const
+{
+    const double device = State() == AudioOutputState::Playing ? _deviceLatency.load() : 0.0;
+    return static_cast<double>(BufferedFrames()) / kSampleRate + device;
 }
 
 std::size_t AudioOutput::Space() const
@@ -196,7 +243,12 @@ void AudioOutput::Write(const float* interleaved, std::size_t frames)
     if (frames == 0)
         return;
     // Steer the rate by the fill level, except while the buffer is being filled after a start or a
-    // dry spell.
+    // dry spell; far from the target (until a backlog is cut) only the proportional part acts.
+    const std::uint64_t cuts = _cuts.load();
+    if (cuts != _cutsSeen) {
+        _cutsSeen = cuts;
+        _haveFill = false;
+    }
     if (!_refilling.load()) {
         const double fill = static_cast<double>(BufferedFrames());
         const double seconds = static_cast<double>(frames) / kSampleRate;
@@ -204,7 +256,9 @@ void AudioOutput::Write(const float* interleaved, std::size_t frames)
         _smoothedFill = _haveFill ? _smoothedFill + smoothing * (fill - _smoothedFill) : fill;
         _haveFill = true;
         const double error = (_smoothedFill - static_cast<double>(_target)) / kSampleRate;
-        _integral = std::clamp(_integral + error * seconds, -kMaxCorrection / kIntegral, kMaxCorrection / kIntegral);
+        if (std::abs(_smoothedFill - static_cast<double>(_target)) < static_cast<double>(kCutMargin))
+            _integral =
+                std::clamp(_integral + error * seconds, -kMaxCorrection / kIntegral, kMaxCorrection / kIntegral);
         _correction = std::clamp(-(kProportional * error + kIntegral * _integral), -kMaxCorrection, kMaxCorrection);
     }
     const double ratio = 1.0 + _correction.load();
@@ -214,8 +268,11 @@ void AudioOutput::Write(const float* interleaved, std::size_t frames)
         _inLeft.resize(frames);
         _inRight.resize(frames);
     }
-    const float gain = !_master ? 1.0f : _master->mute ? 0.0f : static_cast<float>(_master->gainPercent) / 100.0f;
+    _masterGain.SetTarget(!_master        ? 1.0f
+                          : _master->mute ? 0.0f
+                                          : static_cast<float>(_master->gainPercent.load()) / 100.0f);
     for (std::size_t f = 0; f < frames; ++f) {
+        const float gain = _masterGain.Next();
         _inLeft[f] = gain * interleaved[2 * f];
         _inRight[f] = gain * interleaved[2 * f + 1];
     }
@@ -252,17 +309,40 @@ void AudioOutput::Push(const float* interleaved, std::size_t frames)
 
 void AudioOutput::Pull(float* interleaved, std::size_t frames)
 {
+    std::lock_guard lock(_pullMutex);
     _pulled += frames;
     const std::uint64_t written = _written.load(std::memory_order_acquire);
     std::uint64_t read = _read.load(std::memory_order_relaxed);
     std::size_t available = static_cast<std::size_t>(written - read);
-    if (_refilling.load()) {
+    if (_refilling) {
         if (available < _target) {
             std::fill(interleaved, interleaved + 2 * frames, 0.0f);
             return;
         }
         _refilling = false;
+        _windowLowest = std::numeric_limits<std::size_t>::max();
+        _windowPulled = 0;
     }
+
+    // A backlog cut: play on from `read` + excess, crossfading from the frames at `read`.
+    std::uint64_t fadeFrom = read;
+    std::size_t fade = 0;
+    _windowLowest = std::min(_windowLowest, available);
+    _windowPulled += frames;
+    if (_windowPulled >= kCutWindow) {
+        if (_windowLowest > _target + kCutMargin) {
+            const std::size_t excess = _windowLowest - _target;
+            fadeFrom = read;
+            read += excess;
+            available -= excess;
+            _dropped += excess;
+            ++_cuts;
+            fade = std::min({kCrossfade, frames, available});
+        }
+        _windowLowest = std::numeric_limits<std::size_t>::max();
+        _windowPulled = 0;
+    }
+
     std::size_t give = frames;
     if (available < frames) {
         give = available;
@@ -271,8 +351,16 @@ void AudioOutput::Pull(float* interleaved, std::size_t frames)
     }
     for (std::size_t f = 0; f < give; ++f, ++read) {
         const std::size_t slot = static_cast<std::size_t>(read % kCapacity);
-        interleaved[2 * f] = _ring[2 * slot];
-        interleaved[2 * f + 1] = _ring[2 * slot + 1];
+        float left = _ring[2 * slot];
+        float right = _ring[2 * slot + 1];
+        if (f < fade) {
+            const float w = static_cast<float>(f + 1) / static_cast<float>(fade + 1);
+            const std::size_t old = static_cast<std::size_t>((fadeFrom + f) % kCapacity);
+            left = w * left + (1.0f - w) * _ring[2 * old];
+            right = w * right + (1.0f - w) * _ring[2 * old + 1];
+        }
+        interleaved[2 * f] = left;
+        interleaved[2 * f + 1] = right;
     }
     std::fill(interleaved + 2 * give, interleaved + 2 * frames, 0.0f);
     _read.store(read, std::memory_order_release);

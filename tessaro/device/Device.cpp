@@ -10,8 +10,6 @@ namespace {
 
 std::atomic<std::uint64_t> nextReceiverId{1};
 
-constexpr std::uint64_t HdrMaxCenterFrequency = 2'000'000;
-
 using Clock = std::chrono::steady_clock;
 
 } // namespace
@@ -80,6 +78,7 @@ void Device::Close()
         _streaming = false;
         JoinStream();
     }
+    _source->Close();
     std::vector<std::shared_ptr<Receiver>> receivers;
     {
         std::lock_guard lock(_receiversMutex);
@@ -99,7 +98,7 @@ bool Device::AddReceiver(std::uint64_t* outId)
     if (_closed || !outId)
         return false;
     std::lock_guard lock(_receiversMutex);
-    if (_receivers.size() >= MaxReceivers)
+    if (_receivers.size() >= _receiverLimit)
         return false;
     const std::uint64_t id = nextReceiverId++;
     auto receiver = std::make_shared<Receiver>(*this, id);
@@ -168,21 +167,58 @@ bool Device::SetCenterFrequency(std::uint64_t frequency)
     if (_closed || !_source->AcceptsCenterFrequency(frequency))
         return false;
     bool hdrDropped = false;
+    Moves moves;
     {
         std::lock_guard lock(_stateMutex);
         _state.centerFrequency = frequency;
-        if (_state.hdrMode && frequency >= HdrMaxCenterFrequency) {
+        if (_state.hdrMode && frequency >= kHdrMaxCenterFrequency) {
             _state.hdrMode = false;
             hdrDropped = true;
         }
         const std::uint32_t lnaMax = _source->LnaStateMax(frequency);
         _state.lnaState = std::min(_state.lnaState, lnaMax);
+        moves = KeepInHdrRange();
     }
     if (hdrDropped) {
         ReportParamChanged(ChangedParamType::HdrEnable);
         ReportHdrMode();
     }
+    ReportMoves(moves);
     return true;
+}
+
+Device::Moves Device::KeepInHdrRange()
+{
+    Moves moves;
+    if (!_state.hdrMode)
+        return moves;
+    const std::uint64_t centre = std::clamp(_state.centerFrequency, kHdrLowestCenter, kHdrHighestCenter);
+    if (centre != _state.centerFrequency) {
+        _state.centerFrequency = centre;
+        moves.center = true;
+    }
+    const std::uint32_t lnaMax = _source->LnaStateMax(centre);
+    if (_state.lnaState > lnaMax) {
+        _state.lnaState = lnaMax;
+        moves.lna = true;
+    }
+    if (_state.antennaInput > _source->AntennaMax(centre)) {
+        _state.antennaInput = 0;
+        moves.antenna = true;
+    }
+    return moves;
+}
+
+void Device::ReportMoves(const Moves& moves)
+{
+    if (moves.center)
+        ReportParamChanged(ChangedParamType::CenterFrequency);
+    if (moves.lna) {
+        ReportParamChanged(ChangedParamType::LnaState);
+        ReportGain();
+    }
+    if (moves.antenna)
+        ReportParamChanged(ChangedParamType::AntennaInput);
 }
 
 bool Device::SetSampleRate(double rate)
@@ -190,6 +226,8 @@ bool Device::SetSampleRate(double rate)
     if (_closed || !std::isfinite(rate) || !_source->AcceptsSampleRate(rate))
         return false;
     std::lock_guard lock(_stateMutex);
+    if (_state.diversity && rate != kDiversitySampleRate)
+        return false;
     _state.sampleRate = rate;
     return true;
 }
@@ -255,10 +293,20 @@ bool Device::SetAgcEnable(bool enable)
 {
     if (_closed)
         return false;
+    bool moved = false;
     {
         std::lock_guard lock(_stateMutex);
+        if (_state.agcEnable == enable)
+            return true;
+        const std::uint32_t before = EffectiveIfGainReduction(_state);
+        // The AGC sets out from the reduction that was set; off, that one holds again.
+        _state.agcGainReduction = static_cast<float>(_state.ifGainReduction);
         _state.agcEnable = enable;
+        moved = EffectiveIfGainReduction(_state) != before;
     }
+    _ifAgcRestart = true;
+    if (moved)
+        ReportParamChanged(ChangedParamType::IfGainReduction);
     ReportGain();
     return true;
 }
@@ -267,14 +315,17 @@ bool Device::SetHdrEnable(bool enable)
 {
     if (_closed)
         return false;
+    Moves moves;
     {
         std::lock_guard lock(_stateMutex);
-        if (enable && (!_capabilities.hdr || _state.centerFrequency >= HdrMaxCenterFrequency))
+        if (enable && (!_capabilities.hdr || _state.centerFrequency >= kHdrMaxCenterFrequency))
             return false;
         if (_state.hdrMode == enable)
             return true;
         _state.hdrMode = enable;
+        moves = KeepInHdrRange();
     }
+    ReportMoves(moves);
     ReportHdrMode();
     return true;
 }
@@ -284,7 +335,27 @@ bool Device::SetDiversityEnable(bool enable)
     if (_closed || (enable && !_capabilities.diversity) || _streaming)
         return false;
     std::lock_guard lock(_stateMutex);
+    if (enable && _state.sampleRate != kDiversitySampleRate)
+        return false;
     _state.diversity = enable;
+    return true;
+}
+
+bool Device::SetDiversityAmplitude(float amplitude)
+{
+    if (_closed || !std::isfinite(amplitude) || std::fabs(amplitude) > kMaxDiversityAmplitude)
+        return false;
+    std::lock_guard lock(_stateMutex);
+    _state.diversityAmplitude = amplitude;
+    return true;
+}
+
+bool Device::SetDiversityPhase(float phaseDegrees)
+{
+    if (_closed || !std::isfinite(phaseDegrees) || std::fabs(phaseDegrees) > kMaxDiversityPhase)
+        return false;
+    std::lock_guard lock(_stateMutex);
+    _state.diversityPhase = phaseDegrees;
     return true;
 }
 
@@ -295,6 +366,46 @@ bool Device::SetSeek(std::uint32_t seconds)
     if (!_source->Seek(seconds))
         return false;
     _wake.notify_all();
+    return true;
+}
+
+bool Device::ApplyRemoteState(const DeviceState& expected, const DeviceState& state)
+{
+    DeviceState before;
+    {
+        std::lock_guard lock(_stateMutex);
+        if (!(_state == expected))
+            return false;
+        before = _state;
+        _state = state;
+    }
+    using T = ChangedParamType;
+    const std::pair<bool, T> changes[] = {
+        {before.centerFrequency != state.centerFrequency, T::CenterFrequency},
+        {before.sampleRate != state.sampleRate, T::SampleRate},
+        {before.antennaInput != state.antennaInput, T::AntennaInput},
+        {before.agcEnable != state.agcEnable, T::AgcEnable},
+        {before.ifGainReduction != state.ifGainReduction, T::IfGainReduction},
+        {before.lnaState != state.lnaState, T::LnaState},
+        {before.rfNotch != state.rfNotch, T::RfNotch},
+        {before.dabNotch != state.dabNotch, T::DabNotch},
+        {before.refClkOutput != state.refClkOutput, T::RefClockEnable},
+        {before.biasT != state.biasT, T::BiasT},
+        {before.setPoint != state.setPoint, T::SetPoint},
+        {before.ifAgcAttack != state.ifAgcAttack, T::IfAgcAttack},
+        {before.ifAgcDecay != state.ifAgcDecay, T::IfAgcDecay},
+        {before.ifAgcDecayDelay != state.ifAgcDecayDelay, T::IfAgcDecayDelay},
+        {before.ifAgcDecayThreshold != state.ifAgcDecayThreshold, T::IfAgcDecayThreshold},
+        {before.hdrMode != state.hdrMode, T::HdrEnable},
+    };
+    for (const auto& [changed, type] : changes)
+        if (changed)
+            ReportParamChanged(type);
+    if (before.lnaState != state.lnaState || before.ifGainReduction != state.ifGainReduction ||
+        before.agcEnable != state.agcEnable)
+        ReportGain();
+    if (before.hdrMode != state.hdrMode)
+        ReportHdrMode();
     return true;
 }
 
@@ -362,6 +473,34 @@ void Device::Deliver(const std::complex<float>* samples, std::size_t count, cons
     });
 }
 
+void Device::RunIfAgc(const std::complex<float>* samples, std::size_t count, const DeviceState& state)
+{
+    if (_ifAgcRestart.exchange(false)) {
+        _ifAgc.Reset(state.agcGainReduction);
+        _reportedAgcReduction = EffectiveIfGainReduction(state);
+    }
+    double power = 0.0;
+    for (std::size_t i = 0; i < count; ++i)
+        power += std::norm(samples[i]);
+    const double level = 10.0 * std::log10(std::max(power / static_cast<double>(count), 1e-30));
+    const dsp::IfAgc::Settings settings{state.setPoint, state.ifAgcAttack, state.ifAgcDecay, state.ifAgcDecayDelay,
+                                        state.ifAgcDecayThreshold};
+    const double reduction = _ifAgc.Update(level, static_cast<double>(count) / state.sampleRate, settings);
+    std::uint32_t now;
+    {
+        std::lock_guard lock(_stateMutex);
+        if (!_state.agcEnable || _ifAgcRestart)
+            return;
+        _state.agcGainReduction = static_cast<float>(reduction);
+        now = EffectiveIfGainReduction(_state);
+    }
+    if (now != _reportedAgcReduction) {
+        _reportedAgcReduction = now;
+        ReportParamChanged(ChangedParamType::IfGainReduction);
+        ReportGain();
+    }
+}
+
 void Device::Run()
 {
     std::vector<std::complex<float>> buffer;
@@ -407,6 +546,8 @@ void Device::Run()
             produced = 0;
             continue;
         }
+        if (state.agcEnable && _source->HasIfAgc())
+            RunIfAgc(buffer.data(), got, state);
         Deliver(buffer.data(), got, state, firstSample, discontinuity);
         discontinuity = false;
         firstSample += got;

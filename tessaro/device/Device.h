@@ -5,6 +5,7 @@
 #include "tessaro/device/IqSource.h"
 #include "tessaro/device/Receiver.h"
 #include "tessaro/display/MainDisplay.h"
+#include "tessaro/dsp/IfAgc.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -40,12 +41,25 @@ enum class ChangedParamType : std::int32_t {
 };
 
 // One open source with its receivers. The stream thread (between Start and Stop) reads the source
-// paced in real time and hands every block to the started receivers and to the main display.
-// Once Stop, RemoveReceiver or Close has returned, nothing of what they ended runs any more.
+// paced in real time and hands every block to the started receivers and to the main display; for a
+// source with an IF AGC it also runs the AGC on the level of each block. Once Stop, RemoveReceiver or
+// Close has returned, nothing of what they ended runs any more.
+//
+// HDR mode covers centres from kHdrLowestCenter to kHdrHighestCenter: switching it on below 2 MHz, or
+// tuning below 2 MHz while it is on, takes the centre into that range. Diversity combines the two
+// inputs of a source that has them; it is switched only while the device is stopped and at
+// kDiversitySampleRate, and the rate stays there while it is on.
 class Device
 {
 public:
     static constexpr std::size_t MaxReceivers = 10;
+    static constexpr std::uint64_t kHdrMaxCenterFrequency = 2'000'000; // HDR only below
+    static constexpr std::uint64_t kHdrLowestCenter = 500'000;
+    static constexpr std::uint64_t kHdrHighestCenter = 1'500'000;
+    static constexpr double kDiversitySampleRate = 2'000'000.0;
+    // Beyond these the diversity weights are refused.
+    static constexpr float kMaxDiversityAmplitude = 100.0f;
+    static constexpr float kMaxDiversityPhase = 36000.0f; // degrees
 
     Device(std::uint64_t id, std::string identifier, std::unique_ptr<IqSource> source, EventDispatcher& dispatcher);
     ~Device();
@@ -56,6 +70,7 @@ public:
     const std::string& Identifier() const { return _identifier; }
     bool Closed() const { return _closed.load(); }
     const DeviceCapabilities& Capabilities() const { return _capabilities; }
+    bool HaveExclusiveControl() const { return _source->HaveExclusiveControl(); }
     const IqSource& Source() const { return *_source; }
 
     bool Start();
@@ -64,6 +79,8 @@ public:
     void Close();
 
     bool AddReceiver(std::uint64_t* outId);
+    // More than MaxReceivers: a served device carries the receivers of all its network clients.
+    void SetReceiverLimit(std::size_t limit) { _receiverLimit = limit; }
     bool RemoveReceiver(std::uint64_t id);
     void StartReceiver(std::uint64_t id);
     void StopReceiver(std::uint64_t id);
@@ -93,6 +110,8 @@ public:
     bool SetAgcEnable(bool enable);
     bool SetHdrEnable(bool enable);
     bool SetDiversityEnable(bool enable);
+    bool SetDiversityAmplitude(float amplitude);
+    bool SetDiversityPhase(float phaseDegrees);
     bool SetSeek(std::uint32_t seconds);
     // Settings without limits of their own: stored as given.
     template <typename Change> bool UpdateState(Change&& change)
@@ -101,6 +120,11 @@ public:
         change(_state);
         return true;
     }
+
+    // Takes settings changed elsewhere (at a network receiver's server) when the settings are still
+    // `expected`, and reports what changed; false when they moved meanwhile.
+    bool ApplyRemoteState(const DeviceState& expected, const DeviceState& state);
+    void ReportParamChanged(ChangedParamType type);
 
     std::uint8_t AntennaMax(std::uint64_t centerFrequency) const { return _source->AntennaMax(centerFrequency); }
     std::uint32_t LnaStateMax(std::uint64_t centerFrequency) const { return _source->LnaStateMax(centerFrequency); }
@@ -121,9 +145,17 @@ private:
     void Deliver(const std::complex<float>* samples, std::size_t count, const DeviceState& state,
                  std::uint64_t firstSample, bool discontinuity);
     void DeliverPlaybackStats(std::uint32_t total, std::uint32_t current, bool stop);
-    void ReportParamChanged(ChangedParamType type);
     void ReportGain(const std::shared_ptr<Receiver>& only = nullptr);
     void ReportHdrMode(const std::shared_ptr<Receiver>& only = nullptr);
+    // Under the state lock: moves the centre where HDR mode wants it and keeps the LNA state and the
+    // antenna within the new centre's limits; tells which of them changed.
+    struct Moves
+    {
+        bool center = false, lna = false, antenna = false;
+    };
+    Moves KeepInHdrRange();
+    void ReportMoves(const Moves& moves);
+    void RunIfAgc(const std::complex<float>* samples, std::size_t count, const DeviceState& state);
     void JoinStream();
 
     const std::uint64_t _id;
@@ -138,6 +170,7 @@ private:
     mutable std::mutex _receiversMutex;
     std::vector<std::shared_ptr<Receiver>> _receivers;
     std::vector<std::shared_ptr<Receiver>> _removedReceivers; // kept so that a stale address stays harmless
+    std::atomic<std::size_t> _receiverLimit{MaxReceivers};
 
     std::mutex _controlMutex; // Start, Stop and Close
     std::thread _stream;
@@ -148,6 +181,10 @@ private:
     std::atomic<bool> _closed{false};
     std::atomic<bool> _iqEnabled{false};
     std::atomic<bool> _seekRequested{false};
+    std::atomic<bool> _ifAgcRestart{true};
+
+    dsp::IfAgc _ifAgc; // stream thread only
+    std::uint32_t _reportedAgcReduction = 0;
 
     MainDisplay _display;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,8 +21,9 @@ struct DeviceState
     std::uint32_t ifAgcDecay = 0;
     std::uint32_t ifAgcDecayDelay = 0;
     std::uint32_t ifAgcDecayThreshold = 0;
-    std::uint32_t ifGainReduction = 40;
+    std::uint32_t ifGainReduction = 40; // as set
     bool agcEnable = false;
+    float agcGainReduction = 40.0f; // where the IF AGC holds it while on
     bool rfNotch = false;
     bool dabNotch = false;
     bool biasT = false;
@@ -33,7 +35,15 @@ struct DeviceState
     bool repeat = false;
     bool widebandNoiseBlanker = false;
     std::uint32_t widebandNoiseBlankerThreshold = 0;
+
+    friend bool operator==(const DeviceState&, const DeviceState&) = default;
 };
+
+// The IF gain reduction in force: the IF AGC's while it is on, the set one otherwise.
+inline std::uint32_t EffectiveIfGainReduction(const DeviceState& state)
+{
+    return state.agcEnable ? static_cast<std::uint32_t>(std::lround(state.agcGainReduction)) : state.ifGainReduction;
+}
 
 // What a kind of source can do, read once per start by the program.
 struct DeviceCapabilities

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaro/audio/AudioOutput.h"
 #include "tessaro/device/IqBlock.h"
 
 namespace tessaro {
@@ -22,6 +23,8 @@ public:
     virtual void Process(const IqBlock& block, Receiver& receiver) = 0;
     virtual void Reset(Receiver& receiver) { (void)receiver; }
     virtual void Stopped(Receiver& receiver) { (void)receiver; }
+    // What the chain's audio output dropped so far; called on any thread, also under the lock.
+    virtual AudioOutputCounts AudioCounts() const { return {}; }
 };
 
 } // namespace tessaro

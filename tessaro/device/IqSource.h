@@ -24,12 +24,14 @@ public:
     virtual std::int32_t SetPointMax() const = 0;
     virtual bool AcceptsSampleRate(double sampleRate) const = 0;
     virtual bool AcceptsCenterFrequency(std::uint64_t centerFrequency) const = 0;
+    // Whether the source's gain follows the IF AGC (the device runs it on the source's samples).
+    virtual bool HasIfAgc() const { return false; }
     virtual FrontEnd FrontEndFor(const DeviceState& state) const
     {
         return {state.agcEnable
                     ? 30.0f
                     : 102.0f - 3.0f * static_cast<float>(state.lnaState) - static_cast<float>(state.ifGainReduction),
-                state.ifGainReduction, 0.0f};
+                EffectiveIfGainReduction(state), 0.0f};
     }
 
     // Fills up to `count` samples for `state`; returns how many. 0 with AtEnd() true: no more.
@@ -50,6 +52,11 @@ public:
     }
     // Called once the stream has started over at the beginning (repeat) or at a sought position.
     virtual bool TakeDiscontinuity() { return false; }
+
+    // Whether the program may change the settings (a network receiver shares them among clients).
+    virtual bool HaveExclusiveControl() const { return true; }
+    // Ends what the source runs of its own; the device calls it once, when it closes.
+    virtual void Close() {}
 };
 
 } // namespace tessaro

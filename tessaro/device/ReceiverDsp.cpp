@@ -1,5 +1,6 @@
 #include "tessaro/device/ReceiverDsp.h"
 
+#include "tessaro/core/Errors.h"
 #include "tessaro/device/Device.h"
 #include "tessaro/device/Receiver.h"
 
@@ -29,15 +30,17 @@ std::uint32_t TransformFor(std::uint32_t width)
 
 } // namespace
 
-void InstallReceiverDsp(std::shared_ptr<const AudioMaster> master)
+void InstallReceiverDsp(std::shared_ptr<AudioMaster> master)
 {
     SetReceiverChainFactory(
         [master](Receiver&) -> std::unique_ptr<IReceiverChain> { return std::make_unique<ReceiverDsp>(master); });
 }
 
-ReceiverDsp::ReceiverDsp(std::shared_ptr<const AudioMaster> master) : _chain(*this)
+ReceiverDsp::ReceiverDsp(std::shared_ptr<AudioMaster> master, AudioHost& host) : _chain(*this), _output(host)
 {
     _output.SetMaster(std::move(master));
+    // A device that does not play is the program's to hear of; the receiver plays on silently.
+    _output.SetErrorHandler([](const std::string& message) { ReportError(ErrorKind::IO, message); });
 }
 
 ReceiverDsp::~ReceiverDsp() = default;
@@ -85,6 +88,9 @@ dsp::ReceiverChainSettings ReceiverDsp::ChainSettings(const ReceiverSettings& r,
     s.squelchEnable = r.squelchEnable;
     s.squelchThreshold = r.squelchThreshold;
     s.samReportOffset = r.samReportOffset;
+    s.rdsEnable = r.rdsEnable;
+    s.rbdsStandard = r.rbdsStandard;
+    s.rdsResets = r.rdsResets;
     s.auxEnabled = r.auxEnabled;
     s.auxPreFilter = r.auxPreFilter;
     s.audioFftEnabled = r.audioFftEnabled;
@@ -106,18 +112,20 @@ void ReceiverDsp::Refresh(Receiver& receiver, bool force)
     // The output device follows its index; a receiver without one plays into the silent sink.
     if (!_outputOpen || _settings.audioOutputDevice != _outputIndex) {
         _outputIndex = _settings.audioOutputDevice;
-        _output.OpenInBackground(_outputIndex);
+        _output.Open(_outputIndex);
         _outputOpen = true;
     }
 }
 
 void ReceiverDsp::Reset(Receiver& receiver)
 {
+    _receiver = &receiver;
     _chain.Reset();
     _aux.Reset();
     _audio.Reset();
     _mpx.Reset();
     Refresh(receiver, true);
+    _receiver = nullptr;
 }
 
 void ReceiverDsp::Stopped(Receiver&)
@@ -129,8 +137,8 @@ void ReceiverDsp::Stopped(Receiver&)
 
 void ReceiverDsp::Process(const IqBlock& block, Receiver& receiver)
 {
-    Refresh(receiver, false);
     _receiver = &receiver;
+    Refresh(receiver, false);
     _chain.Process(reinterpret_cast<const dsp::Complex*>(block.samples), block.count, block.sampleRate,
                    block.centerFrequency);
     _receiver = nullptr;
@@ -160,6 +168,18 @@ void ReceiverDsp::OnWfmStereo(bool pilotLocked)
 void ReceiverDsp::OnSamOffset(float offsetHz)
 {
     _receiver->DeliverSamOffset(offsetHz);
+}
+
+void ReceiverDsp::OnRdsUpdate(const dsp::RdsGroupDecoderUpdate& update)
+{
+    _receiver->DeliverRdsUpdate(static_cast<std::int32_t>(update.updateType), update.piCode,
+                                update.programService.c_str(), update.radioText.c_str(), update.programType.c_str(),
+                                update.isAText);
+}
+
+void ReceiverDsp::OnRdsConstellation(const float* points, std::size_t floats)
+{
+    _receiver->DeliverRdsConstellation(points, static_cast<std::uint32_t>(floats));
 }
 
 void ReceiverDsp::OnAuxSamples(const dsp::Complex* samples, std::size_t n, double sampleRate)

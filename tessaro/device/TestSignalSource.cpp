@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 
 namespace tessaro {
 
@@ -70,7 +72,7 @@ constexpr Band Bands[] = {
     {29.600e6, 29.700e6, 10e3, StationKind::NFM, 3, -105, -65},
     {26.965e6, 27.405e6, 10e3, StationKind::AM, 4, -100, -55},
     // VHF and UHF.
-    {87.5e6, 108.0e6, 100e3, StationKind::WFM, 4, -85, -30},
+    {87.6e6, 108.0e6, 300e3, StationKind::WFM, 2, -85, -30},
     {118.0e6, 137.0e6, 25e3, StationKind::AM, 8, -105, -60},
     {144.0e6, 146.0e6, 25e3, StationKind::NFM, 6, -110, -60},
     {156.0e6, 162.0e6, 25e3, StationKind::NFM, 6, -105, -55},
@@ -78,10 +80,38 @@ constexpr Band Bands[] = {
     {446.0e6, 446.2e6, 25e3, StationKind::NFM, 3, -105, -60},
 };
 
-// Effective IF gain reduction: the IF AGC settles at the middle of its range.
-std::uint32_t EffectiveGainReduction(const DeviceState& state)
+// The reduction the IF AGC holds while on, the set one otherwise.
+float EffectiveGainReduction(const DeviceState& state)
 {
-    return state.agcEnable ? 40u : std::min<std::uint32_t>(state.ifGainReduction, 59);
+    return state.agcEnable ? state.agcGainReduction
+                           : static_cast<float>(std::min<std::uint32_t>(state.ifGainReduction, 59));
+}
+
+// The programmes of the WFM band, handed out along its channels.
+struct ProgrammeName
+{
+    std::uint16_t pi;
+    const char* ps;
+    std::uint8_t pty;
+};
+constexpr ProgrammeName kProgrammes[] = {
+    {0xD3C2, "ORVANTA", 10}, {0xD3A1, "TESSARO", 1},   {0xD391, "LOOPBACK", 15}, {0xD3B7, "SINEWAVE", 14},
+    {0xD3E4, "CARRIER", 3},  {0xD315, "PILOT FM", 11}, {0xD362, "STEREO 1", 9},  {0xD3F8, "TESTCARD", 5},
+};
+
+dsp::RdsProgramme ProgrammeFor(std::int64_t channel, double frequency, double left, double right)
+{
+    const ProgrammeName& name = kProgrammes[static_cast<std::size_t>(channel) % std::size(kProgrammes)];
+    dsp::RdsProgramme p;
+    p.piCode = name.pi;
+    p.programService = name.ps;
+    p.programType = name.pty;
+    p.trafficProgramme = channel % 3 == 0;
+    char first[65], second[65];
+    std::snprintf(first, sizeof first, "%s on %.1f MHz", name.ps, frequency / 1e6);
+    std::snprintf(second, sizeof second, "Left %.0f Hz, right %.0f Hz", left, right);
+    p.radioTexts = {first, second};
+    return p;
 }
 
 float GainDb(const DeviceState& state)
@@ -126,6 +156,10 @@ DeviceState TestSignalSource::InitialState() const
     s.centerFrequency = _tuner == Tuner::B ? 98'000'000 : 7'100'000;
     s.sampleRate = 2'000'000.0;
     s.lnaState = 3;
+    s.ifAgcAttack = 500;
+    s.ifAgcDecay = 500;
+    s.ifAgcDecayDelay = 200;
+    s.ifAgcDecayThreshold = 5;
     return s;
 }
 
@@ -168,7 +202,13 @@ bool TestSignalSource::AcceptsCenterFrequency(std::uint64_t centerFrequency) con
 
 FrontEnd TestSignalSource::FrontEndFor(const DeviceState& state) const
 {
-    return {GainDb(state), EffectiveGainReduction(state), FullScaleDbm(state)};
+    return {GainDb(state), EffectiveIfGainReduction(state), FullScaleDbm(state)};
+}
+
+double TestSignalSource::InterfererFrequency(std::uint64_t centerFrequency)
+{
+    // Half way between whole MHz, so never more than 500 kHz from the centre.
+    return std::floor(static_cast<double>(centerFrequency) / 1e6) * 1e6 + 5e5;
 }
 
 std::vector<TestSignalSource::Station> TestSignalSource::StationsIn(std::uint64_t centerFrequency, double sampleRate,
@@ -199,6 +239,12 @@ std::vector<TestSignalSource::Station> TestSignalSource::StationsIn(std::uint64_
             station.toneHz = 1000.0 * static_cast<double>(1 + (h >> 20) % 2);
             station.rightToneHz = 3000.0 + 2000.0 * static_cast<double>((h >> 24) % 2);
             station.wordsPerMinute = band.kind == StationKind::CW ? 12.0 + static_cast<double>((h >> 28) % 16) : 0.0;
+            if (band.kind == StationKind::WFM)
+                station.programme = ProgrammeFor(k, station.frequency, station.toneHz, station.rightToneHz);
+            // On the second antenna: 0.5 .. 1.5 times as strong, at any phase.
+            station.secondAntenna =
+                std::polar(0.5f + static_cast<float>((h >> 32) % 1000) / 1000.0f,
+                           static_cast<float>(dsp::kTwoPi * static_cast<double>((h >> 42) % 360) / 360.0));
             stations.push_back(station);
         }
     }
@@ -220,9 +266,10 @@ std::vector<TestSignalSource::Carrier> TestSignalSource::CarriersIn(std::uint64_
 
 std::size_t TestSignalSource::Read(std::complex<float>* out, std::size_t count, const DeviceState& state)
 {
-    if (state.centerFrequency != _bandCenter || state.sampleRate != _bandRate) {
+    if (state.centerFrequency != _bandCenter || state.sampleRate != _bandRate || state.diversity != _bandDiversity) {
         _bandCenter = state.centerFrequency;
         _bandRate = state.sampleRate;
+        _bandDiversity = state.diversity;
         // The band is built around the nearest whole kHz and shifted onto the centre.
         const double reference = std::round(static_cast<double>(_bandCenter) / Grid) * Grid;
         std::vector<dsp::SynthStation> band;
@@ -236,12 +283,29 @@ std::size_t TestSignalSource::Read(std::complex<float>* out, std::size_t count, 
             s.modulation = station.kind == StationKind::AM ? 0.6 : 0.0;
             s.stereo = true;
             s.wordsPerMinute = station.wordsPerMinute;
+            if (station.kind == StationKind::WFM)
+                s.rdsBits =
+                    std::make_shared<const std::vector<std::uint8_t>>(dsp::RdsGroupEncoder::Round(station.programme));
+            s.secondAntenna = station.secondAntenna;
             band.push_back(s);
+        }
+        if (_bandDiversity) {
+            dsp::SynthStation interferer;
+            interferer.kind = StationKind::CW;
+            interferer.wordsPerMinute = 0.0;
+            interferer.offsetHz = InterfererFrequency(_bandCenter) - reference;
+            interferer.levelDb = kInterfererDbm;
+            band.push_back(interferer);
         }
         _synth.Configure(_bandRate, Grid, band, AntennaNoiseDbmPerHz);
         _synth.SetShift(reference - static_cast<double>(_bandCenter));
         _synth.SetClipping(true);
     }
+    // The second antenna joins only with diversity on.
+    _synth.SetSecondAntennaWeight(
+        state.diversity ? std::polar(state.diversityAmplitude,
+                                     static_cast<float>(static_cast<double>(state.diversityPhase) * dsp::kPi / 180.0))
+                        : dsp::Complex(0.0f, 0.0f));
     // Levels in dBm become levels of full scale through the gain; the converter adds its own floor.
     const float fullScale = FullScaleDbm(state);
     const double antennaNoise = std::pow(10.0, (AntennaNoiseDbmPerHz - fullScale) / 10.0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaro/device/IqSource.h"
+#include "tessaro/dsp/RdsGroupEncoder.h"
 #include "tessaro/dsp/SignalSynthesizer.h"
 
 #include <complex>
@@ -14,8 +15,12 @@ namespace tessaro {
 // airband), WFM stereo broadcasting (different tones left and right, with the pilot), NFM in the
 // VHF and UHF bands, keyed CW and single sideband (LSB below 10 MHz, USB above) in the amateur
 // bands. Stations sit at fixed absolute frequencies, so they stay put while the centre moves. The
-// gain settings (LNA state, IF gain reduction, IF AGC) set the levels; strong stations at high gain
-// drive the converter into clipping.
+// WFM stations carry radio data: each its programme identification, service name, programme type and
+// two radio texts in turn. The gain settings (LNA state, IF gain reduction, IF AGC) set the levels;
+// strong stations at high gain drive the converter into clipping.
+//
+// With diversity on, two antennas are combined: the second sees every station with a gain and a
+// phase of its own, and both pick up alike a carrier from a local interferer (InterfererFrequency()).
 //
 // A receiver with two tuners has a second one, B: the same band plan with other channels on the
 // air, one antenna input, fewer LNA states and no HDR or diversity; it starts in the FM band.
@@ -37,6 +42,7 @@ public:
     bool AcceptsSampleRate(double sampleRate) const override;
     bool AcceptsCenterFrequency(std::uint64_t centerFrequency) const override;
     FrontEnd FrontEndFor(const DeviceState& state) const override;
+    bool HasIfAgc() const override { return true; }
     std::size_t Read(std::complex<float>* out, std::size_t count, const DeviceState& state) override;
 
     struct Station
@@ -47,6 +53,8 @@ public:
         double toneHz = 1000.0;
         double rightToneHz = 3000.0;
         double wordsPerMinute = 0.0;
+        dsp::RdsProgramme programme; // WFM: what its radio data carry
+        dsp::Complex secondAntenna{1.0f, 0.0f};
     };
     // The stations of `tuner` inside `centerFrequency` ± 0.45 `sampleRate`, strongest first.
     static std::vector<Station> StationsIn(std::uint64_t centerFrequency, double sampleRate, Tuner tuner = Tuner::A);
@@ -59,11 +67,17 @@ public:
     // The same stations as carriers.
     static std::vector<Carrier> CarriersIn(std::uint64_t centerFrequency, double sampleRate);
 
+    // The interferer both diversity antennas pick up: its frequency (absolute Hz, within the span at
+    // the diversity rate) and level.
+    static double InterfererFrequency(std::uint64_t centerFrequency);
+    static constexpr float kInterfererDbm = -50.0f;
+
 private:
     Tuner _tuner;
     dsp::SignalSynthesizer _synth;
     std::uint64_t _bandCenter = ~0ull;
     double _bandRate = 0.0;
+    bool _bandDiversity = false;
 };
 
 } // namespace tessaro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaro/dsp/DspTypes.h"
+#include "tessaro/dsp/RdsGroupDecoder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,9 @@ public:
     virtual void OnOverload(bool overload) { (void)overload; }
     virtual void OnWfmStereo(bool pilotLocked) { (void)pilotLocked; }
     virtual void OnSamOffset(float offsetHz) { (void)offsetHz; }
+    // What the radio data decoder found, and its constellation points (interleaved pairs).
+    virtual void OnRdsUpdate(const RdsGroupDecoderUpdate& update) { (void)update; }
+    virtual void OnRdsConstellation(const float* points, std::size_t floats) { (void)points, (void)floats; }
 
     // Display inputs, only while the display is wanted: the channel (before or after the selection
     // filter) at the channel rate, the mono audio at the audio rate, the FM multiplex at the channel rate.

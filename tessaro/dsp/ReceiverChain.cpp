@@ -82,6 +82,7 @@ struct ReceiverChain::Pipeline
     Biquad lowCutLeft, lowCutRight;
     Deemphasis deemphasisLeft, deemphasisRight;
     std::unique_ptr<NoiseReduction> reductionLeft, reductionRight;
+    std::unique_ptr<RdsDecoder> rds;
     AudioAgc agc;
     Squelch squelch;
     AudioRouting routing;
@@ -160,7 +161,10 @@ void ReceiverChain::Reset()
 
 void ReceiverChain::Build(double sampleRate)
 {
+    const bool hadRds = _pipeline && _pipeline->rds;
     _pipeline = std::make_unique<Pipeline>(sampleRate, _settings.demodulator);
+    if (hadRds && !(_settings.demodulator == Demodulator::WFM && _settings.rdsEnable))
+        _sink.OnRdsUpdate(RdsGroupDecoderUpdate());
     _sampleRate = sampleRate;
     _rebuild = false;
     _appliedOffset = static_cast<double>(_settings.tuneFrequency) - static_cast<double>(_centerFrequency);
@@ -211,6 +215,30 @@ void ReceiverChain::ApplySettings(const ReceiverChainSettings& previous, bool al
     }
     BuildAudioResamplers();
     BuildAudioFilters();
+    ApplyRds(all ? ReceiverChainSettings() : previous);
+}
+
+void ReceiverChain::ApplyRds(const ReceiverChainSettings& previous)
+{
+    Pipeline& p = *_pipeline;
+    const ReceiverChainSettings& s = _settings;
+    if (p.demodulator != Demodulator::WFM || !s.rdsEnable) {
+        if (p.rds) {
+            p.rds.reset();
+            _sink.OnRdsUpdate(RdsGroupDecoderUpdate());
+        }
+        return;
+    }
+    const bool fresh = !p.rds;
+    if (fresh) {
+        p.rds = std::make_unique<RdsDecoder>(p.channelRate);
+        p.rds->SetUpdateCallback([this](const RdsGroupDecoderUpdate& update) { _sink.OnRdsUpdate(update); });
+        p.rds->SetConstellationCallback(
+            [this](const float* points, std::size_t floats) { _sink.OnRdsConstellation(points, floats); });
+    }
+    p.rds->SetIsRbdsPtyStandard(s.rbdsStandard);
+    if (fresh || s.tuneFrequency != previous.tuneFrequency || s.rdsResets != previous.rdsResets)
+        p.rds->Reset();
 }
 
 void ReceiverChain::BuildAudioResamplers()
@@ -409,6 +437,8 @@ std::size_t ReceiverChain::Demodulate(const Complex* channel, std::size_t n, flo
         p.fm.Execute(channel, n, demodulated);
         if (s.mpxFftEnabled)
             _sink.OnMpxSamples(demodulated, n, p.channelRate);
+        if (p.rds)
+            p.rds->Execute(demodulated, n);
         bool stereo = false;
         if (s.wfmStereo) {
             if (!p.builtStereo) {

@@ -14,6 +14,7 @@
 #include "tessaro/dsp/NotchFilter.h"
 #include "tessaro/dsp/OverloadDetector.h"
 #include "tessaro/dsp/PowerMeter.h"
+#include "tessaro/dsp/RdsDecoder.h"
 #include "tessaro/dsp/ReceiverChainSettings.h"
 #include "tessaro/dsp/Resampler.h"
 #include "tessaro/dsp/SamDemodulator.h"
@@ -34,6 +35,9 @@ namespace tessaro::dsp {
 //   device IQ -> [wideband blanker] -> channel decimator (tune offset) -> [narrowband blanker]
 //     -> selection filter (edges) -> notches -> demodulator -> 48 kHz resampler -> low / high cuts,
 //     de-emphasis -> [noise reduction] -> [AGC] -> volume, mute, routing -> squelch gate -> [limiter]
+//
+// WFM also feeds its multiplex to the radio data decoder while that is on; the decoder starts over
+// when it is switched on, reset, or the receiver is tuned elsewhere.
 //
 // Configure and Process run on one thread (the device's stream thread); nothing is shared.
 class ReceiverChain
@@ -74,6 +78,7 @@ private:
     void ApplySettings(const ReceiverChainSettings& previous, bool all);
     void BuildAudioResamplers();
     void BuildAudioFilters();
+    void ApplyRds(const ReceiverChainSettings& previous);
     void ProcessChunk(const Complex* iq, std::size_t count);
     std::size_t Demodulate(const Complex* channel, std::size_t n, float*& left, float*& right);
     void Report(std::size_t inputSamples);

@@ -59,6 +59,11 @@ struct ReceiverChainSettings
     float squelchThreshold = -100.0f; // dB, the spectrum displays' scale
     bool samReportOffset = false;
 
+    // Radio data (WFM)
+    bool rdsEnable = false;
+    bool rbdsStandard = false;
+    std::uint64_t rdsResets = 0; // a change starts the decoder over
+
     // Display inputs wanted
     bool auxEnabled = false;
     bool auxPreFilter = false;

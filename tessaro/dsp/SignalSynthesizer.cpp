@@ -11,6 +11,70 @@ constexpr std::size_t kNoiseSamples = std::size_t{1} << 19;
 constexpr double kDefaultNfmDeviation = 3000.0;
 constexpr double kDefaultWfmDeviation = 75000.0;
 constexpr double kPilotHz = 19000.0;
+constexpr double kRdsBitRate = 1187.5;
+constexpr std::size_t kSixteenths = 16;
+constexpr std::size_t kRdsSpan = 5;
+
+// The biphase symbol of one bit, a pair of opposite impulses half a bit apart through the cosine
+// shaping of the radio data channel, at sixteen points a bit: kRdsPulse[r][q] is the part of the bit
+// q - 2 bits away (q = 2: the current one) at r sixteenths into the current bit. Scaled so that the
+// shaped signal peaks at 1.
+struct RdsPulse
+{
+    RdsPulse()
+    {
+        auto shaping = [](double u) {
+            if (std::abs(u) > 2.0)
+                return 0.0;
+            const double d = 1.0 - 64.0 * u * u;
+            return std::abs(d) < 1e-9 ? kPi / 4.0 : std::cos(4.0 * kPi * u) / d;
+        };
+        for (std::size_t r = 0; r < kSixteenths; ++r)
+            for (std::size_t q = 0; q < kRdsSpan; ++q) {
+                const double u = static_cast<double>(r) / kSixteenths + 2.0 - static_cast<double>(q);
+                values[r][q] = static_cast<float>(shaping(u) - shaping(u - 0.5));
+            }
+        double peak = 0.0;
+        for (unsigned pattern = 0; pattern < (1u << kRdsSpan); ++pattern)
+            for (std::size_t r = 0; r < kSixteenths; ++r) {
+                double sum = 0.0;
+                for (std::size_t q = 0; q < kRdsSpan; ++q)
+                    sum += ((pattern >> q) & 1u ? 1.0 : -1.0) * values[r][q];
+                peak = std::max(peak, std::abs(sum));
+            }
+        for (auto& row : values)
+            for (float& v : row)
+                v = static_cast<float>(v / peak);
+    }
+    float values[kSixteenths][kRdsSpan];
+};
+
+const RdsPulse& Pulse()
+{
+    static const RdsPulse pulse;
+    return pulse;
+}
+
+// phase[i] = scale * (-(from + slope i) cos[i] + turn sin[i])
+TESSARO_VECTORISED void RadioDataPhase(float* __restrict phase, const float* __restrict sine,
+                                       const float* __restrict cosine, std::size_t n, float from, float slope,
+                                       float turn)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        phase[i] = turn * sine[i] - (from + slope * static_cast<float>(i)) * cosine[i];
+}
+
+// out[i] += j phase[i] table[i]
+TESSARO_VECTORISED void TurnBy(float* __restrict out, const float* __restrict table, const float* __restrict phase,
+                               std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        const float re = table[2 * i];
+        const float im = table[2 * i + 1];
+        out[2 * i] -= phase[i] * im;
+        out[2 * i + 1] += phase[i] * re;
+    }
+}
 
 // "CQ" and a word space, in keying units: 1 on for a dot, 3 for a dash, gaps of 1, 3 and 7 off.
 std::vector<std::uint8_t> KeyingPattern()
@@ -44,24 +108,28 @@ void SignalSynthesizer::Configure(double sampleRate, double gridHz, const std::v
     _period = std::max<std::size_t>(1, static_cast<std::size_t>(std::llround(sampleRate / gridHz)));
     _table.assign(_period, Complex(0.0f, 0.0f));
     _keyed.clear();
+    _radioData.clear();
     _position = 0;
     _sample = 0;
     _random = seed ? seed : 1;
 
     const double fs = sampleRate;
-    std::vector<std::complex<double>> sum(_period, 0.0);
+    std::vector<std::complex<double>> first(_period, 0.0);
+    std::vector<std::complex<double>> second(_period, 0.0);
+    std::vector<std::complex<double>> one(_period);
     for (const SynthStation& station : stations) {
         const double amplitude = std::pow(10.0, station.levelDb / 20.0);
         const double carrier = Rounded(station.offsetHz);
         const double tone = Rounded(station.toneHz);
         if (std::abs(carrier) >= fs / 2.0)
             continue;
+        std::fill(one.begin(), one.end(), 0.0);
         switch (station.kind) {
         case StationKind::AM:
             for (std::size_t i = 0; i < _period; ++i) {
                 const double t = static_cast<double>(i) / fs;
                 const double envelope = amplitude * (1.0 + station.modulation * std::cos(kTwoPi * tone * t));
-                sum[i] += std::polar(envelope, kTwoPi * carrier * t);
+                one[i] = std::polar(envelope, kTwoPi * carrier * t);
             }
             break;
         case StationKind::NFM: {
@@ -69,7 +137,7 @@ void SignalSynthesizer::Configure(double sampleRate, double gridHz, const std::v
             const double index = tone > 0.0 ? deviation / tone : 0.0;
             for (std::size_t i = 0; i < _period; ++i) {
                 const double t = static_cast<double>(i) / fs;
-                sum[i] += std::polar(amplitude, kTwoPi * carrier * t + index * std::sin(kTwoPi * tone * t));
+                one[i] = std::polar(amplitude, kTwoPi * carrier * t + index * std::sin(kTwoPi * tone * t));
             }
             break;
         }
@@ -91,7 +159,21 @@ void SignalSynthesizer::Configure(double sampleRate, double gridHz, const std::v
                     mpx = 0.45 * (l + r);
                 }
                 phase += kTwoPi * deviation * mpx / fs;
-                sum[i] += std::polar(amplitude, kTwoPi * carrier * t + phase);
+                one[i] = std::polar(amplitude, kTwoPi * carrier * t + phase);
+            }
+            if (station.rdsBits && !station.rdsBits->empty()) {
+                RadioData data;
+                data.table.resize(_period);
+                for (std::size_t i = 0; i < _period; ++i)
+                    data.table[i] = Complex(static_cast<float>(one[i].real()), static_cast<float>(one[i].imag()));
+                data.secondAntenna = station.secondAntenna;
+                data.bits = station.rdsBits;
+                data.deviation = static_cast<float>(station.rdsDeviation / (3.0 * pilot));
+                for (std::size_t k = 0; k <= kRdsSpan; ++k)
+                    NextBit(data);
+                data.from = Shaped(data, 0, false);
+                data.to = Shaped(data, 1, false);
+                _radioData.push_back(std::move(data));
             }
             break;
         }
@@ -99,13 +181,13 @@ void SignalSynthesizer::Configure(double sampleRate, double gridHz, const std::v
         case StationKind::LSB: {
             const double frequency = station.kind == StationKind::USB ? carrier + tone : carrier - tone;
             for (std::size_t i = 0; i < _period; ++i)
-                sum[i] += std::polar(amplitude, kTwoPi * frequency * static_cast<double>(i) / fs);
+                one[i] = std::polar(amplitude, kTwoPi * frequency * static_cast<double>(i) / fs);
             break;
         }
         case StationKind::CW:
             if (station.wordsPerMinute <= 0.0) {
                 for (std::size_t i = 0; i < _period; ++i)
-                    sum[i] += std::polar(amplitude, kTwoPi * carrier * static_cast<double>(i) / fs);
+                    one[i] = std::polar(amplitude, kTwoPi * carrier * static_cast<double>(i) / fs);
             } else {
                 Keyed keyed;
                 keyed.carrier.resize(_period);
@@ -117,13 +199,36 @@ void SignalSynthesizer::Configure(double sampleRate, double gridHz, const std::v
                     std::max<std::size_t>(1, static_cast<std::size_t>(1.2 / station.wordsPerMinute * fs));
                 keyed.rampSamples =
                     std::max<std::size_t>(1, std::min(keyed.unitSamples / 2, static_cast<std::size_t>(0.004 * fs)));
+                keyed.secondAntenna = station.secondAntenna;
                 _keyed.push_back(std::move(keyed));
             }
             break;
         }
+        const std::complex<double> gain(station.secondAntenna.real(), station.secondAntenna.imag());
+        for (std::size_t i = 0; i < _period; ++i) {
+            first[i] += one[i];
+            second[i] += gain * one[i];
+        }
     }
-    for (std::size_t i = 0; i < _period; ++i)
-        _table[i] = Complex(static_cast<float>(sum[i].real()), static_cast<float>(sum[i].imag()));
+    _firstTable.resize(_period);
+    _secondTable.resize(_period);
+    for (std::size_t i = 0; i < _period; ++i) {
+        _firstTable[i] = Complex(static_cast<float>(first[i].real()), static_cast<float>(first[i].imag()));
+        _secondTable[i] = Complex(static_cast<float>(second[i].real()), static_cast<float>(second[i].imag()));
+    }
+    if (!_radioData.empty()) {
+        // The subcarrier, locked to the pilot, over one period and as far again as one sixteenth of a bit.
+        _subcarrierHz = 3.0 * Rounded(kPilotHz);
+        const std::size_t length = _period + static_cast<std::size_t>(fs / (kRdsBitRate * kSixteenths)) + 2;
+        _subcarrierSin.resize(length);
+        _subcarrierCos.resize(length);
+        for (std::size_t i = 0; i < length; ++i) {
+            const double phase = kTwoPi * _subcarrierHz * static_cast<double>(i % _period) / fs;
+            _subcarrierSin[i] = static_cast<float>(std::sin(phase));
+            _subcarrierCos[i] = static_cast<float>(std::cos(phase));
+        }
+    }
+    Weigh();
 
     if (noiseDensityDb > -250.0f) {
         // Made once: a new band keeps the noise table.
@@ -146,6 +251,94 @@ void SignalSynthesizer::Configure(double sampleRate, double gridHz, const std::v
         _noiseScale = static_cast<float>(std::sqrt(std::pow(10.0, noiseDensityDb / 10.0) * fs));
     } else {
         _noiseScale = 0.0f;
+    }
+}
+
+void SignalSynthesizer::SetSecondAntennaWeight(Complex weight)
+{
+    if (!std::isfinite(weight.real()) || !std::isfinite(weight.imag()) || weight == _secondWeight)
+        return;
+    _secondWeight = weight;
+    Weigh();
+}
+
+void SignalSynthesizer::Weigh()
+{
+    const Complex w = _secondWeight;
+    _table.resize(_firstTable.size());
+    for (std::size_t i = 0; i < _table.size(); ++i)
+        _table[i] = _firstTable[i] + w * _secondTable[i];
+    for (Keyed& keyed : _keyed)
+        keyed.weight = Complex(1.0f, 0.0f) + w * keyed.secondAntenna;
+    for (RadioData& data : _radioData) {
+        const Complex weight = Complex(1.0f, 0.0f) + w * data.secondAntenna;
+        data.weighted.resize(data.table.size());
+        for (std::size_t i = 0; i < data.table.size(); ++i)
+            data.weighted[i] = data.table[i] * weight;
+    }
+}
+
+void SignalSynthesizer::NextBit(RadioData& data)
+{
+    const std::vector<std::uint8_t>& bits = *data.bits;
+    data.symbol = data.symbol != (bits[data.nextBit] != 0);
+    data.nextBit = (data.nextBit + 1) % bits.size();
+    std::rotate(data.symbols.begin(), data.symbols.begin() + 1, data.symbols.end());
+    data.symbols.back() = data.symbol ? 1.0f : -1.0f;
+}
+
+float SignalSynthesizer::Shaped(const RadioData& data, std::size_t r, bool nextBit)
+{
+    const auto& pulse = Pulse().values[r];
+    const std::size_t first = nextBit ? 1 : 0;
+    float sum = 0.0f;
+    for (std::size_t q = 0; q < kRdsSpan; ++q)
+        sum += data.symbols[first + q] * pulse[q];
+    return sum;
+}
+
+void SignalSynthesizer::AddRadioData(RadioData& data, Complex* out, std::size_t n, float gain)
+{
+    // The phase the subcarrier adds, its integral: deviation / f * (-D cos + D' / w sin), with the
+    // shaped signal D taken straight between sixteenths of a bit.
+    const double sixteenthsPerSample = kRdsBitRate * kSixteenths / _sampleRate;
+    const double turnScale = kRdsBitRate * kSixteenths / (kTwoPi * _subcarrierHz);
+    const float scale = data.deviation * gain;
+    if (_phase.size() < n)
+        _phase.resize(n);
+    std::size_t i = 0;
+    while (i < n) {
+        const std::uint64_t at = _sample + i;
+        const double position = static_cast<double>(at) * sixteenthsPerSample;
+        const auto interval = static_cast<std::uint64_t>(position);
+        while (data.interval < interval) {
+            ++data.interval;
+            const std::size_t r = static_cast<std::size_t>(data.interval % kSixteenths);
+            if (r == 0)
+                NextBit(data);
+            data.from = data.to;
+            data.to = Shaped(data, (r + 1) % kSixteenths, r + 1 == kSixteenths);
+        }
+        auto end = static_cast<std::size_t>(
+            std::ceil(static_cast<double>(interval + 1) / sixteenthsPerSample - static_cast<double>(_sample)));
+        end = std::clamp<std::size_t>(end, i + 1, n);
+        const std::size_t count = end - i;
+        const float step = data.to - data.from;
+        const float from = data.from + step * static_cast<float>(position - static_cast<double>(interval));
+        const std::size_t place = (_position + i) % _period;
+        RadioDataPhase(&_phase[i], &_subcarrierSin[place], &_subcarrierCos[place], count, scale * from,
+                       scale * step * static_cast<float>(sixteenthsPerSample),
+                       scale * step * static_cast<float>(turnScale));
+        i = end;
+    }
+    std::size_t done = 0;
+    std::size_t place = _position;
+    while (done < n) {
+        const std::size_t take = std::min(n - done, _period - place);
+        TurnBy(reinterpret_cast<float*>(out + done), reinterpret_cast<const float*>(&data.weighted[place]),
+               &_phase[done], take);
+        done += take;
+        place = (place + take) % _period;
     }
 }
 
@@ -185,14 +378,28 @@ void SignalSynthesizer::AddKeyed(const Keyed& keyed, Complex* out, std::size_t n
                 else if (rampDown && position >= unitSamples - ramp)
                     level *= static_cast<float>(
                         0.5 - 0.5 * std::cos(kPi * static_cast<double>(unitSamples - position) / ramp));
-                const Complex c = keyed.carrier[carrier];
-                out[i + k] += Complex(c.real() * level, c.imag() * level);
+                out[i + k] += keyed.carrier[carrier] * keyed.weight * level;
                 if (++carrier == _period)
                     carrier = 0;
             }
         }
         i += take;
         at = (at + take) % _period;
+    }
+}
+
+void SignalSynthesizer::AddNoise(Complex* out, std::size_t n, float scale)
+{
+    std::size_t i = 0;
+    while (i < n) {
+        // A fresh place in the noise table for every stretch.
+        _random = _random * 6364136223846793005ULL + 1442695040888963407ULL;
+        std::size_t from = static_cast<std::size_t>(_random >> 33) % kNoiseSamples;
+        const std::size_t take = std::min(n - i, kNoiseSamples - from);
+        const Complex* noise = &_noise[from];
+        for (std::size_t k = 0; k < take; ++k)
+            out[i + k] += Complex(noise[k].real() * scale, noise[k].imag() * scale);
+        i += take;
     }
 }
 
@@ -213,21 +420,15 @@ void SignalSynthesizer::Generate(Complex* out, std::size_t n)
     }
     for (const Keyed& keyed : _keyed)
         AddKeyed(keyed, out, n, gain);
+    for (RadioData& data : _radioData)
+        AddRadioData(data, out, n, gain);
     _position = position;
     _sample += n;
     if (!_noise.empty() && _noiseGain * _noiseScale > 0.0f) {
-        const float scale = _noiseScale * _noiseGain;
-        std::size_t i = 0;
-        while (i < n) {
-            // A fresh place in the noise table for every stretch.
-            _random = _random * 6364136223846793005ULL + 1442695040888963407ULL;
-            std::size_t from = static_cast<std::size_t>(_random >> 33) % kNoiseSamples;
-            const std::size_t take = std::min(n - i, kNoiseSamples - from);
-            const Complex* noise = &_noise[from];
-            for (std::size_t k = 0; k < take; ++k)
-                out[i + k] += Complex(noise[k].real() * scale, noise[k].imag() * scale);
-            i += take;
-        }
+        AddNoise(out, n, _noiseScale * _noiseGain);
+        // The second antenna's own noise.
+        if (_secondWeight != Complex(0.0f, 0.0f))
+            AddNoise(out, n, _noiseScale * _noiseGain * std::abs(_secondWeight));
     }
     if (_shift.Frequency() != 0.0)
         _shift.Execute(out, out, n);

@@ -3,8 +3,10 @@
 #include "tessaro/dsp/DspTypes.h"
 #include "tessaro/dsp/Nco.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tessaro::dsp {
@@ -28,14 +30,28 @@ struct SynthStation
     bool stereo = true;
     // CW: keying speed in words per minute; 0 keeps the carrier on.
     double wordsPerMinute = 18.0;
+    // WFM: the radio data groups it sends over and over (bits as they go on the air), none for none,
+    // and the peak deviation they take in Hz.
+    std::shared_ptr<const std::vector<std::uint8_t>> rdsBits;
+    double rdsDeviation = 2000.0;
+    // The station's gain on the second antenna of a diversity pair.
+    Complex secondAntenna{1.0f, 0.0f};
 };
 
 // Synthesises a band of stations over a noise floor. Every frequency is rounded to a multiple of the
 // grid (the sample rate over a whole number of samples), so each station repeats exactly after one
 // grid period and the whole band is built once into a table of that period; only the keying of CW
-// stations, the noise (drawn from a table of Gaussian samples at random places) and a shift of the
-// whole band are computed as the samples are made. The output may be clipped at full scale like a
-// converter.
+// stations, the radio data of WFM stations, the noise (drawn from a table of Gaussian samples at
+// random places) and a shift of the whole band are computed as the samples are made. The output may be
+// clipped at full scale like a converter.
+//
+// The radio data ride on a 57 kHz subcarrier locked to the pilot. Their share of a station's phase
+// stays below a few hundredths of a radian, so the station's sample is turned by adding j times that
+// phase times the station's own sample; the phase itself follows the shaped biphase symbols, made at
+// sixteen values a bit and taken in a straight line between them.
+//
+// Diversity: a second antenna sees every station with its own gain; the two are combined as the
+// first plus `weight` times the second, each with its own noise.
 class SignalSynthesizer
 {
 public:
@@ -55,6 +71,8 @@ public:
     // Shifts the whole band (Hz).
     void SetShift(double shiftHz);
     void SetClipping(bool clip) { _clip = clip; }
+    // Combines a second antenna with the first (the default 0 leaves the first alone).
+    void SetSecondAntennaWeight(Complex weight);
 
     void Generate(Complex* out, std::size_t n);
 
@@ -65,14 +83,45 @@ private:
         std::vector<std::uint8_t> pattern; // on / off per keying unit
         std::size_t unitSamples = 1;
         std::size_t rampSamples = 1;
+        Complex secondAntenna{1.0f, 0.0f};
+        Complex weight{1.0f, 0.0f}; // as the antennas combine it
+    };
+
+    // One station's radio data: its own table, its bits and where the shaping stands.
+    struct RadioData
+    {
+        static constexpr std::size_t kSpan = 5; // bits a shaped symbol reaches over
+        std::vector<Complex> table;             // the station alone, one grid period
+        std::vector<Complex> weighted;          // the same as the antennas combine it
+        Complex secondAntenna{1.0f, 0.0f};
+        std::shared_ptr<const std::vector<std::uint8_t>> bits;
+        std::size_t nextBit = 0;
+        bool symbol = false;
+        std::array<float, kSpan + 1> symbols{}; // differential symbols from two bits back to three ahead
+        std::uint64_t interval = 0;             // the sixteenth of a bit the values below are for
+        float from = 0.0f, to = 0.0f;           // the shaped signal at its start and end
+        float deviation = 0.0f;                 // peak deviation over the subcarrier frequency
     };
 
     void AddKeyed(const Keyed& keyed, Complex* out, std::size_t n, float gain) const;
+    void AddRadioData(RadioData& data, Complex* out, std::size_t n, float gain);
+    void AddNoise(Complex* out, std::size_t n, float scale);
+    static void NextBit(RadioData& data);
+    // The shaped signal a sixteenth `r` into the current bit, or into the next one.
+    static float Shaped(const RadioData& data, std::size_t r, bool nextBit);
+    void Weigh();
 
     double _sampleRate = 48000.0;
     std::size_t _period = 1;
     std::vector<Complex> _table;
     std::vector<Keyed> _keyed;
+    std::vector<Complex> _firstTable; // the band on the first antenna alone
+    std::vector<Complex> _secondTable;
+    std::vector<RadioData> _radioData;
+    std::vector<float> _subcarrierSin, _subcarrierCos; // one grid period and then some
+    double _subcarrierHz = 57000.0;
+    std::vector<float> _phase;
+    Complex _secondWeight{0.0f, 0.0f};
     std::vector<Complex> _noise;
     std::uint32_t _noiseSeed = 0;
     float _noiseScale = 0.0f;

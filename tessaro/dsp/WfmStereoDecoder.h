@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tessaro/dsp/DspTypes.h"
+
 #include <cstddef>
 
 namespace tessaro::dsp {
@@ -8,6 +10,9 @@ namespace tessaro::dsp {
 // 19 kHz pilot; while it is locked, the difference signal is the multiplex times twice the sine of
 // the doubled pilot phase. Gives the sum (the multiplex itself) and the difference at the input rate,
 // both still to be low-passed below the pilot.
+//
+// The loop's oscillator turns by a fixed step from sample to sample; the phase detector's products
+// are summed over short stretches, and the loop is updated once a stretch.
 class WfmStereoDecoder
 {
 public:
@@ -21,14 +26,18 @@ public:
     float PilotLevel() const { return _inPhaseSlow; }
 
 private:
+    void Stretch(const float* mpx, std::size_t n, float* difference);
+    void SetStep(double step);
+
     double _sampleRate;
-    double _phase = 0.0;
-    double _step;
     double _nominalStep;
+    double _step;
     double _maxDeviation;
-    double _kp, _ki;
+    double _kp, _ki; // per stretch
     float _detectorAlpha;
     float _lockAlpha;
+    Complex _oscillator{1.0f, 0.0f};
+    Complex _turn{1.0f, 0.0f};
     float _inPhase = 0.0f;
     float _quadrature = 0.0f;
     float _inPhaseSlow = 0.0f;

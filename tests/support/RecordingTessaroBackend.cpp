@@ -1048,6 +1048,13 @@ double RecordingTessaroBackend::GetReceiverMaxDemodBandwidth(std::uint64_t devic
     return Result<double>(QStringLiteral("GetReceiverMaxDemodBandwidth"), double{});
 }
 
+ITessaroBackend::AudioOutputCounts RecordingTessaroBackend::GetReceiverAudioOutputCounts(std::uint64_t deviceId,
+                                                                                         std::uint64_t receiverId)
+{
+    Record(QStringLiteral("GetReceiverAudioOutputCounts"), {Text(deviceId), Text(receiverId)});
+    return Result<AudioOutputCounts>(QStringLiteral("GetReceiverAudioOutputCounts"), AudioOutputCounts{});
+}
+
 void RecordingTessaroBackend::SetReceiverMainDisplayCenterOffset(std::uint64_t deviceId, std::uint64_t receiverId,
                                                                  std::int64_t offset, std::uint32_t zoom)
 {

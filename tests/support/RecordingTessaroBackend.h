@@ -222,6 +222,7 @@ public:
     void StartReceiver(std::uint64_t deviceId, std::uint64_t receiverId) override;
     void StopReceiver(std::uint64_t deviceId, std::uint64_t receiverId) override;
     double GetReceiverMaxDemodBandwidth(std::uint64_t deviceId, std::uint64_t receiverId) override;
+    AudioOutputCounts GetReceiverAudioOutputCounts(std::uint64_t deviceId, std::uint64_t receiverId) override;
     void SetReceiverMainDisplayCenterOffset(std::uint64_t deviceId, std::uint64_t receiverId, std::int64_t offset,
                                             std::uint32_t zoom) override;
     void SetReceiverMainDisplayOffset(std::uint64_t deviceId, std::uint64_t receiverId, std::int64_t offset) override;

@@ -49,9 +49,12 @@ TEST_F(LayoutWithDeviceController, ClosingStoresEachDocumentOnceWithTheGlobalSet
     Open();
     MainPane().StartButtonCommand()->Execute();
     ASSERT_TRUE(Controller().Started());
+    MainPane().AddVrxCommand()->Execute();
+    ASSERT_TRUE(window->DockFactory()->GetDockableLocator()->Contains("VRX-MainSP-VRX0"));
     services.backend.ClearCalls();
 
     window->CloseLayout();
+    EXPECT_FALSE(window->DockFactory()->GetDockableLocator()->Contains("VRX-MainSP-VRX0"));
     QStringList stores;
     for (const QString& name : services.backend.CallNames()) {
         if (name.startsWith(QLatin1String("Set")) && name.endsWith(QLatin1String("Config")))
@@ -93,6 +96,9 @@ TEST_F(LayoutOnTheEngine, TheStoredLayoutComesBackAsItWasStored)
     {
         MainWindowViewModel window(&backend, &provider, &shell, windowServices);
         ASSERT_NE(window.DockFactory()->MainPane(), nullptr);
+        EXPECT_EQ(window.DockFactory()->GetDockableLocator()->Ids(),
+                  QStringList({"Root", "MainSP", "Frequencies", "AuxSP", "AudioSP", "WFMMPX", "RDS", "Recording",
+                               "Diversity", "IqPlayback", "AGC", "Profiles", "TimedRecordings"}));
         window.DockFactory()->Root()->SetHostState(QStringLiteral("c2hlbGw="));
         stored = window.DockFactory()->SerialiseLayout();
         QThreadPool::globalInstance()->waitForDone();

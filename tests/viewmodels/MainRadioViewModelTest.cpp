@@ -97,6 +97,11 @@ TEST_F(PaneTest, DerivedPropertiesFollowTheController)
 
     EXPECT_TRUE(pane->ShowDeviceControls());
     EXPECT_TRUE(pane->IsMainReceiver());
+    // The kind of controller decides, not an identifier it reports.
+    FakeRadioDeviceController flagged(DeviceIdentifier::Primary, VrxIdentifier::Two);
+    MainRadioViewModel flaggedPane(services.Services());
+    flaggedPane.SetRadioDeviceController(&flagged);
+    EXPECT_TRUE(flaggedPane.IsMainReceiver());
     FakeRadioDeviceController secondary(DeviceIdentifier::Secondary);
     MainRadioViewModel secondaryPane(services.Services());
     secondaryPane.SetRadioDeviceController(&secondary);

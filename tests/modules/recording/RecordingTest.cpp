@@ -353,12 +353,15 @@ TEST_F(RecordingTest, OutputSizeNotificationsWaitInTheQueueOneAtATime)
         recording.Write(std::vector<float>(100, 0.1f));
         ASSERT_TRUE(WaitQuietly([&] { return recording.OutputSize() == 200 * block; }));
     }
-    QCoreApplication::processEvents();
+    // The writer posts after it counts the size: wait for the post, then see that no second one follows.
+    ASSERT_TRUE(TestEvents::WaitFor([&] { return sizeChanged.count() >= 1; }, Patience));
+    TestEvents::Pump(50);
     EXPECT_EQ(sizeChanged.count(), 1);
 
     recording.Write(std::vector<float>(100, 0.1f));
     ASSERT_TRUE(WaitQuietly([&] { return recording.OutputSize() == 200 * 11; }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(TestEvents::WaitFor([&] { return sizeChanged.count() >= 2; }, Patience));
+    TestEvents::Pump(50);
     EXPECT_EQ(sizeChanged.count(), 2);
     recording.Stop();
 }

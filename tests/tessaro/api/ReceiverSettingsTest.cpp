@@ -4,9 +4,13 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
 
 using namespace tessaro;
 
@@ -34,6 +38,35 @@ private:
 
 #define ENTRY(lib, fn) lib.Get<decltype(::fn)>(#fn)
 
+// The argument errors the library reported, by parameter name.
+std::vector<std::string> argumentErrors;
+
+void NoteArgumentError(const char*, const char* paramName)
+{
+    argumentErrors.emplace_back(paramName ? paramName : "");
+}
+
+// The test receiver with one receiver, through the library.
+struct OpenReceiver
+{
+    explicit OpenReceiver(const Library& lib) : lib(lib)
+    {
+        root = ENTRY(lib, tessaro_new_Tessaro)();
+        std::uint64_t deviceId = 0;
+        EXPECT_EQ(ENTRY(lib, tessaro_Tessaro_OpenDevice)(root, "TEST", 1, "test-signal-0", 0, &deviceId), 0);
+        device = ENTRY(lib, tessaro_Tessaro_GetDevice)(root, deviceId);
+        EXPECT_EQ(ENTRY(lib, tessaro_ITessaroDevice_AddReceiver)(device, &id), 1);
+        receiver = ENTRY(lib, tessaro_ITessaroDevice_GetReceiver)(device, id);
+    }
+    ~OpenReceiver() { ENTRY(lib, tessaro_delete_Tessaro)(root); }
+
+    const Library& lib;
+    void* root = nullptr;
+    void* device = nullptr;
+    void* receiver = nullptr;
+    std::uint64_t id = 0;
+};
+
 } // namespace
 
 TEST(ReceiverSettings, EverySetterStoresItsValueForTheChain)
@@ -57,7 +90,7 @@ TEST(ReceiverSettings, EverySetterStoresItsValueForTheChain)
     SET(SetReceiverAudioVolume, 61u);
     SET(SetReceiverAudioMute, 1);
     SET(SetReceiverAudioRouting, 2);
-    SET(SetReceiverAudioOutputDevice, 4);
+    SET(SetReceiverAudioOutputDevice, -1);
     SET(SetReceiverAudioFilterEnable, 0);
     SET(SetReceiverAudioLimitersEnable, 1);
     SET(SetReceiverAudioAmLowCut, 101u);
@@ -124,7 +157,7 @@ TEST(ReceiverSettings, EverySetterStoresItsValueForTheChain)
     EXPECT_EQ(s.volume, 61u);
     EXPECT_TRUE(s.mute);
     EXPECT_EQ(s.routing, 2);
-    EXPECT_EQ(s.audioOutputDevice, 4);
+    EXPECT_EQ(s.audioOutputDevice, -1);
     EXPECT_FALSE(s.audioFilterEnable);
     EXPECT_TRUE(s.audioLimitersEnable);
     EXPECT_EQ(s.amLowCut + s.ssbLowCut + s.nfmLowCut + s.wfmLowCut, 410u);
@@ -172,4 +205,74 @@ TEST(ReceiverSettings, EverySetterStoresItsValueForTheChain)
     EXPECT_EQ(ENTRY(lib, tessaro_ITessaroDevice_RemoveReceiverNotch)(device, id, notch), 1);
     EXPECT_EQ(ENTRY(lib, tessaro_ITessaroDevice_RemoveReceiverNotch)(device, id, notch), 0);
     ENTRY(lib, tessaro_delete_Tessaro)(root);
+}
+
+TEST(ReceiverSettings, AnAudioDeviceOutsideTheListIsRefused)
+{
+    QTemporaryDir dir;
+    setenv("XDG_CONFIG_HOME", dir.path().toUtf8().constData(), 1);
+    Library lib;
+    ASSERT_TRUE(lib.Loaded());
+    const auto ignore = +[](const char*, const char*) {};
+    ENTRY(lib, tessaro_RegisterArgumentErrorCallbacks)(ignore, ignore, &NoteArgumentError);
+    OpenReceiver open(lib);
+    void* manager = ENTRY(lib, tessaro_Tessaro_GetAudioManager)(open.root);
+    void* names = ENTRY(lib, tessaro_TessaroAudioManager_GetDeviceList)(manager);
+    const auto count = static_cast<std::int32_t>(ENTRY(lib, tessaro_TessaroStringList_Count)(names));
+    ENTRY(lib, tessaro_delete_TessaroStringList)(names);
+    const auto set = ENTRY(lib, tessaro_ITessaroDevice_SetReceiverAudioOutputDevice);
+    const auto stored = [&] { return static_cast<Receiver*>(open.receiver)->Settings().audioOutputDevice; };
+
+    // -1 is no device; every position in the list is one.
+    EXPECT_EQ(set(open.device, open.id, -1), 1);
+    EXPECT_EQ(stored(), -1);
+    for (std::int32_t index = 0; index < count; ++index) {
+        EXPECT_EQ(set(open.device, open.id, index), 1) << index;
+        EXPECT_EQ(stored(), index);
+    }
+    const std::int32_t last = stored();
+    for (std::int32_t index : {count, count + 1, 99, -2, -5}) {
+        argumentErrors.clear();
+        EXPECT_EQ(set(open.device, open.id, index), 0) << index;
+        EXPECT_EQ(argumentErrors, std::vector<std::string>{"audioDeviceIndex"}) << index;
+        EXPECT_EQ(stored(), last) << index;
+    }
+    // A receiver that does not exist is no error.
+    argumentErrors.clear();
+    EXPECT_EQ(set(open.device, open.id + 100, 99), 0);
+    EXPECT_TRUE(argumentErrors.empty());
+    ENTRY(lib, tessaro_RegisterArgumentErrorCallbacks)(nullptr, nullptr, nullptr);
+}
+
+TEST(ReceiverSettings, TheAudioOutputsUnderrunsAndBufferAreRead)
+{
+    QTemporaryDir dir;
+    setenv("XDG_CONFIG_HOME", dir.path().toUtf8().constData(), 1);
+    Library lib;
+    ASSERT_TRUE(lib.Loaded());
+    OpenReceiver open(lib);
+    void* manager = ENTRY(lib, tessaro_Tessaro_GetAudioManager)(open.root);
+    const auto bufferMs = [&] { return ENTRY(lib, tessaro_TessaroAudioManager_GetBufferMs)(manager); };
+    const auto underruns = [&] { return ENTRY(lib, tessaro_ITessaroReceiver_GetAudioUnderruns)(open.receiver); };
+    EXPECT_EQ(bufferMs(), 0u);
+    EXPECT_EQ(underruns(), 0u);
+    EXPECT_EQ(ENTRY(lib, tessaro_ITessaroReceiver_GetAudioUnderruns)(nullptr), 0u);
+    EXPECT_EQ(ENTRY(lib, tessaro_ITessaroReceiver_GetAudioDroppedFrames)(nullptr), 0u);
+
+    // Playing into the silent sink, the buffer holds about its target.
+    ENTRY(lib, tessaro_ITessaroDevice_SetReceiverAudioOutputDevice)(open.device, open.id, -1);
+    ENTRY(lib, tessaro_ITessaroDevice_StartReceiver)(open.device, open.id);
+    ENTRY(lib, tessaro_ITessaroDevice_Start)(open.device);
+    const auto waitFor = [](auto condition) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return condition();
+    };
+    EXPECT_TRUE(waitFor([&] { return bufferMs() >= 50 && bufferMs() <= 300; })) << bufferMs();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // The stream stops while the receiver plays: the silent sink runs dry.
+    const std::uint64_t before = underruns();
+    ENTRY(lib, tessaro_ITessaroDevice_Stop)(open.device);
+    EXPECT_TRUE(waitFor([&] { return underruns() == before + 1; })) << underruns();
 }

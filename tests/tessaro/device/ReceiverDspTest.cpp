@@ -34,6 +34,9 @@ struct Deliveries
     std::atomic<int> powerReports{0};
     std::atomic<std::uint32_t> auxWidth{0}, audioWidth{0}, mpxWidth{0};
     std::atomic<int> auxRows{0}, audioRows{0}, mpxRows{0};
+    std::atomic<int> constellationBlocks{0};
+    std::uint16_t pi = 0;
+    std::string ps, textA, textB;
     std::atomic<std::uint64_t> iqFloats{0};
 };
 
@@ -105,6 +108,20 @@ public:
             d, +[](void* c, std::uint64_t, const std::uint8_t*, std::uint32_t n) {
                 Of(c).audioWidth = n;
                 ++Of(c).audioRows;
+            }));
+        callbacks.rdsConstellation.Set(Connect<RdsConstellationPeer>(
+            d, +[](void* c, std::uint64_t, const float*, std::uint32_t) { ++Of(c).constellationBlocks; }));
+        callbacks.rdsUpdate.Set(Connect<RdsUpdatePeer>(
+            d, +[](void* c, std::uint64_t, std::int32_t type, std::uint16_t pi, const char* ps, const char* text,
+                   const char*, std::int32_t isA) {
+                Deliveries& d = Of(c);
+                std::lock_guard lock(d.mutex);
+                if (type == 1)
+                    d.pi = pi;
+                else if (type == 2)
+                    d.ps = ps;
+                else if (type == 3)
+                    (isA ? d.textA : d.textB) = text;
             }));
         callbacks.mpxFft.Set(Connect<MpxFftPeer>(
             d, +[](void* c, std::uint64_t, const std::uint8_t*, std::uint32_t n) {
@@ -249,4 +266,49 @@ TEST(ReceiverDsp, GainSetsTheLevelsAndStrongStationsAtHighGainOverload)
     test.device->SetIfGainReduction(20);
     test.Run(0.6);
     EXPECT_TRUE(test.d.overload);
+}
+
+TEST(ReceiverDsp, TestReceiverWfmStationsCarryRadioData)
+{
+    const std::uint64_t centre = 107'000'000;
+    TestReceiver test(centre, 2'000'000.0);
+    TestSignalSource::Station station;
+    for (const auto& s : TestSignalSource::StationsIn(centre, 2'000'000.0))
+        if (s.kind == dsp::StationKind::WFM && s.programme.piCode == 0xD3C2)
+            station = s;
+    ASSERT_EQ(station.programme.piCode, 0xD3C2);
+    test.Set([&](ReceiverSettings& s) {
+        s.demodulator = static_cast<std::int32_t>(Demodulator::WFM);
+        s.tuneFrequency = static_cast<std::int64_t>(station.frequency);
+        s.filterLower = -96000;
+        s.filterUpper = 96000;
+        s.rdsEnable = true;
+    });
+    test.Start();
+    auto have = [&](bool withTextB) {
+        std::lock_guard lock(test.d.mutex);
+        return test.d.pi != 0 && !test.d.ps.empty() && !test.d.textA.empty() && (!withTextB || !test.d.textB.empty());
+    };
+    // Within 5 s of the stream: identification, service name and the first text; the second later.
+    double seconds = 0.0;
+    while (seconds < 5.0 && !have(false))
+        seconds += test.Run(0.25);
+    EXPECT_TRUE(have(false)) << seconds;
+    for (int i = 0; i < 30 && !have(true); ++i)
+        test.Run(1.0);
+    {
+        std::lock_guard lock(test.d.mutex);
+        EXPECT_EQ(test.d.pi, 0xD3C2);
+        EXPECT_EQ(test.d.ps, "ORVANTA ");
+        EXPECT_EQ(test.d.textA, station.programme.radioTexts[0]);
+        EXPECT_EQ(test.d.textB, station.programme.radioTexts[1]);
+    }
+    EXPECT_GT(test.d.constellationBlocks, 0);
+
+    // Off, no more points.
+    test.Set([](ReceiverSettings& s) { s.rdsEnable = false; });
+    test.Run(0.3);
+    const int blocks = test.d.constellationBlocks;
+    test.Run(1.0);
+    EXPECT_EQ(test.d.constellationBlocks, blocks);
 }

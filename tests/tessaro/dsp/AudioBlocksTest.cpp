@@ -1,9 +1,11 @@
 #include "DspTestSupport.h"
 
 #include "tessaro/dsp/AudioAgc.h"
+#include "tessaro/dsp/AudioRouting.h"
 #include "tessaro/dsp/Limiter.h"
 #include "tessaro/dsp/NoiseReduction.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -101,4 +103,36 @@ TEST(NoiseReduction, LowersTheNoiseAndKeepsTheSignal)
                                       out.begin() + static_cast<std::ptrdiff_t>(off + 8000));
     EXPECT_NEAR(Db(AmplitudeAt(burstOut, 48000.0, 1000.0) / 0.3), 0.0, 1.5);
     EXPECT_LT(Db(Rms(pauseOut) / Rms(pauseIn)), -10.0);
+}
+
+TEST(AudioRouting, MuteAndVolumeRampOverFiveMilliseconds)
+{
+    AudioRouting routing;
+    routing.SetVolume(100);
+    const std::vector<float> level(480, 0.8f);
+    std::vector<float> out(2 * 480);
+    // Before the first frame a setting applies at once.
+    routing.Execute(level.data(), nullptr, 480, out.data());
+    EXPECT_EQ(out[0], 0.8f);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        float to;
+    };
+    for (const Case& c :
+         {Case{"mute", [&] { routing.SetMute(true); }, 0.0f}, Case{"unmute", [&] { routing.SetMute(false); }, 0.8f},
+          Case{"volume 25", [&] { routing.SetVolume(25); }, 0.2f},
+          Case{"volume 100", [&] { routing.SetVolume(100); }, 0.8f}}) {
+        const float from = out[2 * 479];
+        c.change();
+        routing.Execute(level.data(), nullptr, 480, out.data());
+        // A straight line over 240 frames, then the new level; both channels alike.
+        const float step = (c.to - from) / 240.0f;
+        for (std::size_t f = 0; f < 480; ++f) {
+            const float expected = f < 239 ? from + step * static_cast<float>(f + 1) : c.to;
+            ASSERT_NEAR(out[2 * f], expected, 1e-4f) << c.what << " at " << f;
+            ASSERT_EQ(out[2 * f + 1], out[2 * f]) << c.what;
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "tessaro/dsp/ReceiverChain.h"
 #include "tessaro/dsp/SignalSynthesizer.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace tessaro::dsp;
@@ -434,5 +435,34 @@ TEST(ReceiverChain, VolumeMuteAndRouting)
         Feed(chain, synth, 0.5, kCentre);
         EXPECT_NEAR(AmplitudeAt(sink.Tail(sink.left, 0.2), 48000.0, 1000.0), c.left * kMinus30, 0.1 * kMinus30);
         EXPECT_NEAR(AmplitudeAt(sink.Tail(sink.right, 0.2), 48000.0, 1000.0), c.right * kMinus30, 0.1 * kMinus30);
+    }
+}
+
+TEST(ReceiverChain, MuteAndVolumeChangesReachTheAudioWithoutAStep)
+{
+    SignalSynthesizer synth;
+    synth.Configure(kDeviceRate, kGrid, {Station(StationKind::USB, -30.0f, 400.0)}, -150.0f);
+    CollectingSink sink;
+    ReceiverChain chain(sink);
+    ReceiverChainSettings settings = LevelSettings(Demodulator::USB, kStation, 0, 2800);
+    chain.Configure(settings);
+    Feed(chain, synth, 0.5, kCentre, 1000);
+    // The 400 Hz tone moves by at most 5 % of its amplitude from one sample to the next; a gain that
+    // jumped would move by the whole change at most phases.
+    const auto tail = sink.Tail(sink.left, 0.1);
+    const float amplitude = *std::max_element(tail.begin(), tail.end());
+    for (auto change :
+         {+[](ReceiverChainSettings& s) { s.mute = true; }, +[](ReceiverChainSettings& s) { s.mute = false; },
+          +[](ReceiverChainSettings& s) { s.volume = 10; }, +[](ReceiverChainSettings& s) { s.volume = 100; }}) {
+        const float before = sink.left.back();
+        sink.ClearAudio();
+        sink.left.push_back(before);
+        change(settings);
+        chain.Configure(settings);
+        Feed(chain, synth, 0.05, kCentre, 1000);
+        float largest = 0.0f;
+        for (std::size_t i = 1; i < sink.left.size(); ++i)
+            largest = std::max(largest, std::abs(sink.left[i] - sink.left[i - 1]));
+        EXPECT_LT(largest, 0.1f * amplitude);
     }
 }

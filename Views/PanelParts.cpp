@@ -1,0 +1,125 @@
+#include "Views/PanelParts.h"
+
+#include "Controls/IconFont.h"
+#include "Controls/StyleClass.h"
+#include "Themes/Popup.h"
+#include "Themes/ThemeRegistry.h"
+#include "Themes/ToggleButton.h"
+
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace PanelParts {
+
+QLabel* Glyph(const QString& iconName, double pixelSize, std::optional<QColor> colour, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    IconFont::Apply(*label, iconName, pixelSize);
+    label->setAlignment(Qt::AlignCenter);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A palette colour would give way to the style sheet's; a rule of the label's own holds.
+    if (colour)
+        label->setStyleSheet(QStringLiteral("color: rgba(%1, %2, %3, %4);")
+                                 .arg(colour->red())
+                                 .arg(colour->green())
+                                 .arg(colour->blue())
+                                 .arg(colour->alpha()));
+    return label;
+}
+
+QLabel* Label(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel* ReadOut(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setTextFormat(Qt::PlainText);
+    label->setContentsMargins(10, 10, 10, 10);
+    return label;
+}
+
+QLabel* Unit(const QString& text, Qt::Alignment horizontal, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(horizontal | Qt::AlignVCenter);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setWeight(QFont::DemiBold);
+    label->setFont(font);
+    return label;
+}
+
+void FillWith(QWidget& widget, const char* brushKey)
+{
+    const std::optional<QColor> colour = ThemeRegistry::Instance().Colour(QString::fromLatin1(brushKey));
+    if (!colour)
+        return;
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, *colour);
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
+
+double Opacity(const QWidget& widget)
+{
+    const auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget.graphicsEffect());
+    return effect != nullptr ? effect->opacity() : 1.0;
+}
+
+void SetOpacity(QWidget& widget, double opacity)
+{
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget.graphicsEffect());
+    if (effect == nullptr) {
+        effect = new QGraphicsOpacityEffect(&widget);
+        widget.setGraphicsEffect(effect);
+    }
+    effect->setOpacity(opacity);
+}
+
+ToggleButton* ToolBarToggle(const QString& name, const QString& toolTip, const QString& iconName, bool focusable)
+{
+    auto* button = new ToggleButton();
+    button->setObjectName(name);
+    StyleClass::Add(*button, StyleClass::ToolBar_ToggleButton);
+    button->setToolTip(toolTip);
+    if (!focusable)
+        button->setFocusPolicy(Qt::NoFocus);
+    auto* content = new QHBoxLayout(button);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->addWidget(Glyph(iconName), 0, Qt::AlignCenter);
+    return button;
+}
+
+PopupForm FillPopup(Popup& popup, ToggleButton* button, const QString& borderName, bool withGrid)
+{
+    StyleClass::Add(popup, StyleClass::SessionControl_FilterParamsPopup);
+    popup.SetPlacementTarget(button);
+    popup.SetIsLightDismissEnabled(true);
+    auto* border = new QFrame();
+    border->setObjectName(borderName);
+    StyleClass::Add(*border, StyleClass::SessionControl_FilterParamsPopup);
+    SetOpacity(*border, PopupRestingOpacity);
+    popup.Layout()->addWidget(border);
+    auto* dock = new QVBoxLayout(border);
+    dock->setContentsMargins(0, 0, 0, 0);
+    PopupForm form{button, border, nullptr};
+    if (withGrid) {
+        form.Grid = new QGridLayout();
+        form.Grid->setContentsMargins(15, 15, 15, 15);
+        form.Grid->setSpacing(0);
+        dock->addLayout(form.Grid);
+    }
+    return form;
+}
+
+} // namespace PanelParts

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <optional>
+
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QWidget;
+class Popup;
+class ToggleButton;
+
+// Small building blocks shared by the receiver panel's parts.
+namespace PanelParts {
+
+inline constexpr double IconSize = 18.0;
+inline constexpr double PopupRestingOpacity = 0.85;
+inline constexpr double PopupFadedOpacity = 0.5;
+
+// An icon-font glyph as a label that lets the pointer through to what holds it; the colour is the
+// label's palette text colour unless given.
+QLabel* Glyph(const QString& iconName, double pixelSize = IconSize, std::optional<QColor> colour = std::nullopt,
+              QWidget* parent = nullptr);
+// A row label: vertically centred, left-aligned.
+QLabel* Label(const QString& text, QWidget* parent = nullptr);
+// A value read-out: 10 px of inner spacing, vertically centred, right-aligned.
+QLabel* ReadOut(QWidget* parent = nullptr);
+// A unit beside a read-out: semi-bold, vertically centred.
+QLabel* Unit(const QString& text, Qt::Alignment horizontal = Qt::AlignLeft, QWidget* parent = nullptr);
+
+// Fills the widget's background with a theme brush's colour (nothing for a key the theme lacks).
+void FillWith(QWidget& widget, const char* brushKey);
+
+// The opacity a widget is drawn with (its opacity effect's), 1 without one.
+double Opacity(const QWidget& widget);
+void SetOpacity(QWidget& widget, double opacity);
+
+// The tool bar's pop-up form: a toggle button (no focus unless asked) whose content panel holds the
+// glyph, a light-dismissing pop-up placed by the button, and the pop-up's named panel border holding a
+// grid with a 15 px margin.
+struct PopupForm
+{
+    ToggleButton* Button = nullptr;
+    QFrame* Border = nullptr;
+    QGridLayout* Grid = nullptr;
+};
+ToggleButton* ToolBarToggle(const QString& name, const QString& toolTip, const QString& iconName,
+                            bool focusable = false);
+// Fills `popup`: the style class, light dismiss, the placement target, the border and its grid. The caller
+// ties its open state to the button.
+PopupForm FillPopup(Popup& popup, ToggleButton* button, const QString& borderName, bool withGrid = true);
+
+} // namespace PanelParts

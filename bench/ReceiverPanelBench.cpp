@@ -1,0 +1,179 @@
+// The receiver panel at 1920x1080: one main-display row from the controller through the view model into
+// the spectrum and the waterfall, with the paint of the whole panel (tool bar, displays, meters, digits,
+// badges) into an offscreen image; and how often a stopped panel with nothing changing paints itself.
+
+#include "Themes/Theme.h"
+#include "Views/MainRadioView.h"
+#include "controllers/AudioAgcProfilesController.h"
+#include "controllers/ColourPaletteController.h"
+#include "controllers/DisplayRouterController.h"
+#include "controllers/GlobalSettingsProvider.h"
+#include "controllers/ModuleController.h"
+#include "controllers/RadioDeviceController.h"
+#include "engine/TessaroNativeBackendImpl.h"
+#include "viewmodels/MainRadioViewModel.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Width = 1920;
+constexpr int Height = 1080;
+
+std::vector<std::vector<std::uint8_t>> MakeRows(int count, int width)
+{
+    std::mt19937 random(5);
+    std::normal_distribution<double> noise(70.0, 8.0);
+    std::vector<std::vector<std::uint8_t>> rows(static_cast<std::size_t>(count));
+    for (int r = 0; r < count; ++r) {
+        auto& row = rows[static_cast<std::size_t>(r)];
+        row.resize(static_cast<std::size_t>(width));
+        for (int x = 0; x < width; ++x) {
+            double level = noise(random);
+            for (const int tone : {200, 500, 501, 900 + r % 40, 1300})
+                level = std::max(level, 220.0 * std::exp(-(x - tone) * (x - tone) / 8.0));
+            row[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(std::clamp(level, 0.0, 255.0));
+        }
+    }
+    return rows;
+}
+
+// A primary device pane on the engine, not started, so that no engine row competes with the bench's.
+struct Panel
+{
+    Panel()
+    {
+        backend.Start();
+        pane.SetBackend(&backend);
+        pane.SetRadioDeviceController(&controller);
+        controller.SetSidebarIsVisible(true);
+        controller.SetHdrModeActive(true);
+        window.setCentralWidget(view);
+        window.resize(Width, Height);
+        window.show();
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+    }
+    ~Panel() { controller.Close(); }
+
+    TessaroNativeBackendImpl backend;
+    GlobalSettingsProvider settings{&backend};
+    DisplayRouterController router;
+    AudioAgcProfilesController agc{&settings};
+    ModuleController modules{&backend, &settings, &router, &agc};
+    ColourPaletteController palettes{&settings};
+    RadioDeviceController controller{&backend, nullptr, &router, &modules, &agc};
+    MainRadioViewModel pane{MainRadioViewModel::Services{&modules, &settings, &palettes}};
+    QMainWindow window;
+    MainRadioView* view = new MainRadioView(&pane, &window);
+};
+
+Panel* panel = nullptr;
+
+void ReceiverPanelFrame(benchmark::State& state)
+{
+    const int displayWidth = static_cast<int>(panel->pane.MainDisplayWidth());
+    const auto rows = MakeRows(64, displayWidth);
+    QImage target(Width, Height, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::black);
+    const auto frame = [&](const std::vector<std::uint8_t>& row) {
+        panel->controller.OnMainFftAvailable.Raise(row);
+        panel->window.render(&target);
+    };
+    for (const auto& row : rows) // warm up: brushes, text cache, ring
+        frame(row);
+    std::size_t index = 0;
+    for (auto _ : state) {
+        frame(rows[index++ % rows.size()]);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+
+BENCHMARK(ReceiverPanelFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
+
+class HeadlineReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& reports) override
+    {
+        for (const Run& run : reports)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                Milliseconds[run.run_name.function_name] =
+                    run.GetAdjustedRealTime() * 1000.0 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        ConsoleReporter::ReportRuns(reports);
+    }
+
+    std::map<std::string, double> Milliseconds;
+};
+
+// Counts the paints of every widget.
+class PaintCounter : public QObject
+{
+public:
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++Paints;
+        return false;
+    }
+};
+
+double IdlePaintsPerSecond()
+{
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 500)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    PaintCounter counter;
+    qApp->installEventFilter(&counter);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    qApp->removeEventFilter(&counter);
+    return counter.Paints * 1000.0 / static_cast<double>(elapsed.elapsed());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir settingsFolder;
+    setenv("XDG_CONFIG_HOME", settingsFolder.path().toUtf8().constData(), 1);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Theme::Apply(app);
+    auto owned = std::make_unique<Panel>();
+    panel = owned.get();
+
+    benchmark::Initialize(&argc, argv);
+    HeadlineReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const double idle = IdlePaintsPerSecond();
+
+    std::printf("\n");
+    if (const auto found = reporter.Milliseconds.find("ReceiverPanelFrame"); found != reporter.Milliseconds.end())
+        std::printf("receiver_panel_frame: %.3f ms\n", found->second);
+    std::printf("receiver_panel_idle_paints: %.1f paints/s\n", idle);
+    owned.reset();
+    return 0;
+}

@@ -1,0 +1,213 @@
+#include "Views/DisplayArea.h"
+#include "Controls/Digits.h"
+#include "Controls/SMeterBar.h"
+#include "Controls/Spectrum.h"
+#include "Controls/Waterfall.h"
+#include "PanelTestSupport.h"
+#include "Views/Badge.h"
+#include "Views/OverlayCanvas.h"
+#include "Views/PowerMeasurementView.h"
+
+#include <QLabel>
+#include <QSplitter>
+#include <QSplitterHandle>
+#include <functional>
+
+namespace {
+
+class DisplayTest : public PanelTest
+{
+protected:
+    DisplayArea& Area() { return *view->Display(); }
+    QRect OnCanvas(QWidget* child) { return child->geometry(); }
+};
+
+} // namespace
+
+TEST_F(DisplayTest, DisplayModesHideOnlyTheirControls)
+{
+    Show();
+    DisplayArea& area = Area();
+    const int spectrumRow = area.SpectrumRow()->height();
+    pane->ToggleSpectrumVisibilityCommand()->Execute(); // spectrum only
+    EXPECT_TRUE(area.SpectrumBorder()->isVisible());
+    EXPECT_FALSE(area.WaterfallControl()->isVisible());
+    EXPECT_FALSE(area.Divider()->isVisible());
+    EXPECT_TRUE(area.WaterfallRow()->isVisible());
+
+    pane->ToggleSpectrumVisibilityCommand()->Execute(); // waterfall only
+    EXPECT_FALSE(area.SpectrumBorder()->isVisible());
+    EXPECT_TRUE(area.WaterfallControl()->isVisible());
+    QApplication::processEvents();
+    // The row keeps its height, and the read-outs stay on it.
+    EXPECT_EQ(area.SpectrumRow()->height(), spectrumRow);
+    EXPECT_TRUE(area.DigitsControl()->isVisible());
+    EXPECT_TRUE(area.Meters()->isVisible());
+
+    pane->ToggleSpectrumVisibilityCommand()->Execute(); // both
+    EXPECT_TRUE(area.SpectrumBorder()->isVisible());
+    EXPECT_TRUE(area.Divider()->isVisible());
+}
+
+TEST_F(DisplayTest, TheSpectrumRowHeightFollowsTheStoredHeight)
+{
+    Show();
+    DisplayArea& area = Area();
+    QApplication::processEvents();
+    const QList<int> shared = area.Splitter()->sizes();
+    EXPECT_LE(std::abs(shared.value(0) - shared.value(1)), 1);
+
+    controller.SetDisplaySpectrumViewHeight(300);
+    QApplication::processEvents();
+    EXPECT_EQ(area.SpectrumRow()->height(), 300);
+    // A fixed row keeps its height when the panel grows.
+    window.resize(1400, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(area.SpectrumRow()->height(), 300);
+
+    // Dragging the divider stores pixels, never less than the row's minimum.
+    area.Splitter()->setSizes({100, area.Splitter()->height()});
+    emit area.Splitter()->splitterMoved(100, 1);
+    EXPECT_EQ(controller.DisplaySpectrumViewHeight(), DisplayArea::SpectrumRowMinimumHeight);
+    area.Splitter()->setSizes({350, 300});
+    emit area.Splitter()->splitterMoved(350, 1);
+    EXPECT_EQ(controller.DisplaySpectrumViewHeight(), 350.0);
+
+    controller.SetDisplaySpectrumViewHeight(0);
+    QApplication::processEvents();
+    const QList<int> again = area.Splitter()->sizes();
+    EXPECT_LE(std::abs(again.value(0) - again.value(1)), 1);
+}
+
+TEST_F(DisplayTest, BadgesShowUnderTheirConditions)
+{
+    Show();
+    struct Case
+    {
+        const char* Name;
+        std::function<void(FakeRadioDeviceController&)> Arrange;
+        bool Hdr, Control, Overload, Stereo;
+    };
+    const Case cases[] = {
+        {"nothing", [](FakeRadioDeviceController&) {}, false, false, false, false},
+        {"HDR", [](FakeRadioDeviceController& c) { c.SetHdrModeActive(true); }, true, false, false, false},
+        {"control of a remote receiver", [](FakeRadioDeviceController& c) { c.SetSupportsRemoteInformation(true); },
+         false, true, false, false},
+        {"remote receiver, stopped",
+         [](FakeRadioDeviceController& c) {
+             c.SetSupportsRemoteInformation(true);
+             c.SetStarted(false);
+         },
+         false, false, false, false},
+        {"remote receiver, no exclusive control",
+         [](FakeRadioDeviceController& c) {
+             c.SetSupportsRemoteInformation(true);
+             c.SetHaveExclusiveControl(false);
+         },
+         false, false, false, false},
+        {"overload and stereo",
+         [](FakeRadioDeviceController& c) {
+             c.SetOverloadActive(true);
+             c.SetWfmStereoStatus(true);
+         },
+         false, false, true, true},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.Name);
+        controller.SetHdrModeActive(false);
+        controller.SetSupportsRemoteInformation(false);
+        controller.SetStarted(true);
+        controller.SetHaveExclusiveControl(true);
+        controller.SetOverloadActive(false);
+        controller.SetWfmStereoStatus(false);
+        row.Arrange(controller);
+        EXPECT_EQ(Area().HdrBadge()->isVisible(), row.Hdr);
+        EXPECT_EQ(Area().ControlBadge()->isVisible(), row.Control);
+        EXPECT_EQ(Area().OverloadBadge()->isVisible(), row.Overload);
+        EXPECT_EQ(Area().StereoBadge()->isVisible(), row.Stereo);
+    }
+    // In one line 55 px down, "HDR" leftmost and "Stereo" 40 px from the right edge.
+    OverlayCanvas* canvas = Area().Overlay();
+    EXPECT_EQ(Area().StereoBadge()->y(), 55);
+    EXPECT_EQ(canvas->width() - Area().StereoBadge()->geometry().right() - 1, 40);
+    EXPECT_EQ(canvas->width() - Area().HdrBadge()->geometry().right() - 1, 210);
+}
+
+TEST_F(DisplayTest, SwappedDigitsMirrorTheOverlay)
+{
+    controller.SetMainDisplayWidth(1000);
+    Show();
+    OverlayCanvas* canvas = Area().Overlay();
+    PowerMeasurementView* meters = Area().Meters();
+    Digits* digits = Area().DigitsControl();
+    EXPECT_EQ(meters->geometry().topLeft(), QPoint(25, 10));
+    EXPECT_EQ(canvas->width() - digits->geometry().right() - 1, 25);
+    EXPECT_EQ(digits->y(), 10);
+
+    pane->SetDigitsSwapped(true);
+    EXPECT_EQ(canvas->width() - meters->geometry().right() - 1, 25);
+    EXPECT_EQ(digits->x(), 25);
+    // The contents themselves are never mirrored.
+    EXPECT_EQ(digits->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(meters->layoutDirection(), Qt::LeftToRight);
+
+    // The overlay lets the pointer through outside its children.
+    const QPoint empty(canvas->width() / 2, canvas->height() - 5);
+    EXPECT_EQ(Area().SpectrumRow()->childAt(canvas->mapTo(Area().SpectrumRow(), empty)), Area().SpectrumControl());
+    EXPECT_EQ(Area().SpectrumRow()->childAt(canvas->mapTo(Area().SpectrumRow(), digits->geometry().center())), digits);
+}
+
+TEST_F(DisplayTest, TheMetersFollowTheirVisibility)
+{
+    Show();
+    PowerMeasurementView* meters = Area().Meters();
+    struct Case
+    {
+        std::uint32_t Display;
+        bool View, Bar, Labels;
+    };
+    // 0 both, 1 the S-meter only, 2 the read-outs only, 3 none; wide enough for both.
+    controller.SetMainDisplayWidth(1000);
+    const Case cases[] = {
+        {0, true, true, true}, {1, true, true, false}, {2, true, false, true}, {3, false, false, false}};
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.Display);
+        pane->SetMeasurementDisplayIndex(row.Display);
+        EXPECT_EQ(meters->isVisible(), row.View);
+        EXPECT_EQ(!meters->Bar()->isHidden(), row.Bar);
+        for (QLabel* label : meters->Labels())
+            EXPECT_EQ(!label->isHidden(), row.Labels);
+    }
+    // The labels sit below the first 60 px.
+    pane->SetMeasurementDisplayIndex(2);
+    EXPECT_GE(meters->Labels().value(0)->mapTo(meters, QPoint(0, 0)).y(), 60);
+    EXPECT_EQ(meters->Labels().value(1)->text(), "SNR:");
+}
+
+TEST_F(DisplayTest, TheControlsTakeTheirBoundValues)
+{
+    controller.SetDisplayWaterfallGain(100);
+    controller.SetDisplayWaterfallContrast(50);
+    controller.SetDemodulator(ITessaroBackend::Demodulator::CW);
+    controller.SetDeviceTunedFrequency(7050000);
+    controller.SetRdsDecoderEnable(false);
+    controller.SetStationIdentifier(QStringLiteral("ORVA"));
+    Waterfall* waterfall = Area().WaterfallControl();
+    Spectrum* spectrum = Area().SpectrumControl();
+    // Crosswise: the gain setting is the colour factor, the contrast setting the offset.
+    EXPECT_EQ(waterfall->PlotContrast(), 100u);
+    EXPECT_EQ(waterfall->PlotGain(), 50u);
+    EXPECT_EQ(waterfall->PlotTouchBandwidthIncrement(), 10u);
+    EXPECT_EQ(spectrum->PlotFrequency(), 7050000);
+    EXPECT_EQ(waterfall->PlotFrequency(), 7050000);
+    EXPECT_EQ(Area().DigitsControl()->Frequency(), 7050000);
+    EXPECT_FALSE(spectrum->PlotDrawStationIdentifier());
+    controller.SetDemodulator(ITessaroBackend::Demodulator::WFM);
+    EXPECT_EQ(waterfall->PlotTouchBandwidthIncrement(), 1000u);
+    controller.SetRdsDecoderEnable(true);
+    EXPECT_TRUE(spectrum->PlotDrawStationIdentifier());
+    EXPECT_EQ(spectrum->PlotStationIdentifier(), "ORVA");
+    controller.SetStarted(false);
+    EXPECT_FALSE(spectrum->PlotDrawStationIdentifier());
+    EXPECT_FALSE(waterfall->PlotEnableTouchControls());
+}

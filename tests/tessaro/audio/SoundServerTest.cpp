@@ -1,0 +1,293 @@
+// A receiver of the engine heard through a real sound server: the test receiver's tone played into
+// a private PulseAudio server's null sink (PortAudio reaches it through ALSA's "pulse" device) and
+// recorded from the sink's monitor. Skipped where no such server can be started.
+#include "SoundServer.h"
+#include "../dsp/DspTestSupport.h"
+
+#include "tessaro/audio/AudioHost.h"
+#include "tessaro/core/Errors.h"
+#include "tessaro/device/Device.h"
+#include "tessaro/device/TestSignalSource.h"
+#include "tessaro/engine/Engine.h"
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace tessaro;
+using namespace tessaro::testing;
+using dsp::testing::DominantTone;
+using dsp::testing::Rms;
+
+namespace {
+
+constexpr std::uint64_t kCentre = 14'200'000;
+constexpr double kRate = 2'000'000.0;
+
+// The engine playing the strongest USB station of the test receiver into output device `index`,
+// with the receiver's callback audio kept.
+class Playback
+{
+public:
+    explicit Playback(int index)
+    {
+        setenv("XDG_CONFIG_HOME", _config.path().toUtf8().constData(), 1);
+        _engine.Start();
+        std::uint64_t id = 0;
+        EXPECT_EQ(_engine.OpenDevice("TEST", 1, "test-signal-0", 0, id), OpenResult::NoFailure);
+        _device = _engine.GetDevice(id);
+        _device->SetSampleRate(kRate);
+        _device->SetCenterFrequency(kCentre);
+        _device->AddReceiver(&_receiverId);
+        for (const auto& s : TestSignalSource::StationsIn(kCentre, kRate))
+            if (s.kind == dsp::StationKind::USB) {
+                station = s;
+                break;
+            }
+        EXPECT_EQ(station.kind, dsp::StationKind::USB);
+        Set([&](ReceiverSettings& s) {
+            s.demodulator = static_cast<std::int32_t>(Demodulator::USB);
+            s.tuneFrequency = static_cast<std::int64_t>(station.frequency);
+            s.filterLower = 0;
+            s.filterUpper = 2800;
+            s.volume = 50;
+            s.audioOutputDevice = index;
+        });
+        _peer = std::make_shared<AudioPeer>();
+        _peer->Connect(
+            reinterpret_cast<void*>(+[](void* context, std::uint64_t, const float* samples, std::uint32_t floats,
+                                        std::int32_t) { static_cast<Playback*>(context)->Keep(samples, floats); }),
+            this);
+        _device->GetReceiver(_receiverId)->Callbacks().audio.Set(_peer);
+    }
+    ~Playback()
+    {
+        _device->Stop();
+        _peer->Connect(nullptr, nullptr);
+    }
+
+    template <typename Change> void Set(Change&& change) { _device->UpdateReceiver(_receiverId, change); }
+    void Start()
+    {
+        _device->StartReceiver(_receiverId);
+        _device->Start();
+    }
+    void SetMute(bool mute)
+    {
+        Set([&](ReceiverSettings& s) { s.mute = mute; });
+    }
+    StampedAudio Heard() const
+    {
+        std::lock_guard lock(_mutex);
+        return _heard;
+    }
+    std::uint64_t Frames() const { return _frames; }
+
+    TestSignalSource::Station station;
+
+private:
+    void Keep(const float* samples, std::uint32_t floats)
+    {
+        const double now = Now();
+        _frames += floats / 2;
+        std::lock_guard lock(_mutex);
+        for (std::uint32_t i = 0; i + 1 < floats; i += 2)
+            _heard.samples.push_back(samples[i]);
+        _heard.ends.emplace_back(_heard.samples.size(), now);
+    }
+
+    QTemporaryDir _config;
+    Engine _engine;
+    Device* _device = nullptr;
+    std::uint64_t _receiverId = 0;
+    std::shared_ptr<AudioPeer> _peer;
+    mutable std::mutex _mutex;
+    StampedAudio _heard;
+    std::atomic<std::uint64_t> _frames{0};
+};
+
+// The position of ALSA's "pulse" device among the engine's output devices, or -1.
+int PulseDevice()
+{
+    const auto names = AudioHost::System().ScanOutputDevices().names;
+    const auto found = std::find(names.begin(), names.end(), "pulse");
+    return found == names.end() ? -1 : static_cast<int>(found - names.begin());
+}
+
+bool Listed(const char* name)
+{
+    const auto names = AudioHost::System().ScanOutputDevices().names;
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Where the tone switches on or off: (time, on) for each crossing of half its level, held for 5 ms.
+std::vector<std::pair<double, bool>> Edges(const StampedAudio& audio)
+{
+    constexpr std::size_t kWindow = 48; // 1 ms
+    std::vector<float> envelope;
+    for (std::size_t i = 0; i + kWindow <= audio.samples.size(); i += kWindow) {
+        float peak = 0.0f;
+        for (std::size_t j = i; j < i + kWindow; ++j)
+            peak = std::max(peak, std::abs(audio.samples[j]));
+        envelope.push_back(peak);
+    }
+    std::vector<float> sorted = envelope;
+    std::sort(sorted.begin(), sorted.end());
+    const float level = sorted.empty() ? 0.0f : sorted[sorted.size() * 9 / 10];
+    std::vector<std::pair<double, bool>> edges;
+    bool on = false;
+    for (std::size_t w = 0; w + 5 < envelope.size(); ++w) {
+        const bool above = std::all_of(envelope.begin() + static_cast<std::ptrdiff_t>(w),
+                                       envelope.begin() + static_cast<std::ptrdiff_t>(w + 5),
+                                       [&](float e) { return e > 0.5f * level; });
+        const bool below = std::all_of(envelope.begin() + static_cast<std::ptrdiff_t>(w),
+                                       envelope.begin() + static_cast<std::ptrdiff_t>(w + 5),
+                                       [&](float e) { return e < 0.5f * level; });
+        if ((!on && above) || (on && below)) {
+            on = !on;
+            edges.emplace_back(audio.TimeOf(w * kWindow), on);
+        }
+    }
+    return edges;
+}
+
+// The samples of `audio` between two times.
+std::vector<float> Between(const StampedAudio& audio, double from, double to)
+{
+    std::vector<float> part;
+    for (std::size_t i = 0; i < audio.samples.size(); ++i) {
+        const double t = audio.TimeOf(i);
+        if (t >= from && t < to)
+            part.push_back(audio.samples[i]);
+    }
+    return part;
+}
+
+bool WaitFor(const std::function<bool()>& condition, double seconds = 20.0)
+{
+    const double end = Now() + seconds;
+    while (!condition()) {
+        if (Now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Whether the tone has arrived at the recording since `since`.
+bool Sounding(const SoundServer& server, double since)
+{
+    const auto edges = Edges(server.Recording());
+    return std::any_of(edges.begin(), edges.end(), [&](const auto& e) { return e.second && e.first >= since; });
+}
+
+std::atomic<int> ioErrors{0};
+
+void CountError(const char*)
+{
+    ++ioErrors;
+}
+
+} // namespace
+
+TEST(SoundServer, TheToneArrivesAtItsLevelAndFrequencyWithLittleLatency)
+{
+    SoundServer server;
+    if (!server.Start(true))
+        GTEST_SKIP() << "no sound server: " << server.Problem();
+    server.UseFromThisProcess();
+    const int pulse = PulseDevice();
+    if (pulse < 0)
+        GTEST_SKIP() << "PortAudio lists no \"pulse\" device (Debian package libasound2-plugins)";
+    // The sink sleeps before the start, as an idle desktop's does.
+    ASSERT_TRUE(server.WaitUntilSuspended());
+
+    Playback playback(pulse);
+    const double start = Now();
+    playback.Start();
+    server.StartRecording();
+    // Mute and unmute every 400 ms for four seconds, then play on.
+    for (int i = 0; i < 10; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        playback.SetMute(i % 2 == 0);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const double end = Now();
+    server.StopRecording();
+
+    const StampedAudio heard = playback.Heard();
+    const StampedAudio recorded = server.Recording();
+    // Every edge of the callback's audio from the first second on arrives less than 200 ms later,
+    // once the server plays at all: a null sink woken from suspension renders nothing, not even to
+    // its monitor, for up to two seconds.
+    ASSERT_FALSE(recorded.samples.empty());
+    const double playing = std::max(start + 1.0, recorded.TimeOf(0));
+    const auto heardEdges = Edges(heard);
+    const auto recordedEdges = Edges(recorded);
+    int checked = 0;
+    for (const auto& [time, on] : heardEdges) {
+        if (time < playing)
+            continue;
+        const auto arrival = std::find_if(recordedEdges.begin(), recordedEdges.end(), [&](const auto& e) {
+            return e.second == on && e.first > time - 0.05 && e.first < time + 1.0;
+        });
+        ASSERT_NE(arrival, recordedEdges.end()) << "edge at " << time - start << " s";
+        EXPECT_LT(arrival->first - time, 0.2) << "edge at " << time - start << " s";
+        ++checked;
+    }
+    EXPECT_GE(checked, 4);
+    // The steady tone at the end: the same frequency, and the same level within 1 dB.
+    const auto heardTone = Between(heard, end - 1.0, end - 0.3);
+    const auto recordedTone = Between(recorded, end - 1.0, end - 0.3);
+    ASSERT_GT(recordedTone.size(), 24000u);
+    EXPECT_NEAR(DominantTone(recordedTone, 48000.0).frequency, playback.station.toneHz, 2.0);
+    EXPECT_NEAR(DominantTone(heardTone, 48000.0).frequency, playback.station.toneHz, 2.0);
+    EXPECT_NEAR(20.0 * std::log10(Rms(recordedTone) / Rms(heardTone)), 0.0, 1.0);
+}
+
+TEST(SoundServer, ALostServerIsReportedOnceAndHeardAgainWhenItReturns)
+{
+    SoundServer server;
+    if (!server.Start())
+        GTEST_SKIP() << "no sound server: " << server.Problem();
+    server.UseFromThisProcess();
+    const int pulse = PulseDevice();
+    if (pulse < 0)
+        GTEST_SKIP() << "PortAudio lists no \"pulse\" device (Debian package libasound2-plugins)";
+    GeneralErrorCallback callbacks[GeneralErrorKinds] = {};
+    callbacks[static_cast<int>(ErrorKind::IO)] = &CountError;
+    RegisterGeneralErrorCallbacks(callbacks);
+    ioErrors = 0;
+
+    Playback playback(pulse);
+    playback.Start();
+    server.StartRecording();
+    ASSERT_TRUE(WaitFor([&] { return Sounding(server, 0.0); }));
+
+    // The server dies: reported once, and the receiver's audio goes on at its pace.
+    server.Kill();
+    server.StopRecording();
+    ASSERT_TRUE(WaitFor([&] { return ioErrors >= 1; }));
+    const std::uint64_t frames = playback.Frames();
+    const double from = Now();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const double rate = static_cast<double>(playback.Frames() - frames) / (Now() - from);
+    EXPECT_NEAR(rate, 48000.0, 4800.0);
+    // With its stream closed, the list no longer claims the server's device.
+    EXPECT_TRUE(WaitFor([] { return !Listed("pulse"); }));
+
+    // Back: heard again within three seconds, without a call from the program.
+    ASSERT_TRUE(server.Start());
+    const double back = Now();
+    server.StartRecording();
+    ASSERT_TRUE(WaitFor([&] { return Sounding(server, back); }));
+    const auto edges = Edges(server.Recording());
+    const auto first = std::find_if(edges.begin(), edges.end(), [](const auto& e) { return e.second; });
+    ASSERT_NE(first, edges.end());
+    EXPECT_LT(first->first - back, 3.0);
+    EXPECT_EQ(ioErrors, 1);
+    RegisterGeneralErrorCallbacks(nullptr);
+}
