@@ -4,6 +4,7 @@
 #include "Controls/MessageBox.h"
 #include "Controls/MessageBoxView.h"
 #include "Themes/Theme.h"
+#include "Views/MainRadioView.h"
 #include "app/ApplicationMenu.h"
 #include "app/DesktopLayoutProvider.h"
 #include "app/DockHost.h"
@@ -87,7 +88,7 @@ void App::Initialize(QApplication* application)
 
 void App::RegisterViews()
 {
-    _views.Register<MainRadioViewModel>(Placeholder);
+    _views.Register<MainRadioViewModel>(ViewOf<MainRadioView, MainRadioViewModel>());
     for (const QMetaObject* pane :
          {&AuxSpectrumViewModel::staticMetaObject, &AudioSpectrumViewModel::staticMetaObject,
           &MpxSpectrumViewModel::staticMetaObject, &RdsViewModel::staticMetaObject,

@@ -116,3 +116,18 @@ TEST(EndToEnd, AMovedPaneStaysMovedAfterARestart)
     const Ended ended = Finish(program);
     EXPECT_EQ(ended.code, 0) << ended.output.constData();
 }
+
+TEST(EndToEnd, TheTestSignalReceiverShowsALiveBandThatTunes)
+{
+    VirtualDisplay display;
+    ASSERT_TRUE(display.IsRunning()) << display.Error().toStdString();
+    Settings settings;
+    QProcess driver;
+    driver.setProcessEnvironment(display.Environment(settings.ConfigPath()));
+    driver.start(Program("OrvantaDriver"), {"live", ScreenshotFolder("live")});
+    const Ended played = Finish(driver);
+    EXPECT_TRUE(played.normally);
+    EXPECT_EQ(played.code, 0) << played.output.constData();
+    // The receiver's state is stored with the rest.
+    EXPECT_TRUE(settings.Read("ApplicationState.json").startsWith("{"));
+}
