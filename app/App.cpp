@@ -25,10 +25,14 @@
 #include <QFontDatabase>
 #include <QFutureWatcher>
 #include <QScreen>
+#include <QThreadPool>
 #include <cstdio>
 #include <exception>
 
 namespace {
+
+// How long the end waits for background work of the controllers (a device-list rescan).
+constexpr int RescanWaitMs = 20000;
 
 // The application font, from the system's fonts; without it the default family stays.
 constexpr const char* ApplicationFontFamily = "Inter";
@@ -64,6 +68,8 @@ App::App(ITessaroBackend* backend, const Services& services, QObject* parent)
 
 App::~App()
 {
+    // A device-list rescan still running reports to its controller when it ends: let it end first.
+    QThreadPool::globalInstance()->waitForDone(RescanWaitMs);
     // The window and its views go before the view models they show.
     delete _mainWindow;
     _viewModel.reset();

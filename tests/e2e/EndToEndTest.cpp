@@ -57,9 +57,14 @@ Ended Finish(QProcess& process, int milliseconds = Generous)
     return ended;
 }
 
-QString ScreenshotFolder(const char* test)
+// Plays `scenario` of the driver on the display; its screenshots go to a folder of the same name.
+Ended Play(const VirtualDisplay& display, const Settings& settings, const char* scenario)
 {
-    return QStringLiteral(ORVANTA_E2E_SCREENSHOTS "/") + QLatin1String(test);
+    QProcess driver;
+    driver.setProcessEnvironment(display.Environment(settings.ConfigPath()));
+    driver.start(Program("OrvantaDriver"),
+                 {QLatin1String(scenario), QStringLiteral(ORVANTA_E2E_SCREENSHOTS "/") + QLatin1String(scenario)});
+    return Finish(driver);
 }
 
 } // namespace
@@ -92,10 +97,7 @@ TEST(EndToEnd, AMovedPaneStaysMovedAfterARestart)
     VirtualDisplay display;
     ASSERT_TRUE(display.IsRunning()) << display.Error().toStdString();
     Settings settings;
-    QProcess driver;
-    driver.setProcessEnvironment(display.Environment(settings.ConfigPath()));
-    driver.start(Program("OrvantaDriver"), {"layout", ScreenshotFolder("layout")});
-    const Ended played = Finish(driver);
+    const Ended played = Play(display, settings, "layout");
     EXPECT_TRUE(played.normally);
     EXPECT_EQ(played.code, 0) << played.output.constData();
     for (const char* document : Documents)
@@ -122,10 +124,7 @@ TEST(EndToEnd, TheTestSignalReceiverShowsALiveBandThatTunes)
     VirtualDisplay display;
     ASSERT_TRUE(display.IsRunning()) << display.Error().toStdString();
     Settings settings;
-    QProcess driver;
-    driver.setProcessEnvironment(display.Environment(settings.ConfigPath()));
-    driver.start(Program("OrvantaDriver"), {"live", ScreenshotFolder("live")});
-    const Ended played = Finish(driver);
+    const Ended played = Play(display, settings, "live");
     EXPECT_TRUE(played.normally);
     EXPECT_EQ(played.code, 0) << played.output.constData();
     // The receiver's state is stored with the rest.
