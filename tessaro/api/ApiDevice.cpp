@@ -466,7 +466,6 @@ uint64_t tessaro_ITessaroDevice_GetDeviceMaxCenterFrequency(void* self)
     {                                                                                                                  \
         return ReadCapability(self, [](const DeviceCapabilities& c) { return static_cast<Type>(Expression); });        \
     }
-CAPABILITY(GetHaveExclusiveControl, int32_t, c.exclusiveControl)
 CAPABILITY(GetSupportsHdr, int32_t, c.hdr)
 CAPABILITY(GetSupportsFullIQ, int32_t, c.fullIq)
 CAPABILITY(GetSupportsDiversity, int32_t, c.diversity)
@@ -490,6 +489,12 @@ CAPABILITY(GetDisplayFftRateMin, uint32_t, c.displayFftRateMin)
 CAPABILITY(GetDisplayFftRateMax, uint32_t, c.displayFftRateMax)
 CAPABILITY(GetDisplayFftRateDefault, uint32_t, c.displayFftRateDefault)
 #undef CAPABILITY
+
+int32_t tessaro_ITessaroDevice_GetHaveExclusiveControl(void* self)
+{
+    auto* device = static_cast<Device*>(self);
+    return device ? AbiBool(device->HaveExclusiveControl()) : 0;
+}
 
 void tessaro_ITessaroDevice_SetParamsChangedCallback(void* self, void* cb)
 {

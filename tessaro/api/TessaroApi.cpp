@@ -322,20 +322,11 @@ int32_t tessaro_TessaroServerManager_Execute(void* self, void* args)
         const bool missing = ReportIfNull(self, "self") | ReportIfNull(args, "args");
         if (missing)
             return 0;
-        Engine* engine = static_cast<ServerManagerHandle*>(self)->engine;
         std::vector<std::string> arguments;
         const auto* list = static_cast<const StringList*>(args);
         for (auto* node = list->First(); node; node = node->next)
             arguments.push_back(node->value);
-        auto lister = [engine] {
-            std::vector<std::string> entries;
-            engine->RefreshDeviceList(true);
-            const DeviceList* devices = engine->GetDeviceList();
-            for (auto* node = devices->First(); node; node = node->next)
-                entries.push_back(node->value.type + "\t" + node->value.displayName);
-            return entries;
-        };
-        return AbiBool(HeadlessServer::Execute(arguments, BuildHash(), lister));
+        return AbiBool(HeadlessServer::Execute(arguments));
     });
 }
 

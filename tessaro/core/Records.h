@@ -12,6 +12,28 @@ enum class DeviceType : std::int32_t {
     NetworkChannelIqDevice = 4,
 };
 
+// The result of opening a source.
+enum class OpenResult : std::int32_t {
+    NoFailure = 0,
+    SourceError = 1,
+    FullIqStreamingDisabled = 2,
+    ChannelIqStreamingDisabled = 3,
+    AudioModeStreamingDisabled = 4,
+    MaximumNumberOfClientsExceeded = 5,
+    InvalidParameter = 6,
+    ResourceExhaustion = 7,
+    SourceDeviceNotResponding = 101,
+    SourceAlreadyOpen = 102,
+    SourceInvalidAddress = 103,
+    SourceRemoteServerNotResponding = 104,
+    SourceRemoteServerProtocolError = 105,
+    SourceFileIoError = 106,
+    SourceFileFormatError = 107,
+    SourceGenericUsbAPIError = 108,
+    SourceAuthenticationFailure = 109,
+    SourceAuthenticationRequired = 110,
+};
+
 // One entry of the device list. `readOnly` marks the records of the engine's own list.
 struct DeviceRecord
 {
@@ -42,6 +64,7 @@ struct ServerRecord
 inline constexpr const char* TestDeviceType = "TEST";
 inline constexpr const char* FileDeviceType = "FILE";
 inline constexpr const char* ServerDeviceType = "SERVER";
+inline constexpr const char* NetworkDeviceType = "NETWORK-ZEPH";
 inline constexpr const char* TestDeviceId = "test-signal-0";
 inline constexpr const char* TestDeviceName = "Test Signal Receiver";
 // The Test Signal Receiver with two tuners: the first open of its id gets tuner A, the next tuner B.

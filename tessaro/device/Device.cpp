@@ -78,6 +78,7 @@ void Device::Close()
         _streaming = false;
         JoinStream();
     }
+    _source->Close();
     std::vector<std::shared_ptr<Receiver>> receivers;
     {
         std::lock_guard lock(_receiversMutex);
@@ -97,7 +98,7 @@ bool Device::AddReceiver(std::uint64_t* outId)
     if (_closed || !outId)
         return false;
     std::lock_guard lock(_receiversMutex);
-    if (_receivers.size() >= MaxReceivers)
+    if (_receivers.size() >= _receiverLimit)
         return false;
     const std::uint64_t id = nextReceiverId++;
     auto receiver = std::make_shared<Receiver>(*this, id);
@@ -365,6 +366,46 @@ bool Device::SetSeek(std::uint32_t seconds)
     if (!_source->Seek(seconds))
         return false;
     _wake.notify_all();
+    return true;
+}
+
+bool Device::ApplyRemoteState(const DeviceState& expected, const DeviceState& state)
+{
+    DeviceState before;
+    {
+        std::lock_guard lock(_stateMutex);
+        if (!(_state == expected))
+            return false;
+        before = _state;
+        _state = state;
+    }
+    using T = ChangedParamType;
+    const std::pair<bool, T> changes[] = {
+        {before.centerFrequency != state.centerFrequency, T::CenterFrequency},
+        {before.sampleRate != state.sampleRate, T::SampleRate},
+        {before.antennaInput != state.antennaInput, T::AntennaInput},
+        {before.agcEnable != state.agcEnable, T::AgcEnable},
+        {before.ifGainReduction != state.ifGainReduction, T::IfGainReduction},
+        {before.lnaState != state.lnaState, T::LnaState},
+        {before.rfNotch != state.rfNotch, T::RfNotch},
+        {before.dabNotch != state.dabNotch, T::DabNotch},
+        {before.refClkOutput != state.refClkOutput, T::RefClockEnable},
+        {before.biasT != state.biasT, T::BiasT},
+        {before.setPoint != state.setPoint, T::SetPoint},
+        {before.ifAgcAttack != state.ifAgcAttack, T::IfAgcAttack},
+        {before.ifAgcDecay != state.ifAgcDecay, T::IfAgcDecay},
+        {before.ifAgcDecayDelay != state.ifAgcDecayDelay, T::IfAgcDecayDelay},
+        {before.ifAgcDecayThreshold != state.ifAgcDecayThreshold, T::IfAgcDecayThreshold},
+        {before.hdrMode != state.hdrMode, T::HdrEnable},
+    };
+    for (const auto& [changed, type] : changes)
+        if (changed)
+            ReportParamChanged(type);
+    if (before.lnaState != state.lnaState || before.ifGainReduction != state.ifGainReduction ||
+        before.agcEnable != state.agcEnable)
+        ReportGain();
+    if (before.hdrMode != state.hdrMode)
+        ReportHdrMode();
     return true;
 }
 

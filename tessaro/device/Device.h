@@ -70,6 +70,7 @@ public:
     const std::string& Identifier() const { return _identifier; }
     bool Closed() const { return _closed.load(); }
     const DeviceCapabilities& Capabilities() const { return _capabilities; }
+    bool HaveExclusiveControl() const { return _source->HaveExclusiveControl(); }
     const IqSource& Source() const { return *_source; }
 
     bool Start();
@@ -78,6 +79,8 @@ public:
     void Close();
 
     bool AddReceiver(std::uint64_t* outId);
+    // More than MaxReceivers: a served device carries the receivers of all its network clients.
+    void SetReceiverLimit(std::size_t limit) { _receiverLimit = limit; }
     bool RemoveReceiver(std::uint64_t id);
     void StartReceiver(std::uint64_t id);
     void StopReceiver(std::uint64_t id);
@@ -118,6 +121,11 @@ public:
         return true;
     }
 
+    // Takes settings changed elsewhere (at a network receiver's server) when the settings are still
+    // `expected`, and reports what changed; false when they moved meanwhile.
+    bool ApplyRemoteState(const DeviceState& expected, const DeviceState& state);
+    void ReportParamChanged(ChangedParamType type);
+
     std::uint8_t AntennaMax(std::uint64_t centerFrequency) const { return _source->AntennaMax(centerFrequency); }
     std::uint32_t LnaStateMax(std::uint64_t centerFrequency) const { return _source->LnaStateMax(centerFrequency); }
     std::int32_t SetPointMin(double sampleRate) const { return _source->SetPointMin(sampleRate); }
@@ -137,7 +145,6 @@ private:
     void Deliver(const std::complex<float>* samples, std::size_t count, const DeviceState& state,
                  std::uint64_t firstSample, bool discontinuity);
     void DeliverPlaybackStats(std::uint32_t total, std::uint32_t current, bool stop);
-    void ReportParamChanged(ChangedParamType type);
     void ReportGain(const std::shared_ptr<Receiver>& only = nullptr);
     void ReportHdrMode(const std::shared_ptr<Receiver>& only = nullptr);
     // Under the state lock: moves the centre where HDR mode wants it and keeps the LNA state and the
@@ -163,6 +170,7 @@ private:
     mutable std::mutex _receiversMutex;
     std::vector<std::shared_ptr<Receiver>> _receivers;
     std::vector<std::shared_ptr<Receiver>> _removedReceivers; // kept so that a stale address stays harmless
+    std::atomic<std::size_t> _receiverLimit{MaxReceivers};
 
     std::mutex _controlMutex; // Start, Stop and Close
     std::thread _stream;

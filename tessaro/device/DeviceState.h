@@ -35,6 +35,8 @@ struct DeviceState
     bool repeat = false;
     bool widebandNoiseBlanker = false;
     std::uint32_t widebandNoiseBlankerThreshold = 0;
+
+    friend bool operator==(const DeviceState&, const DeviceState&) = default;
 };
 
 // The IF gain reduction in force: the IF AGC's while it is on, the set one otherwise.

@@ -52,6 +52,11 @@ public:
     }
     // Called once the stream has started over at the beginning (repeat) or at a sought position.
     virtual bool TakeDiscontinuity() { return false; }
+
+    // Whether the program may change the settings (a network receiver shares them among clients).
+    virtual bool HaveExclusiveControl() const { return true; }
+    // Ends what the source runs of its own; the device calls it once, when it closes.
+    virtual void Close() {}
 };
 
 } // namespace tessaro

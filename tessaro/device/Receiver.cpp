@@ -192,4 +192,18 @@ void Receiver::DeliverPlaybackStats(std::uint32_t totalSeconds, std::uint32_t cu
         [&] { _callbacks.playbackStats.Invoke(_id, totalSeconds, currentSeconds, static_cast<std::int32_t>(stop)); });
 }
 
+void Receiver::DeliverMainDisplayRow(const std::uint8_t* bins, std::uint32_t length)
+{
+    Deliver([&] { _callbacks.mainDisplayFft.Invoke(_id, bins, length); });
+}
+
+void Receiver::SetChain(std::unique_ptr<IReceiverChain> chain)
+{
+    std::lock_guard lock(_deliveryMutex);
+    if (_started && _chain)
+        _chain->Stopped(*this);
+    _chain = std::move(chain);
+    _needsReset = true;
+}
+
 } // namespace tessaro

@@ -90,6 +90,11 @@ public:
     void DeliverHdrMode(bool hdrMode);
     void DeliverWfmStereo(bool locked);
     void DeliverPlaybackStats(std::uint32_t totalSeconds, std::uint32_t currentSeconds, bool stop);
+    // A main-display row made elsewhere (at a network receiver's server).
+    void DeliverMainDisplayRow(const std::uint8_t* bins, std::uint32_t length);
+
+    // Replaces the chain (a server streams some receivers' channels instead of demodulating them).
+    void SetChain(std::unique_ptr<IReceiverChain> chain);
 
 private:
     template <typename Deliver> void Deliver(Deliver&& deliver);

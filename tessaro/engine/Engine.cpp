@@ -4,14 +4,12 @@
 #include "tessaro/device/IqFileSource.h"
 #include "tessaro/device/ReceiverDsp.h"
 #include "tessaro/device/TestSignalSource.h"
+#include "tessaro/protocol/Discovery.h"
+#include "tessaro/remote/NetworkSource.h"
+#include "tessaro/remote/RemoteId.h"
+#include "tessaro/remote/ServerDiscovery.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
-#include <fcntl.h>
-#include <netdb.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <nlohmann/json.hpp>
 
 namespace tessaro {
 
@@ -22,45 +20,46 @@ std::atomic<std::uint64_t> nextDeviceId{1};
 // The lists handed out, per thread and root.
 thread_local std::map<const Engine*, std::shared_ptr<DeviceList>> heldDeviceLists;
 
-std::string ServerId(const ServerRecord& server)
+struct ModeEntry
 {
-    const std::string& host = server.ip_address.empty() ? server.host_name : server.ip_address;
-    return host + ":" + std::to_string(server.port);
+    DeviceType type;
+    std::uint8_t bit;
+    const char* name;
+};
+constexpr ModeEntry Modes[] = {
+    {DeviceType::NetworkIqDevice, protocol::FullIqMode, "Full IQ"},
+    {DeviceType::NetworkChannelIqDevice, protocol::ChannelIqMode, "IQ Lite"},
+    {DeviceType::NetworkAudioDevice, protocol::AudioMode, "Compact"},
+};
+
+std::string ServerHost(const ServerRecord& server)
+{
+    return server.ip_address.empty() ? server.host_name : server.ip_address;
 }
 
-// Tries a TCP connection for up to two seconds.
-bool Reachable(const std::string& id)
+// One entry per mode the server offers.
+void AddNetworkEntries(DeviceList& list, const std::string& type, const std::string& name, const std::string& id,
+                       std::uint8_t modes, std::uint32_t breadcrum, bool discovered)
 {
-    const std::size_t colon = id.rfind(':');
-    if (colon == std::string::npos || colon == 0)
-        return false;
-    const std::string host = id.substr(0, colon), port = id.substr(colon + 1);
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0 || !found)
-        return false;
-    bool ok = false;
-    const int fd = socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd >= 0) {
-        if (connect(fd, found->ai_addr, found->ai_addrlen) == 0) {
-            ok = true;
-        } else if (errno == EINPROGRESS) {
-            pollfd p{fd, POLLOUT, 0};
-            int error = 0;
-            socklen_t length = sizeof error;
-            ok = poll(&p, 1, 2000) == 1 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
-        }
-        close(fd);
+    for (const ModeEntry& mode : Modes) {
+        if (!(modes & mode.bit))
+            continue;
+        DeviceRecord entry;
+        entry.type = type;
+        entry.deviceType = static_cast<std::int32_t>(mode.type);
+        entry.displayName = name + " (" + mode.name + ")";
+        entry.id = id;
+        entry.breadcrum = breadcrum;
+        entry.autoDiscovered = discovered;
+        entry.nZeph = type == NetworkDeviceType;
+        entry.readOnly = true;
+        list.AddLast(std::move(entry));
     }
-    freeaddrinfo(found);
-    return ok;
 }
 
 } // namespace
 
-Engine::Engine()
+Engine::Engine() : _discoveryPort(protocol::DefaultDiscoveryPort)
 {
     // Every receiver of every device gets the demodulation chain.
     InstallReceiverDsp(_audioMaster);
@@ -82,7 +81,7 @@ bool Engine::Start()
 {
     std::lock_guard lock(_mutex);
     if (!_deviceList)
-        _deviceList = BuildDeviceList();
+        _deviceList = BuildDeviceList(false);
     return true;
 }
 
@@ -98,7 +97,7 @@ void Engine::Stop()
         device->Stop();
 }
 
-std::shared_ptr<DeviceList> Engine::BuildDeviceList() const
+std::shared_ptr<DeviceList> Engine::BuildDeviceList(bool discover) const
 {
     auto list = std::make_shared<DeviceList>();
     list->readOnly = true;
@@ -120,24 +119,51 @@ std::shared_ptr<DeviceList> Engine::BuildDeviceList() const
     dual.hasSecondaryReceiver = true;
     dual.readOnly = true;
     list->AddLast(dual);
+    const std::vector<ServerRecord> servers = _store.ReadServers();
     std::uint32_t index = 0;
-    for (const ServerRecord& server : _store.ReadServers()) {
-        DeviceRecord entry;
-        entry.type = ServerDeviceType;
-        entry.deviceType = static_cast<std::int32_t>(DeviceType::NetworkIqDevice);
-        entry.displayName = server.display_name.empty() ? ServerId(server) : server.display_name;
-        entry.id = ServerId(server);
-        entry.breadcrum = index++;
-        entry.nZeph = server.nzeph;
-        entry.readOnly = true;
-        list->AddLast(std::move(entry));
+    for (const ServerRecord& server : servers) {
+        const std::string host = ServerHost(server);
+        const std::string name =
+            server.display_name.empty() ? host + ":" + std::to_string(server.port) : server.display_name;
+        AddNetworkEntries(*list, server.nzeph ? NetworkDeviceType : ServerDeviceType, name,
+                          RemoteId(host, server.port, 0), protocol::AllModes, index++, false);
+    }
+    if (!discover)
+        return list;
+    for (const DiscoveredServer& found : DiscoverServers(_discoveryPort, _discoveryWindowMs)) {
+        for (std::uint32_t source = 0; source < found.sources.size(); ++source) {
+            // A configured server stands for its own first source.
+            const bool configured = source == 0 && std::any_of(servers.begin(), servers.end(), [&](const auto& s) {
+                                        return ServerHost(s) == found.address && s.port == found.port;
+                                    });
+            if (!configured)
+                AddNetworkEntries(*list, NetworkDeviceType, found.name + ": " + found.sources[source].name,
+                                  RemoteId(found.address, found.port, source), found.sources[source].modes, source,
+                                  true);
+        }
     }
     return list;
 }
 
-bool Engine::RefreshDeviceList(bool)
+bool Engine::DiscoveryEnabled() const
 {
-    auto list = BuildDeviceList();
+    // The program's global settings decide; a document never stored or unreadable keeps it on.
+    const nlohmann::json settings = nlohmann::json::parse(_store.ReadDocument(GlobalSettingsDocument), nullptr, false);
+    if (settings.is_object() && settings.contains("DeviceDiscoveryEnabled") &&
+        settings["DeviceDiscoveryEnabled"].is_boolean())
+        return settings["DeviceDiscoveryEnabled"].get<bool>();
+    return true;
+}
+
+void Engine::SetDiscovery(std::uint16_t port, int windowMs)
+{
+    _discoveryPort = port;
+    _discoveryWindowMs = windowMs;
+}
+
+bool Engine::RefreshDeviceList(bool useAutoDiscovery)
+{
+    auto list = BuildDeviceList(useAutoDiscovery && DiscoveryEnabled());
     std::lock_guard lock(_mutex);
     _deviceList = std::move(list);
     return true;
@@ -149,16 +175,18 @@ const DeviceList* Engine::GetDeviceList()
     {
         std::lock_guard lock(_mutex);
         if (!_deviceList)
-            _deviceList = BuildDeviceList();
+            _deviceList = BuildDeviceList(false);
         list = _deviceList;
     }
     heldDeviceLists[this] = list;
     return list.get();
 }
 
-OpenResult Engine::OpenDevice(const std::string& type, std::int32_t, const std::string& id, std::uint32_t,
+OpenResult Engine::OpenDevice(const std::string& type, std::int32_t deviceType, const std::string& id, std::uint32_t,
                               std::uint64_t& outId)
 {
+    if (type == ServerDeviceType || type == NetworkDeviceType)
+        return OpenNetworkDevice(deviceType, id, outId);
     const std::uint64_t deviceId = nextDeviceId++;
     std::unique_ptr<IqSource> source;
     const bool twoTuners = type == TestDeviceType && id == TestDualDeviceId;
@@ -190,10 +218,6 @@ OpenResult Engine::OpenDevice(const std::string& type, std::int32_t, const std::
             break;
         }
         source = std::make_unique<IqFileSource>(std::move(file), WavIqFile::CenterFrequencyFromName(id));
-    } else if (type == ServerDeviceType) {
-        // Streaming from a remote server is not part of this engine: say whether it answers at all.
-        return Reachable(id) ? OpenResult::SourceRemoteServerProtocolError
-                             : OpenResult::SourceRemoteServerNotResponding;
     } else {
         return OpenResult::InvalidParameter;
     }
@@ -206,6 +230,42 @@ OpenResult Engine::OpenDevice(const std::string& type, std::int32_t, const std::
                 return OpenResult::SourceAlreadyOpen;
     _devices.emplace(deviceId, std::move(device));
     outId = deviceId;
+    return OpenResult::NoFailure;
+}
+
+OpenResult Engine::OpenNetworkDevice(std::int32_t deviceType, const std::string& id, std::uint64_t& outId)
+{
+    if (deviceType < static_cast<std::int32_t>(DeviceType::NetworkIqDevice) ||
+        deviceType > static_cast<std::int32_t>(DeviceType::NetworkChannelIqDevice))
+        return OpenResult::InvalidParameter;
+    RemoteEndpoint endpoint;
+    std::string plainId;
+    if (!ParseRemoteId(id, endpoint, plainId))
+        return OpenResult::SourceInvalidAddress;
+    // Without credentials in the id, those stored with the configured server.
+    if (endpoint.user.empty()) {
+        for (const ServerRecord& server : _store.ReadServers()) {
+            if ((server.ip_address == endpoint.host || server.host_name == endpoint.host) &&
+                server.port == endpoint.port && !server.user_name.empty() && !server.password.empty()) {
+                endpoint.user = server.user_name;
+                endpoint.passwordDigest = server.password;
+                break;
+            }
+        }
+    }
+    NetworkSource::Options options;
+    options.master = _audioMaster;
+    std::unique_ptr<NetworkSource> source;
+    const OpenResult result = NetworkSource::Connect(endpoint, deviceType, options, source);
+    if (result != OpenResult::NoFailure)
+        return result;
+    NetworkSource* network = source.get();
+    auto device = std::make_unique<Device>(nextDeviceId++, plainId, std::move(source), _dispatcher);
+    network->Attach(*device);
+    // Several clients of one server are the server's to limit.
+    std::lock_guard lock(_mutex);
+    outId = device->Id();
+    _devices.emplace(outId, std::move(device));
     return OpenResult::NoFailure;
 }
 

@@ -23,18 +23,6 @@ using DeviceList = AbiList<DeviceRecord>;
 using ServerList = AbiList<ServerRecord>;
 using StringList = AbiList<std::string>;
 
-enum class OpenResult : std::int32_t {
-    NoFailure = 0,
-    SourceError = 1,
-    InvalidParameter = 6,
-    SourceAlreadyOpen = 102,
-    SourceInvalidAddress = 103,
-    SourceRemoteServerNotResponding = 104,
-    SourceRemoteServerProtocolError = 105,
-    SourceFileIoError = 106,
-    SourceFileFormatError = 107,
-};
-
 // The engine's root: the sources, the open devices, the settings store. Devices are addressed by id;
 // a closed device stays in memory (inert) until the root goes, so that a stale address is harmless.
 class Engine
@@ -60,6 +48,9 @@ public:
 
     SettingsStore& Store() { return _store; }
 
+    // Where a rescan asks for servers on the local network, and how long it listens.
+    void SetDiscovery(std::uint16_t port, int windowMs);
+
     bool AudioMasterMute() const { return _audioMaster->mute; }
     void SetAudioMasterMute(bool mute) { _audioMaster->mute = mute; }
     std::uint32_t AudioMasterGain() const { return _audioMaster->gainPercent; }
@@ -68,7 +59,9 @@ public:
     std::uint32_t AudioBufferMs() const { return _audioMaster->BufferMs(); }
 
 private:
-    std::shared_ptr<DeviceList> BuildDeviceList() const;
+    std::shared_ptr<DeviceList> BuildDeviceList(bool discover) const;
+    bool DiscoveryEnabled() const;
+    OpenResult OpenNetworkDevice(std::int32_t deviceType, const std::string& id, std::uint64_t& outId);
 
     EventDispatcher _dispatcher; // first in, last out: devices purge it while they close
     SettingsStore _store;
@@ -79,6 +72,8 @@ private:
     std::map<std::uint64_t, TestSignalSource::Tuner> _dualTuners;
     std::shared_ptr<DeviceList> _deviceList;
     std::shared_ptr<AudioMaster> _audioMaster = std::make_shared<AudioMaster>();
+    std::atomic<std::uint16_t> _discoveryPort;
+    std::atomic<int> _discoveryWindowMs{400};
 };
 
 } // namespace tessaro

@@ -1,129 +1,90 @@
 #include "tessaro/server/HeadlessServer.h"
 
 #include "tessaro/core/Errors.h"
+#include "tessaro/core/Sha256.h"
+#include "tessaro/server/NetworkServer.h"
 
-#include <arpa/inet.h>
 #include <atomic>
-#include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
+#include <iostream>
 #include <unistd.h>
 
 namespace tessaro {
 
 namespace {
 
-constexpr std::size_t MaxLine = 256;
-constexpr int IdleSeconds = 60;
-
 std::atomic<bool> stopSignalled{false};
+std::atomic<int> stopWakeFd{-1};
 
 void OnStopSignal(int)
 {
     stopSignalled = true;
+    const int fd = stopWakeFd.load();
+    if (fd >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = write(fd, &one, sizeof one);
+    }
 }
 
-bool ParseNumber(const std::string& text, long min, long max, long& value)
+bool AddUser(const ServerOptions& options)
 {
-    if (text.empty() || text.size() > 9)
+    UserAccounts accounts;
+    std::string why;
+    if (!UserAccounts::Load(options.accountsPath, true, accounts, why)) {
+        ReportError(ErrorKind::IO, "Cannot read the account file " + why);
         return false;
-    long v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        v = v * 10 + (c - '0');
     }
-    if (v < min || v > max)
+    std::string password;
+    if (isatty(STDIN_FILENO))
+        std::fprintf(stderr, "Password for %s: ", options.addUser.c_str());
+    std::getline(std::cin, password);
+    while (!password.empty() && (password.back() == '\r' || password.back() == '\n'))
+        password.pop_back();
+    if (password.empty()) {
+        ReportError(ErrorKind::Argument, "No password on standard input", "args");
         return false;
-    value = v;
+    }
+    Digest256 digest{};
+    DigestFromHex(Sha256Hex(password), digest);
+    accounts.Set(options.addUser, digest);
+    if (!accounts.Save(options.accountsPath, why)) {
+        ReportError(ErrorKind::IO, "Cannot write the account file " + options.accountsPath + ": " + why);
+        return false;
+    }
+    std::printf("Stored user %s in %s\n", options.addUser.c_str(), options.accountsPath.c_str());
     return true;
 }
 
-void SendAll(int fd, const std::string& text)
-{
-    std::size_t sent = 0;
-    while (sent < text.size()) {
-        const ssize_t n = send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        sent += static_cast<std::size_t>(n);
-    }
-}
-
-struct Client
-{
-    int fd;
-    std::string pending;
-    std::chrono::steady_clock::time_point lastSeen;
-};
-
 } // namespace
 
-bool HeadlessServer::Execute(const std::vector<std::string>& args, const std::string& buildHash,
-                             const DeviceLister& lister)
+bool HeadlessServer::Execute(const std::vector<std::string>& args)
 {
-    long port = 50000, maxClients = 4, duration = -1;
-    std::string bind = "127.0.0.1";
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](const char* name) -> const char* {
-            const std::size_t n = std::strlen(name);
-            return arg.compare(0, n, name) == 0 ? arg.c_str() + n : nullptr;
-        };
-        if (i == 0 && arg == "--server")
-            continue;
-        if (arg == "--help") {
-            std::printf("Options: --port=N --bind=ADDRESS --max-clients=N --duration=SECONDS\n");
-            return true;
-        }
-        if (const char* v = value("--port=")) {
-            if (!ParseNumber(v, 1, 65535, port)) {
-                ReportError(ErrorKind::Argument, "Invalid port: " + arg, "args");
-                return false;
-            }
-        } else if (const char* v = value("--max-clients=")) {
-            if (!ParseNumber(v, 1, 16, maxClients)) {
-                ReportError(ErrorKind::Argument, "Invalid client count: " + arg, "args");
-                return false;
-            }
-        } else if (const char* v = value("--duration=")) {
-            if (!ParseNumber(v, 0, 86400 * 365, duration)) {
-                ReportError(ErrorKind::Argument, "Invalid duration: " + arg, "args");
-                return false;
-            }
-        } else if (const char* v = value("--bind=")) {
-            bind = v;
-        } else {
-            ReportError(ErrorKind::Argument, "Unknown server option: " + arg, "args");
-            return false;
-        }
-    }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    if (inet_pton(AF_INET, bind.c_str(), &address.sin_addr) != 1) {
-        ReportError(ErrorKind::Argument, "Invalid bind address: " + bind, "args");
+    ServerOptions options;
+    std::string why;
+    if (!ParseServerOptions(args, options, why)) {
+        ReportError(ErrorKind::Argument, why, "args");
         return false;
     }
-    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int yes = 1;
-    if (listener < 0 || setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) != 0 ||
-        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 8) != 0) {
-        const std::string why = std::strerror(errno);
-        if (listener >= 0)
-            close(listener);
-        ReportError(ErrorKind::IO, "Cannot listen on " + bind + ":" + std::to_string(port) + ": " + why);
+    if (options.help) {
+        std::printf("%s", ServerUsage());
+        return true;
+    }
+    if (!options.addUser.empty())
+        return AddUser(options);
+    UserAccounts accounts;
+    if (!options.accountsPath.empty() && !UserAccounts::Load(options.accountsPath, false, accounts, why)) {
+        ReportError(ErrorKind::IO, "Cannot read the account file " + why);
         return false;
     }
 
+    NetworkServer server(options, accounts);
+    if (!server.Open(why)) {
+        ReportError(ErrorKind::IO, why);
+        return false;
+    }
     stopSignalled = false;
+    stopWakeFd = server.Wake().Fd();
     struct sigaction action
     {
     }, oldInt{}, oldTerm{};
@@ -132,77 +93,17 @@ bool HeadlessServer::Execute(const std::vector<std::string>& args, const std::st
     sigaction(SIGINT, &action, &oldInt);
     sigaction(SIGTERM, &action, &oldTerm);
 
-    const auto started = std::chrono::steady_clock::now();
-    std::vector<Client> clients;
-    const std::string greeting = "TESSARO " + buildHash + "\n";
-    while (!stopSignalled) {
-        const auto now = std::chrono::steady_clock::now();
-        if (duration >= 0 && now - started >= std::chrono::seconds(duration))
-            break;
-        std::vector<pollfd> fds{{listener, POLLIN, 0}};
-        for (const Client& c : clients)
-            fds.push_back({c.fd, POLLIN, 0});
-        if (poll(fds.data(), fds.size(), 100) < 0 && errno != EINTR)
-            break;
-        for (std::size_t i = clients.size(); i-- > 0;) {
-            Client& client = clients[i];
-            bool drop = now - client.lastSeen > std::chrono::seconds(IdleSeconds);
-            if (!drop && (fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR))) {
-                char buffer[512];
-                const ssize_t n = recv(client.fd, buffer, sizeof buffer, 0);
-                drop = n <= 0;
-                if (n > 0) {
-                    client.lastSeen = now;
-                    client.pending.append(buffer, static_cast<std::size_t>(n));
-                }
-                std::size_t eol;
-                while (!drop && (eol = client.pending.find('\n')) != std::string::npos) {
-                    std::string line = client.pending.substr(0, eol);
-                    client.pending.erase(0, eol + 1);
-                    if (!line.empty() && line.back() == '\r')
-                        line.pop_back();
-                    if (line == "PING") {
-                        SendAll(client.fd, "PONG\n");
-                    } else if (line == "LIST") {
-                        std::string reply;
-                        for (const std::string& entry : lister())
-                            reply += "DEVICE " + entry + "\n";
-                        SendAll(client.fd, reply + "END\n");
-                    } else if (line == "QUIT") {
-                        SendAll(client.fd, "BYE\n");
-                        drop = true;
-                    } else {
-                        SendAll(client.fd, "ERROR unknown command\n");
-                    }
-                }
-                if (client.pending.size() > MaxLine) {
-                    SendAll(client.fd, "ERROR line too long\n");
-                    drop = true;
-                }
-            }
-            if (drop) {
-                close(client.fd);
-                clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
-            }
-        }
-        if (fds[0].revents & POLLIN) {
-            const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0) {
-                if (clients.size() >= static_cast<std::size_t>(maxClients)) {
-                    SendAll(fd, "BUSY\n");
-                    close(fd);
-                } else {
-                    SendAll(fd, greeting);
-                    clients.push_back({fd, {}, now});
-                }
-            }
-        }
-    }
-    for (const Client& c : clients)
-        close(c.fd);
-    close(listener);
+    std::printf("Serving on %s:%u%s\n", options.bind.c_str(), static_cast<unsigned>(server.Port()),
+                accounts.Empty() ? " (no sign-in)" : "");
+    std::fflush(stdout);
+    std::optional<NetworkServer::Clock::time_point> until;
+    if (options.durationSeconds >= 0)
+        until = NetworkServer::Clock::now() + std::chrono::seconds(options.durationSeconds);
+    server.Run(&stopSignalled, until);
+
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGTERM, &oldTerm, nullptr);
+    stopWakeFd = -1;
     return true;
 }
 

@@ -68,6 +68,8 @@ TEST_F(EngineBinding, OverlappingRefreshesNeverDisturbAReader)
 {
     Tessaro root;
     root.Start();
+    // Without waiting for servers to answer on the network.
+    root.SetGlobalSettingsConfig(QStringLiteral("{\"DeviceDiscoveryEnabled\": false}"));
     std::atomic<int> walks{0};
     auto worker = [&] {
         for (int i = 0; i < 300; ++i) {

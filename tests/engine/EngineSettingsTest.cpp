@@ -135,13 +135,15 @@ TEST_F(EngineSettings, TheServerListKeepsItsOrderAndJoinsTheDeviceList)
     EXPECT_TRUE(second.nzeph());
     EXPECT_EQ(first.password().size(), 64);
 
+    // Without asking the network: one entry per streaming mode of each configured server.
+    root.SetGlobalSettingsConfig(QStringLiteral("{\"DeviceDiscoveryEnabled\": false}"));
     root.RefreshDeviceList(true);
     TessaroDeviceList devices = root.GetDeviceList();
-    EXPECT_EQ(devices.Count(), 5u);
+    EXPECT_EQ(devices.Count(), 9u);
     // A configured server that nothing answers for: not responding.
     std::uint64_t id = 0;
     EXPECT_EQ(root.OpenDevice(QStringLiteral("SERVER"), TessaroDeviceType::NetworkIqDevice,
-                              QStringLiteral("127.0.0.1:1"), 0, id),
+                              QStringLiteral("host=127.0.0.1;port=1,source=0"), 0, id),
               ITessaroDevice::OpenResult::SourceRemoteServerNotResponding);
     EXPECT_EQ(id, 0u);
 
@@ -162,45 +164,35 @@ TEST_F(EngineSettings, AnUnreadableServerListIsKeptAsideAndReadsAsEmpty)
     EXPECT_TRUE(QFileInfo::exists(SettingsFolder() + QStringLiteral("/Servers.json.corrupt")));
 }
 
-TEST_F(EngineSettings, TheHeadlessServerAnswersAndEnds)
+TEST_F(EngineSettings, TheHeadlessServerServesAnotherRootAndEnds)
 {
     Tessaro root;
     root.Start();
     const int port = 41000 + static_cast<int>(getpid() % 1000);
     TessaroStringList args;
-    for (const QString& arg :
-         {QStringLiteral("--server"), QStringLiteral("--port=%1").arg(port), QStringLiteral("--duration=3")})
+    for (const QString& arg : {QStringLiteral("--server"), QStringLiteral("--port=%1").arg(port),
+                               QStringLiteral("--discovery-port=0"), QStringLiteral("--duration=3")})
         args.AddLast(arg);
     std::thread server([&] { root.GetServerManager().Execute(args); });
-    int fd = -1;
-    for (int i = 0; i < 50 && fd < 0; ++i) {
-        fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            close(fd);
-            fd = -1;
+
+    // A second root opens the served Test Signal Receiver as a network receiver.
+    Tessaro client;
+    std::uint64_t id = 0;
+    const QString address = QStringLiteral("host=127.0.0.1;port=%1,source=0").arg(port);
+    auto result = ITessaroDevice::OpenResult::SourceRemoteServerNotResponding;
+    for (int i = 0; i < 100 && result == ITessaroDevice::OpenResult::SourceRemoteServerNotResponding; ++i) {
+        result =
+            client.OpenDevice(QStringLiteral("NETWORK-ZEPH"), TessaroDeviceType::NetworkAudioDevice, address, 0, id);
+        if (result != ITessaroDevice::OpenResult::NoFailure)
             std::this_thread::sleep_for(50ms);
-        }
     }
-    ASSERT_GE(fd, 0);
-    timeval timeout{2, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    std::string reply;
-    auto readUntil = [&](const char* end) {
-        char buffer[512];
-        ssize_t n;
-        while (reply.find(end) == std::string::npos && (n = recv(fd, buffer, sizeof buffer, 0)) > 0)
-            reply.append(buffer, static_cast<std::size_t>(n));
-    };
-    readUntil("\n");
-    EXPECT_EQ(reply.rfind("TESSARO ", 0), 0u) << reply;
-    send(fd, "LIST\n", 5, 0);
-    readUntil("END\n");
-    EXPECT_NE(reply.find("DEVICE TEST\tTest Signal Receiver\n"), std::string::npos) << reply;
-    close(fd);
+    ASSERT_EQ(result, ITessaroDevice::OpenResult::NoFailure);
+    EXPECT_NE(id, 0u);
+    ITessaroDevice device = client.GetDevice(id);
+    EXPECT_TRUE(device.GetHaveExclusiveControl());
+    EXPECT_TRUE(device.GetSupportsNetworkStatistics());
+    EXPECT_EQ(device.GetDeviceCenterFrequency(), 7'100'000u);
+    client.CloseDevice(id);
     server.join();
 
     TessaroStringList bad;

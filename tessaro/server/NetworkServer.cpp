@@ -1,0 +1,640 @@
+#include "tessaro/server/NetworkServer.h"
+
+#include "tessaro/file/WavIqFile.h"
+#include "tessaro/protocol/Authentication.h"
+#include "tessaro/protocol/Discovery.h"
+#include "tessaro/protocol/Messages.h"
+#include "tessaro/server/HostLink.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace tessaro {
+
+using namespace protocol;
+
+namespace {
+
+constexpr auto SilenceLimit = std::chrono::seconds(30);
+constexpr std::size_t ReadBudget = 256 * 1024; // per client and turn, so that no client starves the others
+
+bool IsLoopback(const std::string& address)
+{
+    in_addr a{};
+    return inet_pton(AF_INET, address.c_str(), &a) == 1 && (ntohl(a.s_addr) >> 24) == 127;
+}
+
+std::string PeerName(const sockaddr_storage& address)
+{
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&address)->sin_addr, text, sizeof text);
+    return text;
+}
+
+OpenResult ModeRefusal(std::int32_t deviceType)
+{
+    switch (deviceType) {
+    case 2:
+        return OpenResult::FullIqStreamingDisabled;
+    case 4:
+        return OpenResult::ChannelIqStreamingDisabled;
+    default:
+        return OpenResult::AudioModeStreamingDisabled;
+    }
+}
+
+} // namespace
+
+void ApplyRequestedState(Device& device, const DeviceState& wanted)
+{
+    const DeviceState current = device.State();
+    if (wanted.sampleRate != current.sampleRate)
+        device.SetSampleRate(wanted.sampleRate);
+    if (wanted.centerFrequency != current.centerFrequency)
+        device.SetCenterFrequency(wanted.centerFrequency);
+    if (wanted.ppmCorrection != current.ppmCorrection)
+        device.SetPpmCorrection(wanted.ppmCorrection);
+    if (wanted.antennaInput != current.antennaInput)
+        device.SetAntennaInput(wanted.antennaInput);
+    if (wanted.lnaState != current.lnaState)
+        device.SetLnaState(wanted.lnaState);
+    if (wanted.setPoint != current.setPoint)
+        device.SetSetPoint(wanted.setPoint);
+    if (wanted.ifGainReduction != current.ifGainReduction)
+        device.SetIfGainReduction(wanted.ifGainReduction);
+    if (wanted.agcEnable != current.agcEnable)
+        device.SetAgcEnable(wanted.agcEnable);
+    if (wanted.hdrMode != current.hdrMode)
+        device.SetHdrEnable(wanted.hdrMode);
+    if (wanted.diversity != current.diversity)
+        device.SetDiversityEnable(wanted.diversity);
+    const DeviceCapabilities& can = device.Capabilities();
+    device.UpdateState([&](DeviceState& s) {
+        s.ifAgcAttack = wanted.ifAgcAttack;
+        s.ifAgcDecay = wanted.ifAgcDecay;
+        s.ifAgcDecayDelay = wanted.ifAgcDecayDelay;
+        s.ifAgcDecayThreshold = wanted.ifAgcDecayThreshold;
+        s.diversityAmplitude = wanted.diversityAmplitude;
+        s.diversityPhase = wanted.diversityPhase;
+        s.repeat = wanted.repeat;
+        s.widebandNoiseBlanker = wanted.widebandNoiseBlanker;
+        s.widebandNoiseBlankerThreshold = wanted.widebandNoiseBlankerThreshold;
+        // Options the source lacks stay off.
+        s.rfNotch = wanted.rfNotch && can.rfNotch;
+        s.dabNotch = wanted.dabNotch && can.dabNotch;
+        s.biasT = wanted.biasT && can.biasT;
+        s.refClkOutput = wanted.refClkOutput && can.refClkOutput;
+    });
+}
+
+NetworkServer::NetworkServer(ServerOptions options, UserAccounts accounts)
+    : _options(std::move(options)), _accounts(std::move(accounts))
+{}
+
+NetworkServer::~NetworkServer()
+{
+    for (auto& session : _sessions)
+        Detach(*session);
+    _sessions.clear();
+    _sources.clear();
+}
+
+bool NetworkServer::Open(std::string& why)
+{
+    _name = _options.name;
+    if (_name.empty()) {
+        char host[256] = {};
+        _name = gethostname(host, sizeof host - 1) == 0 && host[0] ? host : "Orvanta";
+    }
+    const Digest256 random = RandomNonce();
+    std::memcpy(&_instance, random.data(), sizeof _instance);
+    _sources.clear();
+    _sources.push_back(std::make_unique<ServedSource>(std::string(), _dispatcher));
+    for (const std::string& path : _options.iqFiles) {
+        std::unique_ptr<WavIqFile> file;
+        std::string reason;
+        if (WavIqFile::Open(path, file, reason) != WavIqFile::OpenStatus::Ok) {
+            why = "Cannot serve the IQ file " + path + ": " + reason;
+            return false;
+        }
+        _sources.push_back(std::make_unique<ServedSource>(path, _dispatcher));
+    }
+
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(_options.port);
+    inet_pton(AF_INET, _options.bind.c_str(), &address.sin_addr);
+    FileDescriptor listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    const int yes = 1;
+    if (!listener.Valid() || setsockopt(listener.Get(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) != 0 ||
+        bind(listener.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener.Get(), 16) != 0) {
+        why = "Cannot listen on " + _options.bind + ":" + std::to_string(_options.port) + ": " + std::strerror(errno);
+        return false;
+    }
+    socklen_t length = sizeof address;
+    getsockname(listener.Get(), reinterpret_cast<sockaddr*>(&address), &length);
+    _port = ntohs(address.sin_port);
+    _listener = std::move(listener);
+
+    if (_options.discoveryPort != 0) {
+        // A server that only this machine reaches answers only this machine's queries.
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_port = htons(_options.discoveryPort);
+        local.sin_addr.s_addr = htonl(INADDR_ANY);
+        if (IsLoopback(_options.bind))
+            inet_pton(AF_INET, _options.bind.c_str(), &local.sin_addr);
+        FileDescriptor udp(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        if (!udp.Valid() || setsockopt(udp.Get(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) != 0 ||
+            setsockopt(udp.Get(), SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes) != 0 ||
+            bind(udp.Get(), reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+            why = "Cannot answer discovery on UDP port " + std::to_string(_options.discoveryPort) + ": " +
+                  std::strerror(errno);
+            return false;
+        }
+        _discovery = std::move(udp);
+        _discoveryPort = _options.discoveryPort;
+    }
+    if (_options.firmwareEndpoint && !_firmware.Open(_options.bind, _options.firmwarePort, why))
+        return false;
+    return true;
+}
+
+void NetworkServer::Stop()
+{
+    _stopRequested = true;
+    _wake.Signal();
+}
+
+std::size_t NetworkServer::ActiveSessions() const
+{
+    return static_cast<std::size_t>(std::count_if(_sessions.begin(), _sessions.end(), [](const auto& s) {
+        return s->phase != ClientSession::Phase::Closing && !s->Gone();
+    }));
+}
+
+void NetworkServer::Run(const std::atomic<bool>* stopFlag, std::optional<Clock::time_point> until)
+{
+    std::vector<pollfd> fds;
+    auto lastSecond = Clock::now();
+    while (!_stopRequested && !(stopFlag && *stopFlag)) {
+        auto now = Clock::now();
+        if (until && now >= *until)
+            break;
+        fds.clear();
+        fds.push_back({_wake.Fd(), POLLIN, 0});
+        fds.push_back({_listener.Get(), POLLIN, 0});
+        const std::size_t discoveryAt = fds.size();
+        fds.push_back({_discovery.Get(), static_cast<short>(_discovery.Valid() ? POLLIN : 0), 0});
+        const std::size_t firmwareAt = fds.size();
+        _firmware.AddPolls(fds);
+        const std::size_t sessionsAt = fds.size();
+        const std::size_t polledSessions = _sessions.size();
+        for (const auto& session : _sessions) {
+            short events = POLLIN;
+            if (!session->Queue().Empty())
+                events |= POLLOUT;
+            fds.push_back({session->Fd(), events, 0});
+        }
+        if (poll(fds.data(), fds.size(), 50) < 0 && errno != EINTR)
+            break;
+        now = Clock::now();
+        if (fds[0].revents & POLLIN)
+            _wake.Drain();
+        if (fds[discoveryAt].revents & POLLIN)
+            AnswerDiscovery();
+        _firmware.OnPolled(fds.data() + firmwareAt);
+        for (std::size_t i = 0; i < polledSessions; ++i) {
+            ClientSession& session = *_sessions[i];
+            if (!session.Gone() && (fds[sessionsAt + i].revents & (POLLIN | POLLHUP | POLLERR)))
+                ReadFrom(session, now);
+        }
+        for (auto& session : _sessions) {
+            if (session->Gone() || session->Queue().Empty())
+                continue;
+            if (session->Queue().Flush(session->Fd()) == SendQueue::FlushResult::Failed)
+                Lose(*session);
+        }
+        if (fds[1].revents & POLLIN)
+            Accept(now);
+        const bool second = now - lastSecond >= std::chrono::seconds(1);
+        if (second)
+            lastSecond = now;
+        Tick(now, second);
+        std::erase_if(_sessions, [](const auto& session) { return session->Gone(); });
+    }
+    for (auto& session : _sessions)
+        Detach(*session);
+    _sessions.clear();
+    _firmware.Close();
+    _listener.Reset();
+    _discovery.Reset();
+}
+
+void NetworkServer::Accept(Clock::time_point now)
+{
+    for (int accepted = 0; accepted < 16; ++accepted) {
+        sockaddr_storage from{};
+        socklen_t length = sizeof from;
+        FileDescriptor fd(
+            accept4(_listener.Get(), reinterpret_cast<sockaddr*>(&from), &length, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (!fd.Valid())
+            return;
+        const int yes = 1;
+        setsockopt(fd.Get(), IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        const bool full = ActiveSessions() >= static_cast<std::size_t>(_options.maxClients);
+        auto session = std::make_unique<ClientSession>(std::move(fd), PeerName(from), _options.sendQueueLimit, _wake);
+        if (full) {
+            Refuse(*session, OpenResult::MaximumNumberOfClientsExceeded, now);
+        } else {
+            session->nonce = RandomNonce();
+            ServerHello hello;
+            hello.nonce = session->nonce;
+            hello.name = _name;
+            hello.modes = _options.modes;
+            hello.authenticationRequired = !_accounts.Empty();
+            session->Send(Encode(hello));
+        }
+        _sessions.push_back(std::move(session));
+    }
+}
+
+void NetworkServer::ReadFrom(ClientSession& session, Clock::time_point now)
+{
+    std::uint8_t buffer[65536];
+    std::size_t taken = 0;
+    while (taken < ReadBudget && !session.Gone()) {
+        const ssize_t n = recv(session.Fd(), buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            return;
+        if (n <= 0)
+            return Lose(session);
+        taken += static_cast<std::size_t>(n);
+        if (session.phase == ClientSession::Phase::Closing)
+            continue;
+        session.lastHeard = now;
+        FrameParser& parser = session.Parser();
+        parser.Feed(buffer, static_cast<std::size_t>(n));
+        Frame frame;
+        bool whole = false;
+        while (session.phase != ClientSession::Phase::Closing && !session.Gone() && parser.Next(frame)) {
+            whole = true;
+            OnFrame(session, frame, now);
+        }
+        if (parser.Failed())
+            return Lose(session);
+        // The clock of a frame's arrival starts with its first byte.
+        if (parser.Buffered() == 0)
+            session.partialSince.reset();
+        else if (whole || !session.partialSince)
+            session.partialSince = now;
+    }
+}
+
+void NetworkServer::OnFrame(ClientSession& session, const Frame& frame, Clock::time_point now)
+{
+    if (session.phase == ClientSession::Phase::Greeting) {
+        if (frame.type != FrameType::Open)
+            return Lose(session);
+        return OnOpen(session, frame, now);
+    }
+    if (frame.type == FrameType::Ping) {
+        Ping ping;
+        if (!Decode(frame, ping))
+            return Lose(session);
+        Pong pong;
+        pong.time = ping.time;
+        return session.Send(Encode(pong));
+    }
+    session.lastActivity = now;
+    // A message that does not read, or does not belong here, ends the session.
+    if (!OnMessage(session, frame))
+        Lose(session);
+}
+
+void NetworkServer::OnOpen(ClientSession& session, const Frame& frame, Clock::time_point now)
+{
+    protocol::Open open;
+    if (!Decode(frame, open))
+        return Lose(session);
+    if (open.version != ProtocolVersion)
+        return Refuse(session, OpenResult::SourceRemoteServerProtocolError, now);
+    if (open.source >= _sources.size())
+        return Refuse(session, OpenResult::SourceInvalidAddress, now);
+    if (!_accounts.Empty()) {
+        if (open.user.empty())
+            return Refuse(session, OpenResult::SourceAuthenticationRequired, now);
+        Digest256 digest{}, given{};
+        const bool known = _accounts.Find(open.user, digest);
+        // Worked out for an unknown user too, so that the answer takes as long.
+        const Digest256 expected = AuthenticationProof(digest, session.nonce, open.deviceType, open.source, open.user);
+        const bool answered = open.proof.size() == given.size();
+        if (answered)
+            std::copy(open.proof.begin(), open.proof.end(), given.begin());
+        if (!SameDigest(given, expected) || !known || !answered)
+            return Refuse(session, OpenResult::SourceAuthenticationFailure, now);
+    }
+    if (!(_options.modes & ModeBit(open.deviceType)))
+        return Refuse(session, ModeRefusal(open.deviceType), now);
+    ServedSource& source = *_sources[open.source];
+    std::string why;
+    Device* device = source.Acquire(why);
+    if (!device)
+        return Refuse(session, source.IsFile() ? OpenResult::SourceFileIoError : OpenResult::SourceError, now);
+    session.source = &source;
+    session.deviceType = open.deviceType;
+    session.phase = ClientSession::Phase::Open;
+    session.opened = now;
+    session.lastActivity = now;
+    source.Join(&session);
+    Opened opened;
+    opened.sourceName = source.Name();
+    opened.capabilities = device->Capabilities();
+    opened.state = device->State();
+    opened.limits = source.Limits(opened.state);
+    opened.control = source.Controller() == &session;
+    session.Send(Encode(opened));
+    SendRemoteInfo(source);
+}
+
+bool NetworkServer::OnMessage(ClientSession& session, const Frame& frame)
+{
+    ServedSource& source = *session.source;
+    Device* device = source.GetDevice();
+    if (!device)
+        return false;
+    const bool control = source.Controller() == &session;
+    const bool receivers = session.deviceType != 2;
+    switch (frame.type) {
+    case FrameType::Stream: {
+        Stream stream;
+        if (!Decode(frame, stream))
+            return false;
+        session.streaming = stream.on;
+        source.UpdateStreaming();
+        return true;
+    }
+    case FrameType::SetState: {
+        SetState message;
+        if (!Decode(frame, message))
+            return false;
+        session.lastSequence = message.sequence;
+        if (!control) {
+            // Refused: the client takes the settings back from what it is told.
+            SendState(session);
+            return true;
+        }
+        ApplyRequestedState(*device, message.state);
+        for (ClientSession* member : source.Members())
+            SendState(*member);
+        return true;
+    }
+    case FrameType::Display: {
+        Display display;
+        if (!Decode(frame, display))
+            return false;
+        if (control) {
+            const DeviceCapabilities& can = device->Capabilities();
+            device->Display().SetFftSize(display.fftSize);
+            device->Display().SetRate(std::clamp(display.rowsPerSecond, can.displayFftRateMin, can.displayFftRateMax));
+            device->Display().SetWindow(display.window);
+        }
+        return true;
+    }
+    case FrameType::ReceiverAdd: {
+        ReceiverAdd add;
+        if (!Decode(frame, add))
+            return false;
+        if (!receivers || session.receivers.count(add.receiver) ||
+            session.receivers.size() >= ClientSession::MaxReceivers)
+            return true;
+        ClientSession::RemoteReceiver& remote = session.receivers[add.receiver];
+        remote.serverId = source.TakeReceiver();
+        session.Connect(add.receiver, remote);
+        return true;
+    }
+    case FrameType::ReceiverRemove: {
+        ReceiverRemove remove;
+        if (!Decode(frame, remove))
+            return false;
+        session.ReleaseReceiver(remove.receiver);
+        return true;
+    }
+    case FrameType::ReceiverUpdate: {
+        ReceiverUpdate update;
+        if (!Decode(frame, update))
+            return false;
+        const auto found = session.receivers.find(update.receiver);
+        auto receiver = found != session.receivers.end() ? device->FindReceiver(found->second.serverId) : nullptr;
+        if (!receiver)
+            return true;
+        // Nothing of a client's receiver plays on the server's own outputs.
+        update.settings.audioOutputDevice = -1;
+        receiver->Update([&](ReceiverSettings& s) { s = update.settings; });
+        if (update.started && !receiver->Started())
+            device->StartReceiver(receiver->Id());
+        else if (!update.started && receiver->Started())
+            device->StopReceiver(receiver->Id());
+        return true;
+    }
+    case FrameType::Seek: {
+        protocol::Seek seek;
+        if (!Decode(frame, seek))
+            return false;
+        QueryReply reply;
+        reply.token = seek.token;
+        reply.value = control && device->SetSeek(seek.seconds) ? 1 : 0;
+        session.Send(Encode(reply));
+        return true;
+    }
+    case FrameType::Query: {
+        Query query;
+        if (!Decode(frame, query))
+            return false;
+        QueryReply reply;
+        reply.token = query.token;
+        switch (static_cast<QueryKind>(query.kind)) {
+        case QueryKind::AntennaMax:
+            reply.value = device->AntennaMax(query.frequency);
+            break;
+        case QueryKind::LnaStateMax:
+            reply.value = device->LnaStateMax(query.frequency);
+            break;
+        case QueryKind::SetPointMin:
+            reply.value = device->SetPointMin(query.sampleRate);
+            break;
+        case QueryKind::SetPointMax:
+            reply.value = device->SetPointMax();
+            break;
+        case QueryKind::AcceptsSampleRate:
+            reply.value = device->Source().AcceptsSampleRate(query.sampleRate) ? 1 : 0;
+            break;
+        case QueryKind::AcceptsCenterFrequency:
+            reply.value = device->Source().AcceptsCenterFrequency(query.frequency) ? 1 : 0;
+            break;
+        }
+        session.Send(Encode(reply));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void NetworkServer::SendState(ClientSession& session)
+{
+    Device* device = session.source ? session.source->GetDevice() : nullptr;
+    if (!device)
+        return;
+    State state;
+    state.ack = session.lastSequence;
+    state.state = device->State();
+    state.limits = session.source->Limits(state.state);
+    session.Send(Encode(state));
+}
+
+void NetworkServer::SendRemoteInfo(ServedSource& source)
+{
+    for (ClientSession* member : source.Members()) {
+        const HostLink link = LinkOf(member->Fd());
+        RemoteInfo info;
+        info.users = static_cast<std::uint32_t>(source.Members().size());
+        info.queuePosition = source.QueuePosition(member);
+        info.linkSpeed = link.speedMbps;
+        info.wifiRssi = link.wifiRssi;
+        member->Send(Encode(info));
+    }
+}
+
+void NetworkServer::Refuse(ClientSession& session, OpenResult result, Clock::time_point now)
+{
+    Refused refused;
+    refused.result = static_cast<std::int32_t>(result);
+    session.Send(Encode(refused));
+    session.Finish(now);
+}
+
+void NetworkServer::Disconnect(ClientSession& session, std::uint32_t reason, Clock::time_point now)
+{
+    Detach(session);
+    session.Queue().DropPending();
+    protocol::Disconnect message;
+    message.reason = reason;
+    session.Send(Encode(message));
+    session.Finish(now);
+}
+
+void NetworkServer::Lose(ClientSession& session)
+{
+    Detach(session);
+    session.Drop();
+}
+
+void NetworkServer::Detach(ClientSession& session)
+{
+    ServedSource* source = session.source;
+    if (!source)
+        return;
+    session.ReleaseReceivers();
+    session.streaming = false;
+    ClientSession* newController = source->Leave(&session);
+    session.source = nullptr;
+    if (newController) {
+        Control control;
+        control.have = true;
+        newController->Send(Encode(control));
+    }
+    if (!source->Members().empty())
+        SendRemoteInfo(*source);
+}
+
+void NetworkServer::Tick(Clock::time_point now, bool second)
+{
+    for (auto& s : _sessions) {
+        ClientSession& session = *s;
+        if (session.Gone())
+            continue;
+        // A sender that dribbles a frame out goes like one that stopped.
+        if (session.phase != ClientSession::Phase::Closing && session.partialSince &&
+            now - *session.partialSince > std::chrono::seconds(_options.frameSeconds)) {
+            Lose(session);
+            continue;
+        }
+        switch (session.phase) {
+        case ClientSession::Phase::Greeting:
+            if (now - session.connected > std::chrono::seconds(_options.frameSeconds))
+                Lose(session);
+            break;
+        case ClientSession::Phase::Open:
+            if (session.Queue().Overflowed())
+                Disconnect(session, 3, now);
+            else if (_options.sessionLimitSeconds > 0 &&
+                     now - session.opened >= std::chrono::seconds(_options.sessionLimitSeconds))
+                Disconnect(session, 2, now);
+            else if (_options.inactivitySeconds > 0 &&
+                     now - session.lastActivity >= std::chrono::seconds(_options.inactivitySeconds))
+                Disconnect(session, 1, now);
+            else if (now - session.lastHeard > SilenceLimit)
+                Lose(session);
+            break;
+        case ClientSession::Phase::Closing:
+            // Read (and dropped) until the client closes, so that the end reaches it whole.
+            if (session.Queue().Empty())
+                session.EndWriting();
+            if (now > session.finishBy)
+                session.Drop();
+            break;
+        }
+    }
+    if (!second)
+        return;
+    for (auto& source : _sources) {
+        if (source->Members().empty())
+            continue;
+        SendRemoteInfo(*source);
+        PlaybackStats stats;
+        if (source->TakePlaybackStats(stats))
+            for (ClientSession* member : source->Members())
+                if (member->streaming)
+                    member->Send(Encode(stats));
+    }
+}
+
+void NetworkServer::AnswerDiscovery()
+{
+    for (int answered = 0; answered < 16; ++answered) {
+        std::uint8_t buffer[MaxDatagram + 1];
+        sockaddr_in from{};
+        socklen_t length = sizeof from;
+        const ssize_t n = recvfrom(_discovery.Get(), buffer, sizeof buffer, MSG_DONTWAIT,
+                                   reinterpret_cast<sockaddr*>(&from), &length);
+        if (n < 0)
+            return;
+        DiscoveryQuery query;
+        if (!ReadQuery(buffer, static_cast<std::size_t>(n), query))
+            continue;
+        Announcement announcement;
+        announcement.token = query.token;
+        announcement.instance = _instance;
+        announcement.port = _port;
+        announcement.name = _name;
+        for (const auto& source : _sources)
+            if (announcement.sources.size() < MaxAnnouncedSources)
+                announcement.sources.push_back({source->Name().substr(0, 64), _options.modes});
+        std::vector<std::uint8_t> datagram;
+        WriteMessage(datagram, announcement);
+        sendto(_discovery.Get(), datagram.data(), datagram.size(), MSG_DONTWAIT,
+               reinterpret_cast<const sockaddr*>(&from), length);
+    }
+}
+
+} // namespace tessaro

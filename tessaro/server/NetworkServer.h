@@ -1,0 +1,85 @@
+#pragma once
+
+#include "tessaro/core/EventDispatcher.h"
+#include "tessaro/core/Records.h"
+#include "tessaro/protocol/Frame.h"
+#include "tessaro/protocol/Socket.h"
+#include "tessaro/server/ClientSession.h"
+#include "tessaro/server/FirmwareEndpoint.h"
+#include "tessaro/server/ServedSource.h"
+#include "tessaro/server/ServerOptions.h"
+#include "tessaro/server/UserAccounts.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessaro {
+
+// The engine's server: serves this machine's sources to other instances over the engine's own
+// protocol. One thread runs it all (accepting, reading, writing, discovery answers, the firmware
+// endpoint, time-outs) without ever waiting for a peer: every socket is non-blocking, every client
+// has a bounded queue of what waits for it, and a client that misbehaves or cannot keep up is
+// dropped while the others go on. Samples, rows and audio are made on the devices' own threads.
+class NetworkServer
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    NetworkServer(ServerOptions options, UserAccounts accounts);
+    ~NetworkServer();
+    NetworkServer(const NetworkServer&) = delete;
+    NetworkServer& operator=(const NetworkServer&) = delete;
+
+    // Checks the sources and opens the sockets; false with `why`.
+    bool Open(std::string& why);
+    std::uint16_t Port() const { return _port; }
+    std::uint16_t DiscoveryPort() const { return _discoveryPort; }
+    std::uint16_t FirmwarePort() const { return _firmware.Port(); }
+    const std::string& Name() const { return _name; }
+
+    // Serves until Stop, `stopFlag` turning true or `until`; then drops every client.
+    void Run(const std::atomic<bool>* stopFlag = nullptr, std::optional<Clock::time_point> until = std::nullopt);
+    // From any thread.
+    void Stop();
+    const protocol::WakeEvent& Wake() const { return _wake; }
+
+private:
+    void Accept(Clock::time_point now);
+    void ReadFrom(ClientSession& session, Clock::time_point now);
+    void OnFrame(ClientSession& session, const protocol::Frame& frame, Clock::time_point now);
+    void OnOpen(ClientSession& session, const protocol::Frame& frame, Clock::time_point now);
+    bool OnMessage(ClientSession& session, const protocol::Frame& frame);
+    void Refuse(ClientSession& session, OpenResult result, Clock::time_point now);
+    void Disconnect(ClientSession& session, std::uint32_t reason, Clock::time_point now);
+    void Detach(ClientSession& session);
+    void Lose(ClientSession& session);
+    void SendState(ClientSession& session);
+    void SendRemoteInfo(ServedSource& source);
+    void Tick(Clock::time_point now, bool second);
+    void AnswerDiscovery();
+    std::size_t ActiveSessions() const;
+
+    ServerOptions _options;
+    UserAccounts _accounts;
+    std::string _name;
+    EventDispatcher _dispatcher; // before the sources: their devices purge it as they close
+    std::vector<std::unique_ptr<ServedSource>> _sources;
+    std::vector<std::unique_ptr<ClientSession>> _sessions;
+    protocol::FileDescriptor _listener;
+    protocol::FileDescriptor _discovery;
+    FirmwareEndpoint _firmware;
+    protocol::WakeEvent _wake;
+    std::atomic<bool> _stopRequested{false};
+    std::uint16_t _port = 0;
+    std::uint16_t _discoveryPort = 0;
+    std::uint64_t _instance = 0;
+};
+
+// Applies the settings a client in control asks for through the device's own checks.
+void ApplyRequestedState(Device& device, const DeviceState& wanted);
+
+} // namespace tessaro

@@ -1,0 +1,142 @@
+#include "LoopbackSupport.h"
+
+#include "tessaro/core/Sha256.h"
+#include "tessaro/protocol/Messages.h"
+#include "tessaro/protocol/Socket.h"
+#include "tessaro/server/HeadlessServer.h"
+
+#include <QFile>
+#include <csignal>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace loopback;
+using namespace tessaro;
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+} // namespace
+
+TEST(HeadlessServer, OptionsThatDoNotReadAreRefusedWithAClearReason)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{"--server", "--port=70000"}, "Invalid port"},
+        {{"--server", "--port=0"}, "Invalid port"},
+        {{"--server", "--max-clients=17"}, "Invalid client count"},
+        {{"--server", "--bind=localhost"}, "Invalid bind address"},
+        {{"--server", "--modes=full-iq,fm"}, "Invalid modes"},
+        {{"--server", "--modes="}, "Invalid modes"},
+        {{"--server", "--inactivity-timeout=-1"}, "Invalid inactivity"},
+        {{"--server", "--add-user=bob"}, "--add-user needs --accounts"},
+        {{"--server", "--verbose"}, "Unknown server option"},
+    };
+    for (const Case& c : cases) {
+        ServerOptions options;
+        std::string why;
+        EXPECT_FALSE(ParseServerOptions(c.args, options, why)) << c.args.back();
+        EXPECT_EQ(why.rfind(c.why, 0), 0u) << why;
+        EXPECT_FALSE(HeadlessServer::Execute(c.args));
+    }
+    ServerOptions options;
+    std::string why;
+    ASSERT_TRUE(ParseServerOptions({"--server", "--port=5000", "--modes=audio,channel-iq", "--iq-file=/a.wav",
+                                    "--firmware-endpoint", "--session-limit=60"},
+                                   options, why));
+    EXPECT_EQ(options.port, 5000);
+    EXPECT_EQ(options.modes, protocol::AudioMode | protocol::ChannelIqMode);
+    EXPECT_EQ(options.iqFiles, std::vector<std::string>{"/a.wav"});
+    EXPECT_TRUE(options.firmwareEndpoint);
+    EXPECT_EQ(options.sessionLimitSeconds, 60);
+}
+
+TEST(HeadlessServer, TheAccountFileHoldsDigestsOnlyAndABrokenOneChangesNothing)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/users.json";
+    UserAccounts accounts;
+    Digest256 digest{};
+    DigestFromHex(Sha256Hex("s3cret pass"), digest);
+    accounts.Set("alice", digest);
+    std::string why;
+    ASSERT_TRUE(accounts.Save(path, why)) << why;
+    struct stat info
+    {
+    };
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    const std::string stored = ReadAll(path);
+    EXPECT_NE(stored.find(Sha256Hex("s3cret pass")), std::string::npos);
+    EXPECT_EQ(stored.find("s3cret"), std::string::npos);
+
+    UserAccounts back;
+    ASSERT_TRUE(UserAccounts::Load(path, false, back, why)) << why;
+    Digest256 found{};
+    EXPECT_TRUE(back.Find("alice", found) && SameDigest(found, digest));
+    EXPECT_FALSE(back.Find("bob", found));
+
+    for (const char* broken : {R"({"Users": [{"Name": "alice"}]})",
+                               R"({"Users": [{"Name": "a", "PasswordSha256": "ab"}]})", "[]", "{\"Users\": ["}) {
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(broken);
+        file.close();
+        EXPECT_FALSE(UserAccounts::Load(path, false, back, why)) << broken;
+        EXPECT_EQ(why.rfind(path, 0), 0u) << why;
+        EXPECT_FALSE(HeadlessServer::Execute({"--server", "--accounts=" + path, "--discovery-port=0"}));
+        EXPECT_EQ(ReadAll(path), broken);
+    }
+    EXPECT_FALSE(HeadlessServer::Execute({"--server", "--accounts=" + path + ".missing", "--discovery-port=0"}));
+}
+
+TEST(HeadlessServer, EndsAtItsDurationAndOnSigtermWhateverItsClientsDo)
+{
+    const int port = 43000 + static_cast<int>(getpid() % 1000);
+    const std::vector<std::string> args = {"--server", "--port=" + std::to_string(port), "--discovery-port=0",
+                                           "--duration=600"};
+    auto served = std::async(std::launch::async, [&] { return HeadlessServer::Execute(args); });
+
+    // A client that opens a full-IQ stream, sends without end and never reads.
+    protocol::FileDescriptor flood;
+    std::string why;
+    ASSERT_TRUE(WaitFor([&] {
+        flood = protocol::ConnectTcp("127.0.0.1", static_cast<std::uint16_t>(port), 1000, why);
+        std::uint8_t hello[protocol::FrameHeaderSize];
+        return flood.Valid() && protocol::ReadFully(flood.Get(), hello, sizeof hello, 5000);
+    }));
+    protocol::Open open;
+    protocol::Stream stream;
+    stream.on = true;
+    for (const auto& frame : {protocol::Encode(open), protocol::Encode(stream)})
+        protocol::WriteFully(flood.Get(), frame.data(), frame.size(), 5000);
+    std::atomic<bool> flooding{true};
+    std::thread sender([&] {
+        protocol::Ping ping;
+        const auto frame = protocol::Encode(ping);
+        while (flooding)
+            if (!protocol::WriteFully(flood.Get(), frame.data(), frame.size(), 100))
+                std::this_thread::sleep_for(1ms);
+    });
+    std::this_thread::sleep_for(500ms);
+    kill(getpid(), SIGTERM);
+    EXPECT_EQ(served.wait_for(20s), std::future_status::ready);
+    flooding = false;
+    sender.join();
+    EXPECT_TRUE(served.get());
+
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(
+        HeadlessServer::Execute({"--server", "--port=" + std::to_string(port), "--discovery-port=0", "--duration=1"}));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 1s);
+}
