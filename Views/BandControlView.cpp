@@ -3,6 +3,7 @@
 #include "Controls/ButtonControl.h"
 #include "Controls/DataContext.h"
 #include "Controls/StyleClass.h"
+#include "Views/PanelParts.h"
 #include "viewmodels/BandControlPropertyNames.h"
 #include "viewmodels/BandControlViewModel.h"
 #include "viewmodels/MainRadioViewModel.h"
@@ -79,8 +80,7 @@ void BandControlView::showEvent(QShowEvent* event)
 
 void BandControlView::Activate()
 {
-    const QWidget* holder = parentWidget();
-    auto* pane = holder != nullptr ? qobject_cast<MainRadioViewModel*>(DataContext::Of(*holder)) : nullptr;
+    MainRadioViewModel* pane = PanelParts::EnclosingPane(*this);
     // The pane made its band buttons when it was bound, so framing done before this first showing is
     // already on them.
     BandControlViewModel* own = pane != nullptr ? pane->BandControl() : nullptr;

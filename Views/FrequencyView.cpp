@@ -3,6 +3,7 @@
 #include "Controls/DataContext.h"
 #include "Controls/PushButtonControl.h"
 #include "Themes/ThemeRegistry.h"
+#include "Views/PanelParts.h"
 #include "viewmodels/FrequencyPropertyNames.h"
 #include "viewmodels/FrequencyViewModel.h"
 #include "viewmodels/MainRadioViewModel.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace F = FrequencyProperty;
 
@@ -85,8 +87,7 @@ void FrequencyView::showEvent(QShowEvent* event)
 
 void FrequencyView::Activate()
 {
-    const QWidget* holder = parentWidget();
-    auto* pane = holder != nullptr ? qobject_cast<MainRadioViewModel*>(DataContext::Of(*holder)) : nullptr;
+    MainRadioViewModel* pane = PanelParts::EnclosingPane(*this);
     FrequencyViewModel* own = pane != nullptr ? pane->Keypad() : nullptr;
     if (own == nullptr || own == _viewModel)
         return;
@@ -104,7 +105,8 @@ void FrequencyView::Bind()
         return QStringLiteral("%1 Hz").arg(QLocale().toString(static_cast<qulonglong>(vm->KeyPadFrequency())));
     });
     for (int i = 0; i < KeyCount; ++i) {
-        _keys[i]->SetButtonCommand((vm->*Keys[i].CommandOf)());
+        const KeySpec& key = Keys[i];
+        _keys[i]->SetButtonCommand(std::invoke(key.CommandOf, vm));
         _bindings.Enabled(_keys[i], vm, F::Started, &FrequencyViewModel::Started);
     }
 }

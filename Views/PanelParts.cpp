@@ -1,10 +1,12 @@
 #include "Views/PanelParts.h"
 
+#include "Controls/DataContext.h"
 #include "Controls/IconFont.h"
 #include "Controls/StyleClass.h"
 #include "Themes/Popup.h"
 #include "Themes/ThemeRegistry.h"
 #include "Themes/ToggleButton.h"
+#include "viewmodels/MainRadioViewModel.h"
 
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -97,6 +99,12 @@ void FillWith(QWidget& widget, const char* brushKey)
     palette.setColor(QPalette::Window, *colour);
     widget.setPalette(palette);
     widget.setAutoFillBackground(true);
+}
+
+MainRadioViewModel* EnclosingPane(const QWidget& view)
+{
+    const QWidget* holder = view.parentWidget();
+    return holder != nullptr ? qobject_cast<MainRadioViewModel*>(DataContext::Of(*holder)) : nullptr;
 }
 
 double Opacity(const QWidget& widget)
