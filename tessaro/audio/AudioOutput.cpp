@@ -69,11 +69,10 @@ void AudioOutput::OpenInBackground(int deviceIndex)
     _stop = false;
     _silent = true;
     _worker = std::thread([this, deviceIndex] {
-        if (OpenDevice(deviceIndex)) {
+        if (OpenDevice(deviceIndex))
             _silent = false;
-            return;
-        }
-        RunPacer();
+        else
+            _writerClocked = true;
     });
 }
 
@@ -98,6 +97,7 @@ void AudioOutput::Close()
     CloseDevice();
     _open = false;
     _silent = true;
+    _writerClocked = false;
     _written = 0;
     _read = 0;
     _refilling = true;
@@ -195,6 +195,10 @@ void AudioOutput::Write(const float* interleaved, std::size_t frames)
 {
     if (frames == 0)
         return;
+    if (_writerClocked.load(std::memory_order_acquire)) {
+        _pulled += frames;
+        return;
+    }
     // Steer the rate by the fill level, except while the buffer is being filled after a start or a
     // dry spell.
     if (!_refilling.load()) {

@@ -18,7 +18,8 @@ namespace tessaro {
 // chain on the device's stream thread and played by a PortAudio output device chosen by its position
 // among the output devices. Without an output device (a headless machine), or when it cannot be
 // opened, a silent sink takes the frames at the same pace in real time, so that everything else
-// behaves the same.
+// behaves the same: opened in the background, it takes them as they are written, the stream's own
+// clock being the only one (nothing to buffer or resample).
 //
 // The stream's clock and the audio clock differ: a small resampler in front of the buffer keeps the
 // buffer near its target fill (within half a percent of the nominal rate); a buffer that runs dry
@@ -95,6 +96,7 @@ private:
     std::mutex _lifeMutex;
     bool _open = false;
     std::atomic<bool> _silent{true};
+    std::atomic<bool> _writerClocked{false}; // the silent sink of OpenInBackground
     int _deviceIndex = -1;
     void* _stream = nullptr;
     bool _paInitialised = false;

@@ -14,6 +14,8 @@ constexpr std::uint64_t HdrMaxCenterFrequency = 2'000'000;
 
 using Clock = std::chrono::steady_clock;
 
+constexpr std::size_t DeliveryPiece = 65536; // samples
+
 } // namespace
 
 Device::Device(std::uint64_t id, std::string identifier, std::unique_ptr<IqSource> source, EventDispatcher& dispatcher)
@@ -384,8 +386,8 @@ void Device::Run()
             discontinuity = true;
             _display.Reset();
         }
-        // Blocks of about 10 ms.
-        const std::size_t wanted = std::clamp<std::size_t>(static_cast<std::size_t>(pacedRate / 100.0), 256, 1 << 20);
+        // One wake-up per block of about 20 ms: no more often than the displays show a row.
+        const std::size_t wanted = std::clamp<std::size_t>(static_cast<std::size_t>(pacedRate / 50.0), 256, 1 << 20);
         buffer.resize(wanted);
         const std::size_t got = _source->Read(buffer.data(), wanted, state);
         if (_source->TakeDiscontinuity()) {
@@ -407,9 +409,13 @@ void Device::Run()
             produced = 0;
             continue;
         }
-        Deliver(buffer.data(), got, state, firstSample, discontinuity);
-        discontinuity = false;
-        firstSample += got;
+        // Handed on in pieces that stay in the cache while every receiver takes its turn.
+        for (std::size_t at = 0; at < got; at += DeliveryPiece) {
+            const std::size_t piece = std::min(DeliveryPiece, got - at);
+            Deliver(buffer.data() + at, piece, state, firstSample, discontinuity);
+            discontinuity = false;
+            firstSample += piece;
+        }
         produced += got;
 
         std::uint32_t total = 0, current = 0;
