@@ -173,3 +173,41 @@ TEST(ReceiverSettings, EverySetterStoresItsValueForTheChain)
     EXPECT_EQ(ENTRY(lib, tessaro_ITessaroDevice_RemoveReceiverNotch)(device, id, notch), 0);
     ENTRY(lib, tessaro_delete_Tessaro)(root);
 }
+
+TEST(ReceiverSettings, NotchIdsOnlyGrowPerReceiver)
+{
+    QTemporaryDir dir;
+    setenv("XDG_CONFIG_HOME", dir.path().toUtf8().constData(), 1);
+    Library lib;
+    ASSERT_TRUE(lib.Loaded());
+    void* root = ENTRY(lib, tessaro_new_Tessaro)();
+    std::uint64_t deviceId = 0;
+    ASSERT_EQ(ENTRY(lib, tessaro_Tessaro_OpenDevice)(root, "TEST", 1, "test-signal-0", 0, &deviceId), 0);
+    void* device = ENTRY(lib, tessaro_Tessaro_GetDevice)(root, deviceId);
+    std::uint64_t first = 0, second = 0;
+    ASSERT_EQ(ENTRY(lib, tessaro_ITessaroDevice_AddReceiver)(device, &first), 1);
+    ASSERT_EQ(ENTRY(lib, tessaro_ITessaroDevice_AddReceiver)(device, &second), 1);
+    const auto add = [&](std::uint64_t receiver) {
+        std::uint32_t notch = 0;
+        EXPECT_EQ(ENTRY(lib, tessaro_ITessaroDevice_AddReceiverNotch)(device, receiver, &notch, 100, 500), 1);
+        return notch;
+    };
+    const auto remove = [&](std::uint64_t receiver, std::uint32_t notch) {
+        return ENTRY(lib, tessaro_ITessaroDevice_RemoveReceiverNotch)(device, receiver, notch);
+    };
+    const std::uint32_t a = add(first), b = add(first);
+    EXPECT_LT(a, b);
+    // The highest goes, then every one: a new notch gets an id never handed out before.
+    EXPECT_EQ(remove(first, b), 1);
+    const std::uint32_t c = add(first);
+    EXPECT_GT(c, b);
+    EXPECT_EQ(remove(first, a), 1);
+    EXPECT_EQ(remove(first, c), 1);
+    const std::uint32_t d = add(first);
+    EXPECT_GT(d, c);
+    // A stale id names nothing.
+    EXPECT_EQ(ENTRY(lib, tessaro_ITessaroDevice_SetReceiverNotchOffset)(device, first, b, 10), 0);
+    // Each receiver counts its own.
+    EXPECT_EQ(add(second), a);
+    ENTRY(lib, tessaro_delete_Tessaro)(root);
+}
