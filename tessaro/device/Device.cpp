@@ -40,6 +40,42 @@ DeviceState Device::State() const
     return _state;
 }
 
+std::shared_ptr<IqSource> Device::SourceRef() const
+{
+    std::lock_guard lock(_sourceMutex);
+    return _source;
+}
+
+FrontEnd Device::FrontEndFor(const DeviceState& state) const
+{
+    auto source = SourceRef();
+    return source ? source->FrontEndFor(state) : FrontEnd{};
+}
+
+std::uint8_t Device::AntennaMax(std::uint64_t centerFrequency) const
+{
+    auto source = SourceRef();
+    return source ? source->AntennaMax(centerFrequency) : 0;
+}
+
+std::uint32_t Device::LnaStateMax(std::uint64_t centerFrequency) const
+{
+    auto source = SourceRef();
+    return source ? source->LnaStateMax(centerFrequency) : 0;
+}
+
+std::int32_t Device::SetPointMin(double sampleRate) const
+{
+    auto source = SourceRef();
+    return source ? source->SetPointMin(sampleRate) : 0;
+}
+
+std::int32_t Device::SetPointMax() const
+{
+    auto source = SourceRef();
+    return source ? source->SetPointMax() : 0;
+}
+
 void Device::JoinStream()
 {
     _stopRequested = true;
@@ -92,8 +128,24 @@ void Device::Close()
         _dispatcher.Purge(receiver.get());
     }
     _dispatcher.Purge(this);
-    std::lock_guard lock(_receiversMutex);
-    _removedReceivers.insert(_removedReceivers.end(), receivers.begin(), receivers.end());
+    {
+        std::lock_guard lock(_receiversMutex);
+        _removedReceivers.insert(_removedReceivers.end(), receivers.begin(), receivers.end());
+    }
+    // Nothing runs any more: what streamed goes (the source with its file, the display's buffers and
+    // plans), and so do the program's callback objects.
+    std::shared_ptr<IqSource> source;
+    {
+        std::lock_guard lock(_sourceMutex);
+        source.swap(_source);
+    }
+    source.reset();
+    _display.Release();
+    paramsChanged.Set(nullptr);
+    iq.Set(nullptr);
+    remoteInformation.Set(nullptr);
+    networkStatistics.Set(nullptr);
+    disconnected.Set(nullptr);
 }
 
 bool Device::AddReceiver(std::uint64_t* outId)
@@ -167,7 +219,8 @@ std::vector<std::shared_ptr<Receiver>> Device::Receivers() const
 
 bool Device::SetCenterFrequency(std::uint64_t frequency)
 {
-    if (_closed || !_source->AcceptsCenterFrequency(frequency))
+    auto source = SourceRef();
+    if (_closed || !source || !source->AcceptsCenterFrequency(frequency))
         return false;
     bool hdrDropped = false;
     {
@@ -177,7 +230,7 @@ bool Device::SetCenterFrequency(std::uint64_t frequency)
             _state.hdrMode = false;
             hdrDropped = true;
         }
-        const std::uint32_t lnaMax = _source->LnaStateMax(frequency);
+        const std::uint32_t lnaMax = source->LnaStateMax(frequency);
         _state.lnaState = std::min(_state.lnaState, lnaMax);
     }
     if (hdrDropped) {
@@ -189,7 +242,8 @@ bool Device::SetCenterFrequency(std::uint64_t frequency)
 
 bool Device::SetSampleRate(double rate)
 {
-    if (_closed || !std::isfinite(rate) || !_source->AcceptsSampleRate(rate))
+    auto source = SourceRef();
+    if (_closed || !source || !std::isfinite(rate) || !source->AcceptsSampleRate(rate))
         return false;
     std::lock_guard lock(_stateMutex);
     _state.sampleRate = rate;
@@ -207,10 +261,11 @@ bool Device::SetPpmCorrection(double ppm)
 
 bool Device::SetAntennaInput(std::uint32_t input)
 {
-    if (_closed)
+    auto source = SourceRef();
+    if (_closed || !source)
         return false;
     std::lock_guard lock(_stateMutex);
-    if (input > _source->AntennaMax(_state.centerFrequency))
+    if (input > source->AntennaMax(_state.centerFrequency))
         return false;
     _state.antennaInput = input;
     return true;
@@ -218,11 +273,12 @@ bool Device::SetAntennaInput(std::uint32_t input)
 
 bool Device::SetLnaState(std::uint32_t state)
 {
-    if (_closed)
+    auto source = SourceRef();
+    if (_closed || !source)
         return false;
     {
         std::lock_guard lock(_stateMutex);
-        if (state > _source->LnaStateMax(_state.centerFrequency))
+        if (state > source->LnaStateMax(_state.centerFrequency))
             return false;
         _state.lnaState = state;
     }
@@ -232,10 +288,11 @@ bool Device::SetLnaState(std::uint32_t state)
 
 bool Device::SetSetPoint(std::int32_t setPoint)
 {
-    if (_closed)
+    auto source = SourceRef();
+    if (_closed || !source)
         return false;
     std::lock_guard lock(_stateMutex);
-    if (setPoint < _source->SetPointMin(_state.sampleRate) || setPoint > _source->SetPointMax())
+    if (setPoint < source->SetPointMin(_state.sampleRate) || setPoint > source->SetPointMax())
         return false;
     _state.setPoint = setPoint;
     return true;
@@ -292,9 +349,10 @@ bool Device::SetDiversityEnable(bool enable)
 
 bool Device::SetSeek(std::uint32_t seconds)
 {
-    if (_closed || !_capabilities.streamSeeking)
+    auto source = SourceRef();
+    if (_closed || !source || !_capabilities.streamSeeking)
         return false;
-    if (!_source->Seek(seconds))
+    if (!source->Seek(seconds))
         return false;
     _wake.notify_all();
     return true;
@@ -310,7 +368,7 @@ void Device::ReportParamChanged(ChangedParamType type)
 
 void Device::ReportGain(const std::shared_ptr<Receiver>& only)
 {
-    const FrontEnd frontEnd = _source->FrontEndFor(State());
+    const FrontEnd frontEnd = FrontEndFor(State());
     for (const auto& receiver : only ? std::vector<std::shared_ptr<Receiver>>{only} : Receivers()) {
         if (!receiver->Started())
             continue;
@@ -366,6 +424,9 @@ void Device::Deliver(const std::complex<float>* samples, std::size_t count, cons
 
 void Device::Run()
 {
+    const auto source = SourceRef();
+    if (!source)
+        return;
     std::vector<std::complex<float>> buffer;
     double pacedRate = 0.0;
     std::uint64_t pacedCenter = 0;
@@ -389,18 +450,18 @@ void Device::Run()
         // One wake-up per block of about 20 ms: no more often than the displays show a row.
         const std::size_t wanted = std::clamp<std::size_t>(static_cast<std::size_t>(pacedRate / 50.0), 256, 1 << 20);
         buffer.resize(wanted);
-        const std::size_t got = _source->Read(buffer.data(), wanted, state);
-        if (_source->TakeDiscontinuity()) {
+        const std::size_t got = source->Read(buffer.data(), wanted, state);
+        if (source->TakeDiscontinuity()) {
             discontinuity = true;
             endReported = false;
             lastReportedSecond = ~0u;
             _display.Reset();
         }
         if (got == 0) {
-            if (_source->AtEnd() && !endReported) {
+            if (source->AtEnd() && !endReported) {
                 endReported = true;
                 std::uint32_t total = 0, current = 0;
-                _source->PlaybackStats(total, current);
+                source->PlaybackStats(total, current);
                 DeliverPlaybackStats(total, current, true);
             }
             std::unique_lock lock(_wakeMutex);
@@ -419,7 +480,7 @@ void Device::Run()
         produced += got;
 
         std::uint32_t total = 0, current = 0;
-        if (_source->PlaybackStats(total, current) && current != lastReportedSecond) {
+        if (source->PlaybackStats(total, current) && current != lastReportedSecond) {
             lastReportedSecond = current;
             DeliverPlaybackStats(total, current, false);
         }

@@ -41,7 +41,9 @@ enum class ChangedParamType : std::int32_t {
 
 // One open source with its receivers. The stream thread (between Start and Stop) reads the source
 // paced in real time and hands every block to the started receivers and to the main display.
-// Once Stop, RemoveReceiver or Close has returned, nothing of what they ended runs any more.
+// Once Stop, RemoveReceiver or Close has returned, nothing of what they ended runs any more. Close
+// frees the source, the display and every receiver's chain; what is left is a small inert record
+// whose operations refuse or do nothing, so that a stale address stays harmless.
 class Device
 {
 public:
@@ -56,7 +58,8 @@ public:
     const std::string& Identifier() const { return _identifier; }
     bool Closed() const { return _closed.load(); }
     const DeviceCapabilities& Capabilities() const { return _capabilities; }
-    const IqSource& Source() const { return *_source; }
+    // The levels of the front end for `state` (none once closed).
+    FrontEnd FrontEndFor(const DeviceState& state) const;
 
     bool Start();
     bool Stop();
@@ -102,10 +105,11 @@ public:
         return true;
     }
 
-    std::uint8_t AntennaMax(std::uint64_t centerFrequency) const { return _source->AntennaMax(centerFrequency); }
-    std::uint32_t LnaStateMax(std::uint64_t centerFrequency) const { return _source->LnaStateMax(centerFrequency); }
-    std::int32_t SetPointMin(double sampleRate) const { return _source->SetPointMin(sampleRate); }
-    std::int32_t SetPointMax() const { return _source->SetPointMax(); }
+    // The limits of the source; 0 once closed.
+    std::uint8_t AntennaMax(std::uint64_t centerFrequency) const;
+    std::uint32_t LnaStateMax(std::uint64_t centerFrequency) const;
+    std::int32_t SetPointMin(double sampleRate) const;
+    std::int32_t SetPointMax() const;
 
     MainDisplay& Display() { return _display; }
 
@@ -125,10 +129,12 @@ private:
     void ReportGain(const std::shared_ptr<Receiver>& only = nullptr);
     void ReportHdrMode(const std::shared_ptr<Receiver>& only = nullptr);
     void JoinStream();
+    std::shared_ptr<IqSource> SourceRef() const;
 
     const std::uint64_t _id;
     const std::string _identifier;
-    std::unique_ptr<IqSource> _source;
+    mutable std::mutex _sourceMutex;
+    std::shared_ptr<IqSource> _source; // null once closed
     EventDispatcher& _dispatcher;
     const DeviceCapabilities _capabilities;
 
@@ -137,7 +143,7 @@ private:
 
     mutable std::mutex _receiversMutex;
     std::vector<std::shared_ptr<Receiver>> _receivers;
-    std::vector<std::shared_ptr<Receiver>> _removedReceivers; // kept so that a stale address stays harmless
+    std::vector<std::shared_ptr<Receiver>> _removedReceivers; // inert, so that a stale address stays harmless
 
     std::mutex _controlMutex; // Start, Stop and Close
     std::thread _stream;
