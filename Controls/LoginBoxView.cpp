@@ -2,6 +2,7 @@
 
 #include "Controls/IconFont.h"
 #include "Controls/OverlayPropertyNames.h"
+#include "Controls/StyleClass.h"
 
 #include <QAction>
 #include <QFrame>
@@ -27,7 +28,7 @@ LoginBoxView::LoginBoxView(LoginBoxViewModel* viewModel, QWidget* parent) : QWid
     stack->setSpacing(20);
 
     _header = new QLabel(QStringLiteral("Login"), panel);
-    _header->setProperty("class", QStringLiteral("Dialog_TextBlock_Header2"));
+    StyleClass::Add(*_header, StyleClass::Dialog_TextBlock_Header2);
     _header->setTextFormat(Qt::PlainText);
     stack->addWidget(_header);
 
@@ -43,7 +44,7 @@ LoginBoxView::LoginBoxView(LoginBoxViewModel* viewModel, QWidget* parent) : QWid
     stack->addWidget(_username);
 
     _password = new QLineEdit(panel);
-    _password->setProperty("class", QStringLiteral("revealPasswordButton"));
+    StyleClass::Add(*_password, QStringLiteral("revealPasswordButton"));
     _password->setPlaceholderText(QStringLiteral("Password"));
     _password->setEchoMode(QLineEdit::Password);
     _password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
@@ -65,7 +66,7 @@ LoginBoxView::LoginBoxView(LoginBoxViewModel* viewModel, QWidget* parent) : QWid
     _okButton = new QPushButton(QStringLiteral("Ok"), panel);
     _cancelButton = new QPushButton(QStringLiteral("Cancel"), panel);
     for (QPushButton* button : {_okButton, _cancelButton}) {
-        button->setProperty("class", QStringLiteral("Dialog_ControlButton"));
+        StyleClass::Add(*button, StyleClass::Dialog_ControlButton);
         buttons->addWidget(button, 0, Qt::AlignHCenter | Qt::AlignBottom);
     }
     _okButton->setDefault(true);

@@ -1,6 +1,7 @@
 #include "Controls/MessageBox.h"
 
 #include "Controls/IconFont.h"
+#include "Controls/StyleClass.h"
 #include "Controls/TextLinks.h"
 
 #include <QDesktopServices>
@@ -60,7 +61,7 @@ MessageBox::MessageBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     root->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* content = new QWidget(this);
-    content->setProperty("class", QStringLiteral("Dialog_ContentPanel_WithHeader"));
+    StyleClass::Add(*content, StyleClass::Dialog_ContentPanel_WithHeader);
     auto* contentLayout = new QVBoxLayout(content);
 
     Title = new QLabel(content);
@@ -91,12 +92,12 @@ MessageBox::MessageBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     root->addWidget(content);
 
     auto* buttonsPanel = new QFrame(this);
-    buttonsPanel->setProperty("class", QStringLiteral("Dialog_ControlButtonsPanel"));
+    StyleClass::Add(*buttonsPanel, StyleClass::Dialog_ControlButtonsPanel);
     auto* panelLayout = new QVBoxLayout(buttonsPanel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     Buttons = new QWidget(buttonsPanel);
     Buttons->setObjectName(QStringLiteral("Buttons"));
-    Buttons->setProperty("class", QStringLiteral("Dialog_ControlButtonsPanel"));
+    StyleClass::Add(*Buttons, StyleClass::Dialog_ControlButtonsPanel);
     Buttons->setStyleSheet(QStringLiteral("QPushButton { margin: 0px 5px; padding: 10px; font-size: 14px; }"));
     auto* buttonsLayout = new QHBoxLayout(Buttons);
     buttonsLayout->setContentsMargins(0, 0, 0, 0);

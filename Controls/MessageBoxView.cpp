@@ -1,6 +1,7 @@
 #include "Controls/MessageBoxView.h"
 
 #include "Controls/OverlayPropertyNames.h"
+#include "Controls/StyleClass.h"
 #include "Controls/TextLinks.h"
 
 #include <QDesktopServices>
@@ -22,7 +23,7 @@ MessageBoxView::MessageBoxView(MessageBoxViewModel* viewModel, QWidget* parent) 
     stack->setSpacing(20);
 
     _title = new QLabel(panel);
-    _title->setProperty("class", QStringLiteral("Dialog_TextBlock_Header2"));
+    StyleClass::Add(*_title, StyleClass::Dialog_TextBlock_Header2);
     _title->setTextFormat(Qt::PlainText);
     stack->addWidget(_title);
 
@@ -39,7 +40,7 @@ MessageBoxView::MessageBoxView(MessageBoxViewModel* viewModel, QWidget* parent) 
     stack->addWidget(_text, 0, Qt::AlignHCenter);
 
     _okButton = new QPushButton(panel);
-    _okButton->setProperty("class", QStringLiteral("Dialog_ControlButton"));
+    StyleClass::Add(*_okButton, StyleClass::Dialog_ControlButton);
     stack->addWidget(_okButton, 0, Qt::AlignHCenter | Qt::AlignBottom);
     connect(_okButton, &QPushButton::clicked, this, [this] {
         if (_viewModel && _viewModel->MessageBoxOkCommand())

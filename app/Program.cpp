@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/QuitSignals.h"
 #include "controllers/WindowConfigController.h"
 #include "engine/ITessaroBackend.h"
 #include "engine/TessaroBackendSingleton.h"
@@ -15,7 +16,15 @@
 
 namespace {
 
-// Stores the window geometry when the main window closes; never cancels the close.
+// Tells the user that a document could not be saved: on standard error until the program has its
+// message box, which then takes this place.
+void ReportSaveFailure(const char* document, const std::exception& error)
+{
+    std::fprintf(stderr, "orvanta: %s could not be saved: %s\n", document, error.what());
+}
+
+// Stores the window geometry when the main window closes; never cancels the close. A failed save
+// is reported and leaves the stored document as it was: no error leaves this filter.
 class GeometryKeeper : public QObject
 {
 public:
@@ -24,11 +33,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Close) {
+        if (event->type() != QEvent::Close)
+            return false;
+        try {
             const auto document =
                 WindowConfigModel::ToJson(WindowConfigController::Save(static_cast<QWidget*>(watched)));
             if (document)
                 _backend.SetApplicationWindowConfig(*document);
+        } catch (const std::exception& error) {
+            ReportSaveFailure("the window geometry", error);
         }
         return false;
     }
@@ -61,6 +74,8 @@ int Program::Main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Orvanta"));
 
     QMainWindow window;
+    // A log-out's SIGTERM, Ctrl+C and a closed terminal close the window as its close button does.
+    QuitSignals quitSignals([&window] { window.close(); });
     window.setWindowTitle(QStringLiteral("Orvanta (%1)").arg(backend->GetBuildHash()));
     window.setCentralWidget(new QLabel(QStringLiteral("Orvanta"), &window));
     window.resize(1280, 800);

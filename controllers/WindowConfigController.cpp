@@ -50,62 +50,82 @@ QScreen* ScreenOf(const QWidget* window)
     return screen ? screen : QGuiApplication::primaryScreen();
 }
 
-// A window stored on a screen that is no longer connected would open where nobody sees it.
-void KeepOnScreen(QWidget* window)
+// The screen a window at `frame` lands on: the one under its centre, else the nearest one.
+const QScreen* LandingScreen(const QRect& frame)
 {
-    const QRect frame(window->pos(), window->size().expandedTo(QSize(1, 1)));
+    if (const QScreen* under = QGuiApplication::screenAt(frame.center()))
+        return under;
     const auto screens = QGuiApplication::screens();
     if (screens.isEmpty())
-        return;
-    for (const QScreen* screen : screens) {
-        if (screen->geometry().intersects(frame))
-            return;
-    }
+        return nullptr;
     const auto distance = [&frame](const QScreen* screen) {
         const QPoint between = screen->geometry().center() - frame.center();
         return std::hypot(static_cast<double>(between.x()), static_cast<double>(between.y()));
     };
-    const QScreen* nearest =
-        *std::min_element(screens.cbegin(), screens.cend(),
-                          [&](const QScreen* a, const QScreen* b) { return distance(a) < distance(b); });
-    const QRect area = nearest->availableGeometry();
-    const int x = std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
-    const int y = std::clamp(frame.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
-    window->move(x, y);
+    return *std::min_element(screens.cbegin(), screens.cend(),
+                             [&](const QScreen* a, const QScreen* b) { return distance(a) < distance(b); });
+}
+
+// A stored window larger than its screen, or off every screen, is brought within the screen's
+// available area.
+QRect WithinScreen(const QRect& frame, const QScreen* screen)
+{
+    if (!screen)
+        return frame;
+    const QRect area = screen->availableGeometry();
+    const QSize size = frame.size().boundedTo(area.size());
+    const int x = std::clamp(frame.x(), area.left(), area.right() + 1 - size.width());
+    const int y = std::clamp(frame.y(), area.top(), area.bottom() + 1 - size.height());
+    return QRect(QPoint(x, y), size);
 }
 
 } // namespace
 
 WindowConfigModel WindowConfigController::Save(const QWidget* window)
 {
+    // Maximised, full screen or minimised, the window keeps the geometry it comes back to.
+    QRect normal = window->normalGeometry();
+    if (normal.isEmpty())
+        normal = window->geometry();
+    // The position is the frame's; in full screen there is no frame, and the normal client area's is kept.
+    const QPoint frameOffset = window->geometry().topLeft() - window->pos();
     WindowConfigModel model;
-    model.Width = window->width();
-    model.Height = window->height();
-    model.X = window->pos().x();
-    model.Y = window->pos().y();
+    model.Width = normal.width();
+    model.Height = normal.height();
+    model.X = normal.x() - frameOffset.x();
+    model.Y = normal.y() - frameOffset.y();
     model.WindowState = ToState(window->windowState());
     return model;
 }
 
 void WindowConfigController::Load(QWidget* window, const WindowConfigModel& model)
 {
+    QSize size = window->size();
     if (!std::isnan(model.Width))
-        window->resize(ToPixels(model.Width, 0.0), window->height());
+        size.setWidth(ToPixels(model.Width, 0.0));
     if (!std::isnan(model.Height))
-        window->resize(window->width(), ToPixels(model.Height, 0.0));
+        size.setHeight(ToPixels(model.Height, 0.0));
 
     if (std::isnan(model.X) || std::isnan(model.Y)) {
-        if (const QScreen* screen = ScreenOf(window))
+        if (const QScreen* screen = ScreenOf(window)) {
+            size = size.boundedTo(screen->availableGeometry().size());
+            window->resize(size);
             window->move(
-                QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(), screen->availableGeometry())
-                    .topLeft());
+                QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, screen->availableGeometry()).topLeft());
+        } else {
+            window->resize(size);
+        }
     } else {
         const double lowest = -static_cast<double>(QWIDGETSIZE_MAX);
-        window->move(ToPixels(model.X, lowest), ToPixels(model.Y, lowest));
-        KeepOnScreen(window);
+        const QRect stored(QPoint(ToPixels(model.X, lowest), ToPixels(model.Y, lowest)), size);
+        const QRect placed = WithinScreen(stored, LandingScreen(stored));
+        window->resize(placed.size());
+        window->move(placed.topLeft());
     }
 
-    window->setWindowState(ToWindowStates(model.WindowState));
+    // A window that was minimised when it was stored opens normal.
+    window->setWindowState(model.WindowState == State::Minimized ? Qt::WindowNoState
+                                                                 : ToWindowStates(model.WindowState));
 }
 
 bool WindowConfigController::Restore(QWidget* window, const QString& document)

@@ -10,11 +10,13 @@ class QWidget;
 class WindowConfigController
 {
 public:
+    // While the window is maximised, full screen or minimised, its normal geometry is recorded.
     static WindowConfigModel Save(const QWidget* window);
 
     // Unset sizes leave the window's own; an unset coordinate centres the window on its screen.
-    // A position that would put the window on no connected screen is moved onto the nearest one.
-    // The window state is applied last.
+    // The window is kept within the available area of the screen it lands on (the one under its
+    // centre, else the nearest): no larger, and moved onto it. The window state is applied last; a
+    // minimised one opens normal.
     static void Load(QWidget* window, const WindowConfigModel& model);
 
     // Applies the window-geometry document; false, with the window left as it is, for the text

@@ -6,8 +6,11 @@
 #include <QObject>
 #include <QPointer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -126,33 +129,92 @@ private:
     std::size_t _length = 0;
 };
 
+// How much one callback object may have waiting for the UI thread: about two seconds of arrivals,
+// and never more elements than two seconds of the fastest device stream.
+struct InFlightLimits
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::duration maxWait = std::chrono::seconds(2);
+    std::size_t maxElements = std::size_t(1) << 25;
+    Clock::time_point (*now)() = &Clock::now;
+};
+
+// The blocks posted and not yet run, in posting order (the order their actions run in). A new block
+// is dropped, and counted, while the oldest one has waited maxWait or the new one would pass
+// maxElements; a block alone always goes.
+class InFlightBlocks
+{
+public:
+    explicit InFlightBlocks(InFlightLimits limits = {}) : _limits(limits) {}
+
+    bool Admit(std::size_t length)
+    {
+        const auto now = _limits.now();
+        std::lock_guard lock(_mutex);
+        if (!_posted.empty() &&
+            (now - _posted.front() >= _limits.maxWait || _elements + length > _limits.maxElements)) {
+            _dropped.fetch_add(1, std::memory_order_relaxed);
+            return false;
+        }
+        _posted.push_back(now);
+        _elements += length;
+        return true;
+    }
+
+    void Done(std::size_t length)
+    {
+        std::lock_guard lock(_mutex);
+        if (!_posted.empty())
+            _posted.pop_front();
+        _elements -= std::min(_elements, length);
+    }
+
+    std::uint64_t Dropped() const { return _dropped.load(std::memory_order_relaxed); }
+
+private:
+    const InFlightLimits _limits;
+    std::mutex _mutex;
+    std::deque<InFlightLimits::Clock::time_point> _posted;
+    std::size_t _elements = 0;
+    std::atomic<std::uint64_t> _dropped{0};
+};
+
 // What the posted actions of an array callback object share with it; kept alive by every action that
 // is still queued.
 template <typename T> struct PostedBlocks
 {
-    template <typename Listener> explicit PostedBlocks(Listener* listener) : guard(listener) {}
+    template <typename Listener>
+    explicit PostedBlocks(Listener* listener, InFlightLimits limits = {}) : guard(listener), inFlight(limits)
+    {}
 
     PostedDeliveryGuard guard;
     DeliveryBlockPool<T> pool;
+    InFlightBlocks inFlight;
 };
 
-// Queues `call(block)` for the UI thread; the block goes back to the pool once the action has run,
-// whether or not the guard let the call through.
+// Copies `length` elements into a block of their own and queues `call(block)` for the UI thread;
+// the block goes back to the pool once the action has run, whether or not the guard let the call
+// through. Nothing is copied when the in-flight limit drops the block.
 template <typename T, typename Call>
-void PostBlock(const std::shared_ptr<PostedBlocks<T>>& state, std::vector<T>* block, Call call)
+void PostBlock(const std::shared_ptr<PostedBlocks<T>>& state, const T* data, std::size_t length, Call call)
 {
     QCoreApplication* application = QCoreApplication::instance();
-    if (!application) {
-        state->pool.Return(block);
+    if (!application || !state->inFlight.Admit(length))
         return;
-    }
+    std::vector<T>* block = state->pool.Take(length);
+    if (length != 0)
+        std::memcpy(block->data(), data, length * sizeof(T));
     UiDispatcher::Post(application, [state, block, call]() {
         struct GiveBack
         {
-            DeliveryBlockPool<T>& pool;
+            PostedBlocks<T>& state;
             std::vector<T>* block;
-            ~GiveBack() { pool.Return(block); }
-        } giveBack{state->pool, block};
+            ~GiveBack()
+            {
+                state.inFlight.Done(block->size());
+                state.pool.Return(block);
+            }
+        } giveBack{*state, block};
         state->guard.Run([&] { call(static_cast<const std::vector<T>&>(*block)); });
     });
 }

@@ -16,9 +16,6 @@ void DeviceIqCallback::Execute(const float* samples, std::uint32_t length)
         return;
     // Held up to the post, so that deliveries from several engine threads queue in the order they were copied.
     std::lock_guard lock(_lock);
-    std::vector<float>* block = _blocks->pool.Take(length);
-    if (length != 0)
-        std::memcpy(block->data(), samples, length * sizeof(float));
-    PostBlock(_blocks, block,
+    PostBlock(_blocks, samples, length,
               [listener = _listener](const std::vector<float>& delivered) { listener->OnDeviceIqReady(delivered); });
 }

@@ -10,7 +10,8 @@
 
 // Posts each block of device IQ samples to its listener on the UI thread. Each delivery is copied into a block of its
 // own, which its listener call receives and which is reused once that call has run; the engine's thread never waits
-// for the UI thread. Queued deliveries whose callback object or listener (when a QObject) is gone are dropped.
+// for the UI thread. While the UI thread is stalled, deliveries beyond about two seconds of data are dropped and
+// counted. Queued deliveries whose callback object or listener (when a QObject) is gone are dropped.
 class DeviceIqCallback : public ITessaroDeviceIqCallback
 {
 public:
@@ -21,6 +22,8 @@ public:
 
     // Blocks made so far and not freed: a steady stream stops making them.
     std::size_t BlockCount() const { return _blocks->pool.BlockCount(); }
+    // Deliveries dropped because too many were still waiting for the UI thread.
+    std::uint64_t DroppedBlocks() const { return _blocks->inFlight.Dropped(); }
 
 private:
     std::mutex _lock;

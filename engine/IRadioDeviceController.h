@@ -302,6 +302,8 @@ public:
     virtual void SetFilterBandwidth(std::uint32_t value) = 0;
     virtual CustomBandwidthTable CustomFilterBandwidths() const = 0;
     virtual void SetCustomFilterBandwidths(const CustomBandwidthTable& value) = 0;
+    // One demodulator's entry, added or replaced in place without a notification.
+    virtual void SetCustomFilterBandwidth(ITessaroBackend::Demodulator demodulator, std::uint32_t bandwidth) = 0;
     virtual float AgcMaxGain() const = 0;
     virtual void SetAgcMaxGain(float value) = 0;
     virtual float AgcAttack() const = 0;

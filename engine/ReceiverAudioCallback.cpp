@@ -16,10 +16,7 @@ void ReceiverAudioCallback::Execute(std::uint64_t id, const float* samples, std:
         return;
     // Held up to the post, so that deliveries from several engine threads queue in the order they were copied.
     std::lock_guard lock(_lock);
-    std::vector<float>* block = _blocks->pool.Take(length);
-    if (length != 0)
-        std::memcpy(block->data(), samples, length * sizeof(float));
-    PostBlock(_blocks, block, [listener = _listener, id, squelchMuted](const std::vector<float>& delivered) {
+    PostBlock(_blocks, samples, length, [listener = _listener, id, squelchMuted](const std::vector<float>& delivered) {
         listener->OnReceiverAudioReady(id, delivered, squelchMuted);
     });
 }

@@ -17,10 +17,7 @@ void ReceiverRdsConstellationCallback::Execute(std::uint64_t id, const float* po
         return;
     // Held up to the post, so that deliveries from several engine threads queue in the order they were copied.
     std::lock_guard lock(_lock);
-    std::vector<float>* block = _blocks->pool.Take(length);
-    if (length != 0)
-        std::memcpy(block->data(), points, length * sizeof(float));
-    PostBlock(_blocks, block, [listener = _listener, id](const std::vector<float>& delivered) {
+    PostBlock(_blocks, points, length, [listener = _listener, id](const std::vector<float>& delivered) {
         listener->OnReceiverRdsConstellationReady(id, delivered);
     });
 }

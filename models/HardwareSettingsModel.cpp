@@ -45,7 +45,11 @@ const JsonFieldTable<HardwareSettingsModel>& HardwareSettingsModel::JsonFields()
                                    .Member("RfNotchEnabled", &M::RfNotchEnabled)
                                    .Member("RefClkOutputEnabled", &M::RefClkOutputEnabled)
                                    .Member("DeviceCenterFrequency", &M::DeviceCenterFrequency)
-                                   .Member("DeviceTunedFrequency", &M::DeviceTunedFrequency)
+                                   .Custom(
+                                       "DeviceTunedFrequency", [](JsonWriter& writer, const M&) { writer.Unsigned(0); },
+                                       [](const JsonValue& value, M& model) {
+                                           model.DeviceTunedFrequency = JsonCodec<std::uint64_t>::Read(value);
+                                       })
                                    .Member("DeviceSampleRate", &M::DeviceSampleRate)
                                    .Member("DevicePpmCorrection", &M::DevicePpmCorrection);
     return fields;

@@ -27,7 +27,7 @@ public:
     bool RfNotchEnabled = false;
     bool RefClkOutputEnabled = false;
     std::uint64_t DeviceCenterFrequency = 0;
-    // Written as the writer found it (0 when built from a receiver state); nothing reads it.
+    // Always written as 0; read into the record, where nothing uses it.
     std::uint64_t DeviceTunedFrequency = 0;
     double DeviceSampleRate = 0.0;
     double DevicePpmCorrection = 0.0;

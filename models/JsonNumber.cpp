@@ -1,5 +1,6 @@
 #include "models/JsonNumber.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -66,9 +67,11 @@ template <typename T> std::string FormatShortest(T value, int maxWholeDigits)
 }
 
 // Roughly the power of ten of a decimal text: positive when its first significant digit stands
-// before the decimal point.
+// before the decimal point. Exponents are limited far beyond any floating-point range, so that the
+// sum never overflows.
 long long DecimalMagnitude(std::string_view text)
 {
+    constexpr long long Limit = 1LL << 60;
     const auto e = text.find_first_of("eE");
     const auto mantissa = text.substr(0, e);
     long long magnitude = 0;
@@ -76,11 +79,12 @@ long long DecimalMagnitude(std::string_view text)
     const auto whole = mantissa.substr(0, point);
     const auto first = whole.find_first_not_of("-+0");
     if (first != std::string_view::npos) {
-        magnitude = static_cast<long long>(whole.size() - first);
+        magnitude = static_cast<long long>(std::min<std::size_t>(whole.size() - first, Limit));
     } else if (point != std::string_view::npos) {
         const auto fraction = mantissa.substr(point + 1);
         const auto nonZero = fraction.find_first_not_of('0');
-        magnitude = nonZero == std::string_view::npos ? 0 : -static_cast<long long>(nonZero);
+        magnitude =
+            nonZero == std::string_view::npos ? 0 : -static_cast<long long>(std::min<std::size_t>(nonZero, Limit));
     }
     if (e != std::string_view::npos) {
         auto exponentText = text.substr(e + 1);
@@ -90,8 +94,8 @@ long long DecimalMagnitude(std::string_view text)
         long long exponent = 0;
         const auto [ptr, ec] =
             std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
-        if (ec == std::errc::result_out_of_range)
-            exponent = std::numeric_limits<long long>::max() / 4;
+        if (ec == std::errc::result_out_of_range || exponent > Limit)
+            exponent = Limit;
         magnitude += negative ? -exponent : exponent;
     }
     return magnitude;

@@ -58,3 +58,34 @@ if [[ ! -f "$fonts/all.css" ]]; then
     cp "$work"/package/LICENSE.txt "$fonts"/LICENSE.txt
     cp "$work"/package/css/all.css "$fonts"/all.css
 fi
+
+# The text fonts are not in Debian 12 either; both packages carry plain TrueType files, so nothing needs
+# converting. Each font keeps its licence file beside it (the About dialog lists them).
+fetch_font() { # <folder> <npm package@version> <font file in the package> <font file> <licence in the package> <licence>
+    local folder="$here/.deps/$1" package="$2" source="$3" target="$4" licence="$5" licenceTarget="$6"
+    if [[ -f "$folder/$target" && -f "$folder/$licenceTarget" ]]; then
+        return 0
+    fi
+    echo "setup: fetching the $target font"
+    local work
+    work=$(mktemp -d)
+    if ! (cd "$work" && npm pack --silent "$package" >/dev/null); then
+        rm -rf "$work"
+        echo "setup: could not fetch $package from the npm registry" >&2
+        exit 1
+    fi
+    tar -xzf "$work"/*.tgz -C "$work"
+    if [[ ! -f "$work/package/$source" || ! -f "$work/package/$licence" ]]; then
+        rm -rf "$work"
+        echo "setup: $package lacks $source or $licence" >&2
+        exit 1
+    fi
+    mkdir -p "$folder"
+    cp "$work/package/$source" "$folder/$target"
+    cp "$work/package/$licence" "$folder/$licenceTarget"
+    rm -rf "$work"
+}
+fetch_font source-code-pro source-code-pro@2.42.0 TTF/SourceCodePro-Regular.ttf SourceCodePro-Regular.ttf \
+    LICENSE.md LICENSE.md
+fetch_font montserrat @expo-google-fonts/montserrat@0.4.2 500Medium/Montserrat_500Medium.ttf Montserrat-Medium.ttf \
+    LICENSE_FONT OFL.txt

@@ -1,20 +1,57 @@
 #include "Controls/Spectrum.h"
+#include "PixelChecks.h"
 
+#include <QCoreApplication>
+#include <QEnterEvent>
 #include <QImage>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
+using PixelChecks::Bright;
+using PixelChecks::Count;
+using PixelChecks::Near;
+using PixelChecks::Render;
+
 namespace {
 
-QImage Render(QWidget& widget)
+// 800 px wide, the full 2 MHz span around 0 Hz (2500 Hz per pixel), no filter overlay, labels on
+// the left only: what is left to see is the rule under test.
+void Plain(Spectrum& spectrum, int height)
 {
-    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::black);
-    widget.render(&image);
-    return image;
+    spectrum.resize(800, height);
+    spectrum.SetPlotShowFilter(false);
+    spectrum.SetPlotShowCenterLine(false);
+    spectrum.SetPlotDrawRightAxis(false);
 }
+
+// The pointer entering the control and moving to (x, y).
+void PointerAt(Spectrum& spectrum, int x, int y)
+{
+    const QPointF at(x, y);
+    QEnterEvent enter(at, at, spectrum.mapToGlobal(at));
+    QCoreApplication::sendEvent(&spectrum, &enter);
+    QMouseEvent move(QEvent::MouseMove, at, spectrum.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&spectrum, &move);
+}
+
+int MedianGrey(const QImage& image, const QRect& area)
+{
+    std::vector<int> greys;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            greys.push_back(image.pixelColor(x, y).green());
+    std::nth_element(greys.begin(), greys.begin() + greys.size() / 2, greys.end());
+    return greys[greys.size() / 2];
+}
+
+const QColor Orange(0xFF, 0xA5, 0x00);
+const QColor Green(0x00, 0x80, 0x00);
+const QColor Red(0xFF, 0x00, 0x00);
+const QColor Blue(0x00, 0x00, 0xFF);
 
 TEST(SpectrumDrawing, LevelGridStepFollowsThePixelsPerTenDecibels)
 {
@@ -182,6 +219,172 @@ TEST(SpectrumDrawing, DegenerateGeometriesDrawWithoutFaults)
         EXPECT_EQ(image.size(), QSize(c.width, c.height));
         spectrum.SetPlotPeakHoldEnabled(true);
         Render(spectrum);
+    }
+}
+
+TEST(SpectrumDrawing, TheStatisticsLineNeedsAControlAtLeast160PixelsHigh)
+{
+    for (const int height : {159, 160}) {
+        Spectrum spectrum;
+        Plain(spectrum, height);
+        spectrum.SetPlotShowStats(true);
+        spectrum.SetPlotFftSize(4096);
+        spectrum.SetPlotStatsPosition(Spectrum::SpectrumStatsPosition::Top);
+        const QImage image = Render(spectrum);
+        // Right-aligned 60 px from the edge, one line from the top; nothing else bright there.
+        const int text = Count(image, QRect(300, 0, 440, 40), Bright);
+        if (height < Spectrum::SpectrumStatsMinimumHeight)
+            EXPECT_EQ(text, 0) << height;
+        else
+            EXPECT_GT(text, 50) << height;
+    }
+}
+
+TEST(SpectrumDrawing, TheBandFrameLabelBandNeedsMoreThan240Pixels)
+{
+    for (const int height : {240, 241}) {
+        Spectrum spectrum;
+        Plain(spectrum, height);
+        spectrum.SetPlotEnableBandFrame(true);
+        spectrum.SetPlotBandFrameLabel(QStringLiteral("40m"));
+        spectrum.SetPlotBandFrameStart(100000); // x = 440
+        spectrum.SetPlotBandFrameEnd(300000);   // x = 520
+        const QImage image = Render(spectrum);
+        const int ph = height - Spectrum::SpectrumBottomMargin;
+        const int shaded = MedianGrey(image, QRect(445, 90, 70, ph - 45 - 90));
+        const int band = MedianGrey(image, QRect(445, ph - 38, 70, 36));
+        if (height > 240)
+            EXPECT_GT(band - shaded, 12) << height;
+        else
+            EXPECT_LE(std::abs(band - shaded), 2) << height;
+    }
+}
+
+TEST(SpectrumDrawing, TheGradientOutlineColourIsReadAsRedGreenBlueAlpha)
+{
+    const struct
+    {
+        std::uint32_t outline;
+        QColor colour;
+    } cases[] = {{0xFF0000FF, Red}, {0x00FF00FF, QColor(0, 255, 0)}, {0x0000FFFF, Blue}};
+    for (const auto& c : cases) {
+        Spectrum spectrum;
+        spectrum.resize(256, 293); // plot 255 px high: one row per level
+        spectrum.SetPlotShowFilter(false);
+        spectrum.SetPlotShowCenterLine(false);
+        SpectrumGradient gradient;
+        gradient.Stops = {{255, 40, 40, 40, 0.0}, {255, 40, 40, 40, 1.0}};
+        gradient.OutlineColour = c.outline;
+        spectrum.SetPlotGradient(gradient);
+        spectrum.OnBinsReady(std::vector<std::uint8_t>(256, 128));
+        const QImage image = Render(spectrum);
+        // The outline of a flat trace: one row across the control at level 128.
+        EXPECT_GT(Count(image, QRect(0, 120, 256, 16), Near(c.colour)), 200) << std::hex << c.outline;
+    }
+}
+
+TEST(SpectrumDrawing, APeakIsMarkedOnceFoundInTwentyFramesBefore)
+{
+    Spectrum spectrum;
+    Plain(spectrum, 293);
+    spectrum.SetPlotPeakDetection(true);
+    std::vector<std::uint8_t> row(800, 20);
+    row[400] = 150; // y = 105: the dashed marker line runs from the top down to y = 97
+    const auto markerLine = [&] {
+        spectrum.OnBinsReady(row);
+        return Count(Render(spectrum), QRect(399, 0, 3, 96), Near(Green, 40));
+    };
+    for (int frame = 1; frame <= 20; ++frame)
+        ASSERT_EQ(markerLine(), 0) << "frame " << frame;
+    EXPECT_GT(markerLine(), 20) << "frame 21";
+}
+
+TEST(SpectrumDrawing, TheSquelchLineShowsOnlyWithinTheLevelsDrawn)
+{
+    const struct
+    {
+        bool enabled;
+        float threshold;
+        bool drawn;
+    } cases[] = {{true, -80, true}, {false, -80, false}, {true, -20, false}, {true, -136, false}, {true, -200, false}};
+    for (const auto& c : cases) {
+        Spectrum spectrum;
+        Plain(spectrum, 300);
+        spectrum.SetPlotEnableSquelchThreshold(c.enabled);
+        spectrum.SetPlotSquelchThreshold(c.threshold);
+        const QImage image = Render(spectrum);
+        const int everywhere = Count(image, image.rect(), Near(Orange));
+        if (c.drawn) {
+            const int y = spectrum.GetPlotYFromDb(c.threshold);
+            EXPECT_GT(Count(image, QRect(0, y, 800, 1), Near(Orange)), 200) << c.threshold << ": dashed";
+            EXPECT_EQ(everywhere, Count(image, QRect(0, y, 800, 1), Near(Orange))) << c.threshold;
+        } else {
+            EXPECT_EQ(everywhere, 0) << c.threshold;
+        }
+    }
+}
+
+TEST(SpectrumDrawing, TheReadOutFlipsToTheLeftOfThePointerNearTheRightEdge)
+{
+    for (const int x : {400, 780}) {
+        Spectrum spectrum;
+        Plain(spectrum, 300);
+        PointerAt(spectrum, x, 100);
+        const QImage image = Render(spectrum);
+        const int right = Count(image, QRect(x + 12, 95, 150, 25), Bright);
+        const int left = Count(image, QRect(x - 190, 95, 178, 25), Bright);
+        if (x == 400) {
+            EXPECT_GT(right, 30);
+            EXPECT_EQ(left, 0);
+        } else {
+            EXPECT_EQ(right, 0);
+            EXPECT_GT(left, 30);
+        }
+    }
+}
+
+TEST(SpectrumDrawing, NotchColoursSelectedBeforeHighlightedBeforeTheRest)
+{
+    // Notch 1 at x = 320, 2 at 400, 3 at 480; notch 1 is selected.
+    const struct
+    {
+        const char* name;
+        bool editing;
+        int pointer;
+        QColor colours[3];
+    } cases[] = {
+        {"pointer over the selected notch", true, 320, {Green, Blue, Blue}},
+        {"pointer over another notch", true, 400, {Green, Red, Blue}},
+        {"pointer over none", true, 600, {Green, Blue, Blue}},
+        {"not editing", false, 600, {Qt::white, Qt::white, Qt::white}},
+    };
+    for (const auto& c : cases) {
+        Spectrum spectrum;
+        Plain(spectrum, 300);
+        spectrum.SetPlotActiveNotches({{1, {-200000, 500}}, {2, {0, 500}}, {3, {200000, 500}}});
+        spectrum.SetPlotSelectedNotch(1);
+        spectrum.SetPlotEnableNotchEdit(c.editing);
+        PointerAt(spectrum, c.pointer, 150);
+        const QImage image = Render(spectrum);
+        for (int notch = 0; notch < 3; ++notch) {
+            const QRect line(320 + 80 * notch, 20, 1, 240);
+            const int matching = Count(image, line, Near(c.colours[notch]));
+            // Solid while editing; dash-dotted (about a third of the pixels) otherwise.
+            EXPECT_GT(matching, c.editing ? 230 : 60) << c.name << ", notch " << notch + 1;
+        }
+    }
+}
+
+TEST(SpectrumDrawing, TheTuningLineTurnsWhileEditingNotches)
+{
+    for (const bool editing : {false, true}) {
+        Spectrum spectrum;
+        spectrum.resize(800, 300);
+        spectrum.SetPlotFilterType(Spectrum::SpectrumFilter::DSB);
+        spectrum.SetPlotFilterBandwidth(50000);
+        spectrum.SetPlotEnableNotchEdit(editing);
+        const QImage image = Render(spectrum);
+        EXPECT_GT(Count(image, QRect(400, 20, 1, 240), Near(editing ? QColor(Qt::white) : Red)), 230) << editing;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "Controls/Waterfall.h"
+#include "PixelChecks.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -366,6 +367,45 @@ TEST(WaterfallTouchButtons, LayoutFollowsTheSize)
         Render(waterfall);
         EXPECT_EQ(waterfall.TouchButtonWidth(), c.buttonWidth);
         EXPECT_EQ(waterfall.TouchButtonHeight(), c.height * 0.5);
+    }
+}
+
+TEST(WaterfallTouchButtons, ButtonsUpTo80PixelsHighShowTheShortTexts)
+{
+    constexpr int width = 600;
+    for (const int height : {150, 170}) {
+        Waterfall waterfall;
+        waterfall.resize(width, height);
+        waterfall.SetPlotShowTouchControls(true);
+        PixelChecks::Render(waterfall); // lays the buttons out
+        const QImage image = PixelChecks::Render(waterfall);
+        const double bw = waterfall.TouchButtonWidth();
+        const double bh = waterfall.TouchButtonHeight();
+        const bool tall = bh > 80;
+        const struct
+        {
+            QRectF rect;
+            const char* longText;
+            const char* shortText;
+        } buttons[] = {
+            {{0, 0, bw, bh}, "Tuning", " < Tune"},         {{width - bw, 0, bw, bh}, "Tuning", "Tune >"},
+            {{0, bh, bw, bh}, "Bandwidth", "< BW"},        {{width - bw, bh, bw, bh}, "Bandwidth", "BW >"},
+            {{bw, height - bh, bw, bh}, "Zoom", "Zoom -"}, {{width - 2 * bw, height - bh, bw, bh}, "Zoom", "Zoom +"},
+        };
+        PlotText typeFace;
+        for (const auto& button : buttons) {
+            // Centred on the button; the top 10 px down on a tall one, else centred vertically.
+            const auto placed = [&](const QString& text) {
+                const QSizeF size = typeFace.Measure(text, 12);
+                const QPointF centre = button.rect.center();
+                return QPointF(centre.x() - size.width() / 2,
+                               tall ? button.rect.y() + 10 : centre.y() - size.height() / 2);
+            };
+            const QString shown = QLatin1String(tall ? button.longText : button.shortText);
+            const QString other = QLatin1String(tall ? button.shortText : button.longText);
+            EXPECT_GT(PixelChecks::InkMatch(image, placed(shown), shown, 12), 0.95) << height << " " << button.longText;
+            EXPECT_LT(PixelChecks::InkMatch(image, placed(other), other, 12), 0.8) << height << " " << button.longText;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -65,12 +66,18 @@ TEST(WindowConfigController, RecordsAreApplied)
         QPoint position;
         Qt::WindowStates state;
     } cases[] = {
-        {"fractions dropped toward zero", Model(10.7, -5.9, 400, 300), {400, 300}, false, {10, -5}, Qt::WindowNoState},
+        {"fractions dropped toward zero", Model(10.7, 5.9, 400, 300), {400, 300}, false, {10, 5}, Qt::WindowNoState},
         {"nothing set", Model(Unset, Unset, Unset, Unset), {200, 100}, true, {}, Qt::WindowNoState},
         {"only X", Model(120, Unset, 300, Unset), {300, 100}, true, {}, Qt::WindowNoState},
         {"only Y", Model(Unset, 40, Unset, 150), {200, 150}, true, {}, Qt::WindowNoState},
         {"maximised last", Model(5, 6, 640, 480, State::Maximized), {640, 480}, false, {5, 6}, Qt::WindowMaximized},
         {"full screen", Model(0, 0, 320, 240, State::FullScreen), {320, 240}, false, {0, 0}, Qt::WindowFullScreen},
+        {"minimised opens normal",
+         Model(5, 6, 640, 480, State::Minimized),
+         {640, 480},
+         false,
+         {5, 6},
+         Qt::WindowNoState},
     };
     for (const auto& c : cases) {
         QWidget window;
@@ -102,15 +109,43 @@ TEST(WindowConfigController, APositionOnNoScreenIsBroughtBackOntoOne)
         EXPECT_TRUE(screen.contains(QRect(window.pos(), window.size()))) << stored.x() << "," << stored.y();
     }
 
-    // A window that still shows a corner on the screen stays where it was.
+    // A window that shows only a corner on the screen is moved onto it.
     QWidget partly;
     WindowConfigController::Load(&partly, Model(screen.right() - 10, screen.bottom() - 10, 300, 200));
-    EXPECT_EQ(partly.pos(), QPoint(screen.right() - 10, screen.bottom() - 10));
+    EXPECT_EQ(QRect(partly.pos(), partly.size()), QRect(screen.right() + 1 - 300, screen.bottom() + 1 - 200, 300, 200));
+}
 
-    // Numbers no window can take are limited, not turned into garbage.
-    QWidget huge;
-    WindowConfigController::Load(&huge, Model(1e300, -1e300, 1e12, -20));
-    EXPECT_TRUE(screen.intersects(QRect(huge.pos(), huge.size().expandedTo(QSize(1, 1)))));
+TEST(WindowConfigController, AStoredWindowOpensNoLargerThanItsScreen)
+{
+    const QRect screen = Screen();
+    for (const char* document :
+         {R"({"Width": 1e9, "Height": 1e9})", R"({"X": 100, "Y": 50, "Width": 20000, "Height": 20000})",
+          R"({"X": 1e300, "Y": -1e300, "Width": 1e12, "Height": -20})",
+          R"({"X": 10, "Y": 10, "Width": 1e9, "Height": 300, "WindowState": 2})"}) {
+        QWidget window;
+        ASSERT_TRUE(WindowConfigController::Restore(&window, QString::fromLatin1(document))) << document;
+        EXPECT_LE(window.width(), screen.width()) << document;
+        EXPECT_LE(window.height(), screen.height()) << document;
+        EXPECT_TRUE(screen.contains(QRect(window.pos(), window.size()))) << document;
+    }
+}
+
+TEST(WindowConfigController, AMaximisedOrFullScreenWindowRecordsItsNormalGeometry)
+{
+    for (const auto state : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
+        QWidget window;
+        window.resize(420, 310);
+        window.move(33, 44);
+        window.show();
+        window.setWindowState(state);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() != QSize(420, 310); })) << state;
+
+        const WindowConfigModel saved = WindowConfigController::Save(&window);
+        EXPECT_EQ(QSize(saved.Width, saved.Height), QSize(420, 310)) << state;
+        if (state == Qt::WindowMaximized) // full screen has no frame to tell the frame's place by
+            EXPECT_EQ(QPoint(saved.X, saved.Y), QPoint(33, 44));
+        EXPECT_EQ(saved.WindowState, state == Qt::WindowMaximized ? State::Maximized : State::FullScreen);
+    }
 }
 
 TEST(WindowConfigController, ANullOrUnreadableDocumentLeavesTheDefaultGeometry)

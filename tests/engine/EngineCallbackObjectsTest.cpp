@@ -534,3 +534,72 @@ TEST_F(EngineCallbackObjects, AListenerMayDropItsCallbackObjectFromWithinADelive
     EXPECT_EQ(owner.calls, 1);
     EXPECT_EQ(owner.callback, nullptr);
 }
+
+namespace {
+
+InFlightLimits::Clock::time_point fakeNow;
+
+InFlightLimits::Clock::time_point FakeNow()
+{
+    return fakeNow;
+}
+
+} // namespace
+
+TEST_F(EngineCallbackObjects, AStalledListenerKeepsItsBlocksBoundedAndTheDroppedOnesAreCounted)
+{
+    const struct
+    {
+        const char* name;
+        std::size_t length;
+        std::chrono::milliseconds step;
+        std::size_t maxElements;
+        std::size_t kept;
+    } cases[] = {
+        {"two seconds of arrivals", 10, 10ms, 100000, 200},
+        {"the element ceiling", 100, 1ms, 1000, 10},
+    };
+    for (const auto& c : cases) {
+        struct Listener
+        {
+            virtual ~Listener() = default;
+            std::vector<float> firsts;
+        } listener;
+        auto state = std::make_shared<PostedBlocks<float>>(&listener, InFlightLimits{2s, c.maxElements, &FakeNow});
+        const auto post = [&](std::size_t k) {
+            fakeNow += c.step;
+            const auto samples = Samples(c.length, float(k));
+            PostBlock(state, samples.data(), samples.size(),
+                      [&listener](const std::vector<float>& block) { listener.firsts.push_back(block[0]); });
+        };
+        for (std::size_t k = 0; k < 2 * c.kept; ++k)
+            post(k); // the UI thread runs nothing meanwhile
+        EXPECT_EQ(state->pool.BlockCount(), c.kept) << c.name;
+        EXPECT_EQ(state->inFlight.Dropped(), c.kept) << c.name;
+
+        ASSERT_TRUE(WaitFor([&] { return listener.firsts.size() == c.kept; })) << c.name;
+        for (std::size_t k = 0; k < c.kept; ++k)
+            ASSERT_EQ(listener.firsts[k], float(k)) << c.name << ": the oldest are kept, in order";
+
+        // Caught up: blocks go through again.
+        post(1000);
+        ASSERT_TRUE(WaitFor([&] { return listener.firsts.size() == c.kept + 1; })) << c.name;
+        EXPECT_EQ(listener.firsts.back(), 1000.0f) << c.name;
+        EXPECT_EQ(state->inFlight.Dropped(), c.kept) << c.name;
+    }
+}
+
+TEST_F(EngineCallbackObjects, AStalledIqListenerHoldsAtMostTheCeilingOfSamples)
+{
+    Recorder recorder;
+    auto iq = MakeEngineCallback<DeviceIqCallback>(&recorder);
+    const auto samples = Samples(std::size_t(1) << 20, 0);
+    OnAnotherThread([&] {
+        for (int k = 0; k < 40; ++k)
+            TESSARO_CALL(tessaro_ITessaroDeviceIqCallback_Execute, iq->CPtr(), samples.data(),
+                         static_cast<std::uint32_t>(samples.size()));
+    });
+    EXPECT_EQ(iq->BlockCount(), 32u) << "2^25 samples in flight at most";
+    EXPECT_EQ(iq->DroppedBlocks(), 8u);
+    ASSERT_TRUE(WaitFor([&] { return recorder.Count() == 32; }));
+}

@@ -48,6 +48,8 @@ TEST(HardwareSettingsModel, ReadsOnlyNumbersThatFitTheirMember)
     expected.IfGr = 40;
     expected.DeviceTunedFrequency = 7;
     EXPECT_EQ(*single, expected);
+    EXPECT_TRUE(HardwareSettingsModel::ToJson(*single)->contains(QStringLiteral("\"DeviceTunedFrequency\": 0,")))
+        << "written as 0 whatever the record holds";
 
     const auto big =
         HardwareSettingsModel::FromJson(QStringLiteral("{\"DeviceCenterFrequency\": 18446744073709551615}"));

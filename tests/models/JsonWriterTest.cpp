@@ -1,6 +1,7 @@
 #include "models/JsonWriter.h"
 #include "models/JsonNumber.h"
 #include "models/JsonReader.h"
+#include "models/WindowConfigModel.h"
 
 #include <bit>
 #include <cmath>
@@ -81,6 +82,42 @@ TEST(JsonNumber, ReadsNumbersAtTheirOwnPrecision)
     EXPECT_EQ(JsonNumber::ParseInteger<std::uint32_t>("4294967296"), std::nullopt);
     EXPECT_EQ(JsonNumber::ParseInteger<std::uint32_t>("-1"), std::nullopt);
     EXPECT_EQ(JsonNumber::ParseInteger<std::int32_t>("-2147483648"), std::numeric_limits<std::int32_t>::min());
+}
+
+TEST(JsonNumber, ExponentsBeyondEveryRangeAreRefusedOrReadAsZero)
+{
+    const struct
+    {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"0.001e-9223372036854775807", 0.0},
+        {"1e-9223372036854775808", 0.0},
+        {"5e-99999999999999999999999", 0.0},
+        {"-12.5e-9223372036854775807", -0.0},
+        {"1e9223372036854775807", std::nullopt},
+        {"-1e9223372036854775807", std::nullopt},
+        {"0.001e9223372036854775807", std::nullopt},
+        {"1e99999999999999999999999", std::nullopt},
+        {"0e9223372036854775807", 0.0},
+    };
+    for (const auto& c : cases) {
+        const auto single = JsonNumber::ParseSingle(c.text);
+        const auto value = JsonNumber::ParseDouble(c.text);
+        ASSERT_EQ(value.has_value(), c.value.has_value()) << c.text;
+        ASSERT_EQ(single.has_value(), c.value.has_value()) << c.text;
+        if (c.value) {
+            EXPECT_EQ(*value, *c.value) << c.text;
+            EXPECT_EQ(std::signbit(*value), std::signbit(*c.value)) << c.text;
+            EXPECT_EQ(*single, static_cast<float>(*c.value)) << c.text;
+        }
+    }
+    // One such number does not cost the whole document.
+    const auto window =
+        WindowConfigModel::FromJson(QStringLiteral(R"({"X": 0.001e-9223372036854775807, "Width": 800})"));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->X, 0.0);
+    EXPECT_EQ(window->Width, 800.0);
 }
 
 TEST(JsonNumber, EveryFiniteValueReadsBackToTheSameBits)

@@ -97,6 +97,7 @@ void FakeRadioDeviceController::SaveApplicationState()
 void FakeRadioDeviceController::SetHdrEnable(bool enable)
 {
     Calls.append(QStringLiteral("SetHdrEnable(%1)").arg(enable));
+    SetHdrModeActive(enable);
 }
 
 void FakeRadioDeviceController::SetSeek(std::uint32_t timesecs)
@@ -106,7 +107,7 @@ void FakeRadioDeviceController::SetSeek(std::uint32_t timesecs)
 
 double FakeRadioDeviceController::SetDisplayPrescale(std::int64_t centerOffset, double requestedBandwidth)
 {
-    Calls.append(QStringLiteral("SetDisplayPrescale(%1, %2)").arg(centerOffset).arg(requestedBandwidth));
+    Calls.append(QStringLiteral("SetDisplayPrescale(%1, %2)").arg(centerOffset).arg(requestedBandwidth, 0, 'g', 17));
     return requestedBandwidth;
 }
 
@@ -158,14 +159,17 @@ bool FakeRadioDeviceController::SetReceiverNotchBandwidth(std::uint32_t notchId,
 void FakeRadioDeviceController::RequestNewVrx()
 {
     Calls.append(QStringLiteral("RequestNewVrx()"));
+    emit OnRequestNewVrx();
 }
 
 void FakeRadioDeviceController::RequestDisableBandFraming()
 {
     Calls.append(QStringLiteral("RequestDisableBandFraming()"));
+    emit OnRequestDisableBandFraming();
 }
 
 void FakeRadioDeviceController::RequestBandFraming(const QString& bandName)
 {
     Calls.append(QStringLiteral("RequestBandFraming(%1)").arg(bandName));
+    emit OnRequestBandFraming(bandName);
 }

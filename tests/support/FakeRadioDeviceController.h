@@ -8,7 +8,9 @@
 
 // A receiver source for tests. Every property is a plain field whose setter compares, stores and
 // notifies under the property's name; the read-only properties have such a setter as well. The
-// operations only log themselves in Calls, and the notch operations keep a table of their own.
+// operations log themselves in Calls; besides, the notch operations keep a table of their own,
+// SetHdrEnable sets HdrModeActive, and the three requests raise their signals, as a device
+// controller does.
 class FakeRadioDeviceController : public IRadioDeviceController
 {
     Q_OBJECT
@@ -640,6 +642,10 @@ public:
     void SetCustomFilterBandwidths(const CustomBandwidthTable& value) override
     {
         SetField(_customFilterBandwidths, value, RadioDeviceProperty::CustomFilterBandwidths);
+    }
+    void SetCustomFilterBandwidth(ITessaroBackend::Demodulator demodulator, std::uint32_t bandwidth) override
+    {
+        _customFilterBandwidths.Insert(demodulator, bandwidth);
     }
     float AgcMaxGain() const override { return _agcMaxGain; }
     void SetAgcMaxGain(float value) override { SetField(_agcMaxGain, value, RadioDeviceProperty::AgcMaxGain); }

@@ -1,0 +1,157 @@
+#include "models/WindowConfigModel.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRect>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int Generous = 120000; // ms: start-up under the sanitizers on a loaded machine
+
+// The program's own settings folder inside a fresh configuration folder.
+class SettingsFolder
+{
+public:
+    SettingsFolder() { QDir(_config.path()).mkpath(QStringLiteral("Orvanta")); }
+    QString ConfigPath() const { return _config.path(); }
+    QString Path() const { return _config.path() + QStringLiteral("/Orvanta"); }
+    QString WindowDocument() const { return Path() + QStringLiteral("/ApplicationWindow.json"); }
+
+    void Store(const QByteArray& text) const
+    {
+        QFile file(WindowDocument());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QByteArray Stored() const
+    {
+        QFile file(WindowDocument());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir _config;
+};
+
+// Whether process `pid` has handlers for every signal in `mask` (bit n-1 for signal n).
+bool Catches(qint64 pid, quint64 mask)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) & mask) == mask;
+    }
+    return false;
+}
+
+struct Outcome
+{
+    bool exitedNormally = false;
+    int exitCode = -1;
+    QByteArray errors;
+};
+
+// Starts the program on `settings`, waits until it handles the quit signals, sends `number` and
+// waits for the end. `childSetup` runs in the child before the program starts.
+Outcome StartAndSignal(const SettingsFolder& settings, int number, std::function<void()> childSetup = {})
+{
+    QProcess program;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.ConfigPath());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    if (childSetup)
+        program.setChildProcessModifier(childSetup);
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvanta"), {});
+    Outcome run;
+    if (!program.waitForStarted(Generous))
+        return run;
+    const quint64 quitSignals = (1u << (SIGTERM - 1)) | (1u << (SIGINT - 1)) | (1u << (SIGHUP - 1));
+    QDeadlineTimer deadline(Generous);
+    while (!Catches(program.processId(), quitSignals) && !deadline.hasExpired() && program.state() == QProcess::Running)
+        QThread::msleep(10);
+    // Sent at once: a signal that comes before the event loop runs waits for it.
+    ::kill(static_cast<pid_t>(program.processId()), number);
+    if (!program.waitForFinished(Generous)) {
+        program.kill();
+        program.waitForFinished();
+        return run;
+    }
+    run.exitedNormally = program.exitStatus() == QProcess::NormalExit;
+    run.exitCode = program.exitCode();
+    run.errors = program.readAllStandardError();
+    return run;
+}
+
+} // namespace
+
+TEST(Program, QuitSignalsCloseTheWindowAsItsCloseButtonDoesAndSaveItsGeometry)
+{
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+        SettingsFolder settings;
+        settings.Store(R"({"X":40,"Y":30,"Width":500,"Height":400})");
+        const Outcome run = StartAndSignal(settings, number);
+        EXPECT_TRUE(run.exitedNormally) << number;
+        EXPECT_EQ(run.exitCode, 0) << number << run.errors.constData();
+        const QByteArray stored = settings.Stored();
+        EXPECT_NE(stored, R"({"X":40,"Y":30,"Width":500,"Height":400})") << number << ": written again";
+        const auto window = WindowConfigModel::FromJson(QString::fromUtf8(stored));
+        ASSERT_TRUE(window) << number << stored.constData();
+        EXPECT_EQ(QRect(window->X, window->Y, window->Width, window->Height), QRect(40, 30, 500, 400)) << number;
+    }
+}
+
+TEST(Program, AFailedSaveIsReportedAndTheProgramEndsNormallyWithTheOldDocument)
+{
+    if (::geteuid() == 0 && ::prctl(PR_CAPBSET_READ, CAP_SETPCAP) != 1)
+        GTEST_SKIP() << "root without CAP_SETPCAP: no folder can be read-only here";
+    const struct
+    {
+        const char* name;
+        std::function<void()> childSetup;
+        bool readOnly;
+    } cases[] = {
+        {"a read-only folder",
+         [] {
+             // Root writes anywhere: without these capabilities the folder's mode holds.
+             for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+                 ::prctl(PR_CAPBSET_DROP, capability);
+         },
+         true},
+        {"a full folder",
+         [] {
+             ::signal(SIGXFSZ, SIG_IGN); // writes past the limit fail as on a full disk
+             const rlimit limit{16, 16};
+             ::setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         false},
+    };
+    const QByteArray old = R"({"X":40,"Y":30,"Width":500,"Height":400})";
+    for (const auto& c : cases) {
+        SettingsFolder settings;
+        settings.Store(old);
+        if (c.readOnly)
+            QFile::setPermissions(settings.Path(), QFile::ReadOwner | QFile::ExeOwner);
+        const Outcome run = StartAndSignal(settings, SIGTERM, c.childSetup);
+        QFile::setPermissions(settings.Path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_TRUE(run.exitedNormally) << c.name;
+        EXPECT_EQ(run.exitCode, 0) << c.name << run.errors.constData();
+        EXPECT_TRUE(run.errors.contains("the window geometry could not be saved")) << c.name << run.errors.constData();
+        EXPECT_EQ(settings.Stored(), old) << c.name;
+        EXPECT_EQ(QDir(settings.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ApplicationWindow.json"})
+            << c.name << ": nothing left behind";
+    }
+}
