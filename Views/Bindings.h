@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Themes/Expander.h"
 #include "engine/ObservableObject.h"
 
 #include <QAbstractButton>
@@ -36,6 +37,7 @@ public:
     {
     public:
         Names(QLatin1StringView name) : _names{QString(name)} {}
+        Names(const QString& name) : _names{name} {}
         Names(std::initializer_list<QLatin1StringView> names)
         {
             for (QLatin1StringView name : names)
@@ -65,6 +67,18 @@ public:
                 return;
             const QSignalBlocker blocker(guarded.data());
             std::invoke(apply, guarded.data(), Read(source, getter));
+        });
+    }
+
+    // As OneWay, but the target's own signals stay on: for templated controls, whose template follows
+    // their change signals. Only for targets whose signals lead nowhere back to the source.
+    template <typename Target, typename Apply, typename Source, typename Getter>
+    void OneWayWithSignals(Target* target, Apply apply, Source* source, const Names& names, Getter getter)
+    {
+        QPointer<Target> guarded(target);
+        Add(source, names, [guarded, apply, source, getter] {
+            if (!guarded.isNull())
+                std::invoke(apply, guarded.data(), Read(source, getter));
         });
     }
 
@@ -103,6 +117,16 @@ public:
             connect(button, &QAbstractButton::toggled, this, [source = QPointer<Source>(source), setter](bool checked) {
                 Write(source.data(), setter, checked);
             }));
+    }
+
+    // A section's open state, both ways.
+    template <typename Source, typename Getter, typename Setter>
+    void TwoWay(Expander* expander, Source* source, const Names& names, Getter getter, Setter setter)
+    {
+        OneWay(expander, &Expander::SetIsExpanded, source, names,
+               [source, getter] { return static_cast<bool>(Read(source, getter)); });
+        Track(connect(expander, &Expander::ExpandedChanged, this,
+                      [source = QPointer<Source>(source), setter](bool open) { Write(source.data(), setter, open); }));
     }
 
     // A list's items and selected index, both ways for the index. The items are rebuilt only when their

@@ -6,7 +6,13 @@
 #include "Controls/StackPanel.h"
 #include "Controls/Waterfall.h"
 #include "Themes/Popup.h"
+#include "Views/AgcSquelchSectionView.h"
+#include "Views/AudioSectionView.h"
+#include "Views/BandsKeypadSectionView.h"
+#include "Views/ControlSectionView.h"
+#include "Views/DeviceSectionView.h"
 #include "Views/DisplayArea.h"
+#include "Views/OptionsSectionView.h"
 #include "Views/PanelParts.h"
 #include "Views/ReceiverToolBar.h"
 #include "Views/Slider.h"
@@ -75,7 +81,14 @@ MainRadioView::MainRadioView(MainRadioViewModel* viewModel, QWidget* parent) : Q
     _renderingParamsPanelScrollViewer->setWidgetResizable(true);
     _renderingParamsPanelScrollViewer->viewport()->setAutoFillBackground(false);
     _sidebarSections = new StackPanel(Qt::Vertical);
+    _sidebarSections->Layout()->setContentsMargins(10, 10, 10, 10);
     _sidebarSections->Layout()->setSpacing(5);
+    _sidebarSections->AddWidget(_deviceSection = new DeviceSectionView());
+    _sidebarSections->AddWidget(_controlSection = new ControlSectionView());
+    _sidebarSections->AddWidget(_agcSquelchSection = new AgcSquelchSectionView());
+    _sidebarSections->AddWidget(_audioSection = new AudioSectionView());
+    _sidebarSections->AddWidget(_bandsKeypadSection = new BandsKeypadSectionView());
+    _sidebarSections->AddWidget(_optionsSection = new OptionsSectionView());
     _sidebarSections->Layout()->addStretch(1);
     _renderingParamsPanelScrollViewer->setWidget(_sidebarSections);
     sidebarLayout->addWidget(_renderingParamsPanelScrollViewer);
@@ -220,6 +233,12 @@ void MainRadioView::Bind()
     _toolBar->Bind(_bindings, vm);
     _display->Bind(_bindings, vm);
     _bindings.Visible(_sidebar, vm, P::SidebarIsVisible, &MainRadioViewModel::SidebarIsVisible);
+    _deviceSection->Bind(_bindings, vm);
+    _controlSection->Bind(_bindings, vm);
+    _agcSquelchSection->Bind(_bindings, vm);
+    _audioSection->Bind(_bindings, vm);
+    _bandsKeypadSection->Bind(_bindings, vm);
+    _optionsSection->Bind(_bindings, vm);
 }
 
 void MainRadioView::Unbind()

@@ -10,7 +10,13 @@
 #include <QWidget>
 #include <cstdint>
 
+class AgcSquelchSectionView;
+class AudioSectionView;
+class BandsKeypadSectionView;
+class ControlSectionView;
+class DeviceSectionView;
 class DisplayArea;
+class OptionsSectionView;
 class Digits;
 class MainRadioViewModel;
 class OverlayCanvas;
@@ -57,6 +63,12 @@ public:
     QFrame* Sidebar() const { return _sidebar; }
     // The sidebar's sections, stacked with 5 px between them.
     StackPanel* SidebarSections() const { return _sidebarSections; }
+    DeviceSectionView* DeviceSection() const { return _deviceSection; }
+    ControlSectionView* ControlSection() const { return _controlSection; }
+    AgcSquelchSectionView* AgcSquelchSection() const { return _agcSquelchSection; }
+    AudioSectionView* AudioSection() const { return _audioSection; }
+    BandsKeypadSectionView* BandsKeypadSection() const { return _bandsKeypadSection; }
+    OptionsSectionView* OptionsSection() const { return _optionsSection; }
     QScrollArea* SidebarScrollViewer() const { return _renderingParamsPanelScrollViewer; }
 
     // The pop-up fade and the centre-drag throttle, for inspection.
@@ -106,6 +118,12 @@ private:
     DisplayArea* _display;
     QFrame* _sidebar;
     StackPanel* _sidebarSections;
+    DeviceSectionView* _deviceSection;
+    ControlSectionView* _controlSection;
+    AgcSquelchSectionView* _agcSquelchSection;
+    AudioSectionView* _audioSection;
+    BandsKeypadSectionView* _bandsKeypadSection;
+    OptionsSectionView* _optionsSection;
     QList<QPointer<Popup>> _popups;
 
     // The named elements the panel works with, found by name once it is built.

@@ -1,16 +1,20 @@
 #include "Views/PanelParts.h"
 
+#include "Controls/DataContext.h"
 #include "Controls/IconFont.h"
 #include "Controls/StyleClass.h"
 #include "Themes/Popup.h"
 #include "Themes/ThemeRegistry.h"
 #include "Themes/ToggleButton.h"
+#include "viewmodels/MainRadioViewModel.h"
 
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace PanelParts {
@@ -39,13 +43,40 @@ QLabel* Label(const QString& text, QWidget* parent)
     return label;
 }
 
+namespace {
+
+// A read-out keeps 10 px of inner spacing; a value too wide for it uses the spacing at the sides rather
+// than losing its first digits (a "-145" in a narrow column would read as "145").
+class ReadOutLabel : public QLabel
+{
+public:
+    explicit ReadOutLabel(QWidget* parent) : QLabel(parent)
+    {
+        setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        setTextFormat(Qt::PlainText);
+        setContentsMargins(Spacing, Spacing, Spacing, Spacing);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QRect area = contentsRect();
+        if (fontMetrics().horizontalAdvance(text()) > area.width())
+            area = QRect(0, area.top(), width(), area.height());
+        style()->drawItemText(&painter, area, static_cast<int>(alignment()), palette(), isEnabled(), text(),
+                              foregroundRole());
+    }
+
+private:
+    static constexpr int Spacing = 10;
+};
+
+} // namespace
+
 QLabel* ReadOut(QWidget* parent)
 {
-    auto* label = new QLabel(parent);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setTextFormat(Qt::PlainText);
-    label->setContentsMargins(10, 10, 10, 10);
-    return label;
+    return new ReadOutLabel(parent);
 }
 
 QLabel* Unit(const QString& text, Qt::Alignment horizontal, QWidget* parent)
@@ -68,6 +99,12 @@ void FillWith(QWidget& widget, const char* brushKey)
     palette.setColor(QPalette::Window, *colour);
     widget.setPalette(palette);
     widget.setAutoFillBackground(true);
+}
+
+MainRadioViewModel* EnclosingPane(const QWidget& view)
+{
+    const QWidget* holder = view.parentWidget();
+    return holder != nullptr ? qobject_cast<MainRadioViewModel*>(DataContext::Of(*holder)) : nullptr;
 }
 
 double Opacity(const QWidget& widget)

@@ -7,6 +7,7 @@
 class QFrame;
 class QGridLayout;
 class QLabel;
+class MainRadioViewModel;
 class QWidget;
 class Popup;
 class ToggleButton;
@@ -31,6 +32,9 @@ QLabel* Unit(const QString& text, Qt::Alignment horizontal = Qt::AlignLeft, QWid
 
 // Fills the widget's background with a theme brush's colour (nothing for a key the theme lacks).
 void FillWith(QWidget& widget, const char* brushKey);
+
+// The receiver pane that the element holding `view` is bound to (its nearest data context), or null.
+MainRadioViewModel* EnclosingPane(const QWidget& view);
 
 // The opacity a widget is drawn with (its opacity effect's), 1 without one.
 double Opacity(const QWidget& widget);

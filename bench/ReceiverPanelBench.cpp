@@ -1,8 +1,10 @@
 // The receiver panel at 1920x1080: one main-display row from the controller through the view model into
 // the spectrum and the waterfall, with the paint of the whole panel (tool bar, displays, meters, digits,
-// badges) into an offscreen image; and how often a stopped panel with nothing changing paints itself.
+// badges, the sidebar with every section open) into an offscreen image; and how often a stopped panel with
+// nothing changing paints itself.
 
 #include "Themes/Theme.h"
+#include "Views/DisplayArea.h"
 #include "Views/MainRadioView.h"
 #include "controllers/AudioAgcProfilesController.h"
 #include "controllers/ColourPaletteController.h"
@@ -60,8 +62,15 @@ struct Panel
         backend.Start();
         pane.SetBackend(&backend);
         pane.SetRadioDeviceController(&controller);
-        controller.SetSidebarIsVisible(true);
-        controller.SetHdrModeActive(true);
+        // The sidebar shows with every section open.
+        settings.SetShowSidebarDeviceControls(true);
+        pane.SetSidebarIsVisible(true);
+        pane.SetDeviceExpanderOpen(true);
+        pane.SetControlExpanderOpen(true);
+        pane.SetAgcExpanderOpen(true);
+        pane.SetAudioExpanderOpen(true);
+        pane.SetBandsExpanderOpen(true);
+        pane.SetOptionsExpanderOpen(true);
         window.setCentralWidget(view);
         window.resize(Width, Height);
         window.show();
@@ -84,7 +93,8 @@ struct Panel
 
 Panel* panel = nullptr;
 
-void ReceiverPanelFrame(benchmark::State& state)
+// One row, then the paint of `painted` (the whole window, or only what a row changes).
+void Frames(benchmark::State& state, QWidget& painted)
 {
     const int displayWidth = static_cast<int>(panel->pane.MainDisplayWidth());
     const auto rows = MakeRows(64, displayWidth);
@@ -92,7 +102,7 @@ void ReceiverPanelFrame(benchmark::State& state)
     target.fill(Qt::black);
     const auto frame = [&](const std::vector<std::uint8_t>& row) {
         panel->controller.OnMainFftAvailable.Raise(row);
-        panel->window.render(&target);
+        painted.render(&target);
     };
     for (const auto& row : rows) // warm up: brushes, text cache, ring
         frame(row);
@@ -103,7 +113,18 @@ void ReceiverPanelFrame(benchmark::State& state)
     }
 }
 
+void ReceiverPanelFrame(benchmark::State& state)
+{
+    Frames(state, panel->window);
+}
+
+void ReceiverPanelDisplayAreaFrame(benchmark::State& state)
+{
+    Frames(state, *panel->view->Display());
+}
+
 BENCHMARK(ReceiverPanelFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
+BENCHMARK(ReceiverPanelDisplayAreaFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
 
 class HeadlineReporter : public benchmark::ConsoleReporter
 {
@@ -173,6 +194,9 @@ int main(int argc, char** argv)
     std::printf("\n");
     if (const auto found = reporter.Milliseconds.find("ReceiverPanelFrame"); found != reporter.Milliseconds.end())
         std::printf("receiver_panel_frame: %.3f ms\n", found->second);
+    if (const auto found = reporter.Milliseconds.find("ReceiverPanelDisplayAreaFrame");
+        found != reporter.Milliseconds.end())
+        std::printf("receiver_panel_display_area_frame: %.3f ms\n", found->second);
     std::printf("receiver_panel_idle_paints: %.1f paints/s\n", idle);
     owned.reset();
     return 0;

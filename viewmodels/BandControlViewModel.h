@@ -20,6 +20,8 @@ class IRadioDeviceController;
 class BandControlViewModel : public ViewModelBase
 {
     Q_OBJECT
+    // Found by name by the band buttons' template.
+    Q_PROPERTY(Command* FrameBandCommand READ FrameBandCommand CONSTANT)
 
 public:
     static constexpr int ButtonCount = 15;

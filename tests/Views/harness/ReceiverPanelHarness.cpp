@@ -2,11 +2,12 @@
 // its own. The settings live in a fresh folder, so nothing the user stored is read or changed.
 //
 //   ReceiverPanelHarness [--no-start] [--popup device|agc|network|display|other] [--swap-digits]
-//                        [--tune] [--screenshot out.png] [--delay ms] [--size WxH]
+//                        [--tune] [--sections] [--keypad] [--screenshot out.png] [--delay ms] [--size WxH]
 //
 // The panel starts the receiver unless --no-start. --popup opens one pop-up with its button (agc opens the
 // device pop-up first); --tune clicks the spectrum at three quarters of its width and turns the wheel once
-// over the digits' kilohertz digit, printing the tuned frequency after each. With --screenshot the window
+// over the digits' kilohertz digit, printing the tuned frequency after each. --sections opens every
+// section of the sidebar, --keypad shows its keypad tab. With --screenshot the window
 // is grabbed after the delay (default 1500 ms) and the program ends.
 
 #include "Controls/Digits.h"
@@ -16,6 +17,7 @@
 #include "Themes/ToggleButton.h"
 #include "Views/DeviceSettingsPopups.h"
 #include "Views/DisplayArea.h"
+#include "Views/BandsKeypadSectionView.h"
 #include "Views/MainRadioView.h"
 #include "Views/ReceiverToolBar.h"
 #include "controllers/AudioAgcProfilesController.h"
@@ -33,6 +35,7 @@
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
@@ -90,7 +93,9 @@ int main(int argc, char** argv)
     const QCommandLineOption screenshot("screenshot", "Grab the window to <file> and quit.", "file");
     const QCommandLineOption delay("delay", "Milliseconds before the grab (default 1500).", "ms", "1500");
     const QCommandLineOption size("size", "Window size (default 1600x900).", "WxH", "1600x900");
-    parser.addOptions({noStart, popup, swap, tune, screenshot, delay, size});
+    const QCommandLineOption sections("sections", "Open every section of the sidebar.");
+    const QCommandLineOption keypad("keypad", "Show the keypad tab of the sidebar.");
+    parser.addOptions({noStart, popup, swap, tune, sections, keypad, screenshot, delay, size});
     parser.process(app);
     Theme::Apply(app);
 
@@ -132,6 +137,18 @@ int main(int argc, char** argv)
     }
     if (parser.isSet(swap))
         pane.SetDigitsSwapped(true);
+    pane.SetSidebarIsVisible(true);
+    if (parser.isSet(sections)) {
+        settings.SetShowSidebarDeviceControls(true);
+        pane.SetDeviceExpanderOpen(true);
+        pane.SetControlExpanderOpen(true);
+        pane.SetAgcExpanderOpen(true);
+        pane.SetAudioExpanderOpen(true);
+        pane.SetBandsExpanderOpen(true);
+        pane.SetOptionsExpanderOpen(true);
+    }
+    if (parser.isSet(keypad))
+        view->BandsKeypadSection()->Tabs()->setCurrentIndex(1);
 
     ReceiverToolBar* toolBar = view->ToolBar();
     const QString opened = parser.value(popup);
