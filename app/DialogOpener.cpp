@@ -1,8 +1,8 @@
 #include "app/DialogOpener.h"
 
-#include "app/DialogWindow.h"
-#include "viewmodels/GlobalSettingsViewModel.h"
-#include "viewmodels/ServerListEditorViewModel.h"
+#include "app/AboutDialogView.h"
+#include "app/GlobalSettingsView.h"
+#include "app/ServerListEditorView.h"
 
 #include <QFileDialog>
 
@@ -18,25 +18,21 @@ DialogWindow* DialogOpener::OpenAbout()
 {
     if (!_owner)
         return nullptr;
-    return Show(new DialogWindow(QStringLiteral("About Orvanta"), 600, _owner));
+    return Show(new AboutDialogView(new AboutDialogViewModel(), _owner));
 }
 
 DialogWindow* DialogOpener::OpenGlobalSettings(std::unique_ptr<GlobalSettingsViewModel> viewModel)
 {
     if (!_owner || !viewModel)
         return nullptr;
-    auto* window = new DialogWindow(QStringLiteral("Preferences"), 600, _owner);
-    viewModel.release()->setParent(window);
-    return Show(window);
+    return Show(new GlobalSettingsView(viewModel.release(), _owner));
 }
 
 DialogWindow* DialogOpener::OpenServerList(std::unique_ptr<ServerListEditorViewModel> viewModel)
 {
     if (!_owner || !viewModel)
         return nullptr;
-    auto* window = new DialogWindow(QStringLiteral("Remote Devices"), 640, _owner);
-    viewModel.release()->setParent(window);
-    return Show(window);
+    return Show(new ServerListEditorView(viewModel.release(), _owner));
 }
 
 QString DialogOpener::OpenIqFile()

@@ -9,9 +9,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
-DialogWindow::DialogWindow(const QString& title, int height, QWidget* owner) : QDialog(owner)
+DialogWindow::DialogWindow(const QString& title, int height, QWidget* owner, int scrollHeight) : QDialog(owner)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title);
@@ -27,9 +28,22 @@ DialogWindow::DialogWindow(const QString& title, int height, QWidget* owner) : Q
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    _content = new StackPanel(Qt::Vertical, this);
+    _content = new StackPanel(Qt::Vertical);
+    _content->setObjectName(QStringLiteral("itemsPanel"));
     StyleClass::Add(*_content, StyleClass::Dialog_ContentPanel_WithHeader);
-    layout->addWidget(_content, 1);
+    if (scrollHeight > 0) {
+        auto* scroll = new QScrollArea(this);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidgetResizable(true);
+        scroll->setMaximumHeight(scrollHeight);
+        scroll->setWidget(_content);
+        layout->addWidget(scroll, 1);
+        layout->addStretch(); // what the area leaves, above the buttons
+    } else {
+        _content->setParent(this);
+        layout->addWidget(_content, 1);
+    }
 
     auto* strip = new QFrame(this);
     StyleClass::Add(*strip, StyleClass::Dialog_ControlButtonsPanel);
@@ -41,9 +55,9 @@ DialogWindow::DialogWindow(const QString& title, int height, QWidget* owner) : Q
     layout->addWidget(strip);
 }
 
-QLabel* DialogWindow::AddHeader(const QString& text)
+QFrame* DialogWindow::MakeHeader(const QString& text, QWidget* parent)
 {
-    auto* border = new QFrame(_content);
+    auto* border = new QFrame(parent);
     StyleClass::Add(*border, StyleClass::Dialog_TextBlock_Header1);
     auto* borderLayout = new QVBoxLayout(border);
     borderLayout->setContentsMargins(0, 0, 0, 0);
@@ -52,8 +66,14 @@ QLabel* DialogWindow::AddHeader(const QString& text)
     label->setText(text);
     StyleClass::Add(*label, StyleClass::Dialog_TextBlock_Header1);
     borderLayout->addWidget(label);
+    return border;
+}
+
+QLabel* DialogWindow::AddHeader(const QString& text)
+{
+    QFrame* border = MakeHeader(text, _content);
     _content->AddWidget(border);
-    return label;
+    return border->findChild<QLabel*>();
 }
 
 QPushButton* DialogWindow::AddButton(const QString& text)

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QFrame;
 class QLabel;
 class QPushButton;
 class StackPanel;
@@ -16,11 +17,15 @@ class DialogWindow : public QDialog
 public:
     static constexpr int Width = 550;
 
-    DialogWindow(const QString& title, int height, QWidget* owner);
+    // With a `scrollHeight`, the content scrolls vertically in an area at most that high.
+    DialogWindow(const QString& title, int height, QWidget* owner, int scrollHeight = 0);
 
+    // The content panel ("itemsPanel").
     StackPanel* Content() const { return _content; }
-    // A section header: a bordered text in the header style.
+    // A section header, a bordered text in the header style, added to the content; MakeHeader makes
+    // one for a layout of the caller's.
     QLabel* AddHeader(const QString& text);
+    static QFrame* MakeHeader(const QString& text, QWidget* parent);
     // A button of the bottom strip, in the order added.
     QPushButton* AddButton(const QString& text);
 

@@ -2,6 +2,7 @@
 #include "app/DesktopLayoutProvider.h"
 #include "app/DialogWindow.h"
 #include "app/DockHost.h"
+#include "app/GlobalSettingsView.h"
 #include "app/MainView.h"
 #include "app/PaneDockWidget.h"
 #include "viewmodels/MainRadioTestSupport.h"
@@ -13,6 +14,7 @@
 #include "viewmodels/MenuItemViewModel.h"
 
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -177,4 +179,28 @@ TEST_F(AppTest, TheMenusWindowsOpenOverTheMainWindowAndQuitClosesThemFirst)
     QTRY_VERIFY(Window().isHidden());
     EXPECT_TRUE(app->Dialogs().Open().isEmpty());
     EXPECT_EQ(Stores().value(0), "SetApplicationWindowConfig");
+}
+
+TEST_F(AppTest, TheLayoutResetClosesThePreferencesWindowBeforeTheProgramEnds)
+{
+    Start();
+    app->ShowMainWindow();
+    MainRadioViewModel* pane = app->WindowViewModel()->DockFactory()->MainPane();
+    ASSERT_NE(pane, nullptr);
+    pane->GlobalSettingsCommand()->Execute();
+    auto* preferences = qobject_cast<GlobalSettingsView*>(app->Dialogs().Open().value(0));
+    ASSERT_NE(preferences, nullptr);
+    EXPECT_EQ(preferences->parentWidget(), &Window());
+
+    bool preferencesOpenAtClosing = true;
+    QObject::connect(&Window(), &MainWindow::Closing, [this, &preferencesOpenAtClosing] {
+        preferencesOpenAtClosing = !app->Dialogs().Open().isEmpty();
+    });
+    services.backend.ClearCalls();
+    preferences->ResetButton()->click();
+    QTRY_VERIFY(Window().isHidden());
+    EXPECT_FALSE(preferencesOpenAtClosing);
+    // After a reset the layout and the geometry are stored as "null".
+    EXPECT_EQ(services.backend.DockWindowConfig, "null");
+    EXPECT_EQ(services.backend.ApplicationWindowConfig, "null");
 }

@@ -130,3 +130,13 @@ TEST(EndToEnd, TheTestSignalReceiverShowsALiveBandThatTunes)
     // The receiver's state is stored with the rest.
     EXPECT_TRUE(settings.Read("ApplicationState.json").startsWith("{"));
 }
+
+TEST(EndToEnd, EachDialogOpensFromTheApplicationMenuAndFromThePanesMenu)
+{
+    VirtualDisplay display;
+    ASSERT_TRUE(display.IsRunning()) << display.Error().toStdString();
+    Settings settings;
+    const Ended played = Play(display, settings, "dialogs");
+    EXPECT_TRUE(played.normally);
+    EXPECT_EQ(played.code, 0) << played.output.constData();
+}

@@ -1,21 +1,25 @@
 // Runs Orvanta as the program does (engine first, the application object, the main window) and
 // then plays one scenario on it as a user would, before quitting through the application menu.
-// Usage: OrvantaDriver <layout|live> <folder for screenshots>, or
+// Usage: OrvantaDriver <layout|live|dialogs> <folder for screenshots>, or
 // OrvantaDriver bench <folder> <IQ file> <milliseconds a phase> (for bench/StartupBench). Prints "check: ..." for each
 // failed check and ends with the number of failed checks (0 when all held).
 
 #include "Controls/Spectrum.h"
 #include "Controls/Waterfall.h"
+#include "Themes/ToggleButton.h"
 #include "Views/DisplayArea.h"
+#include "Views/InlineMenu.h"
 #include "Views/MainRadioView.h"
 #include "Views/ReceiverToolBar.h"
 #include "app/App.h"
+#include "app/DialogWindow.h"
 #include "app/DockHost.h"
 #include "app/MainView.h"
 #include "app/MainWindow.h"
 #include "app/PaneDockWidget.h"
 #include "app/Program.h"
 #include "viewmodels/MainRadioViewModel.h"
+#include "viewmodels/MenuItemViewModel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -181,6 +185,87 @@ void Live(App& app, const QString& folder)
     Screenshot(folder, QStringLiteral("tuned"));
 }
 
+// Waits for the dialog `title` to open over the main window, takes its picture and closes it with its
+// button `button`.
+void ExpectDialog(App& app, const QString& title, const char* button, const QString& folder, const QString& picture)
+{
+    DialogWindow* dialog = nullptr;
+    const bool opened = WaitFor(
+        [&] {
+            const QList<DialogWindow*> open = app.Dialogs().Open();
+            dialog = open.isEmpty() ? nullptr : open.first();
+            return dialog != nullptr;
+        },
+        20000);
+    Check(opened && dialog->windowTitle() == title, picture + QStringLiteral(": the window \"") + title + "\" opens");
+    if (!dialog)
+        return;
+    Check(dialog->parentWidget() == app.Window() && dialog->isModal(), picture + ": modal over the main window");
+    Wait(300);
+    Screenshot(folder, picture);
+    for (QPushButton* candidate : dialog->findChildren<QPushButton*>()) {
+        if (candidate->text() == QLatin1String(button)) {
+            candidate->click();
+            break;
+        }
+    }
+    Check(WaitFor([&] { return app.Dialogs().Open().isEmpty(); }, 20000), picture + ": its button closes it");
+}
+
+// The three windows, each from the application menu and from the receiver pane's menu.
+void Dialogs(App& app, const QString& folder)
+{
+    MainWindow& window = *app.Window();
+    MainRadioView* panel = nullptr;
+    WaitFor([&] { return window.isVisible() && (panel = window.findChild<MainRadioView*>()); });
+    if (!panel)
+        return Check(false, QStringLiteral("the receiver panel shows"));
+    const struct
+    {
+        const char* menuItem;
+        const char* paneItem;
+        const char* title;
+        const char* button;
+        const char* picture;
+    } dialogs[] = {
+        {"About Orvanta", "About Orvanta", "About Orvanta", "OK", "about"},
+        {"Preferences", "Preferences", "Preferences", "OK", "preferences"},
+        {"Remote Devices", "Remote Devices", "Remote Devices", "Close", "remote-devices"},
+    };
+    for (const auto& dialog : dialogs) {
+        QAction* item = nullptr;
+        for (QAction* action : window.ApplicationMenuView()->actions()) {
+            if (action->text() == QLatin1String(dialog.menuItem))
+                item = action;
+        }
+        Check(item != nullptr, QStringLiteral("the application menu has \"%1\"").arg(dialog.menuItem));
+        if (item)
+            item->trigger();
+        ExpectDialog(app, QLatin1String(dialog.title), dialog.button, folder,
+                     QStringLiteral("menu-") + QLatin1String(dialog.picture));
+
+        // The pane's own menu, in its tool bar's "Other Actions".
+        panel->ToolBar()->OtherActionsButton()->click();
+        InlineMenu* menu = panel->ToolBar()->OtherActionsMenu();
+        WaitFor([menu] { return menu->isVisible(); }, 5000);
+        const QList<MenuItemViewModel*> entries = panel->ViewModel()->MainRadioMenuItems();
+        int index = -1;
+        for (int i = 0; i < entries.size(); ++i) {
+            if (entries.at(i)->Header() == QLatin1String(dialog.paneItem))
+                index = i;
+        }
+        Check(index >= 0 && menu->isVisible(), QStringLiteral("the pane's menu offers \"%1\"").arg(dialog.paneItem));
+        if (index < 0)
+            continue;
+        const QPoint at = menu->EntryRect(index).center();
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), menu->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(menu, &release);
+        ExpectDialog(app, QLatin1String(dialog.title), dialog.button, folder,
+                     QStringLiteral("pane-") + QLatin1String(dialog.picture));
+    }
+}
+
 void Say(const char* line)
 {
     std::printf("%s\n", line);
@@ -275,6 +360,8 @@ int main(int argc, char** argv)
             Layout(app, folder);
         else if (scenario == QLatin1StringView("live"))
             Live(app, folder);
+        else if (scenario == QLatin1StringView("dialogs"))
+            Dialogs(app, folder);
         else if (scenario == QLatin1StringView("bench") && argc > 4)
             Bench(app, QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toInt());
         else
