@@ -213,6 +213,40 @@ TEST(ReceiverChain, WfmWithoutPilotStaysMonoAndReportsNoLock)
     EXPECT_NEAR(Db(AmplitudeAt(left, 48000.0, 1000.0) / 0.225), 0.0, 1.0);
 }
 
+TEST(ReceiverChain, WfmReportsNoPilotWhereThereIsNone)
+{
+    SynthStation beside = Station(StationKind::USB, -48.0f, 1000.0);
+    beside.offsetHz += 19000.0;
+    struct Case
+    {
+        const char* name;
+        std::vector<SynthStation> stations;
+        float noiseDb;
+    };
+    const Case cases[] = {
+        {"weak noise", {}, -150.0f},
+        {"strong noise", {}, -60.0f},
+        {"an AM station", {Station(StationKind::AM, -40.0f, 1000.0, 0.5)}, -120.0f},
+        {"a USB station", {Station(StationKind::USB, -40.0f, 1000.0)}, -120.0f},
+        // Two carriers 19 kHz apart beat to a steady tone right where a pilot would be.
+        {"two carriers beating at 19 kHz", {Station(StationKind::USB, -40.0f, 1000.0), beside}, -120.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SignalSynthesizer synth;
+        synth.Configure(kDeviceRate, kGrid, c.stations, c.noiseDb);
+        CollectingSink sink;
+        ReceiverChain chain(sink);
+        ReceiverChainSettings settings = LevelSettings(Demodulator::WFM, kStation, -96000, 96000);
+        settings.wfmStereo = true;
+        chain.Configure(settings);
+        Feed(chain, synth, 3.0, kCentre);
+        EXPECT_GT(sink.pilotReports, 0u);
+        EXPECT_FALSE(sink.anyPilot);
+        EXPECT_FALSE(chain.PilotLocked());
+    }
+}
+
 TEST(ReceiverChain, DeemphasisFollowsItsTimeConstant)
 {
     for (std::uint32_t microseconds : {50u, 75u}) {
