@@ -1,12 +1,14 @@
 # make run   installs what is missing, builds and starts Orvanta
 # make test  installs what is missing, builds and runs every test
+# make test-sanitize, make test-tsan  the same under AddressSanitizer + UBSan, ThreadSanitizer
 
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
+BUILD_TSAN ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all setup configure build run test test-sanitize bench clean
+.PHONY: all setup configure build run test test-sanitize test-tsan bench clean
 
 all: build
 
@@ -35,9 +37,19 @@ test-sanitize: setup $(BUILD_ASAN)/build.ninja
 	cd $(BUILD_ASAN) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) --timeout 1200
 
+$(BUILD_TSAN)/build.ninja: | setup
+	cmake -S . -B $(BUILD_TSAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANTA_SANITIZE_THREAD=ON -DORVANTA_BUILD_BENCHMARKS=OFF $(CMAKE_ARGS)
+
+# Qt is not built for ThreadSanitizer: scripts/tsan.supp names the Qt internals it cannot see into.
+test-tsan: setup $(BUILD_TSAN)/build.ninja
+	cmake --build $(BUILD_TSAN) -j $(JOBS)
+	cd $(BUILD_TSAN) && QT_QPA_PLATFORM=offscreen \
+		TSAN_OPTIONS="suppressions=$(CURDIR)/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
+		ctest --output-on-failure -j $(JOBS) --timeout 1200
+
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN)

@@ -198,11 +198,17 @@ int32_t tessaro_ITessaroDevice_AddReceiverNotch(void* self, uint64_t id, uint32_
     if (!outNotchId)
         return 0;
     *outNotchId = 0;
-    return UpdateReceiver(self, id, [&](ReceiverSettings& s) {
-        std::uint32_t notchId = s.notches.empty() ? 1 : s.notches.rbegin()->first + 1;
+    bool added = false;
+    UpdateReceiver(self, id, [&](ReceiverSettings& s) {
+        // Ids only grow, so that a removed notch's id never names another one.
+        if (s.nextNotchId == 0)
+            return;
+        const std::uint32_t notchId = s.nextNotchId++;
         s.notches[notchId] = Notch{offset, bandwidth};
         *outNotchId = notchId;
+        added = true;
     });
+    return AbiBool(added);
 }
 
 int32_t tessaro_ITessaroDevice_RemoveReceiverNotch(void* self, uint64_t id, uint32_t notchId)

@@ -70,15 +70,16 @@ void AudioOutput::SetMaster(std::shared_ptr<AudioMaster> master)
 
 void AudioOutput::Open(int deviceIndex)
 {
-    Start(deviceIndex, true);
+    // No device chosen: the writer's clock is the only one.
+    Start(deviceIndex, deviceIndex >= 0 ? Sink::Device : Sink::Writer);
 }
 
 void AudioOutput::OpenSilent(bool paced)
 {
-    Start(-1, paced);
+    Start(-1, paced ? Sink::Paced : Sink::Pulled);
 }
 
-void AudioOutput::Start(int deviceIndex, bool paced)
+void AudioOutput::Start(int deviceIndex, Sink sink)
 {
     Close();
     std::lock_guard lock(_lifeMutex);
@@ -88,9 +89,20 @@ void AudioOutput::Start(int deviceIndex, bool paced)
     }
     _deviceIndex = deviceIndex;
     _state = deviceIndex >= 0 ? AudioOutputState::Opening : AudioOutputState::Silent;
+    _writerClocked = sink == Sink::Writer;
     _open = true;
-    if (paced)
+    if (sink == Sink::Device || sink == Sink::Paced)
         _worker = std::thread([this, deviceIndex] { Run(deviceIndex); });
+}
+
+void AudioOutput::TakeFramesAsWritten()
+{
+    std::lock_guard pull(_pullMutex);
+    _writerClocked = true;
+    // What was written meanwhile counts as taken.
+    const std::uint64_t written = _written.load(std::memory_order_acquire);
+    _pulled += written - _read.load(std::memory_order_relaxed);
+    _read.store(written, std::memory_order_release);
 }
 
 void AudioOutput::Close()
@@ -104,6 +116,7 @@ void AudioOutput::Close()
     if (_worker.joinable())
         _worker.join();
     _open = false;
+    _writerClocked = false;
     _state = AudioOutputState::Closed;
     std::lock_guard pull(_pullMutex);
     _written = 0;
@@ -141,8 +154,12 @@ void AudioOutput::Run(int deviceIndex)
             haveDevice = true;
         }
     }
-    if (!haveDevice)
+    if (deviceIndex >= 0 && !haveDevice) {
+        // None at that position: nothing to open or pace.
         _state = AudioOutputState::Silent;
+        TakeFramesAsWritten();
+        return;
+    }
 
     std::unique_ptr<AudioStream> stream;
     Clock::time_point nextTry = Clock::now();
@@ -229,6 +246,8 @@ std::size_t AudioOutput::BufferedFrames() const
 
 double AudioOutput::BufferedSeconds() const
 {
+    if (_writerClocked.load())
+        return 0.0;
     const double device = State() == AudioOutputState::Playing ? _deviceLatency.load() : 0.0;
     return static_cast<double>(BufferedFrames()) / kSampleRate + device;
 }
@@ -242,6 +261,11 @@ void AudioOutput::Write(const float* interleaved, std::size_t frames)
 {
     if (frames == 0)
         return;
+    if (_writerClocked.load(std::memory_order_acquire)) {
+        // No device: taken as they come.
+        _pulled += frames;
+        return;
+    }
     // Steer the rate by the fill level, except while the buffer is being filled after a start or a
     // dry spell; far from the target (until a backlog is cut) only the proportional part acts.
     const std::uint64_t cuts = _cuts.load();

@@ -49,7 +49,9 @@ struct AudioOutputTiming
 
 // One receiver's audio output: 48 000 interleaved stereo frames a second, written by the receiver's
 // chain on the device's stream thread and played by an output device of the host, chosen by its
-// position in the host's device list. Whenever no device pulls the frames (none chosen, while it
+// position in the host's device list. Without a device (none chosen, or none at that position) the
+// silent sink takes the frames as they are written: the stream's own clock is the only one, with
+// nothing to buffer, resample or pace. Whenever a chosen device does not pull the frames (while it
 // opens, while it does not pull, after it stopped) a silent sink takes them at the same pace in real
 // time, so that everything else behaves the same and nothing piles up for the device.
 //
@@ -73,10 +75,11 @@ public:
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
 
-    // Plays into the device at `deviceIndex` of the host's device list (-1, or a position the list
-    // does not have: none). Opening happens in the background.
+    // Plays into the device at `deviceIndex` of the host's device list; opening happens in the
+    // background. -1, or a position the list does not have, is none: the frames are taken as they
+    // are written, and the output runs no thread of its own.
     void Open(int deviceIndex);
-    // Opens the silent sink; `paced` false leaves the pulling to the caller (Pull).
+    // Opens the silent sink paced in real time; `paced` false leaves the pulling to the caller (Pull).
     void OpenSilent(bool paced = true);
     void Close();
     bool IsOpen() const { return _open.load(); }
@@ -109,8 +112,10 @@ private:
     static void PullFromDevice(void* context, float* interleaved, std::size_t frames);
     std::size_t Space() const;
     void Push(const float* interleaved, std::size_t frames);
-    void Start(int deviceIndex, bool paced);
+    enum class Sink { Device, Paced, Pulled, Writer };
+    void Start(int deviceIndex, Sink sink);
     void Run(int deviceIndex);
+    void TakeFramesAsWritten();
     void Report(const std::string& message) const;
 
     static constexpr std::size_t kCapacity = 48000; // frames
@@ -154,12 +159,13 @@ private:
 
     std::mutex _lifeMutex;
     std::atomic<bool> _open{false};
+    std::atomic<bool> _writerClocked{false}; // no device: Write takes the frames itself
     std::atomic<int> _deviceIndex{-1};
     std::atomic<AudioOutputState> _state{AudioOutputState::Closed};
     std::mutex _wakeMutex;
     std::condition_variable _wake;
     bool _stop = false;  // under _wakeMutex
-    std::thread _worker; // opens and watches the device, and paces the silent sink
+    std::thread _worker; // opens and watches the device, and paces the silent sink meanwhile
 };
 
 } // namespace tessaro

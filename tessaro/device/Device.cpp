@@ -12,6 +12,8 @@ std::atomic<std::uint64_t> nextReceiverId{1};
 
 using Clock = std::chrono::steady_clock;
 
+constexpr std::size_t DeliveryPiece = 65536; // samples
+
 } // namespace
 
 Device::Device(std::uint64_t id, std::string identifier, std::unique_ptr<IqSource> source, EventDispatcher& dispatcher)
@@ -34,6 +36,72 @@ DeviceState Device::State() const
 {
     std::lock_guard lock(_stateMutex);
     return _state;
+}
+
+std::shared_ptr<IqSource> Device::SourceRef() const
+{
+    std::lock_guard lock(_sourceMutex);
+    return _source;
+}
+
+FrontEnd Device::FrontEndFor(const DeviceState& state) const
+{
+    auto source = SourceRef();
+    return source ? source->FrontEndFor(state) : FrontEnd{};
+}
+
+std::uint8_t Device::AntennaMax(std::uint64_t centerFrequency) const
+{
+    auto source = SourceRef();
+    return source ? source->AntennaMax(centerFrequency) : 0;
+}
+
+std::uint32_t Device::LnaStateMax(std::uint64_t centerFrequency) const
+{
+    auto source = SourceRef();
+    return source ? source->LnaStateMax(centerFrequency) : 0;
+}
+
+std::int32_t Device::SetPointMin(double sampleRate) const
+{
+    auto source = SourceRef();
+    return source ? source->SetPointMin(sampleRate) : 0;
+}
+
+std::int32_t Device::SetPointMax() const
+{
+    auto source = SourceRef();
+    return source ? source->SetPointMax() : 0;
+}
+
+bool Device::AcceptsSampleRate(double rate) const
+{
+    auto source = SourceRef();
+    return source && source->AcceptsSampleRate(rate);
+}
+
+bool Device::AcceptsCenterFrequency(std::uint64_t frequency) const
+{
+    auto source = SourceRef();
+    return source && source->AcceptsCenterFrequency(frequency);
+}
+
+bool Device::PlaybackStats(std::uint32_t& totalSeconds, std::uint32_t& currentSeconds) const
+{
+    auto source = SourceRef();
+    return source && source->PlaybackStats(totalSeconds, currentSeconds);
+}
+
+bool Device::AtEnd() const
+{
+    auto source = SourceRef();
+    return source && source->AtEnd();
+}
+
+bool Device::HaveExclusiveControl() const
+{
+    auto source = SourceRef();
+    return source && source->HaveExclusiveControl();
 }
 
 void Device::JoinStream()
@@ -78,7 +146,14 @@ void Device::Close()
         _streaming = false;
         JoinStream();
     }
-    _source->Close();
+    // The source is let go first, so that nothing asks it any more, and ends what it runs of its own.
+    std::shared_ptr<IqSource> source;
+    {
+        std::lock_guard lock(_sourceMutex);
+        source.swap(_source);
+    }
+    if (source)
+        source->Close();
     std::vector<std::shared_ptr<Receiver>> receivers;
     {
         std::lock_guard lock(_receiversMutex);
@@ -89,8 +164,19 @@ void Device::Close()
         _dispatcher.Purge(receiver.get());
     }
     _dispatcher.Purge(this);
-    std::lock_guard lock(_receiversMutex);
-    _removedReceivers.insert(_removedReceivers.end(), receivers.begin(), receivers.end());
+    {
+        std::lock_guard lock(_receiversMutex);
+        _removedReceivers.insert(_removedReceivers.end(), receivers.begin(), receivers.end());
+    }
+    // Nothing runs any more: what streamed goes (the source with its file, the display's buffers and
+    // plans), and so do the program's callback objects.
+    source.reset();
+    _display.Release();
+    paramsChanged.Set(nullptr);
+    iq.Set(nullptr);
+    remoteInformation.Set(nullptr);
+    networkStatistics.Set(nullptr);
+    disconnected.Set(nullptr);
 }
 
 bool Device::AddReceiver(std::uint64_t* outId)
@@ -164,7 +250,8 @@ std::vector<std::shared_ptr<Receiver>> Device::Receivers() const
 
 bool Device::SetCenterFrequency(std::uint64_t frequency)
 {
-    if (_closed || !_source->AcceptsCenterFrequency(frequency))
+    auto source = SourceRef();
+    if (_closed || !source || !source->AcceptsCenterFrequency(frequency))
         return false;
     bool hdrDropped = false;
     Moves moves;
@@ -175,9 +262,9 @@ bool Device::SetCenterFrequency(std::uint64_t frequency)
             _state.hdrMode = false;
             hdrDropped = true;
         }
-        const std::uint32_t lnaMax = _source->LnaStateMax(frequency);
+        const std::uint32_t lnaMax = source->LnaStateMax(frequency);
         _state.lnaState = std::min(_state.lnaState, lnaMax);
-        moves = KeepInHdrRange();
+        moves = KeepInHdrRange(*source);
     }
     if (hdrDropped) {
         ReportParamChanged(ChangedParamType::HdrEnable);
@@ -187,7 +274,7 @@ bool Device::SetCenterFrequency(std::uint64_t frequency)
     return true;
 }
 
-Device::Moves Device::KeepInHdrRange()
+Device::Moves Device::KeepInHdrRange(const IqSource& source)
 {
     Moves moves;
     if (!_state.hdrMode)
@@ -197,12 +284,12 @@ Device::Moves Device::KeepInHdrRange()
         _state.centerFrequency = centre;
         moves.center = true;
     }
-    const std::uint32_t lnaMax = _source->LnaStateMax(centre);
+    const std::uint32_t lnaMax = source.LnaStateMax(centre);
     if (_state.lnaState > lnaMax) {
         _state.lnaState = lnaMax;
         moves.lna = true;
     }
-    if (_state.antennaInput > _source->AntennaMax(centre)) {
+    if (_state.antennaInput > source.AntennaMax(centre)) {
         _state.antennaInput = 0;
         moves.antenna = true;
     }
@@ -223,7 +310,8 @@ void Device::ReportMoves(const Moves& moves)
 
 bool Device::SetSampleRate(double rate)
 {
-    if (_closed || !std::isfinite(rate) || !_source->AcceptsSampleRate(rate))
+    auto source = SourceRef();
+    if (_closed || !source || !std::isfinite(rate) || !source->AcceptsSampleRate(rate))
         return false;
     std::lock_guard lock(_stateMutex);
     if (_state.diversity && rate != kDiversitySampleRate)
@@ -243,10 +331,11 @@ bool Device::SetPpmCorrection(double ppm)
 
 bool Device::SetAntennaInput(std::uint32_t input)
 {
-    if (_closed)
+    auto source = SourceRef();
+    if (_closed || !source)
         return false;
     std::lock_guard lock(_stateMutex);
-    if (input > _source->AntennaMax(_state.centerFrequency))
+    if (input > source->AntennaMax(_state.centerFrequency))
         return false;
     _state.antennaInput = input;
     return true;
@@ -254,11 +343,12 @@ bool Device::SetAntennaInput(std::uint32_t input)
 
 bool Device::SetLnaState(std::uint32_t state)
 {
-    if (_closed)
+    auto source = SourceRef();
+    if (_closed || !source)
         return false;
     {
         std::lock_guard lock(_stateMutex);
-        if (state > _source->LnaStateMax(_state.centerFrequency))
+        if (state > source->LnaStateMax(_state.centerFrequency))
             return false;
         _state.lnaState = state;
     }
@@ -268,10 +358,11 @@ bool Device::SetLnaState(std::uint32_t state)
 
 bool Device::SetSetPoint(std::int32_t setPoint)
 {
-    if (_closed)
+    auto source = SourceRef();
+    if (_closed || !source)
         return false;
     std::lock_guard lock(_stateMutex);
-    if (setPoint < _source->SetPointMin(_state.sampleRate) || setPoint > _source->SetPointMax())
+    if (setPoint < source->SetPointMin(_state.sampleRate) || setPoint > source->SetPointMax())
         return false;
     _state.setPoint = setPoint;
     return true;
@@ -313,7 +404,8 @@ bool Device::SetAgcEnable(bool enable)
 
 bool Device::SetHdrEnable(bool enable)
 {
-    if (_closed)
+    auto source = SourceRef();
+    if (_closed || !source)
         return false;
     Moves moves;
     {
@@ -323,7 +415,7 @@ bool Device::SetHdrEnable(bool enable)
         if (_state.hdrMode == enable)
             return true;
         _state.hdrMode = enable;
-        moves = KeepInHdrRange();
+        moves = KeepInHdrRange(*source);
     }
     ReportMoves(moves);
     ReportHdrMode();
@@ -361,9 +453,10 @@ bool Device::SetDiversityPhase(float phaseDegrees)
 
 bool Device::SetSeek(std::uint32_t seconds)
 {
-    if (_closed || !_capabilities.streamSeeking)
+    auto source = SourceRef();
+    if (_closed || !source || !_capabilities.streamSeeking)
         return false;
-    if (!_source->Seek(seconds))
+    if (!source->Seek(seconds))
         return false;
     _wake.notify_all();
     return true;
@@ -371,6 +464,8 @@ bool Device::SetSeek(std::uint32_t seconds)
 
 bool Device::ApplyRemoteState(const DeviceState& expected, const DeviceState& state)
 {
+    if (_closed)
+        return false;
     DeviceState before;
     {
         std::lock_guard lock(_stateMutex);
@@ -419,7 +514,7 @@ void Device::ReportParamChanged(ChangedParamType type)
 
 void Device::ReportGain(const std::shared_ptr<Receiver>& only)
 {
-    const FrontEnd frontEnd = _source->FrontEndFor(State());
+    const FrontEnd frontEnd = FrontEndFor(State());
     for (const auto& receiver : only ? std::vector<std::shared_ptr<Receiver>>{only} : Receivers()) {
         if (!receiver->Started())
             continue;
@@ -503,6 +598,9 @@ void Device::RunIfAgc(const std::complex<float>* samples, std::size_t count, con
 
 void Device::Run()
 {
+    const auto source = SourceRef();
+    if (!source)
+        return;
     std::vector<std::complex<float>> buffer;
     double pacedRate = 0.0;
     std::uint64_t pacedCenter = 0;
@@ -523,21 +621,21 @@ void Device::Run()
             discontinuity = true;
             _display.Reset();
         }
-        // Blocks of about 10 ms.
-        const std::size_t wanted = std::clamp<std::size_t>(static_cast<std::size_t>(pacedRate / 100.0), 256, 1 << 20);
+        // One wake-up per block of about 20 ms: no more often than the displays show a row.
+        const std::size_t wanted = std::clamp<std::size_t>(static_cast<std::size_t>(pacedRate / 50.0), 256, 1 << 20);
         buffer.resize(wanted);
-        const std::size_t got = _source->Read(buffer.data(), wanted, state);
-        if (_source->TakeDiscontinuity()) {
+        const std::size_t got = source->Read(buffer.data(), wanted, state);
+        if (source->TakeDiscontinuity()) {
             discontinuity = true;
             endReported = false;
             lastReportedSecond = ~0u;
             _display.Reset();
         }
         if (got == 0) {
-            if (_source->AtEnd() && !endReported) {
+            if (source->AtEnd() && !endReported) {
                 endReported = true;
                 std::uint32_t total = 0, current = 0;
-                _source->PlaybackStats(total, current);
+                source->PlaybackStats(total, current);
                 DeliverPlaybackStats(total, current, true);
             }
             std::unique_lock lock(_wakeMutex);
@@ -546,15 +644,19 @@ void Device::Run()
             produced = 0;
             continue;
         }
-        if (state.agcEnable && _source->HasIfAgc())
+        if (state.agcEnable && source->HasIfAgc())
             RunIfAgc(buffer.data(), got, state);
-        Deliver(buffer.data(), got, state, firstSample, discontinuity);
-        discontinuity = false;
-        firstSample += got;
+        // Handed on in pieces that stay in the cache while every receiver takes its turn.
+        for (std::size_t at = 0; at < got; at += DeliveryPiece) {
+            const std::size_t piece = std::min(DeliveryPiece, got - at);
+            Deliver(buffer.data() + at, piece, state, firstSample, discontinuity);
+            discontinuity = false;
+            firstSample += piece;
+        }
         produced += got;
 
         std::uint32_t total = 0, current = 0;
-        if (_source->PlaybackStats(total, current) && current != lastReportedSecond) {
+        if (source->PlaybackStats(total, current) && current != lastReportedSecond) {
             lastReportedSecond = current;
             DeliverPlaybackStats(total, current, false);
         }

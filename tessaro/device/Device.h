@@ -43,7 +43,9 @@ enum class ChangedParamType : std::int32_t {
 // One open source with its receivers. The stream thread (between Start and Stop) reads the source
 // paced in real time and hands every block to the started receivers and to the main display; for a
 // source with an IF AGC it also runs the AGC on the level of each block. Once Stop, RemoveReceiver or
-// Close has returned, nothing of what they ended runs any more.
+// Close has returned, nothing of what they ended runs any more. Close frees the source, the display
+// and every receiver's chain; what is left is a small inert record whose operations refuse or do
+// nothing, so that a stale address stays harmless.
 //
 // HDR mode covers centres from kHdrLowestCenter to kHdrHighestCenter: switching it on below 2 MHz, or
 // tuning below 2 MHz while it is on, takes the centre into that range. Diversity combines the two
@@ -70,8 +72,10 @@ public:
     const std::string& Identifier() const { return _identifier; }
     bool Closed() const { return _closed.load(); }
     const DeviceCapabilities& Capabilities() const { return _capabilities; }
-    bool HaveExclusiveControl() const { return _source->HaveExclusiveControl(); }
-    const IqSource& Source() const { return *_source; }
+    // Whether the program may change the settings; false once closed.
+    bool HaveExclusiveControl() const;
+    // The levels of the front end for `state` (none once closed).
+    FrontEnd FrontEndFor(const DeviceState& state) const;
 
     bool Start();
     bool Stop();
@@ -122,14 +126,20 @@ public:
     }
 
     // Takes settings changed elsewhere (at a network receiver's server) when the settings are still
-    // `expected`, and reports what changed; false when they moved meanwhile.
+    // `expected`, and reports what changed; false when they moved meanwhile or once closed.
     bool ApplyRemoteState(const DeviceState& expected, const DeviceState& state);
     void ReportParamChanged(ChangedParamType type);
 
-    std::uint8_t AntennaMax(std::uint64_t centerFrequency) const { return _source->AntennaMax(centerFrequency); }
-    std::uint32_t LnaStateMax(std::uint64_t centerFrequency) const { return _source->LnaStateMax(centerFrequency); }
-    std::int32_t SetPointMin(double sampleRate) const { return _source->SetPointMin(sampleRate); }
-    std::int32_t SetPointMax() const { return _source->SetPointMax(); }
+    // The limits of the source; 0 once closed.
+    std::uint8_t AntennaMax(std::uint64_t centerFrequency) const;
+    std::uint32_t LnaStateMax(std::uint64_t centerFrequency) const;
+    std::int32_t SetPointMin(double sampleRate) const;
+    std::int32_t SetPointMax() const;
+    // What the source accepts and where its playback stands; false once closed.
+    bool AcceptsSampleRate(double rate) const;
+    bool AcceptsCenterFrequency(std::uint64_t frequency) const;
+    bool PlaybackStats(std::uint32_t& totalSeconds, std::uint32_t& currentSeconds) const;
+    bool AtEnd() const;
 
     MainDisplay& Display() { return _display; }
 
@@ -153,14 +163,16 @@ private:
     {
         bool center = false, lna = false, antenna = false;
     };
-    Moves KeepInHdrRange();
+    Moves KeepInHdrRange(const IqSource& source);
     void ReportMoves(const Moves& moves);
     void RunIfAgc(const std::complex<float>* samples, std::size_t count, const DeviceState& state);
     void JoinStream();
+    std::shared_ptr<IqSource> SourceRef() const;
 
     const std::uint64_t _id;
     const std::string _identifier;
-    std::unique_ptr<IqSource> _source;
+    mutable std::mutex _sourceMutex;
+    std::shared_ptr<IqSource> _source; // null once closed
     EventDispatcher& _dispatcher;
     const DeviceCapabilities _capabilities;
 
@@ -169,7 +181,7 @@ private:
 
     mutable std::mutex _receiversMutex;
     std::vector<std::shared_ptr<Receiver>> _receivers;
-    std::vector<std::shared_ptr<Receiver>> _removedReceivers; // kept so that a stale address stays harmless
+    std::vector<std::shared_ptr<Receiver>> _removedReceivers; // inert, so that a stale address stays harmless
     std::atomic<std::size_t> _receiverLimit{MaxReceivers};
 
     std::mutex _controlMutex; // Start, Stop and Close

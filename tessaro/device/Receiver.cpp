@@ -51,13 +51,39 @@ void Receiver::Stop()
     _started = false;
 }
 
+void ReceiverCallbacks::Clear()
+{
+    mainDisplayFft.Set(nullptr);
+    auxFft.Set(nullptr);
+    audioFft.Set(nullptr);
+    mpxFft.Set(nullptr);
+    audio.Set(nullptr);
+    rdsConstellation.Set(nullptr);
+    rdsUpdate.Set(nullptr);
+    samOffset.Set(nullptr);
+    powerMeasurement.Set(nullptr);
+    gain.Set(nullptr);
+    overload.Set(nullptr);
+    hdrMode.Set(nullptr);
+    wfmStereo.Set(nullptr);
+    playbackStats.Set(nullptr);
+}
+
 void Receiver::MarkRemoved()
 {
-    std::lock_guard lock(_deliveryMutex);
-    if (_started && _chain)
-        _chain->Stopped(*this);
-    _started = false;
-    _removed = true;
+    std::unique_ptr<IReceiverChain> chain;
+    {
+        std::lock_guard lock(_deliveryMutex);
+        if (_started && _chain)
+            _chain->Stopped(*this);
+        _started = false;
+        _removed = true;
+        chain = std::move(_chain);
+        std::vector<std::uint8_t>().swap(_row);
+    }
+    // Its buffers, filters and output go; nothing calls it any more.
+    chain.reset();
+    _callbacks.Clear();
 }
 
 AudioOutputCounts Receiver::AudioCounts()
@@ -199,11 +225,16 @@ void Receiver::DeliverMainDisplayRow(const std::uint8_t* bins, std::uint32_t len
 
 void Receiver::SetChain(std::unique_ptr<IReceiverChain> chain)
 {
-    std::lock_guard lock(_deliveryMutex);
-    if (_started && _chain)
-        _chain->Stopped(*this);
-    _chain = std::move(chain);
-    _needsReset = true;
+    {
+        std::lock_guard lock(_deliveryMutex);
+        if (_removed)
+            return; // a removed receiver keeps no chain; `chain` goes with this call
+        if (_started && _chain)
+            _chain->Stopped(*this);
+        _chain.swap(chain);
+        _needsReset = true;
+    }
+    // The old chain is freed outside the delivery lock, as at removal.
 }
 
 } // namespace tessaro

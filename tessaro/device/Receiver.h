@@ -33,11 +33,16 @@ struct ReceiverCallbacks
     CallbackSlot<HdrModePeer> hdrMode;
     CallbackSlot<WfmStereoPeer> wfmStereo;
     CallbackSlot<PlaybackStatsPeer> playbackStats;
+
+    // Lets go of every callback object.
+    void Clear();
 };
 
 // One receiver of an open device. Settings are stored under a lock and read back by the API and the
 // chain; deliveries to the program run under the receiver's delivery lock and only while it is
 // started, so that after Stop or MarkRemoved has returned nothing of it is called any more.
+// MarkRemoved also frees the chain and lets go of the callback objects: a removed receiver is a small
+// inert record that keeps its settings.
 class Receiver
 {
 public:
@@ -93,7 +98,8 @@ public:
     // A main-display row made elsewhere (at a network receiver's server).
     void DeliverMainDisplayRow(const std::uint8_t* bins, std::uint32_t length);
 
-    // Replaces the chain (a server streams some receivers' channels instead of demodulating them).
+    // Replaces the chain (a server streams some receivers' channels instead of demodulating them);
+    // does nothing once removed.
     void SetChain(std::unique_ptr<IReceiverChain> chain);
 
 private:

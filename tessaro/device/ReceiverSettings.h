@@ -26,6 +26,7 @@ struct ReceiverSettings
     std::int32_t filterLower = -5000; // Hz from the tuned frequency
     std::int32_t filterUpper = 5000;
     std::map<std::uint32_t, Notch> notches;
+    std::uint32_t nextNotchId = 1; // 0 once every id has been given out
     std::int32_t cwShift = 0;
 
     // Audio

@@ -11,6 +11,16 @@ void MainDisplay::Reset()
     _resetRequested = true;
 }
 
+void MainDisplay::Release()
+{
+    _analyzer.Release();
+    std::vector<std::complex<float>>().swap(_ring);
+    std::vector<std::complex<float>>().swap(_frame);
+    _size = 0;
+    _writeIndex = 0;
+    _filled = 0;
+}
+
 void MainDisplay::ApplySettings()
 {
     const std::uint32_t size = std::clamp<std::uint32_t>(_fftSize.load(), 16, 1u << 20);

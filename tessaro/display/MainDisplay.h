@@ -32,6 +32,9 @@ public:
 
     void Process(const std::complex<float>* samples, std::size_t count, double sampleRate, const FrameHandler& onFrame);
 
+    // Frees the buffers and the transform while nothing processes; the next Process makes them again.
+    void Release();
+
 private:
     void ApplySettings();
     void Write(const std::complex<float>* samples, std::size_t count);

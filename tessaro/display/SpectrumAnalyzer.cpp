@@ -27,6 +27,9 @@ void SpectrumAnalyzer::Release()
     fftwf_free(_realIn);
     _complexPlan = _realPlan = nullptr;
     _complexIn = _complexOut = _realIn = nullptr;
+    _size = 0;
+    std::vector<float>().swap(_coefficients);
+    std::vector<float>().swap(_power);
 }
 
 void SpectrumAnalyzer::Configure(std::uint32_t size, FftWindowType window)

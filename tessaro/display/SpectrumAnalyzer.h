@@ -29,9 +29,10 @@ public:
     // `Size()` real samples → `Size()/2 + 1` bins from 0 to rate/2.
     const std::vector<float>& TransformReal(const float* frame);
 
-private:
+    // Frees the plans and buffers; Configure makes them again.
     void Release();
 
+private:
     std::uint32_t _size = 0;
     FftWindowType _window = FftWindowType::Nuttall;
     std::vector<float> _coefficients;

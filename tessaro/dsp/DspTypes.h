@@ -26,8 +26,10 @@ inline constexpr double kTwoPi = 2.0 * kPi;
 } // namespace tessaro::dsp
 
 // Loops that the compiler vectorises get an AVX2 and an AVX-512 variant besides the baseline one on
-// x86-64; the loader picks the best the processor offers.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+// x86-64; the loader picks the best the processor offers. Not under the sanitizers: their run-time
+// is not ready yet when the loader resolves the variants.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) &&               \
+    !defined(__SANITIZE_THREAD__)
 #define TESSARO_VECTORISED __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #else
 #define TESSARO_VECTORISED

@@ -2,15 +2,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tessaro::dsp {
 
 namespace {
 
+// The largest and the smallest value kept lane by lane in vectors, so that the loop compiles to vector
+// maxima and minima (a plain running maximum stays scalar: the compiler keeps its order).
 TESSARO_VECTORISED float LargestComponent(const float* __restrict values, std::size_t n)
 {
+    using Lanes = float __attribute__((vector_size(16)));
+    constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(float);
+    Lanes high{}, low{};
+    std::size_t i = 0;
+    for (; i + kLanes <= n; i += kLanes) {
+        Lanes v;
+        std::memcpy(&v, values + i, sizeof v);
+        high = high < v ? v : high;
+        low = v < low ? v : low;
+    }
     float largest = 0.0f;
-    for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t k = 0; k < kLanes; ++k)
+        largest = std::max({largest, high[k], -low[k]});
+    for (; i < n; ++i)
         largest = std::max(largest, std::abs(values[i]));
     return largest;
 }

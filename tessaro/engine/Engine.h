@@ -24,7 +24,8 @@ using ServerList = AbiList<ServerRecord>;
 using StringList = AbiList<std::string>;
 
 // The engine's root: the sources, the open devices, the settings store. Devices are addressed by id;
-// a closed device stays in memory (inert) until the root goes, so that a stale address is harmless.
+// a closed device frees what it used and leaves a small inert record until the root goes, so that a
+// stale address is harmless.
 class Engine
 {
 public:

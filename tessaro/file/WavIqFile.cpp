@@ -64,7 +64,8 @@ WavIqFile::~WavIqFile()
 WavIqFile::OpenStatus WavIqFile::Open(const std::string& path, std::unique_ptr<WavIqFile>& file, std::string& why)
 {
     std::unique_ptr<WavIqFile> wav(new WavIqFile);
-    wav->_fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO is refused at once instead of waiting for a writer.
+    wav->_fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (wav->_fd < 0) {
         why = std::string("cannot open the file: ") + std::strerror(errno);
         return OpenStatus::IoError;
@@ -72,9 +73,18 @@ WavIqFile::OpenStatus WavIqFile::Open(const std::string& path, std::unique_ptr<W
     struct stat info
     {
     };
-    if (fstat(wav->_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        why = "not a regular file";
+    if (fstat(wav->_fd, &info) != 0) {
+        why = std::string("cannot open the file: ") + std::strerror(errno);
         return OpenStatus::IoError;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        why = "a folder, not a file";
+        return OpenStatus::IoError;
+    }
+    // A FIFO, a device or a socket holds no recording.
+    if (!S_ISREG(info.st_mode)) {
+        why = "not a regular file";
+        return OpenStatus::FormatError;
     }
     const auto fileSize = static_cast<std::uint64_t>(info.st_size);
     auto fail = [&](const char* reason) {

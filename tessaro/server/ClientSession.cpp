@@ -256,18 +256,7 @@ void ClientSession::Release(RemoteReceiver& remote)
         // Once stopped, nothing of the receiver runs for this session any more.
         device->StopReceiver(remote.serverId);
         if (auto receiver = device->FindReceiver(remote.serverId)) {
-            ReceiverCallbacks& c = receiver->Callbacks();
-            c.mainDisplayFft.Set(nullptr);
-            c.auxFft.Set(nullptr);
-            c.audioFft.Set(nullptr);
-            c.mpxFft.Set(nullptr);
-            c.audio.Set(nullptr);
-            c.rdsConstellation.Set(nullptr);
-            c.rdsUpdate.Set(nullptr);
-            c.samOffset.Set(nullptr);
-            c.powerMeasurement.Set(nullptr);
-            c.overload.Set(nullptr);
-            c.wfmStereo.Set(nullptr);
+            receiver->Callbacks().Clear();
             receiver->SetChain(nullptr);
         }
         source->ReturnReceiver(remote.serverId);

@@ -5,9 +5,11 @@
 #include "tessaro/server/NetworkServer.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <thread>
 #include <unistd.h>
 
 namespace tessaro {
@@ -16,15 +18,20 @@ namespace {
 
 std::atomic<bool> stopSignalled{false};
 std::atomic<int> stopWakeFd{-1};
+std::atomic<int> stopHandlersRunning{0}; // while not 0, a handler may still write to the wake descriptor
 
 void OnStopSignal(int)
 {
+    const int savedErrno = errno;
+    stopHandlersRunning.fetch_add(1);
     stopSignalled = true;
     const int fd = stopWakeFd.load();
     if (fd >= 0) {
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t n = write(fd, &one, sizeof one);
     }
+    stopHandlersRunning.fetch_sub(1);
+    errno = savedErrno;
 }
 
 bool AddUser(const ServerOptions& options)
@@ -104,6 +111,9 @@ bool HeadlessServer::Execute(const std::vector<std::string>& args)
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGTERM, &oldTerm, nullptr);
     stopWakeFd = -1;
+    // A handler that took the descriptor before writes to it before the server closes it.
+    while (stopHandlersRunning.load() != 0)
+        std::this_thread::yield();
     return true;
 }
 

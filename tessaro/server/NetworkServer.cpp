@@ -476,10 +476,10 @@ bool NetworkServer::OnMessage(ClientSession& session, const Frame& frame)
             reply.value = device->SetPointMax();
             break;
         case QueryKind::AcceptsSampleRate:
-            reply.value = device->Source().AcceptsSampleRate(query.sampleRate) ? 1 : 0;
+            reply.value = device->AcceptsSampleRate(query.sampleRate) ? 1 : 0;
             break;
         case QueryKind::AcceptsCenterFrequency:
-            reply.value = device->Source().AcceptsCenterFrequency(query.frequency) ? 1 : 0;
+            reply.value = device->AcceptsCenterFrequency(query.frequency) ? 1 : 0;
             break;
         }
         session.Send(Encode(reply));

@@ -170,15 +170,15 @@ SourceLimits ServedSource::Limits(const DeviceState& state) const
     limits.lnaStateMax = _device->LnaStateMax(state.centerFrequency);
     limits.setPointMin = _device->SetPointMin(state.sampleRate);
     limits.setPointMax = _device->SetPointMax();
-    limits.frontEnd = _device->Source().FrontEndFor(state);
+    limits.frontEnd = _device->FrontEndFor(state);
     return limits;
 }
 
 bool ServedSource::TakePlaybackStats(PlaybackStats& stats)
 {
-    if (!_device || !_device->Source().PlaybackStats(stats.totalSeconds, stats.currentSeconds))
+    if (!_device || !_device->PlaybackStats(stats.totalSeconds, stats.currentSeconds))
         return false;
-    const bool atEnd = _device->Source().AtEnd();
+    const bool atEnd = _device->AtEnd();
     stats.stop = atEnd && !_endReported;
     _endReported = atEnd;
     return true;

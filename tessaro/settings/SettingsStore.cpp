@@ -4,10 +4,10 @@
 #include "tessaro/core/Sha256.h"
 #include "tessaro/settings/AtomicFile.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <pwd.h>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace tessaro {
@@ -55,8 +55,18 @@ std::string SettingsStore::PathOf(const std::string& file) const
 
 bool SettingsStore::Write(const std::string& file, const std::string& text)
 {
+    const std::string path = PathOf(file);
     std::string why;
-    if (WriteFileAtomically(PathOf(file), text, why))
+    // What is there and cannot be read goes aside first, so that nothing the user had is lost.
+    const FileContents current = ReadWholeFile(path, MaxDocumentBytes);
+    const bool unreadable = current.status == FileContents::Status::Unreadable ||
+                            (current.status == FileContents::Status::Read && !nlohmann::json::accept(current.text));
+    std::string aside;
+    if (unreadable && !MoveAside(path, aside, why)) {
+        ReportError(ErrorKind::IO, "Cannot store " + file + ": " + why);
+        return false;
+    }
+    if (WriteFileAtomically(path, text, why))
         return true;
     ReportError(ErrorKind::IO, "Cannot store " + file + ": " + why);
     return false;
@@ -65,8 +75,10 @@ bool SettingsStore::Write(const std::string& file, const std::string& text)
 std::string SettingsStore::ReadDocument(const std::string& name) const
 {
     std::lock_guard lock(_mutex);
-    auto text = ReadWholeFile(PathOf(name));
-    return text ? *text : "null";
+    // A document that cannot be read reads as never stored; it stays as it is until the next write
+    // moves it aside.
+    const FileContents file = ReadWholeFile(PathOf(name), MaxDocumentBytes);
+    return file.status == FileContents::Status::Read ? file.text : "null";
 }
 
 bool SettingsStore::WriteDocument(const std::string& name, const std::string& text)
@@ -107,12 +119,14 @@ std::vector<ServerRecord> SettingsStore::ReadServers() const
 {
     std::lock_guard lock(_mutex);
     const std::string path = PathOf(ServersFile);
-    auto text = ReadWholeFile(path);
+    const FileContents file = ReadWholeFile(path, MaxDocumentBytes);
     std::vector<ServerRecord> servers;
-    if (!text)
+    if (file.status == FileContents::Status::Missing)
         return servers;
     try {
-        const auto list = nlohmann::json::parse(*text);
+        if (file.status == FileContents::Status::Unreadable)
+            throw std::runtime_error(file.why);
+        const auto list = nlohmann::json::parse(file.text);
         for (const auto& entry : list.at("Servers")) {
             ServerRecord server;
             const auto port = entry.at("Port").get<std::int64_t>();
@@ -129,7 +143,8 @@ std::vector<ServerRecord> SettingsStore::ReadServers() const
         }
     } catch (const std::exception&) {
         // Unreadable: keep it aside, untouched, and go on with no servers.
-        std::rename(path.c_str(), (path + ".corrupt").c_str());
+        std::string aside, why;
+        MoveAside(path, aside, why);
         servers.clear();
     }
     return servers;

@@ -2,6 +2,7 @@
 
 #include "tessaro/core/Records.h"
 
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -10,10 +11,15 @@ namespace tessaro {
 
 // The settings documents and the configured server list, kept in the settings folder
 // ($XDG_CONFIG_HOME/Orvanta, else ~/.config/Orvanta). Every file is written atomically with mode
-// 0600. A document never stored reads as "null". Failures are reported as engine errors.
+// 0600. A document never stored reads as "null", and so does one that cannot be read (not a regular
+// file, larger than MaxDocumentBytes); such a file, and one that is not a JSON text, is moved aside
+// under a name of its own before it is replaced. Failures are reported as engine errors.
 class SettingsStore
 {
 public:
+    // The documents are kilobytes; a larger file is refused before it is read.
+    static constexpr std::size_t MaxDocumentBytes = 4u << 20;
+
     // The settings folder, created when missing; never ends with "/".
     std::string Folder() const;
 

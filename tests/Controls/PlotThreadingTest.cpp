@@ -65,6 +65,8 @@ TEST(PlotThreading, RowsFromAnotherThreadWhileResizing)
     }
     running.store(false);
     engine.join();
+    // The last size of the loop depends on the machine's speed; end on one both controls can show.
+    window.resize(640, 480);
     TestEvents::Pump(50);
 
     EXPECT_GE(rows.load(), 150);

@@ -161,7 +161,8 @@ TEST_F(EngineSettings, AnUnreadableServerListIsKeptAsideAndReadsAsEmpty)
     file.write("{\"Servers\": [{\"Port\": \"not a number\"");
     file.close();
     EXPECT_EQ(root.GetConfigServerList().Count(), 0u);
-    EXPECT_TRUE(QFileInfo::exists(SettingsFolder() + QStringLiteral("/Servers.json.corrupt")));
+    EXPECT_EQ(QDir(SettingsFolder()).entryList({QStringLiteral("Servers.json.corrupt-*")}).size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(SettingsFolder() + QStringLiteral("/Servers.json")));
 }
 
 TEST_F(EngineSettings, TheHeadlessServerServesAnotherRootAndEnds)

@@ -1,4 +1,6 @@
 // Every receiver setting set through the engine's entry points is read back by the chain's side.
+#include "../audio/SoundServer.h"
+
 #include "tessaro/api/TessaroApi.h"
 #include "tessaro/device/Device.h"
 
@@ -207,6 +209,44 @@ TEST(ReceiverSettings, EverySetterStoresItsValueForTheChain)
     ENTRY(lib, tessaro_delete_Tessaro)(root);
 }
 
+TEST(ReceiverSettings, NotchIdsOnlyGrowPerReceiver)
+{
+    QTemporaryDir dir;
+    setenv("XDG_CONFIG_HOME", dir.path().toUtf8().constData(), 1);
+    Library lib;
+    ASSERT_TRUE(lib.Loaded());
+    void* root = ENTRY(lib, tessaro_new_Tessaro)();
+    std::uint64_t deviceId = 0;
+    ASSERT_EQ(ENTRY(lib, tessaro_Tessaro_OpenDevice)(root, "TEST", 1, "test-signal-0", 0, &deviceId), 0);
+    void* device = ENTRY(lib, tessaro_Tessaro_GetDevice)(root, deviceId);
+    std::uint64_t first = 0, second = 0;
+    ASSERT_EQ(ENTRY(lib, tessaro_ITessaroDevice_AddReceiver)(device, &first), 1);
+    ASSERT_EQ(ENTRY(lib, tessaro_ITessaroDevice_AddReceiver)(device, &second), 1);
+    const auto add = [&](std::uint64_t receiver) {
+        std::uint32_t notch = 0;
+        EXPECT_EQ(ENTRY(lib, tessaro_ITessaroDevice_AddReceiverNotch)(device, receiver, &notch, 100, 500), 1);
+        return notch;
+    };
+    const auto remove = [&](std::uint64_t receiver, std::uint32_t notch) {
+        return ENTRY(lib, tessaro_ITessaroDevice_RemoveReceiverNotch)(device, receiver, notch);
+    };
+    const std::uint32_t a = add(first), b = add(first);
+    EXPECT_LT(a, b);
+    // The highest goes, then every one: a new notch gets an id never handed out before.
+    EXPECT_EQ(remove(first, b), 1);
+    const std::uint32_t c = add(first);
+    EXPECT_GT(c, b);
+    EXPECT_EQ(remove(first, a), 1);
+    EXPECT_EQ(remove(first, c), 1);
+    const std::uint32_t d = add(first);
+    EXPECT_GT(d, c);
+    // A stale id names nothing.
+    EXPECT_EQ(ENTRY(lib, tessaro_ITessaroDevice_SetReceiverNotchOffset)(device, first, b, 10), 0);
+    // Each receiver counts its own.
+    EXPECT_EQ(add(second), a);
+    ENTRY(lib, tessaro_delete_Tessaro)(root);
+}
+
 TEST(ReceiverSettings, AnAudioDeviceOutsideTheListIsRefused)
 {
     QTemporaryDir dir;
@@ -246,6 +286,11 @@ TEST(ReceiverSettings, AnAudioDeviceOutsideTheListIsRefused)
 
 TEST(ReceiverSettings, TheAudioOutputsUnderrunsAndBufferAreRead)
 {
+    // Started before the engine runs threads of its own; it outlives the library's streams.
+    tessaro::testing::SoundServer server;
+    const bool haveServer = server.Start();
+    if (haveServer)
+        server.UseFromThisProcess();
     QTemporaryDir dir;
     setenv("XDG_CONFIG_HOME", dir.path().toUtf8().constData(), 1);
     Library lib;
@@ -254,24 +299,50 @@ TEST(ReceiverSettings, TheAudioOutputsUnderrunsAndBufferAreRead)
     void* manager = ENTRY(lib, tessaro_Tessaro_GetAudioManager)(open.root);
     const auto bufferMs = [&] { return ENTRY(lib, tessaro_TessaroAudioManager_GetBufferMs)(manager); };
     const auto underruns = [&] { return ENTRY(lib, tessaro_ITessaroReceiver_GetAudioUnderruns)(open.receiver); };
+    const auto set = ENTRY(lib, tessaro_ITessaroDevice_SetReceiverAudioOutputDevice);
     EXPECT_EQ(bufferMs(), 0u);
     EXPECT_EQ(underruns(), 0u);
     EXPECT_EQ(ENTRY(lib, tessaro_ITessaroReceiver_GetAudioUnderruns)(nullptr), 0u);
     EXPECT_EQ(ENTRY(lib, tessaro_ITessaroReceiver_GetAudioDroppedFrames)(nullptr), 0u);
-
-    // Playing into the silent sink, the buffer holds about its target.
-    ENTRY(lib, tessaro_ITessaroDevice_SetReceiverAudioOutputDevice)(open.device, open.id, -1);
-    ENTRY(lib, tessaro_ITessaroDevice_StartReceiver)(open.device, open.id);
-    ENTRY(lib, tessaro_ITessaroDevice_Start)(open.device);
     const auto waitFor = [](auto condition) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!condition() && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return condition();
     };
+
+    // Without an output device the stream's clock is the only one: nothing is held on the way, and a
+    // stopped stream leaves nothing to run dry.
+    set(open.device, open.id, -1);
+    ENTRY(lib, tessaro_ITessaroDevice_StartReceiver)(open.device, open.id);
+    ENTRY(lib, tessaro_ITessaroDevice_Start)(open.device);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(bufferMs(), 0u);
+    ENTRY(lib, tessaro_ITessaroDevice_Stop)(open.device);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(underruns(), 0u);
+
+    // Playing into a device, the buffer holds about its target and the device's latency.
+    if (!haveServer)
+        GTEST_SKIP() << "no sound server: " << server.Problem();
+    void* names = ENTRY(lib, tessaro_TessaroAudioManager_GetDeviceList)(manager);
+    std::int32_t pulse = -1;
+    std::int32_t at = 0;
+    for (void* p = ENTRY(lib, tessaro_TessaroStringList_First)(names); p && pulse < 0;
+         p = ENTRY(lib, tessaro_TessaroStringList_Next)(names, p), ++at) {
+        char* name = ENTRY(lib, tessaro_TessaroStringList_Get)(names, p);
+        if (name && std::string(name) == "pulse")
+            pulse = at;
+        std::free(name);
+    }
+    ENTRY(lib, tessaro_delete_TessaroStringList)(names);
+    if (pulse < 0)
+        GTEST_SKIP() << "PortAudio lists no \"pulse\" device (Debian package libasound2-plugins)";
+    ASSERT_EQ(set(open.device, open.id, pulse), 1);
+    ENTRY(lib, tessaro_ITessaroDevice_Start)(open.device);
     EXPECT_TRUE(waitFor([&] { return bufferMs() >= 50 && bufferMs() <= 300; })) << bufferMs();
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    // The stream stops while the receiver plays: the silent sink runs dry.
+    // The stream stops while the receiver plays: the device runs the buffer dry.
     const std::uint64_t before = underruns();
     ENTRY(lib, tessaro_ITessaroDevice_Stop)(open.device);
     EXPECT_TRUE(waitFor([&] { return underruns() == before + 1; })) << underruns();

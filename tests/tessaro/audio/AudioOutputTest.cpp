@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -165,19 +166,32 @@ TEST(AudioOutput, DropsWhatDoesNotFit)
 
 TEST(AudioOutput, SilentSinkTakesFramesInRealTime)
 {
-    FakeAudioHost host({"only"});
-    AudioOutput output(host);
-    // No device at that position: the silent sink paces itself, and nothing is opened.
-    output.Open(3);
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitFor([&] { return output.FramesPulled() >= 48000; }));
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // Never ahead of the clock (one pacing step aside), whatever the load.
-    EXPECT_LE(static_cast<double>(output.FramesPulled()), (elapsed + 0.01) * 48000.0);
-    EXPECT_EQ(output.State(), AudioOutputState::Silent);
-    EXPECT_EQ(host.opens, 0);
-    output.Close();
-    EXPECT_EQ(output.State(), AudioOutputState::Closed);
+    // The silent sink of its own, and the one that stands in for a chosen device that cannot be opened.
+    struct Case
+    {
+        const char* what;
+        std::function<void(AudioOutput&)> open;
+        AudioOutputState state;
+    };
+    const Case cases[] = {
+        {"silent", [](AudioOutput& output) { output.OpenSilent(); }, AudioOutputState::Silent},
+        {"device absent", [](AudioOutput& output) { output.Open(0); }, AudioOutputState::Lost},
+    };
+    for (const Case& c : cases) {
+        FakeAudioHost host({"only"});
+        host.present = false;
+        AudioOutput output(host);
+        output.SetErrorHandler([](const std::string&) {});
+        c.open(output);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(WaitFor([&] { return output.FramesPulled() >= 48000; })) << c.what;
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // Never ahead of the clock (one pacing step aside), whatever the load.
+        EXPECT_LE(static_cast<double>(output.FramesPulled()), (elapsed + 0.01) * 48000.0) << c.what;
+        EXPECT_EQ(output.State(), c.state) << c.what;
+        output.Close();
+        EXPECT_EQ(output.State(), AudioOutputState::Closed) << c.what;
+    }
 }
 
 TEST(AudioOutput, OpensTheDeviceAtItsPositionInTheList)
@@ -197,8 +211,15 @@ TEST(AudioOutput, OpensTheDeviceAtItsPositionInTheList)
             std::lock_guard lock(host.mutex);
             EXPECT_EQ(host.opened, std::vector<std::string>{c.opened});
         } else {
+            // No device: the frames are taken as they are written, and nothing paces on its own.
+            EXPECT_TRUE(WaitFor([&] { return output.State() == AudioOutputState::Silent; })) << c.index;
             std::this_thread::sleep_for(50ms);
-            EXPECT_EQ(output.State(), AudioOutputState::Silent) << c.index;
+            EXPECT_EQ(output.FramesPulled(), 0u) << c.index;
+            std::vector<float> in(2 * 4800, 0.1f);
+            output.Write(in.data(), 4800);
+            EXPECT_EQ(output.FramesPulled(), 4800u) << c.index;
+            EXPECT_EQ(output.BufferedFrames(), 0u) << c.index;
+            EXPECT_EQ(output.BufferedSeconds(), 0.0) << c.index;
             EXPECT_EQ(host.opens, 0) << c.index;
         }
         output.Close();
@@ -263,7 +284,7 @@ TEST(AudioOutput, ALostDeviceIsReportedOnceAndOpenedAgainUntilItPlays)
     std::atomic<int> errors{0};
     output.SetErrorHandler([&](const std::string&) { ++errors; });
     output.Open(0);
-    Producer producer(output);
+    std::optional<Producer> producer(std::in_place, output);
     const auto tries = [&] { return host.opens.load(); };
 
     struct Phase
@@ -298,6 +319,8 @@ TEST(AudioOutput, ALostDeviceIsReportedOnceAndOpenedAgainUntilItPlays)
         EXPECT_EQ(errors, phase.errors) << phase.what;
         EXPECT_LE(host.streams, 1) << phase.what;
     }
+    // Closed from the writer's side, as the receiver's chain does.
+    producer.reset();
     output.Close();
     EXPECT_EQ(host.streams, 0);
 }

@@ -13,7 +13,9 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <signal.h>
 #include <string>
+#include <sys/prctl.h>
 #include <thread>
 #include <vector>
 
@@ -41,6 +43,13 @@ struct StampedAudio
     }
 };
 
+// A child of the test dies with the thread that started it, so that a test that ends abruptly leaves
+// no server or recorder behind, holding the test runner's output open.
+inline void TiedToTest(QProcess& process)
+{
+    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
 class SoundServer
 {
 public:
@@ -66,6 +75,12 @@ public:
     // second without streams.
     bool Start(bool suspendWhenIdle = false)
     {
+#if defined(__SANITIZE_THREAD__)
+        // The thread sanitizer does not follow how QProcess starts a child: it misses every lock the
+        // starting thread takes afterwards, and reports races that are none.
+        _problem = "the thread sanitizer cannot follow QProcess";
+        return false;
+#endif
         for (const char* tool : {"pulseaudio", "parec", "pactl"})
             if (QStandardPaths::findExecutable(tool).isEmpty()) {
                 _problem = std::string("no ") + tool + " (Debian packages pulseaudio and pulseaudio-utils)";
@@ -89,6 +104,7 @@ public:
             arguments << "-L"
                       << "module-suspend-on-idle timeout=1";
         _server.setProcessEnvironment(Environment());
+        TiedToTest(_server);
         _server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         _server.start("pulseaudio", arguments);
         if (!_server.waitForStarted(5000)) {
@@ -176,6 +192,7 @@ private:
     {
         QProcess pactl;
         pactl.setProcessEnvironment(Environment());
+        TiedToTest(pactl);
         pactl.start("pactl", arguments);
         if (!pactl.waitForFinished(5000) || pactl.exitStatus() != QProcess::NormalExit || pactl.exitCode() != 0)
             return std::nullopt;
@@ -186,6 +203,7 @@ private:
     {
         QProcess parec;
         parec.setProcessEnvironment(Environment());
+        TiedToTest(parec);
         parec.start("parec", {"--raw", QString("--device=%1.monitor").arg(kSink), "--format=float32le", "--rate=48000",
                               "--channels=2", "--latency-msec=10"});
         if (!parec.waitForStarted(5000))

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -116,4 +117,16 @@ TEST(IqFilePlayback, PlaysInRealTimeReportsStatsSeeksAndStopsAtTheEnd)
     const int before = rows.count.load();
     EXPECT_TRUE(WaitUntil([&] { return rows.count.load() > before; }));
     EXPECT_TRUE(engine.CloseDevice(id));
+}
+
+TEST(IqFilePlayback, AFifoIsRefusedAsAFileFormatError)
+{
+    QTemporaryDir dir;
+    setenv("XDG_CONFIG_HOME", dir.path().toUtf8().constData(), 1);
+    const std::string fifo = dir.path().toStdString() + "/pipe_7100000HZ.wav";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Engine engine;
+    std::uint64_t id = 0;
+    EXPECT_EQ(engine.OpenDevice(FileDeviceType, 1, fifo, 0, id), OpenResult::SourceFileFormatError);
+    EXPECT_EQ(id, 0u);
 }

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using tessaro::WavIqFile;
@@ -214,4 +216,17 @@ TEST_F(WavIqFileTest, RefusesTruncatedLyingAndHostileHeaders)
     std::unique_ptr<WavIqFile> file;
     EXPECT_EQ(Open(_dir.path().toStdString() + "/missing.wav", file), Status::IoError);
     EXPECT_EQ(Open(_dir.path().toStdString(), file), Status::IoError); // a folder
+}
+
+TEST_F(WavIqFileTest, AFifoOrADeviceIsRefusedWithoutWaiting)
+{
+    const std::string fifo = _dir.path().toStdString() + "/pipe_7100000HZ.wav";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string link = _dir.path().toStdString() + "/zero.wav";
+    ASSERT_EQ(symlink("/dev/zero", link.c_str()), 0);
+    for (const std::string& path : {fifo, link, std::string("/dev/null")}) {
+        std::unique_ptr<WavIqFile> file;
+        EXPECT_EQ(Open(path, file), Status::FormatError) << path;
+        EXPECT_EQ(file, nullptr) << path;
+    }
 }

@@ -75,6 +75,15 @@ TEST_P(EveryMode, IsListedOpensTunesAndDeliversMainRowsAndAudio)
     const int rows = got.mainRows;
     EXPECT_TRUE(WaitFor([&] { return got.mainRows > rows + 5; }));
     EXPECT_EQ(got.disconnections.load(), 0);
+
+    // Closed, the device has let go of its connection: a stale address refuses and answers 0.
+    const DeviceState state = device->State();
+    client.Close();
+    EXPECT_FALSE(device->HaveExclusiveControl());
+    EXPECT_EQ(device->LnaStateMax(7'100'000), 0u);
+    EXPECT_FALSE(device->AcceptsSampleRate(state.sampleRate));
+    EXPECT_FALSE(device->ApplyRemoteState(state, state));
+    EXPECT_FALSE(device->SetCenterFrequency(7'100'000));
 }
 
 INSTANTIATE_TEST_SUITE_P(NetworkReceiver, EveryMode,

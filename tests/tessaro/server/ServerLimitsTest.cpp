@@ -127,6 +127,9 @@ TEST(ServerLimits, AClientThatStopsReadingIsDroppedAndTheOthersGoOn)
         RunningServer server(options);
         Client good;
         ASSERT_EQ(good.Open(server.Id(), 2), OpenResult::NoFailure);
+        // At this rate the queue holds about a second of the good client's stream: a margin for the
+        // time a slow build of the server spends dropping the other client's backlog.
+        ASSERT_TRUE(good.Device()->SetSampleRate(250'000.0));
         good.Start(7'300'000);
         protocol::FileDescriptor stalled = StalledClient(server.Port(), c.streaming);
         EXPECT_TRUE(WaitFor([&] { return good.Got().users == 2; }));
