@@ -46,6 +46,18 @@ SynthStation Station(StationKind kind, float levelDb, double tone, double modula
     return station;
 }
 
+// A WFM receiver with stereo decoding on, tuned to the station under test, fed `seconds` of the
+// stations over a noise floor.
+void FeedWfmStereo(ReceiverChain& chain, const std::vector<SynthStation>& stations, float noiseDb, double seconds)
+{
+    SignalSynthesizer synth;
+    synth.Configure(kDeviceRate, kGrid, stations, noiseDb);
+    ReceiverChainSettings settings = LevelSettings(Demodulator::WFM, kStation, -96000, 96000);
+    settings.wfmStereo = true;
+    chain.Configure(settings);
+    Feed(chain, synth, seconds, kCentre);
+}
+
 struct DemodulatorCase
 {
     const char* name;
@@ -170,14 +182,9 @@ TEST(ReceiverChain, WfmStereoPutsTheLeftToneLeftAndTheRightToneRight)
     SynthStation station = Station(StationKind::WFM, -30.0f, 1000.0);
     station.rightToneHz = 3000.0;
     station.stereo = true;
-    SignalSynthesizer synth;
-    synth.Configure(kDeviceRate, kGrid, {station}, -150.0f);
     CollectingSink sink;
     ReceiverChain chain(sink);
-    ReceiverChainSettings settings = LevelSettings(Demodulator::WFM, kStation, -96000, 96000);
-    settings.wfmStereo = true;
-    chain.Configure(settings);
-    Feed(chain, synth, 1.2, kCentre);
+    FeedWfmStereo(chain, {station}, -150.0f, 1.2);
 
     EXPECT_TRUE(chain.PilotLocked());
     EXPECT_TRUE(sink.lastPilot);
@@ -196,14 +203,9 @@ TEST(ReceiverChain, WfmWithoutPilotStaysMonoAndReportsNoLock)
     SynthStation station = Station(StationKind::WFM, -30.0f, 1000.0);
     station.rightToneHz = 3000.0;
     station.stereo = false;
-    SignalSynthesizer synth;
-    synth.Configure(kDeviceRate, kGrid, {station}, -150.0f);
     CollectingSink sink;
     ReceiverChain chain(sink);
-    ReceiverChainSettings settings = LevelSettings(Demodulator::WFM, kStation, -96000, 96000);
-    settings.wfmStereo = true;
-    chain.Configure(settings);
-    Feed(chain, synth, 1.0, kCentre);
+    FeedWfmStereo(chain, {station}, -150.0f, 1.0);
     EXPECT_GT(sink.pilotReports, 0u);
     EXPECT_FALSE(sink.lastPilot);
     const std::vector<float> left = sink.Tail(sink.left, 0.4);
@@ -233,14 +235,9 @@ TEST(ReceiverChain, WfmReportsNoPilotWhereThereIsNone)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SignalSynthesizer synth;
-        synth.Configure(kDeviceRate, kGrid, c.stations, c.noiseDb);
         CollectingSink sink;
         ReceiverChain chain(sink);
-        ReceiverChainSettings settings = LevelSettings(Demodulator::WFM, kStation, -96000, 96000);
-        settings.wfmStereo = true;
-        chain.Configure(settings);
-        Feed(chain, synth, 3.0, kCentre);
+        FeedWfmStereo(chain, c.stations, c.noiseDb, 3.0);
         EXPECT_GT(sink.pilotReports, 0u);
         EXPECT_FALSE(sink.anyPilot);
         EXPECT_FALSE(chain.PilotLocked());
