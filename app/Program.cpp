@@ -1,87 +1,73 @@
 #include "app/Program.h"
 
+#include "app/App.h"
 #include "app/QuitSignals.h"
-#include "controllers/WindowConfigController.h"
 #include "engine/ITessaroBackend.h"
 #include "engine/TessaroBackendSingleton.h"
-#include "models/WindowConfigModel.h"
 
 #include <QApplication>
-#include <QCloseEvent>
-#include <QLabel>
-#include <QMainWindow>
 #include <QStringList>
+#include <QTimer>
 #include <cstdio>
 #include <exception>
 
 namespace {
 
-// Tells the user that a document could not be saved: on standard error until the program has its
-// message box, which then takes this place.
-void ReportSaveFailure(const char* document, const std::exception& error)
+int Failed(const std::exception& error)
 {
-    std::fprintf(stderr, "orvanta: %s could not be saved: %s\n", document, error.what());
+    std::fprintf(stderr, "orvanta: %s\n", error.what());
+    return 1;
 }
 
-// Stores the window geometry when the main window closes; never cancels the close. A failed save
-// is reported and leaves the stored document as it was: no error leaves this filter.
-class GeometryKeeper : public QObject
+int RunServer(ITessaroBackend& backend, int argc, char** argv)
 {
-public:
-    GeometryKeeper(ITessaroBackend& backend, QObject* parent) : QObject(parent), _backend(backend) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::Close)
-            return false;
-        try {
-            const auto document =
-                WindowConfigModel::ToJson(WindowConfigController::Save(static_cast<QWidget*>(watched)));
-            if (document)
-                _backend.SetApplicationWindowConfig(*document);
-        } catch (const std::exception& error) {
-            ReportSaveFailure("the window geometry", error);
-        }
-        return false;
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    try {
+        backend.ExecuteServer(arguments);
+    } catch (const std::exception& error) {
+        return Failed(error);
     }
+    return 0;
+}
 
-private:
-    ITessaroBackend& _backend;
-};
+int RunWindowed(ITessaroBackend& backend, int argc, char** argv, const std::function<void(App&)>& started)
+{
+    QApplication application(argc, argv);
+    App app(&backend);
+    try {
+        app.Initialize(&application);
+        app.OnFrameworkInitializationCompleted();
+    } catch (const std::exception& error) {
+        return Failed(error);
+    }
+    // A log-out's SIGTERM, Ctrl+C and a closed terminal quit as the menu's Quit does.
+    QuitSignals quitSignals([&app] { app.QuitQuietly(); });
+    app.ShowMainWindow();
+    if (started)
+        QTimer::singleShot(0, &app, [&app, &started] { started(app); });
+    return QApplication::exec();
+}
 
 } // namespace
 
 int Program::Main(int argc, char** argv)
 {
-    ITessaroBackend* backend = TessaroBackendSingleton::Instance();
-    backend->Start();
+    return Main(argc, argv, {});
+}
 
-    if (argc > 1 && QByteArray(argv[1]) == "--server") {
-        QStringList arguments;
-        for (int i = 1; i < argc; ++i)
-            arguments.append(QString::fromLocal8Bit(argv[i]));
-        try {
-            backend->ExecuteServer(arguments);
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "orvanta: %s\n", error.what());
-            return 1;
-        }
-        return 0;
+int Program::Main(int argc, char** argv, const std::function<void(App&)>& started)
+{
+    ITessaroBackend* backend = nullptr;
+    try {
+        backend = TessaroBackendSingleton::Instance();
+        backend->Start();
+    } catch (const std::exception& error) {
+        // No engine: nothing can run, in either mode.
+        return Failed(error);
     }
-
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Orvanta"));
-
-    QMainWindow window;
-    // A log-out's SIGTERM, Ctrl+C and a closed terminal close the window as its close button does.
-    QuitSignals quitSignals([&window] { window.close(); });
-    window.setWindowTitle(QStringLiteral("Orvanta (%1)").arg(backend->GetBuildHash()));
-    window.setCentralWidget(new QLabel(QStringLiteral("Orvanta"), &window));
-    window.resize(1280, 800);
-    WindowConfigController::Restore(&window, backend->GetApplicationWindowConfig());
-    window.installEventFilter(new GeometryKeeper(*backend, &window));
-    backend->RegisterMainWindow(&window);
-    window.show();
-    return QApplication::exec();
+    if (argc > 1 && argv[1] && QByteArray(argv[1]) == "--server")
+        return RunServer(*backend, argc, argv);
+    return RunWindowed(*backend, argc, argv, started);
 }

@@ -7,7 +7,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libfftw3-dev libvolk2-dev portaudio19-dev nettle-dev
     nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth sox npm
+    xvfb xauth x11-utils sox npm
+    fonts-inter
     # Another radio data encoder, for a test recording (tests/tessaro/dsp/make_rds_iq.py).
     gr-rds
     # the audio tests play into a private sound server and record what it plays

@@ -66,7 +66,8 @@ struct Outcome
 
 // Starts the program on `settings`, waits until it handles the quit signals, sends `number` and
 // waits for the end. `childSetup` runs in the child before the program starts.
-Outcome StartAndSignal(const SettingsFolder& settings, int number, std::function<void()> childSetup = {})
+Outcome StartAndSignal(const SettingsFolder& settings, int number, std::function<void()> childSetup = {},
+                       const QStringList& arguments = {})
 {
     QProcess program;
     auto environment = QProcessEnvironment::systemEnvironment();
@@ -75,7 +76,7 @@ Outcome StartAndSignal(const SettingsFolder& settings, int number, std::function
     program.setProcessEnvironment(environment);
     if (childSetup)
         program.setChildProcessModifier(childSetup);
-    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvanta"), {});
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvanta"), arguments);
     Outcome run;
     if (!program.waitForStarted(Generous))
         return run;
@@ -96,21 +97,105 @@ Outcome StartAndSignal(const SettingsFolder& settings, int number, std::function
     return run;
 }
 
+// Runs `program` with `arguments` to its end.
+Outcome RunToEnd(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    Outcome run;
+    if (!process.waitForFinished(Generous)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitedNormally = process.exitStatus() == QProcess::NormalExit;
+    run.exitCode = process.exitCode();
+    run.errors = process.readAllStandardError();
+    return run;
+}
+
+// The path of a shared library this process has loaded whose file name contains `name`.
+QString LoadedLibrary(const char* name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype slash = line.indexOf('/');
+        if (slash >= 0 && line.mid(slash).contains(name))
+            return QString::fromLocal8Bit(line.mid(slash));
+    }
+    return {};
+}
+
 } // namespace
+
+TEST(Program, TheServerRunsWithoutAnyWindowSystem)
+{
+    SettingsFolder settings;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.ConfigPath());
+    // A window system that is not there: any attempt at a window would end the program.
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const int port = 43000 + static_cast<int>(::getpid() % 1000);
+    const Outcome run = RunToEnd(QCoreApplication::applicationDirPath() + QStringLiteral("/orvanta"),
+                                 {"--server", QStringLiteral("--port=%1").arg(port), "--duration=1"}, environment);
+    EXPECT_TRUE(run.exitedNormally);
+    EXPECT_EQ(run.exitCode, 0) << run.errors.constData();
+    EXPECT_FALSE(QFile::exists(settings.WindowDocument())) << "no window, no geometry";
+}
+
+TEST(Program, EveryOtherFirstArgumentStartsTheWindow)
+{
+    const QStringList cases[] = {{}, {"--Server"}, {"--server=1"}, {"--server "}, {"--port=1", "--server"}};
+    for (const QStringList& arguments : cases) {
+        SettingsFolder settings;
+        // Only the window handles the quit signals and stores its geometry when it closes.
+        const Outcome run = StartAndSignal(settings, SIGTERM, {}, arguments);
+        EXPECT_TRUE(run.exitedNormally) << arguments.join(' ').toStdString();
+        EXPECT_EQ(run.exitCode, 0) << arguments.join(' ').toStdString() << run.errors.constData();
+        EXPECT_TRUE(QFile::exists(settings.WindowDocument())) << arguments.join(' ').toStdString();
+    }
+}
+
+TEST(Program, AnEngineLibraryThatDoesNotLoadEndsWithAMessageInBothModes)
+{
+    // The program beside a library of that name which is not the engine.
+    QTemporaryDir folder;
+    const QString program = folder.path() + QStringLiteral("/orvanta");
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/orvanta"), program));
+    const QString other = LoadedLibrary("libz.so");
+    ASSERT_FALSE(other.isEmpty());
+    ASSERT_TRUE(QFile::copy(other, folder.path() + QStringLiteral("/libswig_bindings.so")));
+    SettingsFolder settings;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.ConfigPath());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const QStringList& arguments : {QStringList{}, QStringList{"--server", "--duration=1"}}) {
+        const Outcome run = RunToEnd(program, arguments, environment);
+        EXPECT_TRUE(run.exitedNormally) << arguments.join(' ').toStdString();
+        EXPECT_EQ(run.exitCode, 1) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.errors.contains("orvanta: ") && run.errors.contains("swig_bindings")) << run.errors.constData();
+    }
+}
 
 TEST(Program, QuitSignalsCloseTheWindowAsItsCloseButtonDoesAndSaveItsGeometry)
 {
     for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
         SettingsFolder settings;
-        settings.Store(R"({"X":40,"Y":30,"Width":500,"Height":400})");
+        // The window's smallest size, which fits the offscreen screen.
+        settings.Store(R"({"X":0,"Y":30,"Width":1234,"Height":651})");
         const Outcome run = StartAndSignal(settings, number);
         EXPECT_TRUE(run.exitedNormally) << number;
         EXPECT_EQ(run.exitCode, 0) << number << run.errors.constData();
         const QByteArray stored = settings.Stored();
-        EXPECT_NE(stored, R"({"X":40,"Y":30,"Width":500,"Height":400})") << number << ": written again";
+        EXPECT_NE(stored, R"({"X":0,"Y":30,"Width":1234,"Height":651})") << number << ": written again";
         const auto window = WindowConfigModel::FromJson(QString::fromUtf8(stored));
         ASSERT_TRUE(window) << number << stored.constData();
-        EXPECT_EQ(QRect(window->X, window->Y, window->Width, window->Height), QRect(40, 30, 500, 400)) << number;
+        EXPECT_EQ(QRect(window->X, window->Y, window->Width, window->Height), QRect(0, 30, 1234, 651)) << number;
     }
 }
 

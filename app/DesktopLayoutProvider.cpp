@@ -1,0 +1,149 @@
+#include "app/DesktopLayoutProvider.h"
+
+#include "app/ToolPanePlaceholders.h"
+#include "controllers/ModuleControllerSingleton.h"
+#include "viewmodels/DockFactory.h"
+
+#include <QHash>
+#include <functional>
+
+namespace {
+
+struct PaneKind
+{
+    const char* title;
+    const char* id;
+    bool hidden; // keeps the kit's flags: closable, pinnable, floatable
+    std::function<PlaceholderToolPane*()> create;
+};
+
+template <typename Pane> std::pair<QString, PaneKind> Kind(const char* title, const char* id, bool hidden = false)
+{
+    return {QString::fromLatin1(Pane::staticMetaObject.className()),
+            PaneKind{title, id, hidden, [] { return new Pane(); }}};
+}
+
+// The panes in the order they are made and wired.
+const std::vector<std::pair<QString, PaneKind>>& Panes()
+{
+    static const std::vector<std::pair<QString, PaneKind>> panes = {
+        Kind<AuxSpectrumViewModel>("Aux SP", "AuxSP"),
+        Kind<AudioSpectrumViewModel>("Audio SP", "AudioSP"),
+        Kind<MpxSpectrumViewModel>("MPX SP", "WFMMPX"),
+        Kind<RdsViewModel>("RDS", "RDS"),
+        Kind<DiversityViewModel>("Diversity", "Diversity"),
+        Kind<StoredFrequenciesViewModel>("Frequencies", "Frequencies"),
+        Kind<IqPlaybackViewModel>("IQ Playback", "IqPlayback"),
+        Kind<RecordingViewModel>("Recording", "Recording"),
+        Kind<ProfilesViewModel>("Profiles", "Profiles"),
+        Kind<ScheduledEventsViewModel>("Timed Recordings", "TimedRecordings", true),
+        Kind<AudioAgcProfilesViewModel>("AGC", "AGC"),
+    };
+    return panes;
+}
+
+// The order in which the panes are entered in the locator.
+constexpr const char* LocatorOrder[] = {"AuxSP", "AudioSP",     "WFMMPX",   "RDS",       "Diversity",      "IqPlayback",
+                                        "AGC",   "Frequencies", "Profiles", "Recording", "TimedRecordings"};
+
+ToolDock* MakeToolDock(DockFactory& factory, double proportion, ToolDock::Alignment alignment,
+                       const QList<IDockable*>& panes)
+{
+    ToolDock* dock = factory.CreateToolDock();
+    dock->SetProportion(proportion);
+    dock->SetAlignment(alignment);
+    dock->SetGripMode(ToolDock::GripMode::Visible);
+    for (IDockable* pane : panes)
+        dock->AddVisibleDockable(pane);
+    dock->SetActiveDockable(panes.first());
+    dock->SetDefaultDockable(panes.first());
+    return dock;
+}
+
+ProportionalDock* MakeColumn(DockFactory& factory, ProportionalDock::Orientation orientation,
+                             const QList<IDockable*>& children)
+{
+    ProportionalDock* dock = factory.CreateProportionalDock();
+    dock->SetOrientation(orientation);
+    for (IDockable* child : children)
+        dock->AddVisibleDockable(child);
+    return dock;
+}
+
+} // namespace
+
+DesktopLayoutProvider::DesktopLayoutProvider(IModuleController* moduleController) : _moduleController(moduleController)
+{}
+
+IModuleController* DesktopLayoutProvider::ModuleController() const
+{
+    return _moduleController ? _moduleController : &ModuleControllerSingleton::Instance();
+}
+
+PlaceholderToolPane* DesktopLayoutProvider::MakePane(const QString& kind)
+{
+    for (const auto& [name, pane] : Panes()) {
+        if (name != kind)
+            continue;
+        PlaceholderToolPane* made = pane.create();
+        made->SetTitle(QString::fromLatin1(pane.title));
+        made->SetId(QString::fromLatin1(pane.id));
+        if (!pane.hidden) {
+            made->SetCanClose(false);
+            made->SetCanPin(false);
+            made->SetCanFloat(true);
+        }
+        made->SetModuleController(ModuleController());
+        return made;
+    }
+    return nullptr;
+}
+
+IDockable* DesktopLayoutProvider::CreatePane(const QString& kind)
+{
+    return MakePane(kind);
+}
+
+DockBase* DesktopLayoutProvider::CreateLayout(DockFactory& factory, DockBase* defaultContents,
+                                              QList<IDockable*>& hiddenDockables)
+{
+    QHash<QString, PlaceholderToolPane*> byId;
+    for (const auto& entry : Panes()) {
+        PlaceholderToolPane* pane = MakePane(entry.first);
+        byId.insert(pane->Id(), pane);
+    }
+    if (DockableLocator* locator = factory.GetDockableLocator()) {
+        for (const char* id : LocatorOrder) {
+            IDockable* pane = byId.value(QString::fromLatin1(id));
+            locator->Set(pane->Id(), [pane] { return pane; });
+        }
+    }
+    const auto pane = [&byId](const char* id) -> IDockable* { return byId.value(QString::fromLatin1(id)); };
+    using A = ToolDock::Alignment;
+    using O = ProportionalDock::Orientation;
+
+    ToolDock* frequencies = MakeToolDock(factory, 0.2, A::Left, {pane("Frequencies")});
+    ProportionalDock* left =
+        MakeColumn(factory, O::Vertical, {defaultContents, factory.CreateProportionalDockSplitter(), frequencies});
+    left->SetIsCollapsable(false);
+
+    ToolDock* spectra =
+        MakeToolDock(factory, 0.5, A::Right, {pane("AuxSP"), pane("AudioSP"), pane("WFMMPX"), pane("RDS")});
+    ToolDock* controls =
+        MakeToolDock(factory, DockBase::UnsetProportion, A::Right,
+                     {pane("Recording"), pane("Diversity"), pane("IqPlayback"), pane("AGC"), pane("Profiles")});
+    ProportionalDock* right =
+        MakeColumn(factory, O::Vertical, {spectra, factory.CreateProportionalDockSplitter(), controls});
+    right->SetProportion(0.25);
+    right->SetActiveDockable(pane("AuxSP"));
+    right->SetDefaultDockable(pane("AuxSP"));
+
+    ProportionalDock* root =
+        MakeColumn(factory, O::Horizontal, {left, factory.CreateProportionalDockSplitter(), right});
+    root->SetIsCollapsable(false);
+    root->SetActiveDockable(left);
+    root->SetDefaultDockable(left);
+
+    hiddenDockables = QList<IDockable*>{pane("TimedRecordings")};
+    return root;
+}

@@ -1,0 +1,366 @@
+#include "app/DockHost.h"
+
+#include "Themes/ThemeRegistry.h"
+#include "app/PaneDockWidget.h"
+#include "viewmodels/DockFactory.h"
+#include "viewmodels/Docks.h"
+
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <cmath>
+
+namespace {
+
+bool IsPane(const IDockable* dockable)
+{
+    return dockable && !qobject_cast<const DockBase*>(dockable) &&
+           !qobject_cast<const ProportionalDockSplitter*>(dockable);
+}
+
+// The panes inside `node` (or `node` itself), depth first.
+void CollectPanes(IDockable* node, QList<IDockable*>& panes)
+{
+    if (IsPane(node)) {
+        panes.append(node);
+    } else if (auto* dock = qobject_cast<DockBase*>(node)) {
+        for (IDockable* child : dock->VisibleDockables())
+            CollectPanes(child, panes);
+    }
+}
+
+Qt::Orientation OrientationOf(const IDockable* node)
+{
+    const auto* proportional = qobject_cast<const ProportionalDock*>(node);
+    return proportional && proportional->DockOrientation() == ProportionalDock::Orientation::Vertical ? Qt::Vertical
+                                                                                                      : Qt::Horizontal;
+}
+
+} // namespace
+
+DockHost::DockHost(const ViewLocator& views, QWidget* parent) : QMainWindow(parent), _views(views)
+{
+    setWindowFlags(Qt::Widget);
+    setDockNestingEnabled(true);
+    setDockOptions(AnimatedDocks | AllowNestedDocks | AllowTabbedDocks);
+    setTabPosition(Qt::AllDockWidgetAreas, QTabWidget::North);
+    // The docking chrome in the buttons' colour, with white text.
+    const QString chrome =
+        ThemeRegistry::Instance().ColourOr("Color/Button.Background", QColor(0xFF2D2D2Du)).name(QColor::HexArgb);
+    setStyleSheet(QStringLiteral("QDockWidget { color: #FFFFFFFF; }"
+                                 "QDockWidget::title { background-color: %1; padding: 4px; }"
+                                 "QMainWindow::separator { background-color: %1; width: 4px; height: 4px; }")
+                      .arg(chrome));
+}
+
+DockHost::~DockHost()
+{
+    Clear();
+}
+
+void DockHost::SetLayout(RootDock* root, DockFactory* factory)
+{
+    if (_factory)
+        disconnect(_factory, nullptr, this, nullptr);
+    Clear();
+    _root = root;
+    _factory = factory;
+    if (_factory) {
+        connect(_factory, &DockFactory::DockableAdded, this, &DockHost::OnDockableAdded);
+        connect(_factory, &DockFactory::DockableRemoved, this, &DockHost::OnDockableRemoved);
+    }
+    Build();
+}
+
+void DockHost::Clear()
+{
+    for (PaneDockWidget* widget : std::as_const(_widgets)) {
+        removeDockWidget(widget);
+        delete widget;
+    }
+    _widgets.clear();
+}
+
+PaneDockWidget* DockHost::Make(IDockable* pane)
+{
+    auto* widget = new PaneDockWidget(pane, _views, this);
+    _widgets.insert(pane, widget);
+    connect(widget, &QDockWidget::topLevelChanged, this, &DockHost::UserArranged);
+    connect(widget, &QDockWidget::dockLocationChanged, this, &DockHost::UserArranged);
+    return widget;
+}
+
+PaneDockWidget* DockHost::Representative(IDockable* node) const
+{
+    if (IsPane(node))
+        return _widgets.value(node);
+    if (auto* dock = qobject_cast<DockBase*>(node)) {
+        for (IDockable* child : dock->VisibleDockables()) {
+            if (PaneDockWidget* widget = Representative(child))
+                return widget;
+        }
+    }
+    return nullptr;
+}
+
+void DockHost::Build()
+{
+    if (!_root)
+        return;
+    // The widgets exist before they are placed; signals of the placing are not the user's.
+    QList<IDockable*> panes;
+    CollectPanes(_root, panes);
+    for (IDockable* pane : panes)
+        Make(pane)->blockSignals(true);
+
+    if (PaneDockWidget* first = Representative(_root)) {
+        addDockWidget(Qt::LeftDockWidgetArea, first);
+        Place(_root);
+    }
+    for (IDockable* hidden : _root->HiddenDockables()) {
+        QList<IDockable*> hiddenPanes;
+        CollectPanes(hidden, hiddenPanes);
+        for (IDockable* pane : hiddenPanes) {
+            PaneDockWidget* widget = Make(pane);
+            widget->blockSignals(true);
+            addDockWidget(Qt::RightDockWidgetArea, widget);
+            widget->hide();
+        }
+    }
+    for (DockWindow* window : _root->Windows()) {
+        QList<IDockable*> floating;
+        CollectPanes(window->Layout(), floating);
+        for (IDockable* pane : floating) {
+            PaneDockWidget* widget = Make(pane);
+            widget->blockSignals(true);
+            addDockWidget(Qt::RightDockWidgetArea, widget);
+            widget->setFloating(true);
+            widget->setGeometry(
+                QRect(qRound(window->X()), qRound(window->Y()), qRound(window->Width()), qRound(window->Height())));
+        }
+    }
+
+    _proportionsPending = true;
+    const QString state = _root->HostState();
+    if (!state.isEmpty() && restoreState(QByteArray::fromBase64(state.toLatin1()))) {
+        _proportionsPending = false;
+        // A stored arrangement never hides a pane that cannot be closed.
+        for (PaneDockWidget* widget : std::as_const(_widgets)) {
+            if (widget->Pane() && !widget->Pane()->CanClose() && widget->isHidden())
+                widget->show();
+        }
+    }
+    for (PaneDockWidget* widget : std::as_const(_widgets))
+        widget->blockSignals(false);
+    if (_proportionsPending && isVisible())
+        QMetaObject::invokeMethod(this, &DockHost::ApplyProportions, Qt::QueuedConnection);
+}
+
+void DockHost::Place(IDockable* node)
+{
+    auto* dock = qobject_cast<DockBase*>(node);
+    if (!dock)
+        return;
+    if (qobject_cast<ToolDock*>(dock)) {
+        PaneDockWidget* first = nullptr;
+        for (IDockable* child : dock->VisibleDockables()) {
+            PaneDockWidget* widget = IsPane(child) ? _widgets.value(child) : nullptr;
+            if (!widget)
+                continue;
+            if (first)
+                tabifyDockWidget(first, widget);
+            else
+                first = widget;
+        }
+        if (PaneDockWidget* active = _widgets.value(dock->ActiveDockable()))
+            active->raise();
+        return;
+    }
+    QList<IDockable*> children;
+    for (IDockable* child : dock->VisibleDockables()) {
+        if (Representative(child))
+            children.append(child);
+    }
+    // Siblings first, so that each split divides this dock's place and not a child's.
+    const Qt::Orientation orientation = OrientationOf(dock);
+    for (qsizetype i = 1; i < children.size(); ++i)
+        splitDockWidget(Representative(children.at(i - 1)), Representative(children.at(i)), orientation);
+    for (IDockable* child : children)
+        Place(child);
+}
+
+void DockHost::OnDockableAdded(IDockable* dockable)
+{
+    QList<IDockable*> panes;
+    CollectPanes(dockable, panes);
+    for (IDockable* pane : panes) {
+        if (_widgets.contains(pane))
+            continue;
+        PaneDockWidget* widget = Make(pane);
+        auto* owner = qobject_cast<DockBase*>(pane->parent());
+        PaneDockWidget* tab = nullptr;
+        if (qobject_cast<ToolDock*>(owner)) {
+            for (IDockable* sibling : owner->VisibleDockables()) {
+                if (sibling != pane && _widgets.contains(sibling))
+                    tab = _widgets.value(sibling);
+            }
+        }
+        if (tab) {
+            tabifyDockWidget(tab, widget);
+        } else {
+            // Beside its neighbour in the dock that holds it (or its tool dock).
+            IDockable* node = qobject_cast<ToolDock*>(owner) ? owner : pane;
+            auto* area = qobject_cast<DockBase*>(node->parent());
+            PaneDockWidget* before = nullptr;
+            PaneDockWidget* after = nullptr;
+            if (area) {
+                const QList<IDockable*>& siblings = area->VisibleDockables();
+                const qsizetype at = siblings.indexOf(node);
+                for (qsizetype i = at - 1; i >= 0 && !before; --i)
+                    before = Representative(siblings.at(i));
+                for (qsizetype i = at + 1; i < siblings.size() && !after && !before; ++i)
+                    after = Representative(siblings.at(i));
+            }
+            if (PaneDockWidget* neighbour = before ? before : after)
+                splitDockWidget(neighbour, widget, OrientationOf(area));
+            else
+                addDockWidget(Qt::LeftDockWidgetArea, widget);
+        }
+        widget->show();
+        widget->raise();
+    }
+}
+
+void DockHost::OnDockableRemoved(IDockable* dockable)
+{
+    QList<IDockable*> panes;
+    CollectPanes(dockable, panes);
+    for (IDockable* pane : panes) {
+        PaneDockWidget* widget = _widgets.take(pane);
+        if (!widget)
+            continue;
+        widget->hide();
+        removeDockWidget(widget);
+        widget->deleteLater();
+    }
+}
+
+void DockHost::StoreState()
+{
+    if (_root)
+        _root->SetHostState(QString::fromLatin1(saveState().toBase64()));
+}
+
+PaneDockWidget* DockHost::DockWidgetOf(const QString& id) const
+{
+    for (PaneDockWidget* widget : _widgets) {
+        if (widget->objectName() == id)
+            return widget;
+    }
+    return nullptr;
+}
+
+QList<PaneDockWidget*> DockHost::DockWidgets() const
+{
+    return _widgets.values();
+}
+
+void DockHost::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (_proportionsPending)
+        QMetaObject::invokeMethod(this, &DockHost::ApplyProportions, Qt::QueuedConnection);
+}
+
+void DockHost::mousePressEvent(QMouseEvent* event)
+{
+    // A press on the host itself is one on a splitter between panes.
+    UserArranged();
+    QMainWindow::mousePressEvent(event);
+}
+
+void DockHost::UserArranged()
+{
+    _proportionsPending = false;
+}
+
+namespace {
+
+struct Leaf
+{
+    QDockWidget* widget;
+    double width;
+    double height;
+};
+
+// Each child's share of a dock: the proportions it sets, the rest split evenly among the others.
+QList<double> Shares(const QList<IDockable*>& children)
+{
+    double set = 0;
+    int unset = 0;
+    for (IDockable* child : children) {
+        const auto* dock = qobject_cast<DockBase*>(child);
+        const double proportion = dock ? dock->Proportion() : DockBase::UnsetProportion;
+        if (std::isfinite(proportion) && proportion > 0)
+            set += proportion;
+        else
+            ++unset;
+    }
+    const double rest = unset > 0 ? std::max(0.0, 1.0 - set) / unset : 0.0;
+    QList<double> shares;
+    double total = 0;
+    for (IDockable* child : children) {
+        const auto* dock = qobject_cast<DockBase*>(child);
+        const double proportion = dock ? dock->Proportion() : DockBase::UnsetProportion;
+        const double share = std::isfinite(proportion) && proportion > 0 ? proportion : rest;
+        shares.append(share);
+        total += share;
+    }
+    for (double& share : shares)
+        share = total > 0 ? share / total : 1.0 / static_cast<double>(children.size());
+    return shares;
+}
+
+} // namespace
+
+void DockHost::ApplyProportions()
+{
+    if (!_proportionsPending || !_root || !isVisible())
+        return;
+    QList<Leaf> leaves;
+    const std::function<void(IDockable*, double, double)> measure = [&](IDockable* node, double width, double height) {
+        PaneDockWidget* representative = Representative(node);
+        if (!representative)
+            return;
+        auto* dock = qobject_cast<DockBase*>(node);
+        if (!dock || qobject_cast<ToolDock*>(dock)) {
+            leaves.append({representative, width, height});
+            return;
+        }
+        QList<IDockable*> children;
+        for (IDockable* child : dock->VisibleDockables()) {
+            if (Representative(child))
+                children.append(child);
+        }
+        const QList<double> shares = Shares(children);
+        const bool horizontal = OrientationOf(dock) == Qt::Horizontal;
+        for (qsizetype i = 0; i < children.size(); ++i)
+            measure(children.at(i), horizontal ? width * shares.at(i) : width,
+                    horizontal ? height : height * shares.at(i));
+    };
+    measure(_root, width(), height());
+
+    QList<QDockWidget*> widgets;
+    QList<int> widths;
+    QList<int> heights;
+    for (const Leaf& leaf : leaves) {
+        if (leaf.widget->isFloating() || leaf.widget->isHidden())
+            continue;
+        widgets.append(leaf.widget);
+        widths.append(std::max(1, static_cast<int>(leaf.width)));
+        heights.append(std::max(1, static_cast<int>(leaf.height)));
+    }
+    if (widgets.size() < 2)
+        return;
+    resizeDocks(widgets, widths, Qt::Horizontal);
+    resizeDocks(widgets, heights, Qt::Vertical);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+
+class DockFactory;
+class IDockable;
+class PaneDockWidget;
+class RootDock;
+class ViewLocator;
+
+// Shows a dock tree as dock widgets of a main window without a central widget: each pane a dock
+// widget named after its id, the tool docks as tabs, the proportional docks as nested splits sized
+// by their proportions. The arrangement the user makes (moves, sizes, floating panes) is kept as the
+// tree's host state and restored over the tree. Panes that the factory adds or removes later come
+// and go with it.
+class DockHost : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit DockHost(const ViewLocator& views, QWidget* parent = nullptr);
+    ~DockHost() override;
+
+    // Shows `root` (null shows nothing); `factory` reports the panes added and removed later.
+    void SetLayout(RootDock* root, DockFactory* factory);
+    RootDock* Layout() const { return _root; }
+    // Writes the current arrangement into the tree.
+    void StoreState();
+
+    PaneDockWidget* DockWidgetOf(const QString& id) const;
+    QList<PaneDockWidget*> DockWidgets() const;
+
+    // No menu of dock widgets: a pane that cannot be closed cannot be hidden either.
+    QMenu* createPopupMenu() override { return nullptr; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void Clear();
+    void Build();
+    PaneDockWidget* Make(IDockable* pane);
+    // The dock widget of the first pane inside `node`, null when it holds none.
+    PaneDockWidget* Representative(IDockable* node) const;
+    // Lays out what `node` holds; its representative already fills the node's place.
+    void Place(IDockable* node);
+    void OnDockableAdded(IDockable* dockable);
+    void OnDockableRemoved(IDockable* dockable);
+    void ApplyProportions();
+    void UserArranged();
+
+    const ViewLocator& _views;
+    QPointer<RootDock> _root;
+    QPointer<DockFactory> _factory;
+    QHash<IDockable*, PaneDockWidget*> _widgets;
+    // The tree's proportions are applied until a stored arrangement or the user has placed the panes.
+    bool _proportionsPending = false;
+};

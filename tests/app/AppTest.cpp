@@ -1,0 +1,180 @@
+#include "app/App.h"
+#include "app/DesktopLayoutProvider.h"
+#include "app/DialogWindow.h"
+#include "app/DockHost.h"
+#include "app/MainView.h"
+#include "app/PaneDockWidget.h"
+#include "viewmodels/MainRadioTestSupport.h"
+
+#include "Controls/MessageBoxView.h"
+#include "Controls/MessageBoxViewModel.h"
+#include "controllers/ITessaroBackendSingleton.h"
+#include "viewmodels/GlobalSettingsViewModel.h"
+#include "viewmodels/MenuItemViewModel.h"
+
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+// The windowed program over the recording engine; its primary device is a fake controller.
+class AppTest : public ::testing::Test
+{
+protected:
+    ~AppTest() override
+    {
+        app.reset();
+        ITessaroBackendSingleton::Initialise(nullptr);
+    }
+
+    void Start(const QString& geometry = QStringLiteral("null"), const QString& layout = QStringLiteral("null"))
+    {
+        services.backend.ApplicationWindowConfig = geometry;
+        services.backend.DockWindowConfig = layout;
+        services.backend.SetResult(QStringLiteral("GetBuildHash"), QStringLiteral("abc"));
+        App::Services appServices;
+        appServices.layoutProvider = &provider;
+        appServices.window.globalSettings = &services.settings;
+        appServices.window.factory.panes = services.Services();
+        appServices.window.factory.createController = [this](QObject* owner) -> IRadioDeviceController* {
+            primary = new FakeRadioDeviceController(DeviceIdentifier::Primary, VrxIdentifier::None, owner);
+            primary->SetRefreshDevicesComplete(true);
+            return primary;
+        };
+        app = std::make_unique<App>(&services.backend, appServices);
+        app->Initialize(nullptr);
+        app->OnFrameworkInitializationCompleted();
+    }
+    MainWindow& Window() const { return *app->Window(); }
+    DockHost& Host() const { return *Window().View()->Host(); }
+    QStringList Stores() const
+    {
+        QStringList stores;
+        for (const auto& call : services.backend.Calls()) {
+            if (call.Name.startsWith(QLatin1String("Set")) && call.Name.endsWith(QLatin1String("Config")))
+                stores.append(call.Name);
+        }
+        return stores;
+    }
+
+    PaneServices services;
+    DesktopLayoutProvider provider{&services.modules};
+    FakeRadioDeviceController* primary = nullptr;
+    std::unique_ptr<App> app;
+};
+
+} // namespace
+
+TEST_F(AppTest, StartsTheWindowWithTheLayoutAndThePanesMenuAndRegistersItLast)
+{
+    Start();
+    EXPECT_EQ(Window().windowTitle(), "Orvanta (abc)");
+    EXPECT_EQ(Window().objectName(), "MainWindowView");
+    EXPECT_EQ(Window().minimumSize(), QSize(1234, 651));
+    EXPECT_FALSE(Window().TitleBar()->isVisibleTo(&Window())) << "hidden on Linux";
+    ASSERT_NE(Host().DockWidgetOf("MainSP"), nullptr);
+    EXPECT_EQ(Host().DockWidgets().size(), 12);
+
+    EXPECT_EQ(services.backend.CallNames().last(), "RegisterMainWindow");
+    EXPECT_EQ(services.backend.GetMainWindow(), &Window());
+
+    // The receiver pane's items took the initial ones' place.
+    QStringList shown;
+    for (const QAction* action : Window().ApplicationMenuView()->actions())
+        shown.append(action->isSeparator() ? QStringLiteral("|") : action->text());
+    EXPECT_EQ(shown, QStringList({"About Orvanta", "|", "Remote Devices", "|", "Preferences", "|", "Quit"}));
+}
+
+TEST_F(AppTest, DocumentsThatDoNotReadStartWithTheDefaults)
+{
+    const struct
+    {
+        const char* geometry;
+        const char* layout;
+        bool placed;
+    } cases[] = {
+        {"{\"X\": 40", "{\"Version\": \"0\", \"Layout\": [", false},
+        {"null", "[1, 2]", false},
+        {"\"just a text\"", "{\"Version\": \"0\", \"Layout\": {\"$type\": \"RootDock\"}}", false},
+        {R"({"X":40,"Y":30,"Width":1300,"Height":700,"WindowState":0})", "null", true},
+    };
+    for (const auto& c : cases) {
+        Start(QString::fromLatin1(c.geometry), QString::fromLatin1(c.layout));
+        ASSERT_NE(Host().DockWidgetOf("AuxSP"), nullptr) << c.layout;
+        EXPECT_EQ(Host().DockWidgets().size(), 12) << c.layout;
+        app->ShowMainWindow();
+        EXPECT_EQ(Window().isMaximized(), !c.placed) << c.geometry;
+        app.reset();
+        ITessaroBackendSingleton::Initialise(nullptr);
+    }
+}
+
+TEST_F(AppTest, ClosingStoresTheGeometryThenTheLayoutAndTheSettingsOnce)
+{
+    Start();
+    app->ShowMainWindow();
+    QTest::qWait(20);
+    services.backend.ClearCalls();
+    Window().close();
+    // The receiver's own state goes through its controller (here a fake).
+    EXPECT_EQ(Stores(), QStringList({"SetApplicationWindowConfig", "SetDockWindowConfig", "SetGlobalSettingsConfig"}));
+    EXPECT_TRUE(primary->Calls.contains("SaveApplicationState()"));
+    EXPECT_TRUE(services.backend.DockWindowConfig.contains("\"HostState\": \"AAAA"));
+    // The exit after the closing, and a second close, store nothing more.
+    app->OnExit();
+    Window().close();
+    app->OnClosing();
+    EXPECT_EQ(Stores().size(), 3);
+}
+
+TEST_F(AppTest, TheOverlayCoversTheDockingAreaAndTakesThePointer)
+{
+    Start();
+    Window().resize(1400, 800);
+    app->ShowMainWindow();
+    QTest::qWait(20);
+    MainView& view = *Window().View();
+    const QPoint middle = view.rect().center();
+    EXPECT_FALSE(view.Overlay()->isVisible());
+    EXPECT_TRUE(Host().isAncestorOf(view.childAt(middle)));
+
+    auto* message = new MessageBoxViewModel("Device", "It went away", "OK");
+    app->WindowViewModel()->SetOverlayViewModel(message);
+    app->WindowViewModel()->SetOverlayViewModelVisible(true);
+    EXPECT_TRUE(view.Overlay()->isVisible());
+    EXPECT_EQ(view.Overlay()->geometry(), view.rect());
+    ASSERT_NE(qobject_cast<MessageBoxView*>(view.OverlayContent()), nullptr);
+    QWidget* under = view.childAt(middle);
+    EXPECT_TRUE(under == view.Overlay() || view.Overlay()->isAncestorOf(under));
+    EXPECT_FALSE(Host().isAncestorOf(view.childAt(QPoint(5, 5))));
+
+    app->WindowViewModel()->SetOverlayViewModelVisible(false);
+    EXPECT_TRUE(Host().isAncestorOf(view.childAt(middle)));
+}
+
+TEST_F(AppTest, TheMenusWindowsOpenOverTheMainWindowAndQuitClosesThemFirst)
+{
+    App notStarted(&services.backend);
+    notStarted.OnAboutClicked();
+    notStarted.OnGlobalSettingsClicked();
+    EXPECT_TRUE(notStarted.Dialogs().Open().isEmpty()) << "no main window, no window";
+
+    Start();
+    app->ShowMainWindow();
+    app->OnAboutClicked();
+    app->OnGlobalSettingsClicked();
+    const QList<DialogWindow*> open = app->Dialogs().Open();
+    ASSERT_EQ(open.size(), 2);
+    for (DialogWindow* window : open) {
+        EXPECT_EQ(window->parentWidget(), &Window());
+        EXPECT_TRUE(window->isModal());
+        EXPECT_EQ(window->width(), 550);
+    }
+    EXPECT_EQ(open.at(1)->findChildren<GlobalSettingsViewModel*>().size(), 1) << "the window owns its view model";
+
+    services.backend.ClearCalls();
+    app->OnCloseClicked();
+    QTRY_VERIFY(Window().isHidden());
+    EXPECT_TRUE(app->Dialogs().Open().isEmpty());
+    EXPECT_EQ(Stores().value(0), "SetApplicationWindowConfig");
+}

@@ -1,0 +1,177 @@
+#include "app/DockHost.h"
+#include "app/DesktopLayoutProvider.h"
+#include "app/PaneDockWidget.h"
+#include "app/ViewLocator.h"
+#include "viewmodels/MainRadioTestSupport.h"
+
+#include "viewmodels/DockFactory.h"
+#include "viewmodels/Docks.h"
+#include "viewmodels/Tool.h"
+
+#include <QTest>
+
+namespace {
+
+// A receiver pane that a close takes out of the layout, as a virtual receiver's does.
+class TestPane : public Tool
+{
+    Q_OBJECT
+public:
+    TestPane(const QString& id, DockFactory* factory = nullptr) : _factory(factory)
+    {
+        SetId(id);
+        SetTitle(id);
+    }
+    bool OnClose() override
+    {
+        ++Closes;
+        if (_factory)
+            _factory->RemoveDockable(this, true);
+        return true;
+    }
+    int Closes = 0;
+
+private:
+    DockFactory* _factory;
+};
+
+// The default tree around a receiver dock holding "MainSP", shown in a host of 1600 × 900.
+class DockHostTest : public ::testing::Test
+{
+protected:
+    DockHostTest()
+    {
+        root = factory.CreateRootDock();
+        factory.InitLayout(root);
+        paneDock = factory.CreateToolDock();
+        paneDock->AddVisibleDockable(main = new TestPane("MainSP"));
+        receiverArea = factory.CreateProportionalDock();
+        receiverArea->SetOrientation(ProportionalDock::Orientation::Vertical);
+        receiverArea->AddVisibleDockable(paneDock);
+        QList<IDockable*> hidden;
+        root->AddVisibleDockable(provider.CreateLayout(factory, receiverArea, hidden));
+        for (IDockable* pane : hidden)
+            root->AddHiddenDockable(pane);
+    }
+    ~DockHostTest() override
+    {
+        host.reset();
+        delete root;
+    }
+
+    void Show()
+    {
+        host = std::make_unique<DockHost>(views);
+        host->resize(1600, 900);
+        host->SetLayout(root, &factory);
+        host->show();
+        QTest::qWait(50);
+    }
+    QRect Place(const char* id) const
+    {
+        PaneDockWidget* widget = host->DockWidgetOf(id);
+        return widget ? widget->geometry() : QRect();
+    }
+
+    PaneServices services;
+    DesktopLayoutProvider provider{&services.modules};
+    DockFactory factory;
+    RootDock* root = nullptr;
+    ToolDock* paneDock = nullptr;
+    ProportionalDock* receiverArea = nullptr;
+    TestPane* main = nullptr;
+    ViewLocator views;
+    std::unique_ptr<DockHost> host;
+};
+
+} // namespace
+
+TEST_F(DockHostTest, ShowsEachPaneAsADockWidgetNamedAfterItInTheTreesPlaces)
+{
+    Show();
+    EXPECT_EQ(host->centralWidget(), nullptr);
+    EXPECT_TRUE(host->isDockNestingEnabled());
+    EXPECT_EQ(host->DockWidgets().size(), 12);
+    for (const char* id : {"MainSP", "AuxSP", "AudioSP", "WFMMPX", "RDS", "Diversity", "Frequencies", "IqPlayback",
+                           "Recording", "Profiles", "AGC", "TimedRecordings"}) {
+        PaneDockWidget* widget = host->DockWidgetOf(id);
+        ASSERT_NE(widget, nullptr) << id;
+        EXPECT_EQ(widget->isHidden(), QLatin1StringView(id) == QLatin1StringView("TimedRecordings")) << id;
+    }
+    EXPECT_EQ(host->DockWidgetOf("AuxSP")->windowTitle(), "Aux SP");
+    EXPECT_FALSE(host->DockWidgetOf("AuxSP")->features().testFlag(QDockWidget::DockWidgetClosable));
+    EXPECT_TRUE(host->DockWidgetOf("AuxSP")->features().testFlag(QDockWidget::DockWidgetFloatable));
+    EXPECT_TRUE(host->DockWidgetOf("TimedRecordings")->features().testFlag(QDockWidget::DockWidgetClosable));
+
+    // The receiver top left above Frequencies (a fifth of the height); on the right, a quarter of
+    // the width, the spectra above the controls, half and half; the first tab of each in front.
+    const QRect receiver = Place("MainSP"), frequencies = Place("Frequencies"), aux = Place("AuxSP"),
+                recording = Place("Recording");
+    EXPECT_LT(receiver.bottom(), frequencies.top());
+    EXPECT_NEAR(frequencies.height() / 900.0, 0.2, 0.05);
+    EXPECT_LT(receiver.right(), aux.left());
+    EXPECT_NEAR(aux.width() / 1600.0, 0.25, 0.04);
+    EXPECT_LT(aux.bottom(), recording.top());
+    EXPECT_NEAR(aux.height(), recording.height(), 60);
+    const auto tabs = host->tabifiedDockWidgets(host->DockWidgetOf("AuxSP"));
+    EXPECT_EQ(tabs.size(), 3);
+    EXPECT_TRUE(host->DockWidgetOf("AuxSP")->isVisible());
+    EXPECT_TRUE(host->DockWidgetOf("AudioSP")->visibleRegion().isEmpty()) << "behind Aux SP";
+    EXPECT_EQ(host->tabifiedDockWidgets(host->DockWidgetOf("Recording")).size(), 4);
+    EXPECT_FALSE(host->DockWidgetOf("Recording")->visibleRegion().isEmpty());
+    EXPECT_TRUE(host->DockWidgetOf("Profiles")->visibleRegion().isEmpty());
+    EXPECT_EQ(host->createPopupMenu(), nullptr);
+}
+
+TEST_F(DockHostTest, TheStoredArrangementComesBackOverTheTree)
+{
+    Show();
+    PaneDockWidget* aux = host->DockWidgetOf("AuxSP");
+    aux->setFloating(true);
+    aux->setGeometry(100, 120, 400, 300);
+    QTest::qWait(20);
+    host->StoreState();
+    EXPECT_FALSE(root->HostState().isEmpty());
+
+    Show();
+    aux = host->DockWidgetOf("AuxSP");
+    EXPECT_TRUE(aux->isFloating());
+    EXPECT_TRUE(aux->isVisible());
+    EXPECT_EQ(aux->geometry().topLeft(), QPoint(100, 120));
+
+    // An arrangement that does not read leaves the tree's.
+    root->SetHostState(QStringLiteral("bm90IGEgc3RhdGU="));
+    Show();
+    EXPECT_FALSE(host->DockWidgetOf("AuxSP")->isFloating());
+}
+
+TEST_F(DockHostTest, PanesAddedAndRemovedLaterComeAndGo)
+{
+    Show();
+    // A pane in a tool dock of its own at the bottom of the receiver area.
+    auto* vrx = new TestPane("VRX-MainSP-VRX0", &factory);
+    vrx->SetCanClose(true);
+    ToolDock* dock = factory.CreateToolDock();
+    dock->AddVisibleDockable(vrx);
+    factory.AddDockable(receiverArea, factory.CreateProportionalDockSplitter());
+    factory.AddDockable(receiverArea, dock);
+    QTest::qWait(20);
+    PaneDockWidget* widget = host->DockWidgetOf("VRX-MainSP-VRX0");
+    ASSERT_NE(widget, nullptr);
+    EXPECT_TRUE(widget->isVisible());
+    EXPECT_LT(Place("MainSP").bottom(), Place("VRX-MainSP-VRX0").top());
+    EXPECT_LT(Place("VRX-MainSP-VRX0").bottom(), Place("Frequencies").top());
+
+    // Closing asks the pane, which leaves the layout: its dock widget goes.
+    widget->close();
+    EXPECT_EQ(vrx->Closes, 1);
+    QTest::qWait(20);
+    EXPECT_EQ(host->DockWidgetOf("VRX-MainSP-VRX0"), nullptr);
+    delete vrx;
+
+    // A pane that cannot be closed stays.
+    host->DockWidgetOf("AuxSP")->close();
+    EXPECT_TRUE(host->DockWidgetOf("AuxSP")->isVisible());
+}
+
+#include "DockHostTest.moc"

@@ -1,0 +1,98 @@
+#include "VirtualDisplay.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+
+VirtualDisplay::VirtualDisplay()
+{
+    // The server picks a free display number and writes it to its standard output.
+    _server.start(QStringLiteral("Xvfb"),
+                  {"-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"});
+    if (!_server.waitForStarted(30000)) {
+        _error = QStringLiteral("Xvfb does not start (run scripts/setup.sh): ") + _server.errorString();
+        return;
+    }
+    QByteArray number;
+    QDeadlineTimer deadline(60000);
+    while (!number.contains('\n') && !deadline.hasExpired() && _server.state() == QProcess::Running) {
+        _server.waitForReadyRead(100);
+        number += _server.readAllStandardOutput();
+    }
+    if (!number.contains('\n')) {
+        _error = QStringLiteral("Xvfb named no display: ") + QString::fromLocal8Bit(_server.readAllStandardError());
+        return;
+    }
+    _name = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+}
+
+VirtualDisplay::~VirtualDisplay()
+{
+    if (_server.state() == QProcess::NotRunning)
+        return;
+    _server.terminate();
+    if (!_server.waitForFinished(10000)) {
+        _server.kill();
+        _server.waitForFinished();
+    }
+}
+
+QProcessEnvironment VirtualDisplay::Environment(const QString& configFolder) const
+{
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), _name);
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder);
+    return environment;
+}
+
+QByteArray VirtualDisplay::Info(const QStringList& arguments) const
+{
+    QProcess info;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), _name);
+    info.setProcessEnvironment(environment);
+    info.start(QStringLiteral("xwininfo"), arguments);
+    if (!info.waitForFinished(30000)) {
+        info.kill();
+        info.waitForFinished();
+        return {};
+    }
+    return info.readAllStandardOutput();
+}
+
+QList<VirtualDisplay::Window> VirtualDisplay::Windows() const
+{
+    // `     0x200006 "Orvanta (abc)": ("orvanta" "Orvanta")  1920x1080+0+0  +0+0`
+    static const QRegularExpression line(
+        QStringLiteral(R"re((0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+))re"));
+    QList<Window> windows;
+    for (const QByteArray& text : Info({"-root", "-children"}).split('\n')) {
+        const auto match = line.match(QString::fromUtf8(text));
+        if (match.hasMatch())
+            windows.append({match.captured(1), match.captured(2),
+                            QRect(match.captured(5).toInt(), match.captured(6).toInt(), match.captured(3).toInt(),
+                                  match.captured(4).toInt())});
+    }
+    return windows;
+}
+
+bool VirtualDisplay::IsShown(const Window& window) const
+{
+    return Info({"-id", window.Id}).contains("IsViewable");
+}
+
+std::optional<VirtualDisplay::Window> VirtualDisplay::WaitForWindow(const QString& prefix, int milliseconds) const
+{
+    QDeadlineTimer deadline(milliseconds);
+    do {
+        for (const Window& window : Windows()) {
+            if (window.Name.startsWith(prefix) && IsShown(window))
+                return window;
+        }
+        QThread::msleep(100);
+    } while (!deadline.hasExpired());
+    return std::nullopt;
+}
