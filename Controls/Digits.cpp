@@ -70,6 +70,15 @@ void Digits::UpdateTextSizes()
     _digitSize = QSizeF(big.horizontalAdvance(QStringLiteral("0")), big.height());
     _smallDigitSize = QSizeF(small.horizontalAdvance(QStringLiteral("0")), small.height());
     _spacerSize = QSizeF(big.horizontalAdvance(SpacerText), big.height());
+
+    // The marker stands on the line just above the hertz digits' tops, with a tenth of their size between.
+    // Set by its line top alone it would touch them in a font with little leading; it never goes lower
+    // than that, nor so high that its own top is cut off.
+    const QFontMetricsF marker(FontOf(MarkerFontSize()));
+    const double smallTop = _digitSize.height() - _smallDigitSize.height() * 1.05;
+    const double digitsInkTop = smallTop + small.ascent() + small.tightBoundingRect(QStringLiteral("0")).top();
+    const double markerInkHeight = -marker.tightBoundingRect(MarkerText).top();
+    _markerBaseline = std::max(markerInkHeight, std::min(marker.ascent(), digitsInkTop - SmallFontSize() * 0.1));
 }
 
 double Digits::ReadoutWidth() const
@@ -370,6 +379,8 @@ void Digits::paintEvent(QPaintEvent*)
     if (_showMarker) {
         const QFont markerFont = FontOf(MarkerFontSize());
         const double width = QFontMetricsF(markerFont).horizontalAdvance(MarkerText);
-        drawText(markerFont, _markerBrush, QPointF(x - width, 0.0), MarkerText);
+        painter.setFont(markerFont);
+        painter.setPen(QPen(_markerBrush, 1.0));
+        painter.drawText(QPointF(x - width, _markerBaseline), MarkerText);
     }
 }

@@ -80,6 +80,7 @@ private:
     QSizeF _digitSize;
     QSizeF _smallDigitSize;
     QSizeF _spacerSize;
+    double _markerBaseline = 0.0;
     bool _showMarker = true;
     QBrush _bigDigitBrush{QColor(0xFF, 0xFF, 0xFF)};
     QBrush _smallDigitBrush{QColor(0xFF, 0xFF, 0xFF)};

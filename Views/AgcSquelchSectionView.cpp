@@ -54,25 +54,21 @@ void AgcSquelchSectionView::Bind(Bindings& b, MainRadioViewModel* vm)
     b.TwoWay(_section.Frame, vm, P::AgcExpanderOpen, &VM::AgcExpanderOpen, &VM::SetAgcExpanderOpen);
 
     b.TwoWay(_agc, vm, P::AgcEnabled, &VM::AgcEnabled, &VM::SetAgcEnabled);
-    b.Enabled(_agc, vm, {P::AgcAvailable, P::Started, P::Demodulator}, &VM::AgcAvailable);
+    b.Enabled(_agc, vm, P::AgcAvailable, &VM::AgcAvailable);
     b.SelectedIndex(_profile, vm, P::AvailableAudioAgcProfiles, &VM::AvailableAudioAgcProfiles, P::AudioAgcProfileIndex,
                     &VM::AudioAgcProfileIndex, &VM::SetAudioAgcProfileIndex);
-    const Bindings::Names agcOn{P::AgcAvailableAndEnabled, P::AgcEnabled, P::Started, P::Demodulator};
-    b.Enabled(_profile, vm, agcOn, &VM::AgcAvailableAndEnabled);
-    // The controller announces these under its own names (AgcRefLevel...), the pane under the section's.
-    namespace R = RadioDeviceProperty;
-    b.OneWay(_agcThreshold, &QAbstractSlider::setMinimum, vm, {P::AgcThresholdMin, R::AgcRefLevelMin},
+    b.Enabled(_profile, vm, P::AgcAvailableAndEnabled, &VM::AgcAvailableAndEnabled);
+    b.OneWay(_agcThreshold, &QAbstractSlider::setMinimum, vm, P::AgcThresholdMin,
              [vm] { return static_cast<int>(std::lround(vm->AgcThresholdMin())); });
-    b.OneWay(_agcThreshold, &QAbstractSlider::setMaximum, vm, {P::AgcThresholdMax, R::AgcRefLevelMax},
+    b.OneWay(_agcThreshold, &QAbstractSlider::setMaximum, vm, P::AgcThresholdMax,
              [vm] { return static_cast<int>(std::lround(vm->AgcThresholdMax())); });
     b.TwoWay(
-        _agcThreshold, vm,
-        {P::AgcThreshold, R::AgcRefLevel, P::AgcThresholdMin, P::AgcThresholdMax, R::AgcRefLevelMin, R::AgcRefLevelMax},
+        _agcThreshold, vm, {P::AgcThreshold, P::AgcThresholdMin, P::AgcThresholdMax},
         [vm] { return static_cast<int>(std::lround(vm->AgcThreshold())); },
         [vm](int value) { vm->SetAgcThreshold(static_cast<float>(value)); });
-    b.OneWay(_agcThresholdValue, &QLabel::setText, vm, {P::AgcThreshold, R::AgcRefLevel},
+    b.OneWay(_agcThresholdValue, &QLabel::setText, vm, P::AgcThreshold,
              [vm] { return QString::number(vm->AgcThreshold()); });
-    b.Enabled(_agcThreshold, vm, agcOn, &VM::AgcAvailableAndEnabled);
+    b.Enabled(_agcThreshold, vm, P::AgcAvailableAndEnabled, &VM::AgcAvailableAndEnabled);
 
     b.TwoWay(_squelch, vm, P::SquelchEnabled, &VM::SquelchEnabled, &VM::SetSquelchEnabled);
     b.Enabled(_squelch, vm, P::Started, &VM::Started);
@@ -82,8 +78,7 @@ void AgcSquelchSectionView::Bind(Bindings& b, MainRadioViewModel* vm)
         [vm](int value) { vm->SetSquelchThreshold(static_cast<float>(value)); });
     b.OneWay(_squelchThresholdValue, &QLabel::setText, vm, P::SquelchThreshold,
              [vm] { return QString::number(vm->SquelchThreshold()); });
-    b.Enabled(_squelchThreshold, vm, {P::SquelchEnabledAndStarted, P::SquelchEnabled, P::Started},
-              &VM::SquelchEnabledAndStarted);
+    b.Enabled(_squelchThreshold, vm, P::SquelchEnabledAndStarted, &VM::SquelchEnabledAndStarted);
 
     b.Visible(_blankerRow.Widget, vm, P::IsMainReceiver, &VM::IsMainReceiver);
     b.Visible(_blankerThresholdRow.Widget, vm, P::IsMainReceiver, &VM::IsMainReceiver);

@@ -47,13 +47,12 @@ void AudioSectionView::Bind(Bindings& b, MainRadioViewModel* vm)
     // Always usable, so that the output can be chosen while stopped.
     b.SelectedIndex(_devices, vm, P::AudioDevices, &VM::AudioDevices, P::AudioDeviceIndex, &VM::AudioDeviceIndex,
                     &VM::SetAudioDeviceIndex);
-    b.OneWay(static_cast<QWidget*>(_devices), &QWidget::setToolTip, vm, {P::AudioDeviceToolTip, P::AudioDeviceIndex},
-             &VM::AudioDeviceToolTip);
+    b.OneWay(static_cast<QWidget*>(_devices), &QWidget::setToolTip, vm, P::AudioDeviceToolTip, &VM::AudioDeviceToolTip);
 
     b.SelectedIndex(_routing, vm, P::AudioRoutingModes, &VM::AudioRoutingModes, P::AudioRoutingModeIndex,
                     &VM::AudioRoutingModeIndex, &VM::SetAudioRoutingModeIndex);
     b.TwoWay(_noiseReduction, vm, P::NoiseReductionEnable, &VM::NoiseReductionEnable, &VM::SetNoiseReductionEnable);
-    b.Enabled(_noiseReduction, vm, {P::NoiseReductionAvailable, P::Started, P::Demodulator},
+    b.Enabled(_noiseReduction, vm, {P::NoiseReductionAvailable, P::Started},
               [vm] { return vm->NoiseReductionAvailable() && vm->Started(); });
     b.TwoWay(_filter, vm, P::AudioFilterEnabled, &VM::AudioFilterEnabled, &VM::SetAudioFilterEnabled);
     b.TwoWay(_limiter, vm, P::AudioLimitersEnabled, &VM::AudioLimitersEnabled, &VM::SetAudioLimitersEnabled);

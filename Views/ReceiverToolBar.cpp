@@ -272,9 +272,8 @@ void ReceiverToolBar::Bind(Bindings& b, MainRadioViewModel* vm)
     b.Enabled(_start, vm, P::RefreshDevicesComplete, &VM::RefreshDevicesComplete);
     b.Visible(_start, vm, P::ShowDeviceControls, &VM::ShowDeviceControls);
 
-    // The list follows the controller's own list as well as the pane's name for it.
     b.SelectedIndex(
-        _devices, vm, {P::AvailableDevices, RadioDeviceProperty::Devices},
+        _devices, vm, P::AvailableDevices,
         [vm] {
             QStringList names;
             for (const AvailableDeviceModel& device : vm->AvailableDevices())

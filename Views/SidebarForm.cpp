@@ -59,6 +59,10 @@ QWidget* ListCell(QComboBox*& list, bool styled)
     layout->setContentsMargins(0, 0, 0, 5);
     list = new QComboBox();
     list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The cell sets the width, not the longest item: a long device name would widen the whole sidebar
+    // past its column.
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(1);
     if (styled)
         StyleClass::Add(*list, StyleClass::Dialog_ComboBox);
     layout->addWidget(list);

@@ -222,6 +222,9 @@ void MainRadioViewModel::OnControllerPropertyChanged(const QString& name)
         RaisePropertyChanged(P::NetworkRttFormatted);
     } else if (name == R::Demodulator) {
         RaiseAll({P::RdsAvailable, P::DemodulatorIsSam});
+    } else if (name == R::Devices) {
+        // The pane shows the controller's list under a name of its own.
+        RaisePropertyChanged(P::AvailableDevices);
     } else if (name == R::RefreshDevicesComplete) {
         RaisePropertyChanged(P::RefreshDevicesComplete);
         if (c->RefreshDevicesComplete()) {

@@ -289,6 +289,9 @@ Qt::LayoutDirection MainRadioViewModel::OverlayCanvasFlowDirection() const
     return DigitsSwapped() ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
+// Besides keeping the indexes in step, this re-raises the pane's own names for the controller's values (the
+// AGC threshold and its range) and for the conditions made of them, so that a change the controller makes
+// by itself (a restored state) shows as well.
 void MainRadioViewModel::AudioPanelPropertyChanged(const QString& name)
 {
     namespace R = RadioDeviceProperty;
@@ -302,5 +305,17 @@ void MainRadioViewModel::AudioPanelPropertyChanged(const QString& name)
     } else if (name == R::AudioAgcProfile) {
         _audioAgcProfileIndex = AudioAgcProfileToIndex(c->AudioAgcProfile());
         RaisePropertyChanged(P::AudioAgcProfileIndex);
+    } else if (name == R::AgcRefLevel) {
+        RaisePropertyChanged(P::AgcThreshold);
+    } else if (name == R::AgcRefLevelMin) {
+        RaisePropertyChanged(P::AgcThresholdMin);
+    } else if (name == R::AgcRefLevelMax) {
+        RaisePropertyChanged(P::AgcThresholdMax);
+    } else if (name == R::AgcEnabled) {
+        RaisePropertyChanged(P::AgcAvailableAndEnabled);
+    } else if (name == R::SquelchEnabled) {
+        RaisePropertyChanged(P::SquelchEnabledAndStarted);
+    } else if (name == R::AudioDevices || name == R::AudioDeviceIndex) {
+        RaisePropertyChanged(P::AudioDeviceToolTip);
     }
 }

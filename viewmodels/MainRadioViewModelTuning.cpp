@@ -345,7 +345,8 @@ void MainRadioViewModel::ControlPanelPropertyChanged(const QString& name)
         UpdateTuningStep(StepSizeToIndex(c->TuningStep()));
     } else if (name == R::Demodulator) {
         UpdateDemodulator(DemodulatorToIndex(c->Demodulator()));
-        RaisePropertyChanged(P::NoiseReductionAvailable);
+        // The AGC depends on the demodulator as much as on the start.
+        RaiseAll({P::NoiseReductionAvailable, P::AgcAvailable, P::AgcAvailableAndEnabled});
     } else if (name == R::FilterBandwidth) {
         UpdateFilterPresets(c->FilterBandwidth());
     } else if (name == R::CustomFilterBandwidths) {

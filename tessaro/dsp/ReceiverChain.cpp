@@ -21,6 +21,11 @@ constexpr float kFmAudioGain = 0.5f;
 constexpr double kOverloadReportSeconds = 0.5;
 constexpr double kPilotReportSeconds = 1.0;
 constexpr double kSamReportSeconds = 0.1;
+// A broadcast station is one carrier of constant envelope. A 19 kHz tone in the multiplex of anything
+// else (a band of carriers beating with each other, noise) is no pilot.
+constexpr float kSteadyEnvelope = 0.9f;
+constexpr float kUnsteadyEnvelope = 0.8f;
+constexpr double kEnvelopeSeconds = 0.05;
 
 bool UsesAgc(Demodulator demodulator)
 {
@@ -34,6 +39,18 @@ bool UsesAgc(Demodulator demodulator)
     default:
         return false;
     }
+}
+
+// The mean power squared over the mean of the squared power: 1 for a constant envelope, 1/2 for noise.
+float EnvelopeSteadiness(const Complex* x, std::size_t n)
+{
+    double power = 0.0, squared = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double p = std::norm(x[i]);
+        power += p;
+        squared += p * p;
+    }
+    return squared > 0.0 ? static_cast<float>(power * power / (squared * static_cast<double>(n))) : 0.0f;
 }
 
 } // namespace
@@ -106,6 +123,9 @@ struct ReceiverChain::Pipeline
     std::uint32_t builtDeemphasis = 0;
     bool builtFilters = false;
     bool builtStereo = false;
+    // WFM: how steady the channel's envelope is lately, and whether it is one station's.
+    float envelopeSteadiness = 0.0f;
+    bool oneCarrier = false;
 };
 
 ReceiverChain::ReceiverChain(IReceiverChainSink& sink) : _sink(sink) {}
@@ -446,7 +466,11 @@ std::size_t ReceiverChain::Demodulate(const Complex* channel, std::size_t n, flo
                 p.builtStereo = true;
             }
             p.stereo.Execute(demodulated, n, p.difference.data());
-            stereo = p.stereo.PilotLocked();
+            const auto share =
+                static_cast<float>(1.0 - std::exp(-static_cast<double>(n) / (kEnvelopeSeconds * p.channelRate)));
+            p.envelopeSteadiness += share * (EnvelopeSteadiness(channel, n) - p.envelopeSteadiness);
+            p.oneCarrier = p.envelopeSteadiness > (p.oneCarrier ? kUnsteadyEnvelope : kSteadyEnvelope);
+            stereo = p.stereo.PilotLocked() && p.oneCarrier;
         }
         _pilotLocked = stereo;
         std::size_t frames = p.resamplerLeft->Execute(demodulated, n, p.left.data());

@@ -15,6 +15,11 @@ constexpr std::size_t kStretch = 64;
 // The pilot is 8 .. 10 % of the deviation; its in-phase product reads half of that when locked.
 constexpr float kLockLevel = 0.015f;
 constexpr float kUnlockLevel = 0.008f;
+// A pilot is steady: its in-phase product stands well above the quadrature product's swing, which on
+// noise is as large as the in-phase product itself (the loop then chases the noise, and the in-phase
+// level alone can pass the lock level).
+constexpr float kLockSteadiness = 3.0f;
+constexpr float kUnlockSteadiness = 1.5f;
 
 } // namespace
 
@@ -43,6 +48,7 @@ void WfmStereoDecoder::Reset()
     SetStep(_nominalStep);
     _inPhase = _quadrature = 0.0f;
     _inPhaseSlow = _quadratureSlow = 0.0f;
+    _quadraturePower = 0.0f;
     _locked = false;
 }
 
@@ -92,9 +98,15 @@ void WfmStereoDecoder::Stretch(const float* mpx, std::size_t n, float* differenc
     const float lockShare = _lockAlpha * static_cast<float>(n) / kStretch;
     _inPhaseSlow += lockShare * (_inPhase - _inPhaseSlow);
     _quadratureSlow += lockShare * (_quadrature - _quadratureSlow);
-    if (!_locked && _inPhaseSlow > kLockLevel && std::abs(_quadratureSlow) < 0.3f * _inPhaseSlow)
+    _quadraturePower += lockShare * (_quadrature * _quadrature - _quadraturePower);
+    const auto steadierThan = [this](float ratio) {
+        return _inPhaseSlow * _inPhaseSlow > ratio * ratio * _quadraturePower;
+    };
+    if (!_locked && _inPhaseSlow > kLockLevel && std::abs(_quadratureSlow) < 0.3f * _inPhaseSlow &&
+        steadierThan(kLockSteadiness))
         _locked = true;
-    else if (_locked && (_inPhaseSlow < kUnlockLevel || std::abs(_quadratureSlow) > 0.6f * _inPhaseSlow))
+    else if (_locked && (_inPhaseSlow < kUnlockLevel || std::abs(_quadratureSlow) > 0.6f * _inPhaseSlow ||
+                         !steadierThan(kUnlockSteadiness)))
         _locked = false;
 }
 

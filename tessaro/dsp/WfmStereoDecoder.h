@@ -42,6 +42,7 @@ private:
     float _quadrature = 0.0f;
     float _inPhaseSlow = 0.0f;
     float _quadratureSlow = 0.0f;
+    float _quadraturePower = 0.0f;
     bool _locked = false;
 };
 

@@ -261,3 +261,54 @@ TEST(Digits, DesiredSizeLeavesRoomAroundTheReadout)
     EXPECT_GE(digits.sizeHint().width(), static_cast<int>(last.right() * 1.1));
     EXPECT_GE(digits.sizeHint().height(), static_cast<int>(digits.DigitRect(3).height() * 1.25));
 }
+
+TEST(Digits, TheHzMarkerSitsAboveTheHertzDigits)
+{
+    for (const double smallFont : {24.0, 32.0, 12.0}) {
+        SCOPED_TRACE(smallFont);
+        DigitsWindow window;
+        Digits& digits = *window.digits;
+        digits.SetSmallFontSize(smallFont);
+        window.window.resize(digits.sizeHint() + QSize(40, 80));
+        QApplication::processEvents();
+        // The control's own drawing over black, without the window's background.
+        const auto render = [&digits] {
+            QImage image(digits.size(), QImage::Format_ARGB32);
+            image.fill(Qt::black);
+            digits.render(&image, {}, {}, QWidget::RenderFlags());
+            return image;
+        };
+        const QImage grey = render();
+        digits.SetFrequency(888);
+        const QImage white = render();
+
+        // At 0 Hz every digit is grey, so the white pixels are the marker's; the pixels that change to "888"
+        // are the hertz digits'.
+        const int left = static_cast<int>(digits.DigitRect(13).left());
+        int markerTop = grey.height(), markerBottom = -1, markerRight = -1, digitsTop = grey.height();
+        for (int y = 0; y < grey.height(); ++y) {
+            for (int x = left; x < grey.width(); ++x) {
+                if (qRed(grey.pixel(x, y)) > 0xA0) {
+                    markerTop = std::min(markerTop, y);
+                    markerBottom = std::max(markerBottom, y);
+                    markerRight = std::max(markerRight, x);
+                }
+                if (std::abs(qRed(grey.pixel(x, y)) - qRed(white.pixel(x, y))) > 0x20)
+                    digitsTop = std::min(digitsTop, y);
+            }
+        }
+        ASSERT_GE(markerBottom, 0);
+        EXPECT_GT(markerTop, 0) << "the marker's top is cut off";
+        ASSERT_LT(markerBottom, digitsTop);
+        // A blank row parts the two, so not even their anti-aliased edges touch.
+        bool parted = false;
+        for (int y = markerBottom + 1; y < digitsTop && !parted; ++y) {
+            parted = true;
+            for (int x = left; x < grey.width(); ++x)
+                parted = parted && qRed(grey.pixel(x, y)) < 0x10;
+        }
+        EXPECT_TRUE(parted) << markerBottom << " " << digitsTop;
+        EXPECT_LE(markerRight, digits.DigitRect(15).right() + 1);
+        EXPECT_GE(markerRight, digits.DigitRect(15).center().x());
+    }
+}

@@ -1,5 +1,6 @@
 #include "Controls/ButtonControl.h"
 #include "Controls/PushButtonControl.h"
+#include "Controls/StackPanel.h"
 #include "PanelTestSupport.h"
 #include "Themes/Expander.h"
 #include "Themes/ToggleSwitch.h"
@@ -11,13 +12,17 @@
 #include "Views/DeviceSectionView.h"
 #include "Views/FrequencyView.h"
 #include "Views/OptionsSectionView.h"
+#include "Views/SidebarForm.h"
 #include "Views/Slider.h"
 #include "viewmodels/BandControlViewModel.h"
+#include "viewmodels/FrequencyViewModel.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <functional>
 
@@ -200,6 +205,68 @@ TEST_F(SidebarTest, SliderRangesAreTheLayouts)
     EXPECT_EQ(controller.SquelchThreshold(), -150.0f);
     EXPECT_NE(squelch->parentWidget()->findChild<QLabel*>(), nullptr);
     EXPECT_EQ(squelch->parentWidget()->findChild<QLabel*>()->text(), "-150");
+}
+
+TEST_F(SidebarTest, EveryRowFitsInsideTheScrolledColumn)
+{
+    controller.SetAudioDevices({"Speakers", "Built-in Audio Analog Stereo on the second sound card of this machine"});
+    controller.SetAvailableAntennas({"Antenna A", "Antenna B (high impedance, bias-T capable)"});
+    controller.SetGain(53.0);
+    // The widest keypad read-out, on the page behind the band buttons.
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    pane->Keypad()->KeypadOneCommand()->Execute();
+    for (int key = 0; key < 6; ++key)
+        pane->Keypad()->KeypadNineCommand()->Execute();
+    QLocale::setDefault(previous);
+    EXPECT_EQ(Keypad().ReadOut()->text(), "1,999,999,000 Hz");
+    OpenAll();
+    window.resize(1600, 700);
+    Show();
+    auto* scroller = view->findChild<QScrollArea*>(QStringLiteral("renderingParamsPanelScrollViewer"));
+    ASSERT_NE(scroller, nullptr);
+    QWidget* viewport = scroller->viewport();
+    ASSERT_TRUE(scroller->verticalScrollBar()->isVisible());
+    EXPECT_LE(viewport->width() + scroller->verticalScrollBar()->width(), MainRadioView::SidebarWidth);
+
+    int checked = 0;
+    for (QWidget* widget : view->SidebarSections()->findChildren<QWidget*>()) {
+        // What scrolls inside the band buttons' own area is that area's matter.
+        QWidget* ancestor = widget->parentWidget();
+        while (ancestor != nullptr && qobject_cast<QScrollArea*>(ancestor) == nullptr)
+            ancestor = ancestor->parentWidget();
+        if (ancestor != scroller || !widget->isVisible() || widget->isWindow())
+            continue;
+        const QRect inViewport(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
+        EXPECT_LE(inViewport.right(), viewport->width() - 1)
+            << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+        EXPECT_GE(inViewport.left(), 0);
+        ++checked;
+    }
+    EXPECT_GT(checked, 100);
+
+    // The labels and value columns keep their widths.
+    for (const char* label :
+         {"System Gain", "Mode", "AGC Threshold", "Audio Device", "WFM High Cut", "Spectrum Gradient"}) {
+        SCOPED_TRACE(label);
+        for (QLabel* found : view->SidebarSections()->findChildren<QLabel*>())
+            if (found->text() == QLatin1String(label))
+                EXPECT_EQ(found->width(), SidebarForm::LabelWidth);
+    }
+    struct Column
+    {
+        QWidget* Section;
+        const char* Label;
+        int Width;
+    };
+    for (const Column& column :
+         {Column{view->AgcSquelchSection(), "Sql. Threshold", 40}, Column{view->AudioSection(), "AM Low Cut", 50},
+          Column{view->AudioSection(), "WFM High Cut", 70}, Column{view->OptionsSection(), "Peak Threshold", 50}}) {
+        SCOPED_TRACE(column.Label);
+        Slider* slider = ControlOf<Slider>(*column.Section, column.Label);
+        ASSERT_NE(slider, nullptr);
+        EXPECT_EQ(slider->parentWidget()->findChild<QLabel*>()->width(), column.Width);
+    }
 }
 
 TEST_F(SidebarTest, SectionsOpenAndCloseWithTheirStoredState)

@@ -64,6 +64,18 @@ TEST_F(PaneTest, ForwardsEachNotificationWithItsDerivedNames)
         {"deemphasis",
          [](auto& c) { c.SetWfmDeemphasisMode(ITessaroBackend::WfmDeemphasisTimeConstant::TimeConstant50us); },
          {"WfmDeemphasisMode", "WfmDeemphasisIndex"}},
+        {"device list", [](auto& c) { c.SetDevices({AvailableDeviceModel{}}); }, {"Devices", "AvailableDevices"}},
+        {"agc threshold", [](auto& c) { c.SetAgcRefLevel(80.0f); }, {"AgcRefLevel", "AgcThreshold"}},
+        {"agc threshold floor", [](auto& c) { c.SetAgcRefLevelMin(30.0f); }, {"AgcRefLevelMin", "AgcThresholdMin"}},
+        {"agc threshold ceiling", [](auto& c) { c.SetAgcRefLevelMax(110.0f); }, {"AgcRefLevelMax", "AgcThresholdMax"}},
+        {"agc on", [](auto& c) { c.SetAgcEnabled(true); }, {"AgcEnabled", "AgcAvailableAndEnabled"}},
+        {"squelch on", [](auto& c) { c.SetSquelchEnabled(true); }, {"SquelchEnabled", "SquelchEnabledAndStarted"}},
+        {"audio devices",
+         [](auto& c) {
+             c.SetAudioDevices({"Speakers", "Headphones"});
+         },
+         {"AudioDevices", "AudioDeviceToolTip"}},
+        {"audio device", [](auto& c) { c.SetAudioDeviceIndex(1); }, {"AudioDeviceIndex", "AudioDeviceToolTip"}},
         {"plain name", [](auto& c) { c.SetDeviceTunedFrequency(7100000); }, {"DeviceTunedFrequency"}},
         {"no name", [](auto& c) { emit c.PropertyChanged(QString()); }, {}},
     };
@@ -77,6 +89,13 @@ TEST_F(PaneTest, ForwardsEachNotificationWithItsDerivedNames)
     EXPECT_EQ(pane->WfmDeemphasisIndex(), 1);
     EXPECT_EQ(pane->FilterType(), MainRadioViewModel::SpectrumFilter::LSB);
     EXPECT_EQ(pane->IfGain(), 39u);
+    EXPECT_EQ(pane->AgcThreshold(), 80.0f);
+    EXPECT_EQ(pane->AudioDeviceToolTip(), "Headphones");
+
+    // A demodulator change also changes what the AGC and the noise reduction may do.
+    const QStringList demodulator = Raised([&] { controller.SetDemodulator(Demodulator::WFM); });
+    for (const char* name : {"NoiseReductionAvailable", "AgcAvailable", "AgcAvailableAndEnabled"})
+        EXPECT_TRUE(demodulator.contains(QLatin1String(name))) << name;
 }
 
 TEST_F(PaneTest, DerivedPropertiesFollowTheController)

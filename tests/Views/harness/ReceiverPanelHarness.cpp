@@ -15,9 +15,9 @@
 #include "Themes/Popup.h"
 #include "Themes/Theme.h"
 #include "Themes/ToggleButton.h"
+#include "Views/BandsKeypadSectionView.h"
 #include "Views/DeviceSettingsPopups.h"
 #include "Views/DisplayArea.h"
-#include "Views/BandsKeypadSectionView.h"
 #include "Views/MainRadioView.h"
 #include "Views/ReceiverToolBar.h"
 #include "controllers/AudioAgcProfilesController.h"
@@ -128,8 +128,10 @@ int main(int argc, char** argv)
     }
     const QList<AvailableDeviceModel> devices = controller.Devices();
     for (int i = 0; i < devices.size(); ++i) {
-        if (devices.at(i).Type == QLatin1String("TEST"))
+        if (devices.at(i).DisplayName == QLatin1String("Test Signal Receiver")) {
             pane.SetSelectedDeviceIndex(i);
+            break;
+        }
     }
     if (!parser.isSet(noStart)) {
         pane.StartButtonCommand()->Execute();

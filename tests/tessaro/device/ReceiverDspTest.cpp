@@ -28,6 +28,7 @@ struct Deliveries
     bool keepAudio = false;
     std::atomic<int> pilotReports{0};
     std::atomic<bool> pilot{false};
+    std::atomic<bool> anyPilot{false};
     std::atomic<bool> overload{false};
     std::atomic<int> overloadReports{0};
     std::atomic<float> powerDbm{0.0f};
@@ -87,6 +88,7 @@ public:
         callbacks.wfmStereo.Set(Connect<WfmStereoPeer>(
             d, +[](void* c, std::uint64_t, std::int32_t locked) {
                 Of(c).pilot = locked != 0;
+                Of(c).anyPilot = Of(c).anyPilot || locked != 0;
                 ++Of(c).pilotReports;
             }));
         callbacks.overload.Set(Connect<OverloadPeer>(
@@ -311,4 +313,38 @@ TEST(ReceiverDsp, TestReceiverWfmStationsCarryRadioData)
     const int blocks = test.d.constellationBlocks;
     test.Run(1.0);
     EXPECT_EQ(test.d.constellationBlocks, blocks);
+}
+
+TEST(ReceiverDsp, OnlyAWfmReceiverOnAStereoStationReportsAPilot)
+{
+    // Stereo decoding stays on throughout: only the demodulator and the signal decide.
+    TestReceiver test(7'100'000, 2'000'000.0);
+    auto tune = [&](Demodulator demodulator, std::int64_t frequency) {
+        test.Set([&](ReceiverSettings& s) {
+            s.demodulator = static_cast<std::int32_t>(demodulator);
+            s.tuneFrequency = frequency;
+            s.filterLower = -96000;
+            s.filterUpper = 96000;
+            s.bandwidth = 192000;
+            s.wfmStereo = true;
+        });
+    };
+    tune(Demodulator::WFM, 7'100'000);
+    test.Start();
+    test.Run(2.0);
+    EXPECT_GT(test.d.pilotReports, 0);
+    EXPECT_FALSE(test.d.anyPilot) << "WFM on the short-wave band";
+    tune(Demodulator::AM, 7'100'000);
+    test.Run(1.0);
+    EXPECT_FALSE(test.d.anyPilot) << "AM on the short-wave band";
+
+    const std::uint64_t centre = 98'000'000;
+    test.device->SetCenterFrequency(centre);
+    const auto station = Strongest(centre, 2'000'000.0, dsp::StationKind::WFM);
+    tune(Demodulator::WFM, static_cast<std::int64_t>(station.frequency));
+    test.Run(1.5);
+    EXPECT_TRUE(test.d.pilot) << "WFM on a stereo station";
+    tune(Demodulator::AM, static_cast<std::int64_t>(station.frequency));
+    test.Run(1.0);
+    EXPECT_FALSE(test.d.pilot) << "AM on a stereo station";
 }

@@ -104,6 +104,7 @@ public:
     void OnWfmStereo(bool locked) override
     {
         lastPilot = locked;
+        anyPilot = anyPilot || locked;
         ++pilotReports;
     }
     void OnSamOffset(float offset) override
@@ -141,7 +142,7 @@ public:
     float lastSMeter = 0, lastPowerDbm = 0, lastSnr = 0;
     std::size_t powerReports = 0;
     bool lastOverload = false, anyOverload = false;
-    bool lastPilot = false;
+    bool lastPilot = false, anyPilot = false;
     std::size_t pilotReports = 0;
     float lastSamOffset = 0;
     std::size_t samReports = 0;

@@ -46,6 +46,18 @@ SynthStation Station(StationKind kind, float levelDb, double tone, double modula
     return station;
 }
 
+// A WFM receiver with stereo decoding on, tuned to the station under test, fed `seconds` of the
+// stations over a noise floor.
+void FeedWfmStereo(ReceiverChain& chain, const std::vector<SynthStation>& stations, float noiseDb, double seconds)
+{
+    SignalSynthesizer synth;
+    synth.Configure(kDeviceRate, kGrid, stations, noiseDb);
+    ReceiverChainSettings settings = LevelSettings(Demodulator::WFM, kStation, -96000, 96000);
+    settings.wfmStereo = true;
+    chain.Configure(settings);
+    Feed(chain, synth, seconds, kCentre);
+}
+
 struct DemodulatorCase
 {
     const char* name;
@@ -170,14 +182,9 @@ TEST(ReceiverChain, WfmStereoPutsTheLeftToneLeftAndTheRightToneRight)
     SynthStation station = Station(StationKind::WFM, -30.0f, 1000.0);
     station.rightToneHz = 3000.0;
     station.stereo = true;
-    SignalSynthesizer synth;
-    synth.Configure(kDeviceRate, kGrid, {station}, -150.0f);
     CollectingSink sink;
     ReceiverChain chain(sink);
-    ReceiverChainSettings settings = LevelSettings(Demodulator::WFM, kStation, -96000, 96000);
-    settings.wfmStereo = true;
-    chain.Configure(settings);
-    Feed(chain, synth, 1.2, kCentre);
+    FeedWfmStereo(chain, {station}, -150.0f, 1.2);
 
     EXPECT_TRUE(chain.PilotLocked());
     EXPECT_TRUE(sink.lastPilot);
@@ -196,14 +203,9 @@ TEST(ReceiverChain, WfmWithoutPilotStaysMonoAndReportsNoLock)
     SynthStation station = Station(StationKind::WFM, -30.0f, 1000.0);
     station.rightToneHz = 3000.0;
     station.stereo = false;
-    SignalSynthesizer synth;
-    synth.Configure(kDeviceRate, kGrid, {station}, -150.0f);
     CollectingSink sink;
     ReceiverChain chain(sink);
-    ReceiverChainSettings settings = LevelSettings(Demodulator::WFM, kStation, -96000, 96000);
-    settings.wfmStereo = true;
-    chain.Configure(settings);
-    Feed(chain, synth, 1.0, kCentre);
+    FeedWfmStereo(chain, {station}, -150.0f, 1.0);
     EXPECT_GT(sink.pilotReports, 0u);
     EXPECT_FALSE(sink.lastPilot);
     const std::vector<float> left = sink.Tail(sink.left, 0.4);
@@ -211,6 +213,35 @@ TEST(ReceiverChain, WfmWithoutPilotStaysMonoAndReportsNoLock)
     // Both tones on both sides.
     EXPECT_NEAR(Db(AmplitudeAt(left, 48000.0, 3000.0) / AmplitudeAt(right, 48000.0, 3000.0)), 0.0, 0.5);
     EXPECT_NEAR(Db(AmplitudeAt(left, 48000.0, 1000.0) / 0.225), 0.0, 1.0);
+}
+
+TEST(ReceiverChain, WfmReportsNoPilotWhereThereIsNone)
+{
+    SynthStation beside = Station(StationKind::USB, -48.0f, 1000.0);
+    beside.offsetHz += 19000.0;
+    struct Case
+    {
+        const char* name;
+        std::vector<SynthStation> stations;
+        float noiseDb;
+    };
+    const Case cases[] = {
+        {"weak noise", {}, -150.0f},
+        {"strong noise", {}, -60.0f},
+        {"an AM station", {Station(StationKind::AM, -40.0f, 1000.0, 0.5)}, -120.0f},
+        {"a USB station", {Station(StationKind::USB, -40.0f, 1000.0)}, -120.0f},
+        // Two carriers 19 kHz apart beat to a steady tone right where a pilot would be.
+        {"two carriers beating at 19 kHz", {Station(StationKind::USB, -40.0f, 1000.0), beside}, -120.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CollectingSink sink;
+        ReceiverChain chain(sink);
+        FeedWfmStereo(chain, c.stations, c.noiseDb, 3.0);
+        EXPECT_GT(sink.pilotReports, 0u);
+        EXPECT_FALSE(sink.anyPilot);
+        EXPECT_FALSE(chain.PilotLocked());
+    }
 }
 
 TEST(ReceiverChain, DeemphasisFollowsItsTimeConstant)
