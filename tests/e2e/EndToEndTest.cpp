@@ -57,23 +57,33 @@ Ended Finish(QProcess& process, int milliseconds = Generous)
     return ended;
 }
 
-// Plays `scenario` of the driver on the display; its screenshots go to a folder of the same name.
-Ended Play(const VirtualDisplay& display, const Settings& settings, const char* scenario)
+// Each test on an X server and in a settings folder of its own.
+class EndToEnd : public ::testing::Test
 {
-    QProcess driver;
-    driver.setProcessEnvironment(display.Environment(settings.ConfigPath()));
-    driver.start(Program("OrvantaDriver"),
-                 {QLatin1String(scenario), QStringLiteral(ORVANTA_E2E_SCREENSHOTS "/") + QLatin1String(scenario)});
-    return Finish(driver);
-}
+protected:
+    void SetUp() override { ASSERT_TRUE(display.IsRunning()) << display.Error().toStdString(); }
+
+    // Plays `scenario` of the driver to its end, which must be a clean one; its screenshots go to a
+    // folder of the same name.
+    void Play(const char* scenario)
+    {
+        QProcess driver;
+        driver.setProcessEnvironment(display.Environment(settings.ConfigPath()));
+        driver.start(Program("OrvantaDriver"),
+                     {QLatin1String(scenario), QStringLiteral(ORVANTA_E2E_SCREENSHOTS "/") + QLatin1String(scenario)});
+        const Ended played = Finish(driver);
+        EXPECT_TRUE(played.normally) << scenario;
+        EXPECT_EQ(played.code, 0) << scenario << ": " << played.output.constData();
+    }
+
+    VirtualDisplay display;
+    Settings settings;
+};
 
 } // namespace
 
-TEST(EndToEnd, TheProgramOpensItsWindowAndClosingStoresEveryDocument)
+TEST_F(EndToEnd, TheProgramOpensItsWindowAndClosingStoresEveryDocument)
 {
-    VirtualDisplay display;
-    ASSERT_TRUE(display.IsRunning()) << display.Error().toStdString();
-    Settings settings;
     QProcess program;
     program.setProcessEnvironment(display.Environment(settings.ConfigPath()));
     program.start(Program("orvanta"), {});
@@ -92,14 +102,9 @@ TEST(EndToEnd, TheProgramOpensItsWindowAndClosingStoresEveryDocument)
         EXPECT_TRUE(QFile::exists(settings.Document(document))) << document;
 }
 
-TEST(EndToEnd, AMovedPaneStaysMovedAfterARestart)
+TEST_F(EndToEnd, AMovedPaneStaysMovedAfterARestart)
 {
-    VirtualDisplay display;
-    ASSERT_TRUE(display.IsRunning()) << display.Error().toStdString();
-    Settings settings;
-    const Ended played = Play(display, settings, "layout");
-    EXPECT_TRUE(played.normally);
-    EXPECT_EQ(played.code, 0) << played.output.constData();
+    Play("layout");
     for (const char* document : Documents)
         EXPECT_TRUE(QFile::exists(settings.Document(document))) << document;
     EXPECT_TRUE(settings.Read("DockWindow.json").contains("\"HostState\": \"AAAA"));
@@ -119,24 +124,14 @@ TEST(EndToEnd, AMovedPaneStaysMovedAfterARestart)
     EXPECT_EQ(ended.code, 0) << ended.output.constData();
 }
 
-TEST(EndToEnd, TheTestSignalReceiverShowsALiveBandThatTunes)
+TEST_F(EndToEnd, TheTestSignalReceiverShowsALiveBandThatTunes)
 {
-    VirtualDisplay display;
-    ASSERT_TRUE(display.IsRunning()) << display.Error().toStdString();
-    Settings settings;
-    const Ended played = Play(display, settings, "live");
-    EXPECT_TRUE(played.normally);
-    EXPECT_EQ(played.code, 0) << played.output.constData();
+    Play("live");
     // The receiver's state is stored with the rest.
     EXPECT_TRUE(settings.Read("ApplicationState.json").startsWith("{"));
 }
 
-TEST(EndToEnd, EachDialogOpensFromTheApplicationMenuAndFromThePanesMenu)
+TEST_F(EndToEnd, EachDialogOpensFromTheApplicationMenuAndFromThePanesMenu)
 {
-    VirtualDisplay display;
-    ASSERT_TRUE(display.IsRunning()) << display.Error().toStdString();
-    Settings settings;
-    const Ended played = Play(display, settings, "dialogs");
-    EXPECT_TRUE(played.normally);
-    EXPECT_EQ(played.code, 0) << played.output.constData();
+    Play("dialogs");
 }
