@@ -9,9 +9,9 @@
 class AvailableDeviceModel
 {
 public:
-    QString DisplayName;
-    QString Id;
-    QString Type;
+    QString DisplayName{};
+    QString Id{};
+    QString Type{};
     std::uint32_t Breadcrum = 0;
     ITessaroBackend::DeviceType DeviceType = static_cast<ITessaroBackend::DeviceType>(0);
     bool HasSecondaryReceiver = false;

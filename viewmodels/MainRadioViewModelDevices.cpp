@@ -133,7 +133,7 @@ void MainRadioViewModel::LoginBox(bool authFailure)
     connect(notice, &LoginBoxViewModel::LoginRequested, this, [this, notice] {
         if (notice->LoginUsername().isEmpty() || notice->LoginPassword().isEmpty())
             return;
-        if (IRadioDeviceController* c = _radioDeviceController) {
+        if (_radioDeviceController) {
             Forward(&C::UserName, &C::SetUserName, notice->LoginUsername());
             Forward(&C::Password, &C::SetPassword, notice->LoginPassword());
         }

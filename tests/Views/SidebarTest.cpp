@@ -249,9 +249,11 @@ TEST_F(SidebarTest, EveryRowFitsInsideTheScrolledColumn)
     for (const char* label :
          {"System Gain", "Mode", "AGC Threshold", "Audio Device", "WFM High Cut", "Spectrum Gradient"}) {
         SCOPED_TRACE(label);
-        for (QLabel* found : view->SidebarSections()->findChildren<QLabel*>())
-            if (found->text() == QLatin1String(label))
+        for (QLabel* found : view->SidebarSections()->findChildren<QLabel*>()) {
+            if (found->text() == QLatin1String(label)) {
                 EXPECT_EQ(found->width(), SidebarForm::LabelWidth);
+            }
+        }
     }
     struct Column
     {

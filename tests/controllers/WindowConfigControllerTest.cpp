@@ -142,8 +142,9 @@ TEST(WindowConfigController, AMaximisedOrFullScreenWindowRecordsItsNormalGeometr
 
         const WindowConfigModel saved = WindowConfigController::Save(&window);
         EXPECT_EQ(QSize(saved.Width, saved.Height), QSize(420, 310)) << state;
-        if (state == Qt::WindowMaximized) // full screen has no frame to tell the frame's place by
+        if (state == Qt::WindowMaximized) { // full screen has no frame to tell the frame's place by
             EXPECT_EQ(QPoint(saved.X, saved.Y), QPoint(33, 44));
+        }
         EXPECT_EQ(saved.WindowState, state == Qt::WindowMaximized ? State::Maximized : State::FullScreen);
     }
 }

@@ -99,8 +99,9 @@ template <typename Record> bool ReadsBackWhatItWrites(const QString& text)
     EXPECT_TRUE(json) << text.toStdString();
     const auto again = json ? Record::FromJson(*json) : std::nullopt;
     EXPECT_TRUE(again) << (json ? json->toStdString() : std::string());
-    if (again)
+    if (again) {
         EXPECT_EQ(Record::ToJson(*again), json);
+    }
     return true;
 }
 

@@ -267,8 +267,9 @@ TEST_F(BandControl, FramingEndsOnStopOnLostControlAndOnAForeignRateChange)
         EXPECT_EQ(vm.ButtonsEnabled(), c.buttonsEnabled) << c.what;
         // No rate restore.
         EXPECT_NE(controller.DeviceSampleRate(), 2000000.0) << c.what;
-        if (std::string(c.what) != "rate selector")
+        if (std::string(c.what) != "rate selector") {
             EXPECT_EQ(controller.DeviceSampleRate(), framedRate) << c.what;
+        }
     }
 }
 

@@ -85,8 +85,9 @@ TEST(FrequencyKeypad, TunesWhatWasTyped)
         Type(t.keypad, c.keys);
         EXPECT_EQ(t.tuned, c.tuned) << c.keys;
         EXPECT_EQ(t.keypad.EditModeEnabled(), c.editing) << c.keys;
-        if (!c.editing)
+        if (!c.editing) {
             EXPECT_EQ(t.keypad.KeyPadFrequency(), 0u) << c.keys;
+        }
     }
 }
 

@@ -110,8 +110,9 @@ TEST(RdsCharacterSet, CodesReadAsUnicodeAndControlsAsBlanks)
                  {0x0D, " "},      {0x00, " "}, {0x7F, " "},      {0xFF, " "}};
     for (const auto& c : cases) {
         EXPECT_EQ(rds::ToUtf8(&c.code, 1), c.text) << int(c.code);
-        if (c.text[0] != ' ' || c.code == 0x20)
+        if (c.text[0] != ' ' || c.code == 0x20) {
             EXPECT_EQ(rds::FromUnicode(rds::ToUnicode(c.code)), c.code);
+        }
     }
 }
 
