@@ -153,13 +153,11 @@ void App::OnClosing()
     if (_closed || !_viewModel)
         return;
     _closed = true;
-    QString failure;
     try {
         if (const auto document = WindowConfigModel::ToJson(WindowConfigController::Save(_mainWindow)))
             _backend->SetApplicationWindowConfig(*document);
     } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-        std::fprintf(stderr, "orvanta: the window geometry could not be saved: %s\n", error.what());
+        ReportSaveFailure(QStringLiteral("the window geometry"), QString::fromUtf8(error.what()));
     }
     // The arrangement is taken without the session's panes, which are never stored.
     _viewModel->CloseAllVRXs();
@@ -169,16 +167,22 @@ void App::OnClosing()
     _viewModel->CloseLayout();
     // Ends the program whatever other windows (floating panes) are open.
     const auto exit = [] { QCoreApplication::exit(0); };
-    if (failure.isEmpty() || _quietClose) {
+    if (_saveFailures.isEmpty() || _quietClose) {
         QMetaObject::invokeMethod(this, exit, Qt::QueuedConnection);
         return;
     }
     // The program ends once the user has read why.
     auto* watcher = new QFutureWatcher<MessageBox::MessageBoxResult>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, exit, Qt::QueuedConnection);
-    watcher->setFuture(MessageBox::Show(nullptr, QStringLiteral("Orvanta"),
-                                        QStringLiteral("The window geometry could not be saved: ") + failure,
+    watcher->setFuture(MessageBox::Show(nullptr, QStringLiteral("Orvanta"), _saveFailures.join(QLatin1Char('\n')),
                                         MessageBox::MessageBoxButtons::Ok, MessageBox::MessageBoxIcon::Error));
+}
+
+void App::ReportSaveFailure(const QString& document, const QString& error)
+{
+    const QString sentence = document + QStringLiteral(" could not be saved: ") + error;
+    std::fprintf(stderr, "orvanta: %s\n", sentence.toUtf8().constData());
+    _saveFailures.append(sentence.front().toUpper() + sentence.mid(1));
 }
 
 void App::OnExit()

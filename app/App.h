@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <memory>
 
 class ApplicationMenu;
@@ -66,6 +67,8 @@ public:
     QString OpenIqFileDialog() override;
     void SetNativeMenu(const QList<MenuItemViewModel*>& items) override;
     void Quit() override;
+    // On standard error at once; in a message box at the window's closing (not after a quit signal).
+    void ReportSaveFailure(const QString& document, const QString& error) override;
 
     // The main window's closing: the geometry, then the layout and the settings; once.
     void OnClosing();
@@ -90,4 +93,6 @@ private:
     bool _geometryRestored = false;
     bool _closed = false;
     bool _quietClose = false;
+    // The failed saves of the closing, as the message box tells them.
+    QStringList _saveFailures;
 };

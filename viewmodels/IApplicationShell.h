@@ -9,7 +9,8 @@ class MenuItemViewModel;
 class ServerListEditorViewModel;
 
 // What the view models ask of the application shell (app/): its windows, the IQ file picker, the
-// application's native menu and quitting. Everything runs on the UI thread.
+// application's native menu, quitting and telling the user of a failed save. Everything runs on the
+// UI thread.
 class IApplicationShell
 {
 public:
@@ -26,4 +27,7 @@ public:
     virtual void SetNativeMenu(const QList<MenuItemViewModel*>& items) = 0;
     // Ends the application with exit code 0 (closing the main window first).
     virtual void Quit() = 0;
+    // A document could not be stored: `document` names it ("the layout"), `error` says why. The
+    // stored document stays as it was and the program still ends normally.
+    virtual void ReportSaveFailure(const QString& document, const QString& error) = 0;
 };

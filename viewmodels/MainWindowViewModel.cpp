@@ -7,6 +7,7 @@
 #include "viewmodels/IApplicationShell.h"
 #include "viewmodels/MainWindowPropertyNames.h"
 
+#include <cstdio>
 #include <exception>
 
 MainWindowViewModel::MainWindowViewModel(ITessaroBackend* backend, ILayoutProvider* layoutProvider,
@@ -121,12 +122,17 @@ void MainWindowViewModel::SaveLayout()
         _backend->SetDockWindowConfig(text, QString::number(DeviceDockFactory::LayoutVersion));
 }
 
-template <typename Store> void MainWindowViewModel::Attempt(Store store)
+template <typename Store> void MainWindowViewModel::Attempt(const char* document, Store store)
 {
     try {
         store();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // The engine refused this document; the others are still stored.
+        const QString why = QString::fromUtf8(error.what());
+        if (_shell)
+            _shell->ReportSaveFailure(QString::fromLatin1(document), why);
+        else
+            std::fprintf(stderr, "orvanta: %s could not be saved: %s\n", document, why.toUtf8().constData());
     }
 }
 
@@ -140,14 +146,15 @@ void MainWindowViewModel::CloseLayout()
         CloseSecondarySP();
         SetWindowsToTop(root);
         if (_saveLayout) {
-            Attempt([this] { SaveLayout(); });
+            Attempt("the layout", [this] { SaveLayout(); });
         } else {
-            Attempt([this] { _backend->SetDockWindowConfig(QStringLiteral("null"), QStringLiteral("0")); });
-            Attempt([this] { _backend->SetApplicationWindowConfig(QStringLiteral("null")); });
+            Attempt("the layout",
+                    [this] { _backend->SetDockWindowConfig(QStringLiteral("null"), QStringLiteral("0")); });
+            Attempt("the window geometry", [this] { _backend->SetApplicationWindowConfig(QStringLiteral("null")); });
         }
         CloseAllMainRadioViews(root);
     }
-    Attempt([this] { _globalSettings->SaveGlobalSettings(); });
+    Attempt("the global settings", [this] { _globalSettings->SaveGlobalSettings(); });
 }
 
 void MainWindowViewModel::ResetDockLayout()
@@ -190,7 +197,7 @@ void MainWindowViewModel::CloseAllMainRadioViews(DockBase* dock)
         if (auto* child = qobject_cast<DockBase*>(dockable)) {
             CloseAllMainRadioViews(child);
         } else if (auto* pane = qobject_cast<MainRadioViewModel*>(dockable)) {
-            Attempt([pane] { pane->Close(); });
+            Attempt("the receiver settings", [pane] { pane->Close(); });
         }
     }
 }

@@ -61,8 +61,8 @@ public:
     void RestoreLayout();
     void SaveLayout();
     // The shutdown: session panes out, the layout stored (or "null" after a reset), the receivers
-    // closed with their state stored, the global settings last. A store that fails does not stop
-    // the others; a second run stores nothing.
+    // closed with their state stored, the global settings last. A store that fails is reported to
+    // the shell and does not stop the others; a second run stores nothing.
     void CloseLayout();
     // The next shutdown stores no layout; asks the shell to quit.
     void ResetDockLayout();
@@ -72,8 +72,9 @@ public:
     void CloseAllMainRadioViews(DockBase* dock);
 
 private:
-    // Runs one store of the shutdown; an engine error ends that store only.
-    template <typename Store> void Attempt(Store store);
+    // Runs one store of the shutdown; an engine error ends that store only and is reported as a
+    // failed save of `document`.
+    template <typename Store> void Attempt(const char* document, Store store);
 
     ITessaroBackend* _backend;
     IApplicationShell* _shell;

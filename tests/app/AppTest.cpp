@@ -7,12 +7,15 @@
 #include "app/PaneDockWidget.h"
 #include "viewmodels/MainRadioTestSupport.h"
 
+#include "Controls/MessageBox.h"
 #include "Controls/MessageBoxView.h"
 #include "Controls/MessageBoxViewModel.h"
 #include "controllers/ITessaroBackendSingleton.h"
 #include "viewmodels/GlobalSettingsViewModel.h"
 #include "viewmodels/MenuItemViewModel.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -127,6 +130,53 @@ TEST_F(AppTest, ClosingStoresTheGeometryThenTheLayoutAndTheSettingsOnce)
     Window().close();
     app->OnClosing();
     EXPECT_EQ(Stores().size(), 3);
+}
+
+TEST_F(AppTest, FailedSavesAtClosingAreToldOnStandardErrorAndInOneMessageBox)
+{
+    const auto openBoxes = [] {
+        QList<MessageBox*> boxes;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<MessageBox*>(widget); box && box->isVisible())
+                boxes.append(box);
+        }
+        return boxes;
+    };
+    for (const bool quiet : {false, true}) {
+        Start();
+        app->ShowMainWindow();
+        services.backend.RefusedStores = {"SetDockWindowConfig", "SetGlobalSettingsConfig"};
+        const QString storedLayout = services.backend.DockWindowConfig;
+        ::testing::internal::CaptureStderr();
+        if (quiet)
+            app->QuitQuietly();
+        else
+            Window().close();
+        QTRY_VERIFY(Window().isHidden());
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(errors.find("orvanta: the layout could not be saved: Permission denied\n"), std::string::npos)
+            << errors;
+        EXPECT_NE(errors.find("orvanta: the global settings could not be saved: Permission denied\n"),
+                  std::string::npos)
+            << errors;
+        EXPECT_EQ(services.backend.DockWindowConfig, storedLayout) << "the old document stays";
+        EXPECT_TRUE(primary->Calls.contains("SaveApplicationState()")) << "the other stores still run";
+
+        if (quiet) {
+            QTest::qWait(50);
+            EXPECT_TRUE(openBoxes().isEmpty()) << "a quit signal tells standard error only";
+        } else {
+            QTRY_COMPARE(openBoxes().size(), 1);
+            MessageBox* box = openBoxes().first();
+            EXPECT_EQ(box->Text->text(), "The layout could not be saved: Permission denied\n"
+                                         "The global settings could not be saved: Permission denied");
+            box->Buttons->findChild<QPushButton*>()->click();
+            QTRY_VERIFY(openBoxes().isEmpty());
+        }
+        app.reset();
+        ITessaroBackendSingleton::Initialise(nullptr);
+        services.backend.RefusedStores.clear();
+    }
 }
 
 TEST_F(AppTest, TheOverlayCoversTheDockingAreaAndTakesThePointer)

@@ -234,7 +234,10 @@ TEST(Program, AFailedSaveIsReportedAndTheProgramEndsNormallyWithTheOldDocument)
         QFile::setPermissions(settings.Path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         EXPECT_TRUE(run.exitedNormally) << c.name;
         EXPECT_EQ(run.exitCode, 0) << c.name << run.errors.constData();
-        EXPECT_TRUE(run.errors.contains("the window geometry could not be saved")) << c.name << run.errors.constData();
+        for (const char* document : {"the window geometry", "the layout", "the global settings"}) {
+            EXPECT_TRUE(run.errors.contains(QByteArray(document) + " could not be saved"))
+                << c.name << ": " << document << run.errors.constData();
+        }
         EXPECT_EQ(settings.Stored(), old) << c.name;
         EXPECT_EQ(QDir(settings.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ApplicationWindow.json"})
             << c.name << ": nothing left behind";

@@ -1,5 +1,6 @@
 #include "RecordingTessaroBackend.h"
 
+#include "engine/EngineError.h"
 #include "engine/TessaroCallbackInterfaces.h"
 
 #include <QFuture>
@@ -83,6 +84,13 @@ void RecordingTessaroBackend::Record(const QString& name, QStringList arguments)
     _calls.append({name, std::move(arguments)});
 }
 
+void RecordingTessaroBackend::Store(const QString& name, QStringList arguments) const
+{
+    Record(name, std::move(arguments));
+    if (RefusedStores.contains(name))
+        throw EngineError(EngineError::Kind::IO, QStringLiteral("Permission denied"));
+}
+
 ITessaroBackend::Callback RecordingTessaroBackend::MakeCallback(const QString& kind, void* listener)
 {
     return Callback{std::make_shared<RecordedCallback>(kind, listener)};
@@ -139,7 +147,7 @@ QString RecordingTessaroBackend::GetDeviceStateConfig(const QString& deviceIdent
 
 void RecordingTessaroBackend::SetDeviceStateConfig(const QString& deviceIdentifier, const QString& config)
 {
-    Record(QStringLiteral("SetDeviceStateConfig"), {deviceIdentifier, config});
+    Store(QStringLiteral("SetDeviceStateConfig"), {deviceIdentifier, config});
     DeviceStateConfigs.insert(deviceIdentifier, config);
 }
 
@@ -151,7 +159,7 @@ QString RecordingTessaroBackend::GetApplicationStateConfig()
 
 void RecordingTessaroBackend::SetApplicationStateConfig(const QString& config)
 {
-    Record(QStringLiteral("SetApplicationStateConfig"), {config});
+    Store(QStringLiteral("SetApplicationStateConfig"), {config});
     ApplicationStateConfig = config;
 }
 
@@ -163,7 +171,7 @@ QString RecordingTessaroBackend::GetApplicationWindowConfig()
 
 void RecordingTessaroBackend::SetApplicationWindowConfig(const QString& config)
 {
-    Record(QStringLiteral("SetApplicationWindowConfig"), {config});
+    Store(QStringLiteral("SetApplicationWindowConfig"), {config});
     ApplicationWindowConfig = config;
 }
 
@@ -175,7 +183,7 @@ QString RecordingTessaroBackend::GetDockWindowConfig()
 
 void RecordingTessaroBackend::SetDockWindowConfig(const QString& config, const QString& version)
 {
-    Record(QStringLiteral("SetDockWindowConfig"), {config, version});
+    Store(QStringLiteral("SetDockWindowConfig"), {config, version});
     DockWindowConfig = config;
     DockWindowVersion = version;
 }
@@ -194,7 +202,7 @@ QFuture<QString> RecordingTessaroBackend::GetGlobalSettingsConfigAsync()
 
 void RecordingTessaroBackend::SetGlobalSettingsConfig(const QString& config)
 {
-    Record(QStringLiteral("SetGlobalSettingsConfig"), {config});
+    Store(QStringLiteral("SetGlobalSettingsConfig"), {config});
     GlobalSettingsConfig = config;
 }
 
@@ -206,7 +214,7 @@ QString RecordingTessaroBackend::GetModuleSettingsConfig()
 
 void RecordingTessaroBackend::SetModuleSettingsConfig(const QString& config)
 {
-    Record(QStringLiteral("SetModuleSettingsConfig"), {config});
+    Store(QStringLiteral("SetModuleSettingsConfig"), {config});
     ModuleSettingsConfig = config;
 }
 

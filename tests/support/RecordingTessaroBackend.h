@@ -71,6 +71,9 @@ public:
     QString ModuleSettingsConfig = QStringLiteral("null");
     QString SettingsPath;
     QList<Server> ConfigServerList;
+    // The document stores named here ("SetDockWindowConfig", ...) are logged and then refused with
+    // the engine's error for a folder it cannot write; the document stays as it was.
+    QStringList RefusedStores;
 
     void RegisterMainWindow(QWidget* mainWindow) override;
     QWidget* GetMainWindow() const override;
@@ -349,6 +352,8 @@ private:
     static QString TextOf(const Callback& callback);
     static QString TextOf(const QList<Server>& servers);
 
+    // Logs a document store, and throws when the store is refused.
+    void Store(const QString& name, QStringList arguments) const;
     mutable std::mutex _mutex;
     mutable QList<Call> _calls;
     QHash<QString, QVariant> _results;

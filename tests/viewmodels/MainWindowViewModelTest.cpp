@@ -100,7 +100,7 @@ public:
 
 } // namespace
 
-TEST(MainWindow, AStoreThatFailsDoesNotStopTheOthers)
+TEST(MainWindow, AStoreThatFailsIsReportedAndDoesNotStopTheOthers)
 {
     PaneServices services;
     RefusingBackend backend;
@@ -119,6 +119,9 @@ TEST(MainWindow, AStoreThatFailsDoesNotStopTheOthers)
         window.CloseLayout();
         EXPECT_TRUE(primary->Calls.contains("SaveApplicationState()"));
         EXPECT_EQ(services.backend.CallCount(QStringLiteral("SetGlobalSettingsConfig")), 1);
+        EXPECT_EQ(shell.SaveFailures, QStringList{"the layout: refused"});
+        window.CloseLayout();
+        EXPECT_EQ(shell.SaveFailures.size(), 1) << "a second run stores nothing";
     }
     ITessaroBackendSingleton::Initialise(nullptr);
 }

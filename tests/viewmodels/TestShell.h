@@ -34,12 +34,17 @@ public:
             NativeMenu.append(item->IsSeparator() ? QStringLiteral("|") : item->Header());
     }
     void Quit() override { ++Quits; }
+    void ReportSaveFailure(const QString& document, const QString& error) override
+    {
+        SaveFailures.append(document + QStringLiteral(": ") + error);
+    }
 
     int AboutDialogs = 0;
     int IqFilePickers = 0;
     int Quits = 0;
     QStringList IqFiles;
     QStringList NativeMenu;
+    QStringList SaveFailures;
     std::unique_ptr<GlobalSettingsViewModel> Preferences;
     std::unique_ptr<ServerListEditorViewModel> RemoteDevices;
 };
