@@ -68,7 +68,7 @@ App::App(ITessaroBackend* backend, const Services& services, QObject* parent)
 
 App::~App()
 {
-    // A device-list rescan still running reports to its controller when it ends: let it end first.
+    // A device-list rescan still running on the pool calls the engine: let it end first.
     QThreadPool::globalInstance()->waitForDone(RescanWaitMs);
     // The window and its views go before the view models they show.
     delete _mainWindow;

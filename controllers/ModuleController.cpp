@@ -6,6 +6,7 @@
 #include "controllers/DisplaySourceNames.h"
 #include "controllers/GlobalSettingsPropertyNames.h"
 #include "controllers/GlobalSettingsProviderSingleton.h"
+#include "engine/FutureContinuation.h"
 #include "engine/IRadioDeviceController.h"
 #include "engine/ITessaroBackend.h"
 #include "models/ModuleOptionText.h"
@@ -358,7 +359,7 @@ void ModuleController::RunMenuProviders(const QList<IModuleMenuItemProvider*>& p
         }
         if (!operation.isFinished()) {
             // Continues on the UI thread once the provider's operation has completed.
-            operation.then(this, [this, providers, next, promise](QFuture<void> done) {
+            FutureContinuation::Then(this, operation, [this, providers, next, promise](QFuture<void> done) {
                 if (!Failed(done, *promise))
                     RunMenuProviders(providers, next + 1, promise);
             });

@@ -5,6 +5,7 @@
 #include "controllers/NzephVersionChecker.h"
 #include "controllers/SaturatingCast.h"
 #include "engine/CryptoSha256.h"
+#include "engine/FutureContinuation.h"
 #include "engine/IDisplayRouterController.h"
 
 #include <QLocale>
@@ -124,10 +125,11 @@ void RadioDeviceController::RefreshDeviceList()
 
     const std::uint64_t generation = ++_refreshGeneration;
     ITessaroBackend* backend = _backend;
-    QtConcurrent::run([backend] {
+    const auto scan = QtConcurrent::run([backend] {
         backend->RefreshDeviceList(true);
         return backend->GetDeviceList();
-    }).then(this, [this, generation](QFuture<QList<ITessaroBackend::Device>> rescan) {
+    });
+    FutureContinuation::Then(this, scan, [this, generation](QFuture<QList<ITessaroBackend::Device>> rescan) {
         if (generation != _refreshGeneration)
             return; // a later refresh owns the list
         const ProgramChanges found(*this);
@@ -202,7 +204,7 @@ void RadioDeviceController::Start(std::int32_t index)
     }
 
     if (entry.Type == NetworkReceiverType && entry.AutoDiscovered) {
-        PerformNzephVersionCheck(entry.Id).then(this, [this, entry, index](QFuture<bool> check) {
+        FutureContinuation::Then(this, PerformNzephVersionCheck(entry.Id), [this, entry, index](QFuture<bool> check) {
             _startPending = false;
             bool updateRequired = false;
             try {
@@ -307,24 +309,24 @@ QFuture<bool> RadioDeviceController::PerformNzephVersionCheck(const QString& idS
         promise->addResult(updateRequired);
         promise->finish();
     };
-    NzephVersionChecker::GetVersion(address, _firmwareQueryPort)
-        .then(this,
-              [finish](QFuture<NzephFirmwareVersion> query) {
-                  NzephFirmwareVersion version;
-                  try {
-                      version = query.result();
-                  } catch (const std::exception&) {
-                  }
-                  if (!FirmwareNeedsUpdate(version.Version)) {
-                      finish(false);
-                      return;
-                  }
-                  MessageBox::Show(nullptr, QStringLiteral("Update Required"), FirmwareUpdateText(),
-                                   MessageBox::MessageBoxButtons::Dismiss, MessageBox::MessageBoxIcon::Warning)
-                      .then(QtFuture::Launch::Sync, [finish](MessageBox::MessageBoxResult) { finish(true); })
-                      .onCanceled([finish] { finish(true); });
-              })
-        .onCanceled([finish] { finish(false); });
+    FutureContinuation::Then(
+        this, NzephVersionChecker::GetVersion(address, _firmwareQueryPort),
+        [finish](QFuture<NzephFirmwareVersion> query) {
+            NzephFirmwareVersion version;
+            try {
+                version = query.result();
+            } catch (const std::exception&) {
+            }
+            if (!FirmwareNeedsUpdate(version.Version)) {
+                finish(false);
+                return;
+            }
+            MessageBox::Show(nullptr, QStringLiteral("Update Required"), FirmwareUpdateText(),
+                             MessageBox::MessageBoxButtons::Dismiss, MessageBox::MessageBoxIcon::Warning)
+                .then(QtFuture::Launch::Sync, [finish](MessageBox::MessageBoxResult) { finish(true); })
+                .onCanceled([finish] { finish(true); });
+        },
+        [finish] { finish(false); });
     return checked;
 }
 

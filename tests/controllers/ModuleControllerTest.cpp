@@ -385,6 +385,23 @@ TEST_F(Host, MenuEntriesAreAnnouncedAndRunInRegistrationOrder)
     EXPECT_EQ(ran, Names({"more"}));
 }
 
+TEST_F(Host, AHostDestroyedWhileAMenuEntryRunsEndsTheRunCancelled)
+{
+    QStringList ran;
+    MenuEntry first(QStringLiteral("first"), ran);
+    MenuEntry second(QStringLiteral("second"), ran);
+    host->RegisterMenu(&first, QStringLiteral("Tools"));
+    host->RegisterMenu(&second, QStringLiteral("Tools"));
+    first.Pending = std::make_unique<QPromise<void>>();
+    QFuture<void> opened = host->OpenMenu(QStringLiteral("Tools"));
+    host.reset();
+    first.Pending->finish();
+    TestEvents::Pump(20);
+    EXPECT_TRUE(opened.isFinished());
+    EXPECT_TRUE(opened.isCanceled());
+    EXPECT_EQ(ran, Names({"first"}));
+}
+
 TEST_F(Host, AFailingMenuEntryEndsTheRunWithItsError)
 {
     QStringList ran;

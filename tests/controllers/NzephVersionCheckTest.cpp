@@ -152,6 +152,27 @@ TEST_F(FirmwareCheck, EveryFailedQueryCountsAsCurrentFirmware)
     EXPECT_EQ(stub.Connections, 4);
 }
 
+TEST_F(FirmwareCheck, AControllerDestroyedDuringTheQueryIsLeftAlone)
+{
+    controller->SetFirmwareQueryPortForTesting(stub.Port());
+    ITessaroBackend::Device device;
+    device.type = QStringLiteral("NETWORK-ZEPH");
+    device.id = QStringLiteral("host=127.0.0.1;serial=9");
+    device.autoDiscovered = true;
+    controller->SetDevices({AvailableDeviceModel::FromDevice(device)});
+    stub.Body = Firmware("1.0.4");
+    controller->Start(0);
+    QFuture<bool> check = controller->PerformNzephVersionCheck(QStringLiteral("127.0.0.1;x"));
+    controller.reset();
+    ASSERT_TRUE(WaitFor([&] { return check.isFinished(); }, 3 * NzephVersionChecker::TransferTimeoutMs));
+    EXPECT_TRUE(check.isCanceled());
+    // Both answers arrive with nobody to tell: no notice, no device opened.
+    ASSERT_TRUE(WaitFor([&] { return stub.Connections == 2; }, 3 * NzephVersionChecker::TransferTimeoutMs));
+    TestEvents::Pump(300);
+    EXPECT_FALSE(CloseNotices());
+    EXPECT_EQ(backend.CallCount(QStringLiteral("OpenDevice")), 0);
+}
+
 TEST_F(FirmwareCheck, AnIdOfOtherThanTwoPartsOrWithoutAPlainHostIsNotQueried)
 {
     stub.Body = Firmware("1.0.1");

@@ -8,6 +8,7 @@
 #include "support/RecordingModule.h"
 #include "support/TestEvents.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -366,6 +367,46 @@ TEST_F(DeviceLifecycle, ARefreshShowsThePlaceholderClosesTheDeviceAndAnnouncesTh
     EXPECT_EQ(backend.CallsTo(QStringLiteral("RefreshDeviceList")).value(0).Arguments, QStringList({"true"}));
     EXPECT_TRUE(module.Received.contains(QStringLiteral("Event(3, 1)")));
     EXPECT_TRUE(module.Received.contains(QStringLiteral("Event(2, 1)")));
+    modules.Unregister(&module);
+}
+
+namespace {
+
+// Holds the device-list rescan until released.
+class StallingBackend : public RecordingTessaroBackend
+{
+public:
+    bool RefreshDeviceList(bool useAutoDiscovery) override
+    {
+        Entered.release();
+        Released.acquire();
+        return RecordingTessaroBackend::RefreshDeviceList(useAutoDiscovery);
+    }
+
+    QSemaphore Entered;
+    QSemaphore Released;
+};
+
+} // namespace
+
+TEST(DeviceLifetime, AControllerDestroyedDuringARescanIsLeftAlone)
+{
+    StallingBackend backend;
+    GlobalSettingsProvider settings{&backend};
+    DisplayRouterController router;
+    AudioAgcProfilesController agc{&settings};
+    ModuleController modules{&backend, &settings, &router, &agc};
+    RecordingModule module(QStringLiteral("Probe"));
+    modules.Register(&module);
+    auto controller = std::make_unique<RadioDeviceController>(&backend, nullptr, &router, &modules, &agc);
+    controller->RefreshDeviceList();
+    ASSERT_TRUE(backend.Entered.tryAcquire(1, 20000));
+    controller.reset();
+    backend.Released.release();
+    QThreadPool::globalInstance()->waitForDone();
+    Pump(20);
+    EXPECT_EQ(backend.CallCount(QStringLiteral("GetDeviceList")), 1);
+    EXPECT_FALSE(module.Received.contains(QStringLiteral("Event(2, 1)"))) << "no list from a controller gone";
     modules.Unregister(&module);
 }
 
