@@ -2,9 +2,11 @@
 
 #include "tessaro/api/TessaroApi.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -23,26 +25,28 @@ void* library = nullptr;
 std::once_flag libraryOnce;
 std::string libraryFailure;
 
-std::string ExecutableFolder()
+std::string ExecutablePath()
 {
     std::vector<char> path(4096);
     const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
     if (n <= 0)
         return {};
-    std::string exe(path.data(), static_cast<std::size_t>(n));
-    return exe.substr(0, exe.find_last_of('/'));
+    return std::string(path.data(), static_cast<std::size_t>(n));
 }
 
-// Next to the executable, then the build tree, then the system's library path.
 void LoadLibrary()
 {
-    std::vector<std::string> candidates;
-    if (const std::string folder = ExecutableFolder(); !folder.empty())
-        candidates.push_back(folder + "/" + LibraryFile);
-#ifdef ORVANTA_ENGINE_BUILD_DIR
-    candidates.push_back(std::string(ORVANTA_ENGINE_BUILD_DIR) + "/" + LibraryFile);
+    std::string buildTree, buildLibraryFolder;
+#if defined(ORVANTA_BUILD_TREE) && defined(ORVANTA_ENGINE_BUILD_DIR)
+    // The executable's path has its links resolved: so has the tree's, to compare the two.
+    std::error_code error;
+    buildTree = std::filesystem::weakly_canonical(ORVANTA_BUILD_TREE, error).string();
+    if (error)
+        buildTree = ORVANTA_BUILD_TREE;
+    buildLibraryFolder = ORVANTA_ENGINE_BUILD_DIR;
 #endif
-    candidates.push_back(LibraryFile);
+    const std::vector<std::string> candidates =
+        tessarobackendImports::LibraryCandidates(ExecutablePath(), buildTree, buildLibraryFolder);
     std::string errors;
     for (const std::string& candidate : candidates) {
         if (candidate.find('/') != std::string::npos && access(candidate.c_str(), F_OK) != 0)
@@ -118,6 +122,29 @@ void ReportArgument(EngineError::Kind kind, const char* message, const char* par
 } // namespace
 
 std::atomic<int> tessarobackendImports::PendingException::numExceptionsPending{0};
+
+std::vector<std::string> tessarobackendImports::LibraryCandidates(const std::string& executable,
+                                                                  const std::string& buildTree,
+                                                                  const std::string& buildLibraryFolder)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> candidates;
+    const auto add = [&candidates](const fs::path& path) {
+        std::string candidate = path.lexically_normal().string();
+        if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
+            candidates.push_back(std::move(candidate));
+    };
+    if (!executable.empty()) {
+        const fs::path folder = fs::path(executable).parent_path();
+        add(folder / LibraryFile);
+        add(folder.parent_path() / "lib" / "orvanta" / LibraryFile);
+        const fs::path inTree = fs::path(executable).lexically_relative(buildTree);
+        if (!buildTree.empty() && !buildLibraryFolder.empty() && !inTree.empty() && *inTree.begin() != "..")
+            add(fs::path(buildLibraryFolder) / LibraryFile);
+    }
+    candidates.emplace_back(LibraryFile);
+    return candidates;
+}
 std::mutex tessarobackendImports::PendingException::exceptionsLock;
 
 #define GENERAL(Name, K)                                                                                               \

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 // The binding's link to the engine library: loading it, looking its entry points up by name (once
 // each), the error and string callbacks registered with it before anything else, and the errors the
@@ -71,6 +73,12 @@ public:
 
     // A text result: the program's copy, freed here; null gives a null QString.
     static QString TakeString(char* text);
+
+    // Where the engine library is looked for, in order: next to `executable`, in ../lib/orvanta from
+    // its folder, in `buildLibraryFolder` only when `executable` lies inside `buildTree`, and last
+    // by its bare name on the system's library path. An unknown (empty) executable leaves the last.
+    static std::vector<std::string> LibraryCandidates(const std::string& executable, const std::string& buildTree,
+                                                      const std::string& buildLibraryFolder);
 
     // Tests only: every call of entry point `name` goes to `address` (null: back to the library's).
     static void OverrideEntryPointForTesting(const char* name, void* address);

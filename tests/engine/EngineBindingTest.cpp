@@ -272,3 +272,39 @@ TEST_F(EngineBinding, CapabilitiesAndLimitsOfTheTestReceiver)
     EXPECT_FALSE(device.SetDeviceSetPoint(device.GetDeviceSetPointMin(6'000'000) - 1));
     EXPECT_FALSE(device.SetDeviceAntennaInput(7));
 }
+
+TEST(EngineLibrary, IsLookedForBesideTheProgramThenInItsLibFolderThenTheBuildTreeThenTheSystemPath)
+{
+    const std::string tree = "/src/orvanta/build", built = "/src/orvanta/build/bin";
+    const struct
+    {
+        const char* executable;
+        std::vector<std::string> candidates;
+    } cases[] = {
+        {"/usr/bin/orvanta",
+         {"/usr/bin/libswig_bindings.so", "/usr/lib/orvanta/libswig_bindings.so", "libswig_bindings.so"}},
+        {"/opt/o/bin/../bin/orvanta",
+         {"/opt/o/bin/libswig_bindings.so", "/opt/o/lib/orvanta/libswig_bindings.so", "libswig_bindings.so"}},
+        // In the build tree the build's library folder comes third, unless it is the program's own.
+        {"/src/orvanta/build/tests/e2e/driver",
+         {"/src/orvanta/build/tests/e2e/libswig_bindings.so",
+          "/src/orvanta/build/tests/lib/orvanta/libswig_bindings.so", "/src/orvanta/build/bin/libswig_bindings.so",
+          "libswig_bindings.so"}},
+        {"/src/orvanta/build/bin/orvanta",
+         {"/src/orvanta/build/bin/libswig_bindings.so", "/src/orvanta/build/lib/orvanta/libswig_bindings.so",
+          "libswig_bindings.so"}},
+        // A tree whose name only begins like the build tree's is another tree.
+        {"/src/orvanta/build-asan/tests/driver",
+         {"/src/orvanta/build-asan/tests/libswig_bindings.so",
+          "/src/orvanta/build-asan/lib/orvanta/libswig_bindings.so", "libswig_bindings.so"}},
+        {"/orvanta", {"/libswig_bindings.so", "/lib/orvanta/libswig_bindings.so", "libswig_bindings.so"}},
+        // The program's own path unknown: only the system path.
+        {"", {"libswig_bindings.so"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tessarobackendImports::LibraryCandidates(c.executable, tree, built), c.candidates) << c.executable;
+    EXPECT_EQ(tessarobackendImports::LibraryCandidates("/src/orvanta/build/x/driver", "", ""),
+              (std::vector<std::string>{"/src/orvanta/build/x/libswig_bindings.so",
+                                        "/src/orvanta/build/lib/orvanta/libswig_bindings.so", "libswig_bindings.so"}))
+        << "no build tree compiled in";
+}
