@@ -94,6 +94,18 @@ protected:
         return check.isFinished() && check.result();
     }
 
+    // The controller's list holds one discovered network receiver, whose firmware the stub tells.
+    ITessaroBackend::Device OfferDiscoveredReceiver()
+    {
+        controller->SetFirmwareQueryPortForTesting(stub.Port());
+        ITessaroBackend::Device device;
+        device.type = QStringLiteral("NETWORK-ZEPH");
+        device.id = QStringLiteral("host=127.0.0.1;serial=9");
+        device.autoDiscovered = true;
+        controller->SetDevices({AvailableDeviceModel::FromDevice(device)});
+        return device;
+    }
+
     HttpStub stub;
 };
 
@@ -154,12 +166,7 @@ TEST_F(FirmwareCheck, EveryFailedQueryCountsAsCurrentFirmware)
 
 TEST_F(FirmwareCheck, AControllerDestroyedDuringTheQueryIsLeftAlone)
 {
-    controller->SetFirmwareQueryPortForTesting(stub.Port());
-    ITessaroBackend::Device device;
-    device.type = QStringLiteral("NETWORK-ZEPH");
-    device.id = QStringLiteral("host=127.0.0.1;serial=9");
-    device.autoDiscovered = true;
-    controller->SetDevices({AvailableDeviceModel::FromDevice(device)});
+    OfferDiscoveredReceiver();
     stub.Body = Firmware("1.0.4");
     controller->Start(0);
     QFuture<bool> check = controller->PerformNzephVersionCheck(QStringLiteral("127.0.0.1;x"));
@@ -184,12 +191,7 @@ TEST_F(FirmwareCheck, AnIdOfOtherThanTwoPartsOrWithoutAPlainHostIsNotQueried)
 
 TEST_F(FirmwareCheck, StartOpensADiscoveredReceiverOnlyWithCurrentFirmware)
 {
-    controller->SetFirmwareQueryPortForTesting(stub.Port());
-    ITessaroBackend::Device device;
-    device.type = QStringLiteral("NETWORK-ZEPH");
-    device.id = QStringLiteral("host=127.0.0.1;serial=9");
-    device.autoDiscovered = true;
-    controller->SetDevices({AvailableDeviceModel::FromDevice(device)});
+    ITessaroBackend::Device device = OfferDiscoveredReceiver();
 
     stub.Body = Firmware("1.0.4");
     controller->Start(0);
