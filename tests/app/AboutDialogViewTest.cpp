@@ -104,7 +104,8 @@ TEST(AboutDialog, TheAttributionsNameEveryLibraryTheProgramAndTheEngineLink)
     ASSERT_FALSE(engine.isEmpty());
     for (const QString& library : program + engine) {
         // The sanitizers' run-time libraries come only with a sanitizer build.
-        if (library.startsWith(QLatin1String("libasan")) || library.startsWith(QLatin1String("libubsan")))
+        if (library.startsWith(QLatin1String("libasan")) || library.startsWith(QLatin1String("libubsan"))
+            || library.startsWith(QLatin1String("libtsan")))
             continue;
         const QString named = library.startsWith(QLatin1String("ld-linux")) ? QStringLiteral("ld-linux") : library;
         EXPECT_TRUE(software.contains(named)) << library.toStdString();
