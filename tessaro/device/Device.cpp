@@ -13,8 +13,8 @@ std::atomic<std::uint64_t> nextReceiverId{1};
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t DeliveryPiece = 65536; // samples
-// With blocks of at most 40 ms and the audio output's 60 ms buffer, a retune reaches the speaker
-// within 80 ms (and the output device's own latency).
+// Blocks of 20 to 40 ms: with 40 ms the audio output holds its 60 ms on average and under 90 ms at
+// its fullest, before the output device's own latency.
 constexpr double kMinBlocksPerSecond = 25.0;
 constexpr double kMaxBlocksPerSecond = 50.0;
 
