@@ -25,6 +25,8 @@ constexpr std::size_t kCrossfade = 96;    // 2 ms
 
 constexpr std::size_t kPacerChunk = 4800;
 constexpr auto kPacerStep = std::chrono::milliseconds(5);
+// While the device pulls, the thread only watches it: a wake-up now and then is enough.
+constexpr auto kWatchStep = std::chrono::milliseconds(25);
 constexpr std::uint32_t kMasterRampFrames = 240; // 5 ms
 
 std::shared_ptr<const dsp::ResamplerBank> DriftBank()
@@ -233,7 +235,7 @@ void AudioOutput::Run(int deviceIndex)
             }
         }
         wake.lock();
-        _wake.wait_for(wake, kPacerStep, [this] { return _stop; });
+        _wake.wait_for(wake, pacing ? kPacerStep : kWatchStep, [this] { return _stop; });
     }
     wake.unlock();
     stream.reset();

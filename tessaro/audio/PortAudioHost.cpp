@@ -7,6 +7,9 @@ namespace tessaro {
 
 namespace {
 
+// 10 ms a callback: left to itself the host calls back with odd sizes more often, at twice the cost.
+constexpr unsigned long kFramesPerCallback = 480;
+
 class PortAudioStream final : public AudioStream
 {
 public:
@@ -30,8 +33,8 @@ public:
         parameters.sampleFormat = paFloat32;
         parameters.suggestedLatency = Pa_GetDeviceInfo(device)->defaultHighOutputLatency;
         PaStream* stream = nullptr;
-        if (Pa_OpenStream(&stream, nullptr, &parameters, AudioHost::kSampleRate, paFramesPerBufferUnspecified,
-                          paClipOff, &PortAudioStream::Callback, this) != paNoError)
+        if (Pa_OpenStream(&stream, nullptr, &parameters, AudioHost::kSampleRate, kFramesPerCallback, paClipOff,
+                          &PortAudioStream::Callback, this) != paNoError)
             return false;
         if (Pa_StartStream(stream) != paNoError) {
             Pa_CloseStream(stream);

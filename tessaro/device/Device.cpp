@@ -13,6 +13,18 @@ std::atomic<std::uint64_t> nextReceiverId{1};
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t DeliveryPiece = 65536; // samples
+// Blocks of 20 to 40 ms: with 40 ms the audio output holds its 60 ms on average and under 90 ms at
+// its fullest, before the output device's own latency.
+constexpr double kMinBlocksPerSecond = 25.0;
+constexpr double kMaxBlocksPerSecond = 50.0;
+
+double SummedPower(const std::complex<float>* samples, std::size_t count)
+{
+    double power = 0.0;
+    for (std::size_t i = 0; i < count; ++i)
+        power += std::norm(samples[i]);
+    return power;
+}
 
 } // namespace
 
@@ -568,15 +580,12 @@ void Device::Deliver(const std::complex<float>* samples, std::size_t count, cons
     });
 }
 
-void Device::RunIfAgc(const std::complex<float>* samples, std::size_t count, const DeviceState& state)
+void Device::RunIfAgc(double power, std::size_t count, const DeviceState& state)
 {
     if (_ifAgcRestart.exchange(false)) {
         _ifAgc.Reset(state.agcGainReduction);
         _reportedAgcReduction = EffectiveIfGainReduction(state);
     }
-    double power = 0.0;
-    for (std::size_t i = 0; i < count; ++i)
-        power += std::norm(samples[i]);
     const double level = 10.0 * std::log10(std::max(power / static_cast<double>(count), 1e-30));
     const dsp::IfAgc::Settings settings{state.setPoint, state.ifAgcAttack, state.ifAgcDecay, state.ifAgcDecayDelay,
                                         state.ifAgcDecayThreshold};
@@ -621,15 +630,37 @@ void Device::Run()
             discontinuity = true;
             _display.Reset();
         }
-        // One wake-up per block of about 20 ms: no more often than the displays show a row.
-        const std::size_t wanted = std::clamp<std::size_t>(static_cast<std::size_t>(pacedRate / 50.0), 256, 1 << 20);
-        buffer.resize(wanted);
-        const std::size_t got = source->Read(buffer.data(), wanted, state);
-        if (source->TakeDiscontinuity()) {
-            discontinuity = true;
-            endReported = false;
-            lastReportedSecond = ~0u;
-            _display.Reset();
+        // One wake-up per row of the main display, every 20 to 40 ms: each wake-up costs its sleep and
+        // a cold cache, so the blocks are as long as the rows and the audio latency allow.
+        const double blocks = std::clamp<double>(_display.Rate(), kMinBlocksPerSecond, kMaxBlocksPerSecond);
+        const std::size_t wanted = std::clamp<std::size_t>(static_cast<std::size_t>(pacedRate / blocks), 256, 1 << 20);
+        // A source that makes its samples when asked is read piece by piece, each piece still in the
+        // cache while every receiver and the display take their turn; another hands on what it has.
+        const bool byPiece = source->ReadsWithoutWaiting();
+        const bool ifAgc = state.agcEnable && source->HasIfAgc();
+        buffer.resize(byPiece ? std::min(wanted, DeliveryPiece) : wanted);
+        std::size_t got = 0;
+        double power = 0.0; // summed over the block, for the IF AGC
+        while (got < wanted && !_stopRequested) {
+            const std::size_t asked = byPiece ? std::min(DeliveryPiece, wanted - got) : wanted;
+            const std::size_t read = source->Read(buffer.data(), asked, state);
+            if (source->TakeDiscontinuity()) {
+                discontinuity = true;
+                endReported = false;
+                lastReportedSecond = ~0u;
+                _display.Reset();
+            }
+            if (ifAgc)
+                power += SummedPower(buffer.data(), read);
+            for (std::size_t at = 0; at < read; at += DeliveryPiece) {
+                const std::size_t piece = std::min(DeliveryPiece, read - at);
+                Deliver(buffer.data() + at, piece, state, firstSample, discontinuity);
+                discontinuity = false;
+                firstSample += piece;
+            }
+            got += read;
+            if (read < asked)
+                break;
         }
         if (got == 0) {
             if (source->AtEnd() && !endReported) {
@@ -644,15 +675,8 @@ void Device::Run()
             produced = 0;
             continue;
         }
-        if (state.agcEnable && source->HasIfAgc())
-            RunIfAgc(buffer.data(), got, state);
-        // Handed on in pieces that stay in the cache while every receiver takes its turn.
-        for (std::size_t at = 0; at < got; at += DeliveryPiece) {
-            const std::size_t piece = std::min(DeliveryPiece, got - at);
-            Deliver(buffer.data() + at, piece, state, firstSample, discontinuity);
-            discontinuity = false;
-            firstSample += piece;
-        }
+        if (ifAgc)
+            RunIfAgc(power, got, state);
         produced += got;
 
         std::uint32_t total = 0, current = 0;

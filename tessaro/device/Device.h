@@ -165,7 +165,8 @@ private:
     };
     Moves KeepInHdrRange(const IqSource& source);
     void ReportMoves(const Moves& moves);
-    void RunIfAgc(const std::complex<float>* samples, std::size_t count, const DeviceState& state);
+    // `power` is the summed power of the block's `count` samples.
+    void RunIfAgc(double power, std::size_t count, const DeviceState& state);
     void JoinStream();
     std::shared_ptr<IqSource> SourceRef() const;
 

@@ -25,6 +25,7 @@ public:
     bool AcceptsCenterFrequency(std::uint64_t frequency) const override { return frequency == _centerFrequency; }
 
     std::size_t Read(std::complex<float>* out, std::size_t count, const DeviceState& state) override;
+    bool ReadsWithoutWaiting() const override { return true; }
     bool AtEnd() const override;
     bool Seek(std::uint32_t seconds) override;
     bool PlaybackStats(std::uint32_t& totalSeconds, std::uint32_t& currentSeconds) const override;

@@ -36,6 +36,9 @@ public:
 
     // Fills up to `count` samples for `state`; returns how many. 0 with AtEnd() true: no more.
     virtual std::size_t Read(std::complex<float>* out, std::size_t count, const DeviceState& state) = 0;
+    // Whether Read makes its samples when asked (a recording, a synthesizer) instead of handing on
+    // what has arrived, so that reading a block in several calls never waits.
+    virtual bool ReadsWithoutWaiting() const { return false; }
     virtual bool AtEnd() const { return false; }
 
     // IQ-file playback; the others refuse.

@@ -44,6 +44,7 @@ public:
     FrontEnd FrontEndFor(const DeviceState& state) const override;
     bool HasIfAgc() const override { return true; }
     std::size_t Read(std::complex<float>* out, std::size_t count, const DeviceState& state) override;
+    bool ReadsWithoutWaiting() const override { return true; }
 
     struct Station
     {

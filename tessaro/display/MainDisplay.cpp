@@ -15,7 +15,6 @@ void MainDisplay::Release()
 {
     _analyzer.Release();
     std::vector<std::complex<float>>().swap(_ring);
-    std::vector<std::complex<float>>().swap(_frame);
     _size = 0;
     _writeIndex = 0;
     _filled = 0;
@@ -28,8 +27,7 @@ void MainDisplay::ApplySettings()
     const bool reset = _resetRequested.exchange(false);
     if (size != _size) {
         _size = size;
-        _ring.assign(size, {});
-        _frame.assign(size, {});
+        std::vector<std::complex<float>>().swap(_ring);
         _writeIndex = 0;
         _filled = 0;
         _untilFrameEnd = size;
@@ -60,6 +58,19 @@ void MainDisplay::Process(const std::complex<float>* samples, std::size_t count,
     ApplySettings();
     const std::uint32_t rate = std::max<std::uint32_t>(1, _rate.load());
     const double interval = std::max(1.0, sampleRate / rate);
+    // Frames that overlap keep their samples in the ring for the next frame; the others are written
+    // straight into the transform's input.
+    const bool overlapping = interval < _size;
+    if (overlapping != _overlapping || (overlapping && _ring.size() != _size)) {
+        _overlapping = overlapping;
+        if (overlapping)
+            _ring.assign(_size, {});
+        else
+            std::vector<std::complex<float>>().swap(_ring);
+        _writeIndex = 0;
+        _filled = 0;
+    }
+    std::complex<float>* frame = _analyzer.ComplexFrame();
     std::size_t pos = 0;
     while (pos < count) {
         const std::size_t left = count - pos;
@@ -74,17 +85,26 @@ void MainDisplay::Process(const std::complex<float>* samples, std::size_t count,
         }
         const std::size_t take =
             static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(left), _untilFrameEnd));
-        Write(samples + pos, take);
+        if (overlapping) {
+            Write(samples + pos, take);
+        } else {
+            std::memcpy(frame + (_size - _untilFrameEnd), samples + pos, take * sizeof(*samples));
+            _filled += take;
+        }
         pos += take;
         _untilFrameEnd -= static_cast<std::int64_t>(take);
         if (_untilFrameEnd > 0)
             continue;
         if (_filled >= _size) {
-            std::memcpy(_frame.data(), _ring.data() + _writeIndex, (_size - _writeIndex) * sizeof(_frame[0]));
-            std::memcpy(_frame.data() + (_size - _writeIndex), _ring.data(), _writeIndex * sizeof(_frame[0]));
-            const auto& power = _analyzer.TransformComplex(_frame.data());
+            if (overlapping) {
+                std::memcpy(frame, _ring.data() + _writeIndex, (_size - _writeIndex) * sizeof(*frame));
+                std::memcpy(frame + (_size - _writeIndex), _ring.data(), _writeIndex * sizeof(*frame));
+            }
+            const auto& power = _analyzer.TransformComplexFrame();
             onFrame(power.data(), power.size());
         }
+        if (!overlapping)
+            _filled = 0;
         const double next = interval + _fraction;
         const double whole = std::floor(next);
         _fraction = next - whole;

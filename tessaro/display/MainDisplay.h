@@ -46,8 +46,8 @@ private:
 
     SpectrumAnalyzer _analyzer;
     std::uint32_t _size = 0;
-    std::vector<std::complex<float>> _ring;
-    std::vector<std::complex<float>> _frame;
+    std::vector<std::complex<float>> _ring; // only while frames overlap
+    bool _overlapping = false;
     std::size_t _writeIndex = 0;
     std::size_t _filled = 0;
     std::int64_t _untilFrameEnd = 0;

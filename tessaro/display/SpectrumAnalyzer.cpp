@@ -22,11 +22,10 @@ void SpectrumAnalyzer::Release()
         fftwf_destroy_plan(static_cast<fftwf_plan>(_complexPlan));
     if (_realPlan)
         fftwf_destroy_plan(static_cast<fftwf_plan>(_realPlan));
-    fftwf_free(_complexIn);
-    fftwf_free(_complexOut);
+    fftwf_free(_complex);
     fftwf_free(_realIn);
     _complexPlan = _realPlan = nullptr;
-    _complexIn = _complexOut = _realIn = nullptr;
+    _complex = _realIn = nullptr;
     _size = 0;
     std::vector<float>().swap(_coefficients);
     std::vector<float>().swap(_power);
@@ -40,13 +39,13 @@ void SpectrumAnalyzer::Configure(std::uint32_t size, FftWindowType window)
     if (size != _size || !_complexPlan) {
         Release();
         std::lock_guard lock(dsp::FftwPlannerMutex());
-        _complexIn = fftwf_malloc(sizeof(fftwf_complex) * size);
-        _complexOut = fftwf_malloc(sizeof(fftwf_complex) * size);
+        // In place: one buffer less to bring into the cache for every frame.
+        _complex = fftwf_malloc(sizeof(fftwf_complex) * size);
         _realIn = fftwf_malloc(sizeof(float) * size);
-        _complexPlan = fftwf_plan_dft_1d(static_cast<int>(size), static_cast<fftwf_complex*>(_complexIn),
-                                         static_cast<fftwf_complex*>(_complexOut), FFTW_FORWARD, FFTW_ESTIMATE);
+        _complexPlan = fftwf_plan_dft_1d(static_cast<int>(size), static_cast<fftwf_complex*>(_complex),
+                                         static_cast<fftwf_complex*>(_complex), FFTW_FORWARD, FFTW_ESTIMATE);
         _realPlan = fftwf_plan_dft_r2c_1d(static_cast<int>(size), static_cast<float*>(_realIn),
-                                          static_cast<fftwf_complex*>(_complexOut), FFTW_ESTIMATE);
+                                          static_cast<fftwf_complex*>(_complex), FFTW_ESTIMATE);
     }
     _size = size;
     _window = window;
@@ -59,11 +58,24 @@ void SpectrumAnalyzer::Configure(std::uint32_t size, FftWindowType window)
 
 const std::vector<float>& SpectrumAnalyzer::TransformComplex(const std::complex<float>* frame)
 {
-    auto* in = static_cast<std::complex<float>*>(_complexIn);
+    auto* in = ComplexFrame();
     for (std::uint32_t n = 0; n < _size; ++n)
         in[n] = frame[n] * _coefficients[n];
+    return ComplexPower();
+}
+
+const std::vector<float>& SpectrumAnalyzer::TransformComplexFrame()
+{
+    auto* in = ComplexFrame();
+    for (std::uint32_t n = 0; n < _size; ++n)
+        in[n] *= _coefficients[n];
+    return ComplexPower();
+}
+
+const std::vector<float>& SpectrumAnalyzer::ComplexPower()
+{
     fftwf_execute(static_cast<fftwf_plan>(_complexPlan));
-    const auto* out = static_cast<const std::complex<float>*>(_complexOut);
+    const auto* out = ComplexFrame();
     _power.resize(_size);
     const std::uint32_t half = _size / 2;
     for (std::uint32_t k = 0; k < _size; ++k) {
@@ -80,7 +92,7 @@ const std::vector<float>& SpectrumAnalyzer::TransformReal(const float* frame)
     for (std::uint32_t n = 0; n < _size; ++n)
         in[n] = frame[n] * _coefficients[n];
     fftwf_execute(static_cast<fftwf_plan>(_realPlan));
-    const auto* out = static_cast<const std::complex<float>*>(_complexOut);
+    const auto* out = ComplexFrame();
     const std::uint32_t bins = _size / 2 + 1;
     _power.resize(bins);
     for (std::uint32_t k = 0; k < bins; ++k) {

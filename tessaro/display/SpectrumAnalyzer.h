@@ -25,6 +25,10 @@ public:
 
     // `Size()` complex samples → `Size()` bins from -rate/2 up to just below +rate/2.
     const std::vector<float>& TransformComplex(const std::complex<float>* frame);
+    // The same for the frame written into ComplexFrame(), which it overwrites: a caller that writes
+    // its samples there saves the copy.
+    std::complex<float>* ComplexFrame() { return static_cast<std::complex<float>*>(_complex); }
+    const std::vector<float>& TransformComplexFrame();
 
     // `Size()` real samples → `Size()/2 + 1` bins from 0 to rate/2.
     const std::vector<float>& TransformReal(const float* frame);
@@ -33,13 +37,14 @@ public:
     void Release();
 
 private:
+    const std::vector<float>& ComplexPower();
+
     std::uint32_t _size = 0;
     FftWindowType _window = FftWindowType::Nuttall;
     std::vector<float> _coefficients;
     float _complexScale = 1.0f;
     float _realScale = 1.0f;
-    void* _complexIn = nullptr;
-    void* _complexOut = nullptr;
+    void* _complex = nullptr; // the complex transform's input and output, the real one's output
     void* _realIn = nullptr;
     void* _complexPlan = nullptr;
     void* _realPlan = nullptr;

@@ -33,20 +33,25 @@ std::uint64_t U64(const unsigned char* p)
     return static_cast<std::uint64_t>(U32(p)) | (static_cast<std::uint64_t>(U32(p + 4)) << 32);
 }
 
-bool ReadAt(int fd, std::uint64_t offset, void* out, std::size_t size)
+// Up to `size` bytes from `offset`, less only at the end of the file or on an error.
+std::size_t ReadUpTo(int fd, std::uint64_t offset, void* out, std::size_t size)
 {
     auto* bytes = static_cast<unsigned char*>(out);
-    while (size > 0) {
-        const ssize_t got = pread(fd, bytes, size, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR)
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = pread(fd, bytes + got, size - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
-            return false;
-        bytes += got;
-        offset += static_cast<std::uint64_t>(got);
-        size -= static_cast<std::size_t>(got);
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
     }
-    return true;
+    return got;
+}
+
+bool ReadAt(int fd, std::uint64_t offset, void* out, std::size_t size)
+{
+    return ReadUpTo(fd, offset, out, size) == size;
 }
 
 // The tail shared by the sub-format GUIDs of WAVE_FORMAT_EXTENSIBLE.
@@ -182,31 +187,25 @@ std::size_t WavIqFile::Read(std::uint64_t frame, std::complex<float>* out, std::
     if (frame >= _frames)
         return 0;
     count = static_cast<std::size_t>(std::min<std::uint64_t>(count, _frames - frame));
-    const std::size_t bytes = count * _frameBytes;
-    if (_bufferBytes < bytes) {
-        _buffer.reset(new unsigned char[bytes]);
-        _bufferBytes = bytes;
-    }
-    std::size_t got = 0;
-    while (got < bytes) {
-        const ssize_t n =
-            pread(_fd, _buffer.get() + got, bytes - got, static_cast<off_t>(_dataOffset + frame * _frameBytes + got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    const std::size_t frames = got / _frameBytes;
-    const unsigned char* p = _buffer.get();
-    if (_format == SampleFormat::Pcm16) {
-        for (std::size_t i = 0; i < frames; ++i, p += 4) {
+    const std::uint64_t offset = _dataOffset + frame * _frameBytes;
+    if (_format == SampleFormat::Float32) // stored as the samples are held
+        return ReadUpTo(_fd, offset, out, count * _frameBytes) / _frameBytes;
+    // 16-bit samples pass through a small buffer that stays in the cache.
+    if (!_staging)
+        _staging.reset(new unsigned char[kStagingBytes]);
+    std::size_t frames = 0;
+    while (frames < count) {
+        const std::size_t bytes = std::min(count - frames, kStagingBytes / _frameBytes) * _frameBytes;
+        const std::size_t got = ReadUpTo(_fd, offset + frames * _frameBytes, _staging.get(), bytes) / _frameBytes;
+        const unsigned char* p = _staging.get();
+        for (std::size_t i = 0; i < got; ++i, p += 4) {
             const auto re = static_cast<std::int16_t>(U16(p));
             const auto im = static_cast<std::int16_t>(U16(p + 2));
-            out[i] = {re / 32768.0f, im / 32768.0f};
+            out[frames + i] = {re / 32768.0f, im / 32768.0f};
         }
-    } else {
-        std::memcpy(static_cast<void*>(out), p, frames * 8);
+        frames += got;
+        if (got * _frameBytes < bytes)
+            break;
     }
     return frames;
 }

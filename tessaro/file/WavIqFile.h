@@ -36,6 +36,7 @@ public:
 
 private:
     WavIqFile() = default;
+    static constexpr std::size_t kStagingBytes = 32768;
 
     int _fd = -1;
     SampleFormat _format = SampleFormat::Pcm16;
@@ -43,8 +44,7 @@ private:
     std::uint64_t _dataOffset = 0;
     std::uint64_t _frames = 0;
     std::size_t _frameBytes = 4;
-    std::unique_ptr<unsigned char[]> _buffer;
-    std::size_t _bufferBytes = 0;
+    std::unique_ptr<unsigned char[]> _staging;
 };
 
 } // namespace tessaro

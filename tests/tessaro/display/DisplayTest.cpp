@@ -78,6 +78,37 @@ TEST(MainDisplay, TransformsOnlyTheFramesShownWhateverTheSampleRate)
     }
 }
 
+TEST(MainDisplay, EveryFrameHoldsItsSamplesInOrder)
+{
+    // A tone between bins keeps its skirts far down only when a frame holds one unbroken stretch of
+    // it: a frame pieced together out of order, or partly of older samples, spreads it. Frames that
+    // overlap (48 kS/s) and frames far apart (2 MS/s), in blocks that end anywhere within a frame.
+    for (double rate : {2'000'000.0, 48'000.0}) {
+        const std::size_t size = 4096;
+        MainDisplay display;
+        display.SetFftSize(size);
+        display.SetRate(25);
+        const double cycles = 300.37; // per frame
+        std::vector<std::complex<float>> block(1237);
+        std::uint64_t n = 0;
+        int frames = 0;
+        while (frames < 30) {
+            for (auto& sample : block)
+                sample =
+                    std::polar(0.5f, static_cast<float>(2 * std::numbers::pi * std::fmod(cycles * n++ / size, 1.0)));
+            display.Process(block.data(), block.size(), rate, [&](const float* power, std::size_t count) {
+                ASSERT_EQ(count, size);
+                const auto peak = std::max_element(power, power + count) - power;
+                EXPECT_NEAR(static_cast<double>(peak), size / 2 + cycles, 1.0) << rate;
+                for (std::size_t k = 0; k < count; ++k)
+                    if (std::abs(static_cast<double>(k) - (size / 2 + cycles)) > 50)
+                        ASSERT_LT(power[k], power[peak] - 90.0f) << rate << " bin " << k;
+                ++frames;
+            });
+        }
+    }
+}
+
 TEST(TestSignalSource, CarriersStayAtTheirFrequenciesAsTheCentreMoves)
 {
     const auto here = TestSignalSource::CarriersIn(7'100'000, 2'000'000);
