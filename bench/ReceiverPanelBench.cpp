@@ -15,6 +15,8 @@
 #include "engine/TessaroNativeBackendImpl.h"
 #include "viewmodels/MainRadioViewModel.h"
 
+#include "HeadlineReporter.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -25,7 +27,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -126,20 +127,6 @@ void ReceiverPanelDisplayAreaFrame(benchmark::State& state)
 BENCHMARK(ReceiverPanelFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
 BENCHMARK(ReceiverPanelDisplayAreaFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
 
-class HeadlineReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& reports) override
-    {
-        for (const Run& run : reports)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                Milliseconds[run.run_name.function_name] =
-                    run.GetAdjustedRealTime() * 1000.0 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        ConsoleReporter::ReportRuns(reports);
-    }
-
-    std::map<std::string, double> Milliseconds;
-};
 
 // Counts the paints of every widget.
 class PaintCounter : public QObject
@@ -192,11 +179,8 @@ int main(int argc, char** argv)
     const double idle = IdlePaintsPerSecond();
 
     std::printf("\n");
-    if (const auto found = reporter.Milliseconds.find("ReceiverPanelFrame"); found != reporter.Milliseconds.end())
-        std::printf("receiver_panel_frame: %.3f ms\n", found->second);
-    if (const auto found = reporter.Milliseconds.find("ReceiverPanelDisplayAreaFrame");
-        found != reporter.Milliseconds.end())
-        std::printf("receiver_panel_display_area_frame: %.3f ms\n", found->second);
+    reporter.Print("ReceiverPanelFrame", "receiver_panel_frame");
+    reporter.Print("ReceiverPanelDisplayAreaFrame", "receiver_panel_display_area_frame");
     std::printf("receiver_panel_idle_paints: %.1f paints/s\n", idle);
     owned.reset();
     return 0;

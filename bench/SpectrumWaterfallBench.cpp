@@ -4,6 +4,8 @@
 #include "Controls/Spectrum.h"
 #include "Controls/Waterfall.h"
 
+#include "HeadlineReporter.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QWidget>
@@ -11,7 +13,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -119,21 +120,6 @@ BENCHMARK(SpectrumWaterfallFramePeakDetection)->Unit(benchmark::kMillisecond)->M
 BENCHMARK(SpectrumWaterfallFramePeakHold)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(5);
 BENCHMARK(WaterfallOnlyFrame)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(5);
 
-// Keeps the median time per iteration of every benchmark for the headline lines.
-class HeadlineReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& reports) override
-    {
-        for (const Run& run : reports)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                Milliseconds[run.run_name.function_name] =
-                    run.GetAdjustedRealTime() * 1000.0 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        ConsoleReporter::ReportRuns(reports);
-    }
-
-    std::map<std::string, double> Milliseconds;
-};
 
 } // namespace
 
@@ -154,10 +140,7 @@ int main(int argc, char** argv)
         {"WaterfallOnlyFrame", "waterfall_frame"},
     };
     std::printf("\n");
-    for (const auto& [run, name] : headlines) {
-        const auto found = reporter.Milliseconds.find(run);
-        if (found != reporter.Milliseconds.end())
-            std::printf("%s: %.3f ms\n", name, found->second);
-    }
+    for (const auto& [run, name] : headlines)
+        reporter.Print(run, name);
     return 0;
 }
