@@ -7,6 +7,10 @@ BUILD_ASAN ?= build-asan
 BUILD_TSAN ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
+# One compiler cache for every checkout of the tree: paths inside it are hashed relative to it.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+export CCACHE_MAXSIZE ?= 30G
 
 .PHONY: all setup configure build run test test-sanitize test-tsan bench clean
 

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libfftw3-dev libvolk2-dev portaudio19-dev nettle-dev
     nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,0 +1,90 @@
+#pragma once
+
+// The fixture of the end-to-end tests: an X server and a settings folder of each test's own, the real
+// program and the driver that plays a user on it (tests/e2e/driver/).
+
+#include "VirtualDisplay.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace EndToEndFixture {
+
+inline constexpr int Generous = 180000; // ms: a start under the sanitizers on a loaded machine
+
+inline QString Program(const char* name)
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name);
+}
+
+// The folder of the program's settings documents inside a fresh configuration folder.
+class Settings
+{
+public:
+    QString ConfigPath() const { return _config.path(); }
+    QString Document(const char* name) const { return _config.path() + QStringLiteral("/Orvanta/") + name; }
+    QByteArray Read(const char* name) const
+    {
+        QFile file(Document(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir _config;
+};
+
+inline constexpr const char* Documents[] = {"ApplicationWindow.json", "DockWindow.json", "ApplicationState.json",
+                                            "ModuleSettings.json", "GlobalSettings.json"};
+
+struct Ended
+{
+    bool normally = false;
+    int code = -1;
+    QByteArray output;
+};
+
+inline Ended Finish(QProcess& process, int milliseconds = Generous)
+{
+    Ended ended;
+    if (!process.waitForFinished(milliseconds)) {
+        process.kill();
+        process.waitForFinished();
+        return ended;
+    }
+    ended.normally = process.exitStatus() == QProcess::NormalExit;
+    ended.code = process.exitCode();
+    ended.output = process.readAllStandardOutput() + process.readAllStandardError();
+    return ended;
+}
+
+// Each test on an X server and in a settings folder of its own.
+class EndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(display.IsRunning()) << display.Error().toStdString(); }
+
+    // Plays `scenario` of the driver to its end, which must be a clean one; its screenshots go to a
+    // folder of the same name.
+    void Play(const char* scenario, const QStringList& arguments = {})
+    {
+        QProcess driver;
+        driver.setProcessEnvironment(display.Environment(settings.ConfigPath()));
+        driver.start(Program("OrvantaDriver"),
+                     QStringList{QLatin1String(scenario),
+                                 QStringLiteral(ORVANTA_E2E_SCREENSHOTS "/") + QLatin1String(scenario)} +
+                         arguments);
+        const Ended played = Finish(driver);
+        EXPECT_TRUE(played.normally) << scenario;
+        EXPECT_EQ(played.code, 0) << scenario << ": " << played.output.constData();
+    }
+
+    VirtualDisplay display;
+    Settings settings;
+};
+
+} // namespace EndToEndFixture

@@ -1,0 +1,90 @@
+// The start-up benchmark's scenario: "bench <folder> <IQ file> <milliseconds a phase>".
+
+#include "DriverSupport.h"
+
+#include "Controls/Spectrum.h"
+#include "Views/DisplayArea.h"
+#include "Views/MainRadioView.h"
+#include "Views/ReceiverToolBar.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
+#include "viewmodels/MainRadioViewModel.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QPushButton>
+#include <atomic>
+
+using namespace Driver;
+
+namespace {
+
+// For the start-up benchmark: "first-frame" when the started Test Signal Receiver's first row is
+// drawn; "stopped" once it is stopped again; "playing" once the IQ file `iqFile` plays with WFM and
+// 25 rows a second. Each phase lasts `phaseMs`.
+void Bench(App& app, const QString& iqFile, int phaseMs)
+{
+    MainWindow& window = *app.Window();
+    MainRadioView* panel = nullptr;
+    WaitFor([&] { return window.isVisible() && (panel = window.findChild<MainRadioView*>()); });
+    if (!panel)
+        return Check(false, QStringLiteral("the receiver panel shows"));
+    QComboBox* devices = panel->ToolBar()->DeviceList();
+    const auto entry = [devices](const char* name) { return devices->findText(QString::fromLatin1(name)); };
+    Check(WaitFor([&] { return entry("Test Signal Receiver") >= 0; }), "the Test Signal Receiver is offered");
+    devices->setCurrentIndex(entry("Test Signal Receiver"));
+
+    // The first paint of the spectrum after a row arrived.
+    std::atomic<bool> row = false;
+    MainRadioViewModel* pane = panel->ViewModel();
+    const auto token = pane->OnMainFftAvailable.Subscribe([&row](const IRadioDeviceController::Bins&) { row = true; });
+    bool drawn = false;
+    struct PaintWatch : QObject
+    {
+        std::atomic<bool>* row;
+        bool* drawn;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && *row && !*drawn) {
+                *drawn = true;
+                Say("first-frame");
+            }
+            return false;
+        }
+    } watch;
+    watch.row = &row;
+    watch.drawn = &drawn;
+    panel->Display()->SpectrumControl()->installEventFilter(&watch);
+    panel->ToolBar()->StartButton()->click();
+    Check(WaitFor([&] { return drawn; }), "a first frame is drawn");
+    pane->OnMainFftAvailable.Unsubscribe(token);
+    panel->Display()->SpectrumControl()->removeEventFilter(&watch);
+
+    panel->ToolBar()->StartButton()->click();
+    Check(WaitFor([&] { return !pane->Started(); }), "the receiver stops");
+    Say("stopped");
+    Wait(phaseMs);
+
+    // The picker that choosing the file entry opens is answered as a user does: the path typed
+    // into its name field, then Open.
+    {
+        const PickerAnswer answer(iqFile);
+        devices->setCurrentIndex(entry("IQ File"));
+    }
+    const int wfm = pane->AvailableDemodulators().indexOf(QStringLiteral("WFM"));
+    if (wfm >= 0)
+        pane->SetDemodulatorIndex(wfm);
+    pane->SetDisplayFftRate(25);
+    panel->ToolBar()->StartButton()->click();
+    Check(WaitFor([&] { return pane->Started(); }), "the IQ file plays");
+    Say("playing");
+    Wait(phaseMs);
+}
+
+} // namespace
+
+const Scenario bench("bench", [](App& app, const Scenario::Arguments& args) {
+    if (args.extras.size() < 2)
+        return Check(false, QStringLiteral("bench needs an IQ file and a phase length"));
+    Bench(app, args.extras.at(0), args.extras.at(1).toInt());
+});
