@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
-VirtualDisplay::VirtualDisplay()
+VirtualDisplay::VirtualDisplay(Manager manager)
 {
     // The server picks a free display number and writes it to its standard output.
     _server.start(QStringLiteral("Xvfb"),
@@ -25,10 +25,46 @@ VirtualDisplay::VirtualDisplay()
         return;
     }
     _name = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    if (manager == Manager::Openbox && !StartManager())
+        _name.clear();
+}
+
+bool VirtualDisplay::StartManager()
+{
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), _name);
+    _manager.setProcessEnvironment(environment);
+    _manager.start(QStringLiteral("openbox"), {"--sm-disable"});
+    if (!_manager.waitForStarted(30000)) {
+        _error = QStringLiteral("openbox does not start (run scripts/setup.sh): ") + _manager.errorString();
+        return false;
+    }
+    // The manager is ready once it has made its own check window and named it on the root.
+    QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
+        QProcess property;
+        property.setProcessEnvironment(environment);
+        property.start(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
+        if (property.waitForFinished(10000) && property.readAllStandardOutput().contains("window id"))
+            return true;
+        if (_manager.state() != QProcess::Running)
+            break;
+        QThread::msleep(50);
+    }
+    _error =
+        QStringLiteral("openbox did not take the display: ") + QString::fromLocal8Bit(_manager.readAllStandardError());
+    return false;
 }
 
 VirtualDisplay::~VirtualDisplay()
 {
+    if (_manager.state() != QProcess::NotRunning) {
+        _manager.terminate();
+        if (!_manager.waitForFinished(10000)) {
+            _manager.kill();
+            _manager.waitForFinished();
+        }
+    }
     if (_server.state() == QProcess::NotRunning)
         return;
     _server.terminate();
@@ -65,11 +101,12 @@ QByteArray VirtualDisplay::Info(const QStringList& arguments) const
 
 QList<VirtualDisplay::Window> VirtualDisplay::Windows() const
 {
-    // `     0x200006 "Orvanta (abc)": ("orvanta" "Orvanta")  1920x1080+0+0  +0+0`
-    static const QRegularExpression line(
-        QStringLiteral(R"re((0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+))re"));
+    // `     0x200006 "Orvanta (abc)": ("orvanta" "Orvanta")  1920x1080+0+0  +0+0`: size, place in the
+    // parent, place on the screen.
+    static const QRegularExpression line(QStringLiteral(
+        R"re((0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+?(-?\d+)\+?(-?\d+)\s*$)re"));
     QList<Window> windows;
-    for (const QByteArray& text : Info({"-root", "-children"}).split('\n')) {
+    for (const QByteArray& text : Info({"-root", "-tree"}).split('\n')) {
         const auto match = line.match(QString::fromUtf8(text));
         if (match.hasMatch())
             windows.append({match.captured(1), match.captured(2),

@@ -6,11 +6,14 @@
 #include <QString>
 #include <optional>
 
-// An X server of its own (Xvfb, 1920 × 1080) for as long as the object lives.
+// An X server of its own (Xvfb, 1920 × 1080) for as long as the object lives, with a window manager
+// (openbox) when asked for one.
 class VirtualDisplay
 {
 public:
-    VirtualDisplay();
+    enum class Manager { None, Openbox };
+
+    explicit VirtualDisplay(Manager manager = Manager::None);
     ~VirtualDisplay();
 
     bool IsRunning() const { return !_name.isEmpty(); }
@@ -27,7 +30,8 @@ public:
         QString Name;
         QRect Geometry;
     };
-    // The named top-level windows of the display, shown or not, from xwininfo.
+    // The named windows of the display at any depth (a window manager reparents them into its frames),
+    // shown or not, with their places on the screen, from xwininfo.
     QList<Window> Windows() const;
     bool IsShown(const Window& window) const;
     // The first shown window whose name begins with `prefix`, waiting for it up to `milliseconds`.
@@ -36,7 +40,10 @@ public:
 private:
     QByteArray Info(const QStringList& arguments) const;
 
+    bool StartManager();
+
     QProcess _server;
+    QProcess _manager;
     QString _name;
     QString _error;
 };
