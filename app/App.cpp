@@ -17,6 +17,7 @@
 #include "engine/ITessaroBackend.h"
 #include "engine/TessaroBackendSingleton.h"
 #include "models/WindowConfigModel.h"
+#include "modules/memory-lists/StoredFrequenciesViewModel.h"
 #include "viewmodels/GlobalSettingsViewModel.h"
 #include "viewmodels/MainRadioViewModel.h"
 #include "viewmodels/ServerListEditorViewModel.h"
