@@ -17,6 +17,7 @@
 #include "engine/ITessaroBackend.h"
 #include "engine/TessaroBackendSingleton.h"
 #include "models/WindowConfigModel.h"
+#include "modules/memory-lists/StoredFrequenciesView.h"
 #include "modules/memory-lists/StoredFrequenciesViewModel.h"
 #include "viewmodels/GlobalSettingsViewModel.h"
 #include "viewmodels/MainRadioViewModel.h"
@@ -96,13 +97,13 @@ void App::Initialize(QApplication* application)
 void App::RegisterViews()
 {
     _views.Register<MainRadioViewModel>(ViewOf<MainRadioView, MainRadioViewModel>());
+    _views.Register<StoredFrequenciesViewModel>(ViewOf<StoredFrequenciesView, StoredFrequenciesViewModel>());
     for (const QMetaObject* pane :
          {&AuxSpectrumViewModel::staticMetaObject, &AudioSpectrumViewModel::staticMetaObject,
           &MpxSpectrumViewModel::staticMetaObject, &RdsViewModel::staticMetaObject,
-          &DiversityViewModel::staticMetaObject, &StoredFrequenciesViewModel::staticMetaObject,
-          &IqPlaybackViewModel::staticMetaObject, &RecordingViewModel::staticMetaObject,
-          &ProfilesViewModel::staticMetaObject, &ScheduledEventsViewModel::staticMetaObject,
-          &AudioAgcProfilesViewModel::staticMetaObject})
+          &DiversityViewModel::staticMetaObject, &IqPlaybackViewModel::staticMetaObject,
+          &RecordingViewModel::staticMetaObject, &ProfilesViewModel::staticMetaObject,
+          &ScheduledEventsViewModel::staticMetaObject, &AudioAgcProfilesViewModel::staticMetaObject})
         _views.Register(QString::fromLatin1(pane->className()), Placeholder);
     _views.Register<MessageBoxViewModel>(ViewOf<MessageBoxView, MessageBoxViewModel>());
     _views.Register<LoginBoxViewModel>(ViewOf<LoginBoxView, LoginBoxViewModel>());

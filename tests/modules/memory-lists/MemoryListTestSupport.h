@@ -54,6 +54,9 @@ protected:
     // Starts the primary device as far as the module sees it.
     void StartPrimary(std::uint64_t maxFrequency = 2000000000)
     {
+        primary.SetDeviceCenterFrequency(7100000);
+        primary.SetDeviceSampleRate(2000000.0);
+        primary.SetHaveExclusiveControl(true);
         primary.SetDeviceMaxCenterFrequency(maxFrequency);
         primary.SetStarted(true);
     }
