@@ -39,13 +39,23 @@ namespace {
 const QColor IconColour(0xFF, 0xFF, 0xFF);
 constexpr int IconSize = 18;
 
+// A glyph that is dimmed while its button is disabled.
+QIcon ToolBarIcon(const QString& name)
+{
+    QIcon icon = IconFont::Icon(name, IconColour, IconSize);
+    const QIcon dimmed = IconFont::Icon(name, QColor(0xFF, 0xFF, 0xFF, 0x50), IconSize);
+    for (const QSize& size : dimmed.availableSizes())
+        icon.addPixmap(dimmed.pixmap(size), QIcon::Disabled);
+    return icon;
+}
+
 QPushButton* ToolBarButton(const char* name, const char* toolTip, const char* icon)
 {
     auto* button = new QPushButton();
     button->setObjectName(QLatin1String(name));
     StyleClass::Add(*button, StyleClass::ToolBar_Button);
     button->setToolTip(QLatin1String(toolTip));
-    button->setIcon(IconFont::Icon(QString::fromLatin1(icon), IconColour, IconSize));
+    button->setIcon(ToolBarIcon(QString::fromLatin1(icon)));
     button->setIconSize(QSize(IconSize, IconSize));
     button->setFocusPolicy(Qt::NoFocus);
     return button;
@@ -118,7 +128,7 @@ void StoredFrequenciesView::BuildToolBar()
 
     _store = new QToolButton();
     _store->setObjectName(QStringLiteral("StoreCurrentFrequencyButton"));
-    _store->setIcon(IconFont::Icon(QStringLiteral("fa-solid fa-star"), IconColour, IconSize));
+    _store->setIcon(ToolBarIcon(QStringLiteral("fa-solid fa-star")));
     _store->setIconSize(QSize(IconSize, IconSize));
     _store->setPopupMode(QToolButton::MenuButtonPopup);
     _store->setToolTip(QStringLiteral("Store"));

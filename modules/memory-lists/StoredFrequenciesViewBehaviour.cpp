@@ -349,7 +349,12 @@ bool StoredFrequenciesView::eventFilter(QObject* watched, QEvent* event)
     if (watched == _table && event->type() == QEvent::KeyPress)
         return TableKeyPressed(static_cast<QKeyEvent*>(event));
     if (watched == _table->viewport() &&
-        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
         CellPressed(static_cast<QMouseEvent*>(event));
+        // A pressed row that is partly shown stays where it is, so that a second click hits it again.
+        _table->setAutoScroll(false);
+    }
+    if (watched == _table->viewport() && event->type() == QEvent::MouseButtonRelease)
+        QTimer::singleShot(0, _table, [table = _table] { table->setAutoScroll(true); });
     return QWidget::eventFilter(watched, event);
 }
