@@ -175,17 +175,26 @@ void StoredFrequenciesTableModel::AllChanged()
         emit dataChanged(index(0, 0), index(static_cast<int>(_rows.size()) - 1, ColumnCount - 1));
 }
 
+void StoredFrequenciesTableModel::RowsRead()
+{
+    AllChanged();
+}
+
 void StoredFrequenciesTableModel::Apply(std::vector<StoredFrequencyPtr> rows)
 {
     const std::size_t shown = _rows.size();
     if (rows.size() == shown) {
-        // The same rows, or entries replaced in their places: values only.
-        _rows = std::move(rows);
-        AllChanged();
+        // The same rows, or entries replaced in their places: only those are read again, so that an
+        // open editor elsewhere keeps what is typed into it.
+        for (std::size_t i = 0; i < shown; ++i) {
+            if (_rows[i] == rows[i])
+                continue;
+            _rows[i] = std::move(rows[i]);
+            emit dataChanged(index(static_cast<int>(i), 0), index(static_cast<int>(i), ColumnCount - 1));
+        }
         return;
     }
     if (rows.size() > shown && std::equal(_rows.begin(), _rows.end(), rows.begin())) {
-        AllChanged();
         beginInsertRows({}, static_cast<int>(shown), static_cast<int>(rows.size()) - 1);
         _rows = std::move(rows);
         endInsertRows();
@@ -216,7 +225,6 @@ void StoredFrequenciesTableModel::Apply(std::vector<StoredFrequencyPtr> rows)
                 endRemoveRows();
                 end = first;
             }
-            AllChanged();
             return;
         }
     }

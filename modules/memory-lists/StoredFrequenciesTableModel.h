@@ -34,6 +34,9 @@ public:
     // The entries of `list` (none without one) among `all`.
     void Refresh(const std::vector<StoredFrequencyPtr>& all, const ListModel* list);
 
+    // Every shown row's values are read again (their entries changed in place).
+    void RowsRead();
+
     // The entry of a row, or null.
     StoredFrequencyPtr Entry(int row) const;
     // The row of an entry, or -1.

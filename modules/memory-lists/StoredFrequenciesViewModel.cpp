@@ -199,7 +199,8 @@ void StoredFrequenciesViewModel::SetVersion(std::uint32_t value)
 
 bool StoredFrequenciesViewModel::CanDelete()
 {
-    return CurrentCollectionCount() > 0 && _availableLists.size() > 1 &&
+    // Every change of the rows refreshes the table at once: its count is current.
+    return _filtered.rowCount() > 0 && _availableLists.size() > 1 &&
            (_selectedFrequency != nullptr || _multipleRowsSelected);
 }
 
@@ -357,6 +358,7 @@ void StoredFrequenciesViewModel::UpdateDemodulator(std::int32_t index)
     if (!_selectedFrequency)
         return;
     _selectedFrequency->DemodulatorIndex = index;
+    _filtered.RowsRead();
     SaveStoredFrequencies();
 }
 
@@ -372,6 +374,7 @@ void StoredFrequenciesViewModel::ReloadFrequencies()
     if (_storedFrequencies.empty())
         return;
     RaiseFiltered();
+    _filtered.RowsRead();
 }
 
 bool StoredFrequenciesViewModel::FilterList(const StoredFrequencyModel* entry) const
