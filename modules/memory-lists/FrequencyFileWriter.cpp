@@ -1,9 +1,9 @@
 #include "modules/memory-lists/FrequencyFileWriter.h"
 
+#include "engine/UiDispatcher.h"
 #include "models/AtomicFile.h"
 
-#include <QMetaObject>
-#include <QRunnable>
+#include <QtConcurrent/QtConcurrentRun>
 
 FrequencyFileWriter::FrequencyFileWriter(QObject* parent) : QObject(parent)
 {
@@ -21,16 +21,16 @@ void FrequencyFileWriter::Save(const QString& path, QByteArray text, Done done)
 {
     const std::uint64_t generation = ++*_latest;
     // The destructor waits for the pool, so the task may call back through `this`.
-    _pool.start([this, latest = _latest, generation, path, text = std::move(text), done = std::move(done)] {
-        bool ok = true;
-        QString why;
-        if (latest->load() == generation)
-            ok = AtomicFile::Write(path, text, &why);
-        if (!done)
-            return;
-        QMetaObject::invokeMethod(
-            this, [done, ok, why] { done(ok, why); }, Qt::QueuedConnection);
-    });
+    (void)QtConcurrent::run(&_pool,
+                            [this, latest = _latest, generation, path, text = std::move(text), done = std::move(done)] {
+                                bool ok = true;
+                                QString why;
+                                if (latest->load() == generation)
+                                    ok = AtomicFile::Write(path, text, &why);
+                                if (!done)
+                                    return;
+                                UiDispatcher::Post(this, [done, ok, why] { done(ok, why); });
+                            });
 }
 
 void FrequencyFileWriter::WaitForDone()
