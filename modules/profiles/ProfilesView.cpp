@@ -119,6 +119,7 @@ QWidget* ProfilesView::BuildToolBar()
     buttons->addWidget(_deleteProfileButton);
     buttons->addStretch(1);
     scroll->setWidget(row);
+    row->setAutoFillBackground(false);
     scroll->setFixedHeight(row->sizeHint().height());
 
     _addProfileContextMenu = new QMenu(_storeProfileButton);
@@ -236,6 +237,7 @@ QWidget* ProfilesView::BuildContent()
     stackLayout->addWidget(_fileError);
     stackLayout->addStretch(1);
     scroll->setWidget(stack);
+    stack->setAutoFillBackground(false); // the scroll area fills it; the panel's colour shows through
     columns->addWidget(detail, 0, 1);
 
     connect(_nameEditButton, &QPushButton::clicked, this, &ProfilesView::EnterNameEdit);
