@@ -151,6 +151,7 @@ QWidget* ProfilesView::BuildContent()
     contentLayout->addWidget(border, 1);
     auto* columns = new QGridLayout(border);
     columns->setContentsMargins(10, 10, 10, 20);
+    // Two equal columns whatever their content; the detail column scrolls when it does not fit.
     columns->setColumnStretch(0, 1);
     columns->setColumnStretch(1, 1);
 
@@ -180,9 +181,11 @@ QWidget* ProfilesView::BuildContent()
         "QTableView { background-color: #000000; border: 0px; gridline-color: #3A3A3A; }"
         "QHeaderView::section { color: #FFFFFF; background-color: #1E1E1E; border: 0px; padding: 4px 5px; }"));
     _profilesDataGrid->setMinimumHeight(120);
+    _profilesDataGrid->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     columns->addWidget(_profilesDataGrid, 0, 0);
 
     auto* detail = new QWidget();
+    detail->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     auto* detailLayout = new QVBoxLayout(detail);
     detailLayout->setContentsMargins(10, 0, 5, 0);
     auto* scroll = new QScrollArea();

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace P = ProfilesProperty;
 
@@ -28,8 +29,11 @@ void ProfilesViewModel::LoadProfiles()
 
     QString why = contents.why;
     std::optional<JsonProfileModel> root;
-    if (contents.status == AtomicFile::Contents::Status::Read)
+    if (contents.status == AtomicFile::Contents::Status::Read) {
         root = JsonProfileModel::FromJson(JsonReader::DecodeFileText(contents.bytes), &why);
+        // The parser's own tag ("[json.exception.parse_error.101] ") says nothing to the user.
+        why.remove(QRegularExpression(QStringLiteral("^\\[json\\.exception\\.[a-z_]+\\.[0-9]+\\] ")));
+    }
     // The text "null" holds nothing to keep; anything else unreadable is kept until it is set aside.
     _unreadableFileKept = !root && !why.isEmpty();
     if (_unreadableFileKept)
