@@ -200,6 +200,17 @@ bool ProfilesViewModel::NameExists(const QString& name) const
                          [&name](const ProfilesModel& profile) { return profile.Name == name; }) > 1;
 }
 
+std::optional<ProfilesModel> ProfilesViewModel::ProfileByName(const QString& name) const
+{
+    if (name.isNull())
+        return std::nullopt;
+    const auto& profiles = _profiles->Items();
+    const auto found = std::find_if(profiles.cbegin(), profiles.cend(), [&name](const ProfilesModel& profile) {
+        return !profile.Name.isNull() && profile.Name == name;
+    });
+    return found == profiles.cend() ? std::nullopt : std::optional<ProfilesModel>(*found);
+}
+
 bool ProfilesViewModel::IsSecondaryPresent() const
 {
     return ActiveSources().contains(_secondarySource);

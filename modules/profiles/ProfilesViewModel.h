@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
 class Command;
 class IRadioDeviceController;
@@ -87,6 +88,9 @@ public:
 
     void AddProfile();
     void AddProfileSecondary();
+    // The first profile of exactly that name (as the timed recordings name one); none for an absent name.
+    std::optional<ProfilesModel> ProfileByName(const QString& name) const;
+
     // Captures and appends a profile, selects it and opens its name for editing; the file is written
     // when the edit ends.
     void AddProfileFromSource(const QString& source);

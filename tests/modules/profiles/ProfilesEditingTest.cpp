@@ -183,6 +183,21 @@ TEST_F(ProfilesModule, NameExistsCountsOtherProfilesOfThatName)
     EXPECT_FALSE(module.NameExists(QStringLiteral("C")));
 }
 
+TEST_F(ProfilesModule, ATimedRecordingFindsTheModuleAndAProfileByItsExactName)
+{
+    StoreProfiles({Named("Night"), Named("night"), Named("Night", Demod::USB)});
+    Module();
+    auto* found = dynamic_cast<ProfilesViewModel*>(modules->GetModuleByName(QStringLiteral("Profiles")));
+    ASSERT_EQ(found, vm.get());
+    const auto night = found->ProfileByName(QStringLiteral("Night"));
+    ASSERT_TRUE(night);
+    EXPECT_EQ(night->Demodulator, Demod::AM) << "the first of that name";
+    EXPECT_EQ(found->RequiredDeviceIndex(*night), 1);
+    EXPECT_TRUE(ProfilesViewModel::GenerateSummary(*night).contains("Demodulator: AM\n"));
+    EXPECT_FALSE(found->ProfileByName(QStringLiteral("NIGHT")));
+    EXPECT_FALSE(found->ProfileByName(QString()));
+}
+
 TEST_F(ProfilesModule, StartedFollowsTheLastSourceToReportAndSourcesAreReannounced)
 {
     Fake secondary(DeviceIdentifier::Secondary);
