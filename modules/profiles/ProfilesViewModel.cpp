@@ -7,6 +7,7 @@
 #include "modules/profiles/ProfilesPropertyNames.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace P = ProfilesProperty;
 
@@ -20,7 +21,9 @@ ProfilesViewModel::~ProfilesViewModel()
 {
     if (_moduleController)
         _moduleController->Unregister(this);
-    SaveProfiles();
+    // No pane is left to show a failure at the end: it goes where the shell reports its own.
+    if (!_pathName.isEmpty() && !SaveProfiles())
+        std::fprintf(stderr, "orvanta: %s\n", qUtf8Printable(_fileError));
 }
 
 IRadioDeviceController* ProfilesViewModel::Source(const QString& displayName) const
