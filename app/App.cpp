@@ -19,6 +19,9 @@
 #include "models/WindowConfigModel.h"
 #include "modules/memory-lists/StoredFrequenciesView.h"
 #include "modules/memory-lists/StoredFrequenciesViewModel.h"
+#include "modules/profiles/AudioAgcProfilesView.h"
+#include "modules/profiles/ProfilesView.h"
+#include "modules/profiles/ProfilesViewModel.h"
 #include "viewmodels/GlobalSettingsViewModel.h"
 #include "viewmodels/MainRadioViewModel.h"
 #include "viewmodels/ServerListEditorViewModel.h"
@@ -102,9 +105,10 @@ void App::RegisterViews()
          {&AuxSpectrumViewModel::staticMetaObject, &AudioSpectrumViewModel::staticMetaObject,
           &MpxSpectrumViewModel::staticMetaObject, &RdsViewModel::staticMetaObject,
           &DiversityViewModel::staticMetaObject, &IqPlaybackViewModel::staticMetaObject,
-          &RecordingViewModel::staticMetaObject, &ProfilesViewModel::staticMetaObject,
-          &ScheduledEventsViewModel::staticMetaObject, &AudioAgcProfilesViewModel::staticMetaObject})
+          &RecordingViewModel::staticMetaObject, &ScheduledEventsViewModel::staticMetaObject})
         _views.Register(QString::fromLatin1(pane->className()), Placeholder);
+    _views.Register<ProfilesViewModel>(ViewOf<ProfilesView, ProfilesViewModel>());
+    _views.Register<AudioAgcProfilesViewModel>(ViewOf<AudioAgcProfilesView, AudioAgcProfilesViewModel>());
     _views.Register<MessageBoxViewModel>(ViewOf<MessageBoxView, MessageBoxViewModel>());
     _views.Register<LoginBoxViewModel>(ViewOf<LoginBoxView, LoginBoxViewModel>());
 }

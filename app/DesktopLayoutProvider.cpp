@@ -3,6 +3,8 @@
 #include "app/ToolPanePlaceholders.h"
 #include "controllers/ModuleControllerSingleton.h"
 #include "modules/memory-lists/StoredFrequenciesViewModel.h"
+#include "modules/profiles/AudioAgcProfilesViewModel.h"
+#include "modules/profiles/ProfilesViewModel.h"
 #include "viewmodels/DockFactory.h"
 
 #include <QHash>
@@ -16,11 +18,11 @@ struct PaneKind
     const char* id;
     bool hidden; // keeps the kit's flags: closable, pinnable, floatable
     std::function<Tool*()> create;
-    // Hands the pane the module controller (every pane has its own SetModuleController).
+    // Hands the pane of this kind the module controller.
     std::function<void(Tool*, IModuleController*)> wire;
 };
 
-// A pane is any Tool with a SetModuleController of its own, found by its class name.
+// Every pane, placeholder or real, takes the module controller through its SetModuleController.
 template <typename Pane> std::pair<QString, PaneKind> Kind(const char* title, const char* id, bool hidden = false)
 {
     return {QString::fromLatin1(Pane::staticMetaObject.className()),

@@ -1,6 +1,8 @@
 #include "app/DesktopLayoutProvider.h"
 #include "app/ToolPanePlaceholders.h"
 #include "modules/memory-lists/StoredFrequenciesViewModel.h"
+#include "modules/profiles/AudioAgcProfilesViewModel.h"
+#include "modules/profiles/ProfilesViewModel.h"
 #include "viewmodels/MainRadioTestSupport.h"
 
 #include "viewmodels/DockFactory.h"
@@ -39,19 +41,23 @@ QStringList Titles(const DockBase* dock)
     return titles;
 }
 
-// The controller a pane was handed, placeholder or real pane.
-IModuleController* ControllerOf(IDockable* pane)
-{
-    if (auto* placeholder = qobject_cast<PlaceholderToolPane*>(pane))
-        return placeholder->ModuleController();
-    if (auto* memoryLists = qobject_cast<StoredFrequenciesViewModel*>(pane))
-        return memoryLists->ModuleController();
-    return nullptr;
-}
-
 template <typename T> T* At(const DockBase* dock, int index)
 {
     return qobject_cast<T*>(dock->VisibleDockables().value(index));
+}
+
+// The module controller a pane was handed, placeholder or real.
+IModuleController* ModuleControllerOf(Tool* pane)
+{
+    if (auto* placeholder = qobject_cast<PlaceholderToolPane*>(pane))
+        return placeholder->ModuleController();
+    if (auto* profiles = qobject_cast<ProfilesViewModel*>(pane))
+        return profiles->ModuleController();
+    if (auto* agc = qobject_cast<AudioAgcProfilesViewModel*>(pane))
+        return agc->ModuleController();
+    if (auto* memoryLists = qobject_cast<StoredFrequenciesViewModel*>(pane))
+        return memoryLists->ModuleController();
+    return nullptr;
 }
 
 } // namespace
@@ -144,7 +150,7 @@ TEST(DesktopLayoutProvider, NamesFlagsWiresAndEntersEachPane)
         EXPECT_EQ(found->CanClose(), pane.canClose) << pane.id;
         EXPECT_EQ(found->CanPin(), pane.canPin) << pane.id;
         EXPECT_EQ(found->CanFloat(), pane.canFloat) << pane.id;
-        EXPECT_EQ(ControllerOf(found), &services.modules) << pane.id;
+        EXPECT_EQ(ModuleControllerOf(found), &services.modules) << pane.id;
 
         // A stored layout's pane is made the same way, by its kind.
         std::unique_ptr<IDockable> again(provider.CreatePane(pane.kind));
