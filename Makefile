@@ -1,10 +1,17 @@
 # make run   installs what is missing, builds and starts Orvanta
 # make test  installs what is missing, builds and runs every test
 # make test-sanitize, make test-tsan  the same under AddressSanitizer + UBSan, ThreadSanitizer
+# make fuzz  builds the fuzz targets with clang and libFuzzer and runs each (FUZZ_TIME seconds, or
+#            FUZZ_RUNS executions, on FUZZ_JOBS cores; FUZZ_TARGETS picks some by name)
 
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
 BUILD_TSAN ?= build-tsan
+BUILD_FUZZ ?= build-fuzz
+FUZZ_TIME    ?= 300
+FUZZ_RUNS    ?=
+FUZZ_JOBS    ?= 3
+FUZZ_TARGETS ?=
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 # One compiler cache for every checkout of the tree: paths inside it are hashed relative to it.
@@ -12,7 +19,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_MAXSIZE ?= 30G
 
-.PHONY: all setup configure build run test test-sanitize test-tsan bench clean
+.PHONY: all setup configure build run test test-sanitize test-tsan fuzz-build fuzz bench clean
 
 all: build
 
@@ -51,9 +58,22 @@ test-tsan: setup $(BUILD_TSAN)/build.ninja
 		TSAN_OPTIONS="suppressions=$(CURDIR)/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
 		ctest --output-on-failure -j $(JOBS) --timeout 1200
 
+# The fuzz build is clang's (the project builds with GCC): every library instrumented, only the
+# targets built.
+$(BUILD_FUZZ)/build.ninja: | setup
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DORVANTA_FUZZ=ON -DORVANTA_BUILD_BENCHMARKS=OFF $(CMAKE_ARGS)
+
+fuzz-build: setup $(BUILD_FUZZ)/build.ninja
+	cmake --build $(BUILD_FUZZ) --target fuzzers -j $(JOBS)
+
+fuzz: fuzz-build
+	FUZZ_TIME="$(FUZZ_TIME)" FUZZ_RUNS="$(FUZZ_RUNS)" FUZZ_JOBS="$(FUZZ_JOBS)" \
+		scripts/fuzz.sh $(BUILD_FUZZ) $(FUZZ_TARGETS)
+
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_FUZZ)

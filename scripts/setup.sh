@@ -15,6 +15,8 @@ packages=(
     gr-rds
     # the audio tests play into a private sound server and record what it plays
     pulseaudio pulseaudio-utils libasound2-plugins
+    # the fuzz build (make fuzz): clang with libFuzzer and the sanitizers' runtime, the symbolizer
+    clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()

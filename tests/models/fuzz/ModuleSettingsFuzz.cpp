@@ -1,0 +1,14 @@
+// Reading the module-settings document: any text is a document or a refusal, and what is read is stored again as a text
+// that reads back to the same document.
+
+#include "fuzz/FuzzSupport.h"
+#include "models/ModuleSettingsModel.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzSupport::CheckRoundTrip(
+        FuzzSupport::Utf8Text(data, size),
+        [](const QString& text, QString* error = nullptr) { return ModuleSettingsModel::FromJson(text, error); },
+        [](const ModuleSettingsModel& model) { return ModuleSettingsModel::ToJson(model); });
+    return 0;
+}
