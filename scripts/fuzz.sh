@@ -41,12 +41,14 @@ while read -r program seeds dict; do
     [[ -n $runs ]] && options+=(-runs=$(((runs + jobs - 1) / jobs)))
     [[ -n $time ]] && options+=(-max_total_time="$time")
     [[ -n $dict && -f $dict ]] && options+=(-dict="$dict")
+    # A copy of the program runs, so that a rebuild meanwhile changes nothing under the pass.
+    cp "$build/bin/$program" "$work/$program"
     before=$(find "$work/artifacts" -type f | wc -l)
     echo "== $name: ${runs:+$runs executions }${time:+$time s }on $jobs cores"
     start=$SECONDS
     (cd "$work/logs" && TMPDIR="$scratch" QT_QPA_PLATFORM=offscreen \
         ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-        nice -n 10 "$build/bin/$program" "${options[@]}" "$work/corpus" "$seeds" \
+        nice -n 10 "$work/$program" "${options[@]}" "$work/corpus" "$seeds" \
         >"$work/logs/driver.log" 2>&1)
     took=$((SECONDS - start))
     logs=("$work"/logs/fuzz-*.log)
