@@ -3,6 +3,8 @@
 #include "controllers/ModuleController.h"
 #include "engine/IGlobalSettingsProvider.h"
 
+#include <exception>
+
 namespace P = RadioDeviceProperty;
 
 // The application state: the whole state record of the primary.
@@ -22,14 +24,29 @@ void RadioDeviceController::SaveApplicationState()
 {
     if (_primaryDevice)
         return;
+    // The module settings are stored also when the engine refused the receiver's state; the first
+    // refusal is passed on once both were tried.
+    std::exception_ptr refused;
     if (!_applicationStateUnreadable || _changedSinceLoad) {
         if (const auto json = RadioDeviceModel::ToJson(_device)) {
-            _backend->SetApplicationStateConfig(*json);
-            _applicationStateUnreadable = false;
+            try {
+                _backend->SetApplicationStateConfig(*json);
+                _applicationStateUnreadable = false;
+            } catch (...) {
+                refused = std::current_exception();
+            }
         }
     }
-    if (_moduleController)
-        _moduleController->SaveModuleSettings();
+    if (_moduleController) {
+        try {
+            _moduleController->SaveModuleSettings();
+        } catch (...) {
+            if (!refused)
+                refused = std::current_exception();
+        }
+    }
+    if (refused)
+        std::rethrow_exception(refused);
 }
 
 // The hardware state of one device, under its plain identifier.

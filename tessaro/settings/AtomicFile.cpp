@@ -99,7 +99,13 @@ bool MakeFolders(const std::string& path)
     struct stat info
     {
     };
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (stat(path.c_str(), &info) != 0)
+        return false;
+    if (!S_ISDIR(info.st_mode)) {
+        errno = ENOTDIR; // something else in the folder's place
+        return false;
+    }
+    return true;
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& contents, std::string& why)

@@ -5,7 +5,8 @@
 
 namespace tessaro {
 
-// Creates `path` and its parents with mode 0700 where missing; true when the folder exists.
+// Creates `path` and its parents with mode 0700 where missing; true when the folder exists, otherwise
+// errno says why (ENOTDIR for something else in its place).
 bool MakeFolders(const std::string& path);
 
 // Writes `contents` to `path` through a temporary file in the same folder (mode 0600), flushed and

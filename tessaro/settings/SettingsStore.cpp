@@ -4,7 +4,9 @@
 #include "tessaro/core/Sha256.h"
 #include "tessaro/settings/AtomicFile.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <pwd.h>
 #include <stdexcept>
@@ -57,6 +59,14 @@ bool SettingsStore::Write(const std::string& file, const std::string& text)
 {
     const std::string path = PathOf(file);
     std::string why;
+    // A folder that cannot be made (a file in its place, a read-only parent) is the reason, not the
+    // documents that cannot be reached inside it.
+    const std::string folder = path.substr(0, path.find_last_of('/'));
+    if (!MakeFolders(folder)) {
+        ReportError(ErrorKind::IO,
+                    "Cannot store " + file + ": cannot create the folder " + folder + ": " + std::strerror(errno));
+        return false;
+    }
     // What is there and cannot be read goes aside first, so that nothing the user had is lost.
     const FileContents current = ReadWholeFile(path, MaxDocumentBytes);
     const bool unreadable = current.status == FileContents::Status::Unreadable ||

@@ -65,9 +65,10 @@ struct Outcome
 };
 
 // Starts the program on `settings`, waits until it handles the quit signals, sends `number` and
-// waits for the end. `childSetup` runs in the child before the program starts.
+// waits for the end. `childSetup` runs in the child before the program starts; `launcher` is a
+// command that runs the program (and ends up as the program itself, as nsenter does).
 Outcome StartAndSignal(const SettingsFolder& settings, int number, std::function<void()> childSetup = {},
-                       const QStringList& arguments = {})
+                       const QStringList& arguments = {}, const QStringList& launcher = {})
 {
     QProcess program;
     auto environment = QProcessEnvironment::systemEnvironment();
@@ -76,7 +77,11 @@ Outcome StartAndSignal(const SettingsFolder& settings, int number, std::function
     program.setProcessEnvironment(environment);
     if (childSetup)
         program.setChildProcessModifier(childSetup);
-    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvanta"), arguments);
+    const QString orvanta = QCoreApplication::applicationDirPath() + QStringLiteral("/orvanta");
+    if (launcher.isEmpty())
+        program.start(orvanta, arguments);
+    else
+        program.start(launcher.front(), launcher.mid(1) + QStringList{orvanta} + arguments);
     Outcome run;
     if (!program.waitForStarted(Generous))
         return run;
@@ -129,6 +134,63 @@ QString LoadedLibrary(const char* name)
     return {};
 }
 
+// A small file system of the test's own in a mount namespace of its own: a tmpfs over a folder that
+// the test can fill up or make read-only, which nothing outside the namespace sees and nothing
+// outlives. Programs run in it through nsenter; the test reaches its files through
+// /proc/<holder>/root.
+class PrivateDisk
+{
+public:
+    PrivateDisk(const QString& folder, int kib) : _folder(folder)
+    {
+        _holder.start(QStringLiteral("unshare"),
+                      {"--mount", "--propagation", "private", "sh", "-c",
+                       R"(mount -t tmpfs -o size="$1"k,mode=0700 orvanta-test "$0" && echo mounted && exec sleep 900)",
+                       folder, QString::number(kib)});
+        _mounted = _holder.waitForReadyRead(Generous) && _holder.readAllStandardOutput().contains("mounted");
+    }
+    ~PrivateDisk()
+    {
+        _holder.kill();
+        _holder.waitForFinished();
+    }
+
+    // False where this process may not mount.
+    bool Mounted() const { return _mounted; }
+    // A file of the folder, reached from outside the namespace.
+    QString File(const QString& name) const
+    {
+        return QStringLiteral("/proc/%1/root%2/%3").arg(_holder.processId()).arg(_folder, name);
+    }
+    QStringList Files() const
+    {
+        return QDir(File(QString())).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+    QStringList Launcher() const
+    {
+        return {QStringLiteral("nsenter"), QStringLiteral("--mount=/proc/%1/ns/mnt").arg(_holder.processId()),
+                QStringLiteral("--")};
+    }
+    // Fills the disk up with the file "filler".
+    bool Fill() const { return Run(R"(dd if=/dev/zero of="$0/filler" bs=1024 2>/dev/null; test -s "$0/filler")"); }
+    bool MakeReadOnly() const { return Run(R"(mount -o remount,ro "$0")"); }
+
+private:
+    bool Run(const QString& script) const
+    {
+        QProcess shell;
+        shell.start(Launcher().front(), Launcher().mid(1) + QStringList{"sh", "-c", script, _folder});
+        return shell.waitForFinished(Generous) && shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0;
+    }
+
+    QString _folder;
+    QProcess _holder;
+    bool _mounted = false;
+};
+
+constexpr const char* SavedDocuments[] = {"the window geometry", "the layout", "the receiver settings",
+                                          "the global settings"};
+
 } // namespace
 
 TEST(Program, TheServerRunsWithoutAnyWindowSystem)
@@ -161,24 +223,34 @@ TEST(Program, EveryOtherFirstArgumentStartsTheWindow)
     }
 }
 
-TEST(Program, AnEngineLibraryThatDoesNotLoadEndsWithAMessageInBothModes)
+TEST(Program, AnEngineLibraryThatIsMissingOrDoesNotLoadEndsWithAMessageInBothModes)
 {
-    // The program beside a library of that name which is not the engine.
-    QTemporaryDir folder;
-    const QString program = folder.path() + QStringLiteral("/orvanta");
-    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/orvanta"), program));
-    const QString other = LoadedLibrary("libz.so");
-    ASSERT_FALSE(other.isEmpty());
-    ASSERT_TRUE(QFile::copy(other, folder.path() + QStringLiteral("/libswig_bindings.so")));
-    SettingsFolder settings;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.ConfigPath());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    for (const QStringList& arguments : {QStringList{}, QStringList{"--server", "--duration=1"}}) {
-        const Outcome run = RunToEnd(program, arguments, environment);
-        EXPECT_TRUE(run.exitedNormally) << arguments.join(' ').toStdString();
-        EXPECT_EQ(run.exitCode, 1) << arguments.join(' ').toStdString();
-        EXPECT_TRUE(run.errors.contains("orvanta: ") && run.errors.contains("swig_bindings")) << run.errors.constData();
+    // A copy of the program outside the build tree, with no library beside it or one of that name
+    // which is not the engine.
+    for (const bool present : {false, true}) {
+        QTemporaryDir folder;
+        const QString program = folder.path() + QStringLiteral("/orvanta");
+        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/orvanta"), program));
+        if (present) {
+            const QString other = LoadedLibrary("libz.so");
+            ASSERT_FALSE(other.isEmpty());
+            ASSERT_TRUE(QFile::copy(other, folder.path() + QStringLiteral("/libswig_bindings.so")));
+        }
+        SettingsFolder settings;
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.ConfigPath());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.remove(QStringLiteral("LD_LIBRARY_PATH"));
+        for (const QStringList& arguments : {QStringList{}, QStringList{"--server", "--duration=1"}}) {
+            const std::string what =
+                (present ? "another library: " : "no library: ") + arguments.join(' ').toStdString();
+            const Outcome run = RunToEnd(program, arguments, environment);
+            EXPECT_TRUE(run.exitedNormally) << what;
+            EXPECT_EQ(run.exitCode, 1) << what;
+            EXPECT_TRUE(run.errors.contains("orvanta: ") && run.errors.contains("swig_bindings"))
+                << what << ": " << run.errors.constData();
+        }
+        EXPECT_FALSE(QFile::exists(settings.WindowDocument())) << "nothing is stored";
     }
 }
 
@@ -241,5 +313,88 @@ TEST(Program, AFailedSaveIsReportedAndTheProgramEndsNormallyWithTheOldDocument)
         EXPECT_EQ(settings.Stored(), old) << c.name;
         EXPECT_EQ(QDir(settings.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ApplicationWindow.json"})
             << c.name << ": nothing left behind";
+    }
+}
+
+TEST(Program, AFullOrReadOnlyDiskIsReportedForEachDocumentAndTheOldOnesStayAsTheyWere)
+{
+    const QByteArray old = R"({"X":40,"Y":30,"Width":500,"Height":400})";
+    const struct
+    {
+        const char* name;
+        bool full;
+        const char* reason;
+    } cases[] = {{"a full disk", true, "No space left on device"},
+                 {"a read-only disk", false, "Read-only file system"}};
+    for (const auto& c : cases) {
+        SettingsFolder settings;
+        PrivateDisk disk(settings.Path(), 256);
+        if (!disk.Mounted())
+            GTEST_SKIP() << "no file system can be mounted here";
+        {
+            QFile document(disk.File(QStringLiteral("ApplicationWindow.json")));
+            ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+            ASSERT_EQ(document.write(old), old.size());
+        }
+        ASSERT_TRUE(c.full ? disk.Fill() : disk.MakeReadOnly()) << c.name;
+        const QStringList before = disk.Files();
+
+        const Outcome run = StartAndSignal(settings, SIGTERM, {}, {}, disk.Launcher());
+        EXPECT_TRUE(run.exitedNormally) << c.name;
+        EXPECT_EQ(run.exitCode, 0) << c.name << run.errors.constData();
+        for (const char* document : SavedDocuments) {
+            EXPECT_TRUE(run.errors.contains(QByteArray(document) + " could not be saved"))
+                << c.name << ": " << document;
+        }
+        EXPECT_TRUE(run.errors.contains(c.reason)) << c.name << run.errors.constData();
+        QFile document(disk.File(QStringLiteral("ApplicationWindow.json")));
+        ASSERT_TRUE(document.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_EQ(document.readAll(), old) << c.name;
+        EXPECT_EQ(disk.Files(), before) << c.name << ": nothing left behind";
+    }
+}
+
+TEST(Program, AFileInTheSettingsFoldersPlaceIsReportedAndLeftAsItIs)
+{
+    SettingsFolder settings;
+    ASSERT_TRUE(QDir(settings.Path()).removeRecursively());
+    const QByteArray text = "notes of mine\n";
+    {
+        QFile file(settings.Path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    const Outcome run = StartAndSignal(settings, SIGTERM);
+    EXPECT_TRUE(run.exitedNormally);
+    EXPECT_EQ(run.exitCode, 0) << run.errors.constData();
+    for (const char* document : SavedDocuments) {
+        EXPECT_TRUE(run.errors.contains(QByteArray(document) + " could not be saved")) << document;
+    }
+    EXPECT_TRUE(run.errors.contains("cannot create the folder " + settings.Path().toUtf8() + ": Not a directory"))
+        << run.errors.constData();
+    QFile file(settings.Path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), text);
+}
+
+TEST(Program, ANearlyFullDiskStillTakesTheDocumentsThatFit)
+{
+    SettingsFolder settings;
+    // Room for the small documents, not for the layout and the receiver's state.
+    const Outcome run = StartAndSignal(settings, SIGTERM, [] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_TRUE(run.exitedNormally);
+    EXPECT_EQ(run.exitCode, 0) << run.errors.constData();
+    EXPECT_TRUE(run.errors.contains("the layout could not be saved")) << run.errors.constData();
+    EXPECT_TRUE(run.errors.contains("the receiver settings could not be saved")) << run.errors.constData();
+    EXPECT_FALSE(QFile::exists(settings.Path() + QStringLiteral("/DockWindow.json")));
+    EXPECT_FALSE(QFile::exists(settings.Path() + QStringLiteral("/ApplicationState.json")));
+    for (const char* document : {"ApplicationWindow.json", "ModuleSettings.json", "GlobalSettings.json"}) {
+        QFile file(settings.Path() + QLatin1Char('/') + QLatin1String(document));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << document << " is stored";
+        EXPECT_TRUE(file.readAll().startsWith('{')) << document;
     }
 }
