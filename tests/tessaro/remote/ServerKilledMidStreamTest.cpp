@@ -1,0 +1,124 @@
+// A remote server whose process dies while a client streams from it: the real program's headless
+// server, killed outright, so that no farewell frame is sent and the connection just breaks.
+
+#include "../server/LoopbackSupport.h"
+
+#include "tessaro/device/TestSignalSource.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace loopback;
+using namespace tessaro;
+
+namespace {
+
+std::int64_t StrongAmStation()
+{
+    for (const auto& station : TestSignalSource::StationsIn(7'100'000, 2'000'000.0))
+        if (station.kind == dsp::StationKind::AM)
+            return static_cast<std::int64_t>(station.frequency);
+    return 7'300'000;
+}
+
+// A port that nothing listens on just now.
+std::uint16_t FreePort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+// "orvanta --server" in a process of its own.
+class ServerProcess
+{
+public:
+    explicit ServerProcess(std::uint16_t port, const QString& config)
+    {
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        _process.setProcessEnvironment(environment);
+        _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        _process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvanta"),
+                       {"--server", QStringLiteral("--port=%1").arg(port), "--discovery-port=0", "--duration=300"});
+        EXPECT_TRUE(_process.waitForStarted(30000));
+    }
+    ~ServerProcess() { Kill(); }
+    void Kill()
+    {
+        if (_process.state() == QProcess::NotRunning)
+            return;
+        ::kill(static_cast<pid_t>(_process.processId()), SIGKILL);
+        _process.waitForFinished(30000);
+    }
+
+private:
+    QProcess _process;
+};
+
+// Opens the stream once the server listens.
+bool OpenWhenListening(Client& client, std::uint16_t port, DeviceType type)
+{
+    const std::string id = RemoteId("127.0.0.1", port, 0);
+    return WaitFor([&] { return client.Open(id, static_cast<std::int32_t>(type)) == OpenResult::NoFailure; }, 60s);
+}
+
+template <typename Call> std::chrono::milliseconds Timed(Call call)
+{
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+}
+
+} // namespace
+
+TEST(ServerKilledMidStream, IsReportedOnceNoCallWaitsForItAndANewServerStreamsAgain)
+{
+    for (const DeviceType type :
+         {DeviceType::NetworkIqDevice, DeviceType::NetworkChannelIqDevice, DeviceType::NetworkAudioDevice}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        QTemporaryDir config;
+        const std::uint16_t port = FreePort();
+        auto server = std::make_unique<ServerProcess>(port, config.path());
+        Client client;
+        ASSERT_TRUE(OpenWhenListening(client, port, type));
+        client.Start(StrongAmStation());
+        Reports& got = client.Got();
+        ASSERT_TRUE(WaitFor([&] { return got.mainRows >= 5 && got.audioBlocks >= 5; }));
+
+        server->Kill();
+        EXPECT_TRUE(WaitFor([&] { return got.disconnections > 0; }, 10s)) << "the broken stream is reported";
+        EXPECT_EQ(got.reason.load(), 0u);
+        // The device still answers at once, and changes nothing it cannot send.
+        Device* device = client.Device();
+        ASSERT_NE(device, nullptr);
+        EXPECT_LT(Timed([&] { device->SetCenterFrequency(14'200'000); }), 2s);
+        EXPECT_LT(Timed([&] {
+                      device->UpdateReceiver(client.ReceiverId(), [](ReceiverSettings& s) { s.volume = 50; });
+                  }),
+                  2s);
+        const int rows = got.mainRows;
+        std::this_thread::sleep_for(300ms);
+        EXPECT_LE(got.mainRows.load(), rows + 1) << "no rows after the end";
+        EXPECT_LT(Timed([&] { client.Close(); }), 5s);
+        EXPECT_EQ(got.disconnections.load(), 1) << "reported once";
+
+        // The server comes back: the same client engine opens it and streams again.
+        server = std::make_unique<ServerProcess>(port, config.path());
+        ASSERT_TRUE(OpenWhenListening(client, port, type));
+        const int before = got.mainRows, audio = got.audioBlocks;
+        client.Start(StrongAmStation());
+        EXPECT_TRUE(WaitFor([&] { return got.mainRows >= before + 5 && got.audioBlocks >= audio + 5; }));
+        EXPECT_EQ(got.disconnections.load(), 1);
+    }
+}
