@@ -103,10 +103,9 @@ TEST(ServerKilledMidStream, IsReportedOnceNoCallWaitsForItAndANewServerStreamsAg
         Device* device = client.Device();
         ASSERT_NE(device, nullptr);
         EXPECT_LT(Timed([&] { device->SetCenterFrequency(14'200'000); }), 2s);
-        EXPECT_LT(Timed([&] {
-                      device->UpdateReceiver(client.ReceiverId(), [](ReceiverSettings& s) { s.volume = 50; });
-                  }),
-                  2s);
+        EXPECT_LT(
+            Timed([&] { device->UpdateReceiver(client.ReceiverId(), [](ReceiverSettings& s) { s.volume = 50; }); }),
+            2s);
         const int rows = got.mainRows;
         std::this_thread::sleep_for(300ms);
         EXPECT_LE(got.mainRows.load(), rows + 1) << "no rows after the end";
