@@ -3,6 +3,8 @@
 # make test-sanitize, make test-tsan  the same under AddressSanitizer + UBSan, ThreadSanitizer
 # make fuzz  builds the fuzz targets with clang and libFuzzer and runs each (FUZZ_TIME seconds, or
 #            FUZZ_RUNS executions, on FUZZ_JOBS cores; FUZZ_TARGETS picks some by name)
+# make soak  runs the program under Xvfb with its own server and a network client for SOAK_SECONDS
+#            (an hour) and prints its memory growth, underruns, overflows, drops and reconnects
 
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
@@ -12,6 +14,7 @@ FUZZ_TIME    ?= 300
 FUZZ_RUNS    ?=
 FUZZ_JOBS    ?= 3
 FUZZ_TARGETS ?=
+SOAK_SECONDS ?= 3600
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 # One compiler cache for every checkout of the tree: paths inside it are hashed relative to it.
@@ -19,7 +22,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_MAXSIZE ?= 30G
 
-.PHONY: all setup configure build run test test-sanitize test-tsan fuzz-build fuzz bench clean
+.PHONY: all setup configure build run test test-sanitize test-tsan fuzz-build fuzz soak bench clean
 
 all: build
 
@@ -70,6 +73,10 @@ fuzz-build: setup $(BUILD_FUZZ)/build.ninja
 fuzz: fuzz-build
 	FUZZ_TIME="$(FUZZ_TIME)" FUZZ_RUNS="$(FUZZ_RUNS)" FUZZ_JOBS="$(FUZZ_JOBS)" \
 		scripts/fuzz.sh $(BUILD_FUZZ) $(FUZZ_TARGETS)
+
+soak: build
+	cmake --build $(BUILD) --target orvanta OrvantaDriver SoakClient -j $(JOBS)
+	scripts/soak.sh $(BUILD) $(SOAK_SECONDS)
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)

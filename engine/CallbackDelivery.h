@@ -154,6 +154,7 @@ public:
         if (!_posted.empty() &&
             (now - _posted.front() >= _limits.maxWait || _elements + length > _limits.maxElements)) {
             _dropped.fetch_add(1, std::memory_order_relaxed);
+            DroppedInProcess().fetch_add(1, std::memory_order_relaxed);
             return false;
         }
         _posted.push_back(now);
@@ -170,6 +171,12 @@ public:
     }
 
     std::uint64_t Dropped() const { return _dropped.load(std::memory_order_relaxed); }
+    // Every block any callback object of this process dropped so far (for a soak run or a benchmark).
+    static std::atomic<std::uint64_t>& DroppedInProcess()
+    {
+        static std::atomic<std::uint64_t> dropped{0};
+        return dropped;
+    }
 
 private:
     const InFlightLimits _limits;
