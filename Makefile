@@ -1,6 +1,7 @@
 # make run   installs what is missing, builds and starts Orvanta
 # make test  installs what is missing, builds and runs every test
 # make test-sanitize, make test-tsan  the same under AddressSanitizer + UBSan, ThreadSanitizer
+# make fuzz-replay  builds them and runs each over its seeds once (for CI)
 # make fuzz  builds the fuzz targets with clang and libFuzzer and runs each (FUZZ_TIME seconds, or
 #            FUZZ_RUNS executions, on FUZZ_JOBS cores; FUZZ_TARGETS picks some by name)
 # make soak  runs the program under Xvfb with its own server and a network client for SOAK_SECONDS
@@ -22,7 +23,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_MAXSIZE ?= 30G
 
-.PHONY: all setup configure build run test test-sanitize test-tsan fuzz-build fuzz soak bench clean
+.PHONY: all setup configure build run test test-sanitize test-tsan fuzz-build fuzz-replay fuzz soak bench clean
 
 all: build
 
@@ -69,6 +70,10 @@ $(BUILD_FUZZ)/build.ninja: | setup
 
 fuzz-build: setup $(BUILD_FUZZ)/build.ninja
 	cmake --build $(BUILD_FUZZ) --target fuzzers -j $(JOBS)
+
+# Each fuzz target under libFuzzer over its committed seeds, once: seconds, for CI.
+fuzz-replay: fuzz-build
+	FUZZ_RUNS=0 scripts/fuzz.sh $(BUILD_FUZZ) $(FUZZ_TARGETS)
 
 fuzz: fuzz-build
 	FUZZ_TIME="$(FUZZ_TIME)" FUZZ_RUNS="$(FUZZ_RUNS)" FUZZ_JOBS="$(FUZZ_JOBS)" \

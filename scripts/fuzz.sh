@@ -5,6 +5,8 @@
 # executions, time, coverage and what it found. Fails when any target found a crash, a leak, a
 # hang or a sanitizer report; their inputs are in <build>/fuzz-out/<target>/artifacts/.
 #
+# FUZZ_RUNS=0 replays the seeds only, each once, in one process per target (seconds in all).
+#
 # usage: scripts/fuzz.sh <fuzz build folder> [target name...]
 set -uo pipefail
 
@@ -36,20 +38,36 @@ while read -r program seeds dict; do
     work="$out/$name"
     mkdir -p "$work/corpus" "$work/artifacts" "$work/logs"
     rm -f "$work"/logs/fuzz-*.log
-    options=(-jobs="$jobs" -workers="$jobs" -max_len=16384 -timeout=30 -rss_limit_mb=2048 -malloc_limit_mb=256
-        -print_final_stats=1 -artifact_prefix="$work/artifacts/")
-    [[ -n $runs ]] && options+=(-runs=$(((runs + jobs - 1) / jobs)))
-    [[ -n $time ]] && options+=(-max_total_time="$time")
-    [[ -n $dict && -f $dict ]] && options+=(-dict="$dict")
+    options=(-max_len=16384 -timeout=30 -rss_limit_mb=2048 -malloc_limit_mb=256 -print_final_stats=1
+        -artifact_prefix="$work/artifacts/")
+    corpora=("$work/corpus" "$seeds")
+    if [[ $runs == 0 ]]; then
+        # One process that runs each seed once and stops.
+        options+=(-runs=0)
+        corpora=("$seeds")
+        : >"$work/logs/fuzz-0.log"
+    else
+        options+=(-jobs="$jobs" -workers="$jobs")
+        [[ -n $runs ]] && options+=(-runs=$(((runs + jobs - 1) / jobs)))
+        [[ -n $time ]] && options+=(-max_total_time="$time")
+        [[ -n $dict && -f $dict ]] && options+=(-dict="$dict")
+    fi
     # A copy of the program runs, so that a rebuild meanwhile changes nothing under the pass.
     cp "$build/bin/$program" "$work/$program"
     before=$(find "$work/artifacts" -type f | wc -l)
-    echo "== $name: ${runs:+$runs executions }${time:+$time s }on $jobs cores"
+    if [[ $runs == 0 ]]; then
+        echo "== $name: its seeds once"
+    else
+        echo "== $name: ${runs:+$runs executions }${time:+$time s }on $jobs cores"
+    fi
     start=$SECONDS
     (cd "$work/logs" && TMPDIR="$scratch" QT_QPA_PLATFORM=offscreen \
         ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-        nice -n 10 "$work/$program" "${options[@]}" "$work/corpus" "$seeds" \
+        nice -n 10 "$work/$program" "${options[@]}" "${corpora[@]}" \
         >"$work/logs/driver.log" 2>&1)
+    status=$?
+    # A replay runs in the one process: its log is the driver's.
+    [[ $runs == 0 ]] && cp "$work/logs/driver.log" "$work/logs/fuzz-0.log"
     took=$((SECONDS - start))
     logs=("$work"/logs/fuzz-*.log)
     executions=0
@@ -65,7 +83,7 @@ while read -r program seeds dict; do
     found=$(($(find "$work/artifacts" -type f | wc -l) - before))
     reports=$(grep -alE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:|SUMMARY: ' "${logs[@]}" | wc -l)
     verdict=clean
-    if ((found > 0 || reports > 0)); then
+    if ((found > 0 || reports > 0 || (runs == 0 && status != 0))); then
         verdict="FOUND $found inputs, $reports reports (see $work)"
         failed=1
     fi
