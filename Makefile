@@ -1,9 +1,9 @@
 # make run   installs what is missing, builds and starts Orvanta
 # make test  installs what is missing, builds and runs every test
 # make test-sanitize, make test-tsan  the same under AddressSanitizer + UBSan, ThreadSanitizer
-# make fuzz-replay  builds them and runs each over its seeds once (for CI)
 # make fuzz  builds the fuzz targets with clang and libFuzzer and runs each (FUZZ_TIME seconds, or
 #            FUZZ_RUNS executions, on FUZZ_JOBS cores; FUZZ_TARGETS picks some by name)
+# make fuzz-replay  builds them and runs each over its seeds once (for CI)
 # make soak  runs the program under Xvfb with its own server and a network client for SOAK_SECONDS
 #            (an hour) and prints its memory growth, underruns, overflows, drops and reconnects
 
