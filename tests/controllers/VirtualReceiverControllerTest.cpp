@@ -186,6 +186,21 @@ TEST_F(VirtualReceivers, TheParentsDeviceValuesAreReadAndHeldSettingsHaveNoEffec
     EXPECT_EQ(vrx->SetDisplayPrescale(0, 1e6), 0.0);
 }
 
+TEST_F(VirtualReceivers, EqualTopAndBottomLevelsAreAccepted)
+{
+    VirtualReceiverController* vrx = Add();
+    vrx->SetAuxDisplayTopLevel(-100);
+    vrx->SetAuxDisplayBottomLevel(-100);
+    vrx->SetDisplayTopLevel(-80);
+    vrx->SetDisplayBottomLevel(-80);
+    EXPECT_EQ(vrx->AuxDisplayTopLevel(), -100);
+    EXPECT_EQ(vrx->AuxDisplayBottomLevel(), -100);
+    EXPECT_EQ(vrx->DisplayTopLevel(), -80);
+    EXPECT_EQ(vrx->DisplayBottomLevel(), -80);
+    EXPECT_EQ(vrxRaised,
+              Names({"AuxDisplayTopLevel", "AuxDisplayBottomLevel", "DisplayTopLevel", "DisplayBottomLevel"}));
+}
+
 TEST_F(VirtualReceivers, StartedTuningIsClampedIntoTheDevicesSpan)
 {
     struct Case
