@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
+#include <QThread>
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
@@ -510,6 +512,24 @@ TEST_F(VirtualReceiversOnTheEngine, TheTwoTunerEntryOpensTheSecondaryOnTheOtherT
     EXPECT_FALSE(secondary->Started());
     controller->RemoveSecondaryDevice();
     EXPECT_EQ(router.AvailableSources(), Names({"Primary SP"}));
+}
+
+TEST_F(VirtualReceiversOnTheEngine, ARemovedSecondaryHearsNothingMoreFromTheEngine)
+{
+    const int index = IndexOf(QStringLiteral("test-signal-dual"));
+    ASSERT_GE(index, 0);
+    QPointer<RadioDeviceController> secondary(static_cast<RadioDeviceController*>(controller->AddSecondaryDevice()));
+    int heard = 0;
+    QObject::connect(secondary, &ObservableObject::PropertyChanged, [&heard] { ++heard; });
+    controller->Start(index);
+    ASSERT_TRUE(secondary->Started());
+    ASSERT_TRUE(WaitFor([&] { return heard > 100; }, 20000));
+    // Reports pile up on their way to the UI thread.
+    QThread::msleep(300);
+    controller->RemoveSecondaryDevice();
+    heard = 0;
+    Pump(300);
+    EXPECT_EQ(heard, 0);
 }
 
 TEST_F(VirtualReceiversOnTheEngine, AReceiverDestroyedWhileRowsAndReportsFlowIsClean)
