@@ -179,11 +179,13 @@ void RadioDeviceController::Start(std::int32_t index)
         return;
 
     _startPending = true;
+    // A refresh or a close while this start waits ends it.
+    const std::uint64_t attempt = ++_startGeneration;
     const QPointer<RadioDeviceController> alive(this);
     if (entry.Type == FileType) {
         if (OnRequestIqFileDialog && _iqFilename.isEmpty()) {
             const QString chosen = OnRequestIqFileDialog(); // may run a nested event loop
-            if (!alive)
+            if (!alive || attempt != _startGeneration)
                 return;
             if (chosen != _iqFilename) {
                 _iqFilename = chosen;
@@ -204,18 +206,21 @@ void RadioDeviceController::Start(std::int32_t index)
     }
 
     if (entry.Type == NetworkReceiverType && entry.AutoDiscovered) {
-        FutureContinuation::Then(this, PerformNzephVersionCheck(entry.Id), [this, entry, index](QFuture<bool> check) {
-            _startPending = false;
-            bool updateRequired = false;
-            try {
-                updateRequired = check.result();
-            } catch (const std::exception&) {
-            }
-            if (!updateRequired) {
-                const ProgramChanges opening(*this);
-                OpenEntry(entry, index);
-            }
-        });
+        FutureContinuation::Then(this, PerformNzephVersionCheck(entry.Id),
+                                 [this, entry, index, attempt](QFuture<bool> check) {
+                                     if (attempt != _startGeneration)
+                                         return;
+                                     _startPending = false;
+                                     bool updateRequired = false;
+                                     try {
+                                         updateRequired = check.result();
+                                     } catch (const std::exception&) {
+                                     }
+                                     if (!updateRequired) {
+                                         const ProgramChanges opening(*this);
+                                         OpenEntry(entry, index);
+                                     }
+                                 });
         return;
     }
     OpenEntry(entry, index);
@@ -597,6 +602,10 @@ void RadioDeviceController::OnPlaybackStopped()
 
 void RadioDeviceController::Close()
 {
+    if (_startPending) {
+        ++_startGeneration;
+        _startPending = false;
+    }
     if (!_opened)
         return;
     const ProgramChanges closing(*this);
