@@ -855,4 +855,6 @@ private:
     bool _changedSinceDeviceLoad = false;
     int _programChanges = 0;
     bool _deliveriesReleased = false;
+    // The open file played to its end (and is still open).
+    bool _playbackEnded = false;
 };

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace P = RadioDeviceProperty;
 using OpenResult = ITessaroBackend::OpenResult;
@@ -165,6 +166,9 @@ void RadioDeviceController::Start(std::int32_t index)
         return;
     }
     if (_deviceHandle != 0) {
+        // A file played to its end plays again from its beginning; after a stop it goes on.
+        if (std::exchange(_playbackEnded, false) && _device.SupportsStreamSeeking)
+            _backend->SetDeviceSeek(_deviceHandle, 0);
         RunStartSequence();
         return;
     }
@@ -598,6 +602,7 @@ void RadioDeviceController::OnPlaybackStopped()
     // them once.
     StopAllVirtualReceivers();
     Stop();
+    _playbackEnded = true;
 }
 
 void RadioDeviceController::Close()
@@ -606,6 +611,7 @@ void RadioDeviceController::Close()
         ++_startGeneration;
         _startPending = false;
     }
+    _playbackEnded = false;
     if (!_opened)
         return;
     const ProgramChanges closing(*this);
@@ -642,10 +648,10 @@ void RadioDeviceController::UpdateIqFileName(const QString& fileName)
     if (index < 0 || index >= _devices.size() || _devices[index].Type != FileType)
         return;
     const bool wasStarted = _started;
-    if (wasStarted) {
+    if (wasStarted)
         Stop();
-        Close();
-    }
+    // An open file would play on at the next start in place of the new one.
+    Close();
     _iqFilename = fileName;
     _devices[index].Id = fileName;
     if (wasStarted)

@@ -212,6 +212,9 @@ public:
     void RefreshDeviceList();
     void Start();
     void DeviceIndexChanged();
+    // The user chose entry `index` in the list, changed or not: the selected "FILE" entry chosen
+    // again asks for another file (a change of entry runs DeviceIndexChanged instead).
+    void DeviceEntryChosen(std::int32_t index);
 
     // ---- Tuning, demodulator, filters and steps (MainRadioViewModelTuning.cpp) ----------------
     std::uint64_t DeviceTunedFrequency() const { return Read(&C::DeviceTunedFrequency); }
