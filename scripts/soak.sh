@@ -39,7 +39,7 @@ socket="$work/pulse/socket"
 HOME="$work/pulse" XDG_RUNTIME_DIR="$work/pulse" XDG_CONFIG_HOME="$work/pulse" \
     pulseaudio -n --daemonize=no --use-pid-file=no --exit-idle-time=-1 --disable-shm=yes --realtime=no \
     --log-target=stderr --log-level=error -L "module-native-protocol-unix auth-anonymous=1 socket=$socket" \
-    -L "module-null-sink sink_name=soak rate=48000 channels=2" >"$work/pulse.log" 2>&1 &
+    -L "module-null-sink sink_name=soak rate=48000 channels=2 sink_properties=device.description=Soak" >"$work/pulse.log" 2>&1 &
 pids+=($!)
 export PULSE_SERVER="unix:$socket" PULSE_CLIENTCONFIG="$work/pulse/client.conf"
 

@@ -1,5 +1,5 @@
 // The soak run's scenario: "soak <folder> <seconds>". The Test Signal Receiver with three virtual
-// receivers, each playing into the sound server's "pulse" output when there is one, for <seconds>;
+// receivers, each playing into the sound server's sink "Soak" when there is one, for <seconds>;
 // every ten seconds one line
 //     soak: t=<s> rss_kb=<kB> underruns=<n> dropped_frames=<n> dropped_blocks=<n> receivers=<n>
 // with the program's resident memory, the audio outputs' underruns and dropped frames, and the
@@ -49,11 +49,16 @@ ITessaroBackend::AudioOutputCounts AudioCounts(std::uint64_t device)
     return total;
 }
 
-void PlayIntoPulse(MainRadioViewModel* pane)
+// The soak's own sink of the sound server ("Soak"), else the sound server through ALSA ("pulse").
+void PlayIntoTheSoundServer(MainRadioViewModel* pane)
 {
-    const int pulse = static_cast<int>(pane->AudioDevices().indexOf(QStringLiteral("pulse")));
-    if (pulse >= 0)
-        pane->SetAudioDeviceIndex(pulse);
+    for (const char* name : {"Soak", "pulse"}) {
+        const int index = static_cast<int>(pane->AudioDevices().indexOf(QLatin1String(name)));
+        if (index >= 0) {
+            pane->SetAudioDeviceIndex(index);
+            return;
+        }
+    }
 }
 
 void Soak(App& app, int seconds)
@@ -69,7 +74,7 @@ void Soak(App& app, int seconds)
     const auto testReceiver = [devices] { return devices->findText(QStringLiteral("Test Signal Receiver")); };
     Check(WaitFor([&] { return testReceiver() >= 0; }), "the device list offers the Test Signal Receiver");
     devices->setCurrentIndex(testReceiver());
-    PlayIntoPulse(pane);
+    PlayIntoTheSoundServer(pane);
     panel->ToolBar()->StartButton()->click();
     Check(WaitFor([&] { return pane->Started(); }), "the receiver starts");
     for (int i = 0; i < 3; ++i)
@@ -77,8 +82,11 @@ void Soak(App& app, int seconds)
     Check(WaitFor([&] { return window.findChildren<MainRadioView*>().size() == 4; }), "three virtual receivers join");
     for (MainRadioView* view : window.findChildren<MainRadioView*>())
         if (view != panel && view->ViewModel())
-            PlayIntoPulse(view->ViewModel());
-    Say(("soak: audio outputs " + pane->AudioDevices().join(QStringLiteral(", "))).toUtf8().constData());
+            PlayIntoTheSoundServer(view->ViewModel());
+    Say(("soak: audio outputs " + pane->AudioDevices().join(QStringLiteral(", ")) + "; playing into " +
+         pane->AudioDevices().value(pane->AudioDeviceIndex()))
+            .toUtf8()
+            .constData());
 
     const std::uint64_t device = pane->RadioDeviceController()->DeviceHandle();
     QElapsedTimer clock;
