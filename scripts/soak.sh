@@ -21,6 +21,7 @@ cleanup() {
 }
 trap cleanup EXIT
 echo "== soak: $seconds s, logs in $work"
+loadBefore=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # An X server of its own.
 exec 3>"$work/display"
@@ -57,7 +58,7 @@ pids+=($client)
 (
     start=$SECONDS
     while kill -0 "$server" 2>/dev/null && kill -0 "$client" 2>/dev/null; do
-        echo "server: t=$((SECONDS - start)) rss_kb=$(awk '/^VmRSS:/ { print $2 }' "/proc/$server/status" 2>/dev/null)"
+        echo "server: t=$((SECONDS - start)) rss_kb=$(awk '/^RssAnon:/ { print $2 }' "/proc/$server/status" 2>/dev/null)"
         sleep 10
     done
 ) >"$work/server-memory.log" &
@@ -80,13 +81,18 @@ growth() { # <log> <prefix>
         printf "%.1f %.1f %.2f\n", base / 1024, last / 1024, (last - base) / base * 100 * 3600 / (t1 - t0)
     }' "$1"
 }
-# A counter's value at one minute or later, and at the end.
+# A counter's value at one minute or later, and the most it reached.
 counter() { # <log> <prefix> <name>
     awk -v prefix="$2" -v name="$3" '$1 == prefix {
         for (i = 2; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
         if (v["t"] >= 60 && first == "") first = v[name]
-        last = v[name]
-    } END { print (first == "" ? 0 : first), (last == "" ? 0 : last) }' "$1"
+        if (v[name] + 0 > most) most = v[name] + 0
+    } END { print (first == "" ? most : first), most + 0 }' "$1"
+}
+# The longest time between two of the program's ten-second reports: how long it was held up.
+stall() {
+    awk '$1 == "soak:" && $2 ~ /^t=/ { t = substr($2, 3) + 0; if (seen && t - last > most) most = t - last; last = t; seen = 1 }
+        END { print most + 0 }' "$1"
 }
 
 failed=0
@@ -96,30 +102,31 @@ verdict() { # <ok?>
         failed=1
     fi
 }
-echo "== soak figures ($seconds s)"
+echo "== soak figures ($seconds s; load average $loadBefore at the start, $(cut -d' ' -f1-3 /proc/loadavg) at the end)"
 for part in "program:$work/program.log:soak:" "server:$work/server-memory.log:server:" \
     "client:$work/client.log:client:"; do
     IFS=: read -r name log prefix _ <<<"$part"
     read -r base last rate <<<"$(growth "$log" "$prefix:")"
     if [[ $rate == - ]]; then
-        printf '%-34s no samples after the first minute  %s\n' "$name resident memory" "$(verdict 0)"
+        printf '%-38s no samples after the first minute  %s\n' "$name resident (anonymous) memory" "$(verdict 0)"
     else
-        printf '%-34s %8s MB at 1 min, %8s MB at the end: %+6s %%/h (goal < 5 %%/h)  %s\n' \
-            "$name resident memory" "$base" "$last" "$rate" \
+        printf '%-38s %8s MB at 1 min, %8s MB at the end: %+6s %%/h (goal < 5 %%/h)  %s\n' \
+            "$name resident (anonymous) memory" "$base" "$last" "$rate" \
             "$(verdict "$(awk -v r="$rate" 'BEGIN { print (r < 5) }')")"
     fi
 done
 read -r first last <<<"$(counter "$work/program.log" soak: underruns)"
-printf '%-34s %8d in all, %d after the first minute (goal 0)  %s\n' "audio underruns" "$last" $((last - first)) \
+printf '%-38s %8d in all, %d after the first minute (goal 0)  %s\n' "audio underruns" "$last" $((last - first)) \
     "$(verdict $((last - first == 0)))"
 read -r first last <<<"$(counter "$work/program.log" soak: dropped_frames)"
-printf '%-34s %8d in all, %d after the first minute\n' "audio frames dropped for latency" "$last" $((last - first))
+printf '%-38s %8d in all, %d after the first minute\n' "audio frames dropped for latency" "$last" $((last - first))
 read -r first last <<<"$(counter "$work/program.log" soak: dropped_blocks)"
-printf '%-34s %8d in all (goal 0)  %s\n' "posted blocks dropped" "$last" "$(verdict $((last == 0)))"
+printf '%-38s %8d in all (goal 0)  %s\n' "posted blocks dropped" "$last" "$(verdict $((last == 0)))"
 read -r first last <<<"$(counter "$work/client.log" client: reconnects)"
-printf '%-34s %8d  %s\n' "network reconnects" "$last" "$(verdict $((last == 0)))"
+printf '%-38s %8d  %s\n' "network reconnects" "$last" "$(verdict $((last == 0)))"
 read -r first rows <<<"$(counter "$work/client.log" client: rows)"
-printf '%-34s %8d rows streamed  %s\n' "network client" "$rows" "$(verdict $((network == 0)))"
-printf '%-34s %8s  %s\n' "program" "exit $program" "$(verdict $((program == 0)))"
+printf '%-38s %8d rows streamed  %s\n' "network client" "$rows" "$(verdict $((network == 0)))"
+printf '%-38s %8s  %s\n' "program" "exit $program" "$(verdict $((program == 0)))"
+printf '%-38s %8d s between two ten-second reports\n' "longest hold-up of the program" "$(stall "$work/program.log")"
 grep -h '^check:' "$work/program.log" | head -5
 exit "$failed"

@@ -2,8 +2,9 @@
 // receivers, each playing into the sound server's sink "Soak" when there is one, for <seconds>;
 // every ten seconds one line
 //     soak: t=<s> rss_kb=<kB> underruns=<n> dropped_frames=<n> dropped_blocks=<n> receivers=<n>
-// with the program's resident memory, the audio outputs' underruns and dropped frames, and the
-// blocks the callback objects dropped on their way to the UI thread.
+// with the program's resident anonymous memory (what a leak grows; file pages come and go with the
+// machine's other work), the audio outputs' underruns and dropped frames, and the blocks the
+// callback objects dropped on their way to the UI thread. A quit signal ends it early.
 
 #include "DriverSupport.h"
 
@@ -31,8 +32,8 @@ long ResidentKilobytes()
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').front().toLong();
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').front().toLong();
     return 0;
 }
 
@@ -91,7 +92,7 @@ void Soak(App& app, int seconds)
     const std::uint64_t device = pane->RadioDeviceController()->DeviceHandle();
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 1000LL * seconds) {
+    while (clock.elapsed() < 1000LL * seconds && window.isVisible()) {
         const auto counts = AudioCounts(device);
         int started = 0;
         for (MainRadioView* view : window.findChildren<MainRadioView*>())
@@ -106,7 +107,8 @@ void Soak(App& app, int seconds)
                                     .arg(started)
                                     .toUtf8();
         Say(line.constData());
-        Check(started == 4, QStringLiteral("every receiver plays (%1 of 4)").arg(started));
+        if (window.isVisible())
+            Check(started == 4, QStringLiteral("every receiver plays (%1 of 4)").arg(started));
         Wait(10000);
     }
 }

@@ -1,7 +1,7 @@
 // The network client of the soak run: streams one receiver from a server on this machine for a
 // given time, opens it again whenever the stream breaks, and prints every ten seconds what it got.
 // Usage: SoakClient <port> <seconds>; prints "client: t=<s> rss_kb=<kB> rows=<n> audio=<n>
-// reconnects=<n>" lines and ends with 0 when it streamed to the end.
+// reconnects=<n>" lines (resident anonymous memory) and ends with 0 when it streamed to the end.
 
 #include "tessaro/device/TestSignalSource.h"
 #include "tessaro/engine/Engine.h"
@@ -46,8 +46,8 @@ long ResidentKilobytes()
 {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.rfind("RssAnon:", 0) == 0)
+            return std::strtol(line.c_str() + 8, nullptr, 10);
     return 0;
 }
 
