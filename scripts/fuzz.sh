@@ -54,7 +54,10 @@ while read -r program seeds dict; do
     fi
     # A copy of the program runs, so that a rebuild meanwhile changes nothing under the pass.
     cp "$build/bin/$program" "$work/$program"
-    before=$(find "$work/artifacts" -type f | wc -l)
+    findings() { find "$work/artifacts" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l; }
+    slow() { find "$work/artifacts" -type f -name 'slow-unit-*' | wc -l; }
+    before=$(findings)
+    slowBefore=$(slow)
     if [[ $runs == 0 ]]; then
         echo "== $name: its seeds once"
     else
@@ -80,9 +83,12 @@ while read -r program seeds dict; do
     coverage=$(grep -ahoE 'cov: [0-9]+ ft: [0-9]+' "${logs[@]}" | awk '{ if ($2 > c) c = $2; if ($4 > f) f = $4 } END { print c + 0, f + 0 }')
     counters=$(grep -ahoE '\([0-9]+ inline 8-bit counters' "${logs[@]}" | head -1 | awk '{ print substr($1, 2) }')
     corpus=$(find "$work/corpus" -type f | wc -l)
-    found=$(($(find "$work/artifacts" -type f | wc -l) - before))
+    found=$(($(findings) - before))
+    # A unit that took seconds on a loaded machine is kept too; it is no finding by itself.
+    slowUnits=$(($(slow) - slowBefore))
     reports=$(grep -alE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:|SUMMARY: ' "${logs[@]}" | wc -l)
     verdict=clean
+    ((slowUnits > 0)) && verdict="clean ($slowUnits slow units)"
     if ((found > 0 || reports > 0 || (runs == 0 && status != 0))); then
         verdict="FOUND $found inputs, $reports reports (see $work)"
         failed=1
