@@ -17,6 +17,9 @@
 #include "engine/ITessaroBackend.h"
 #include "engine/TessaroBackendSingleton.h"
 #include "models/WindowConfigModel.h"
+#include "modules/tool-panels/AudioSpectrumView.h"
+#include "modules/tool-panels/AuxSpectrumView.h"
+#include "modules/tool-panels/MpxSpectrumView.h"
 #include "viewmodels/GlobalSettingsViewModel.h"
 #include "viewmodels/MainRadioViewModel.h"
 #include "viewmodels/ServerListEditorViewModel.h"
@@ -95,13 +98,14 @@ void App::Initialize(QApplication* application)
 void App::RegisterViews()
 {
     _views.Register<MainRadioViewModel>(ViewOf<MainRadioView, MainRadioViewModel>());
+    _views.Register<AuxSpectrumViewModel>(ViewOf<AuxSpectrumView, AuxSpectrumViewModel>());
+    _views.Register<AudioSpectrumViewModel>(ViewOf<AudioSpectrumView, AudioSpectrumViewModel>());
+    _views.Register<MpxSpectrumViewModel>(ViewOf<MpxSpectrumView, MpxSpectrumViewModel>());
     for (const QMetaObject* pane :
-         {&AuxSpectrumViewModel::staticMetaObject, &AudioSpectrumViewModel::staticMetaObject,
-          &MpxSpectrumViewModel::staticMetaObject, &RdsViewModel::staticMetaObject,
-          &DiversityViewModel::staticMetaObject, &StoredFrequenciesViewModel::staticMetaObject,
-          &IqPlaybackViewModel::staticMetaObject, &RecordingViewModel::staticMetaObject,
-          &ProfilesViewModel::staticMetaObject, &ScheduledEventsViewModel::staticMetaObject,
-          &AudioAgcProfilesViewModel::staticMetaObject})
+         {&RdsViewModel::staticMetaObject, &DiversityViewModel::staticMetaObject,
+          &StoredFrequenciesViewModel::staticMetaObject, &IqPlaybackViewModel::staticMetaObject,
+          &RecordingViewModel::staticMetaObject, &ProfilesViewModel::staticMetaObject,
+          &ScheduledEventsViewModel::staticMetaObject, &AudioAgcProfilesViewModel::staticMetaObject})
         _views.Register(QString::fromLatin1(pane->className()), Placeholder);
     _views.Register<MessageBoxViewModel>(ViewOf<MessageBoxView, MessageBoxViewModel>());
     _views.Register<LoginBoxViewModel>(ViewOf<LoginBoxView, LoginBoxViewModel>());

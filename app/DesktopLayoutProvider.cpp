@@ -2,6 +2,9 @@
 
 #include "app/ToolPanePlaceholders.h"
 #include "controllers/ModuleControllerSingleton.h"
+#include "modules/tool-panels/AudioSpectrumViewModel.h"
+#include "modules/tool-panels/AuxSpectrumViewModel.h"
+#include "modules/tool-panels/MpxSpectrumViewModel.h"
 #include "viewmodels/DockFactory.h"
 
 #include <QHash>
@@ -14,13 +17,18 @@ struct PaneKind
     const char* title;
     const char* id;
     bool hidden; // keeps the kit's flags: closable, pinnable, floatable
-    std::function<PlaceholderToolPane*()> create;
+    std::function<Tool*()> create;
+    // Hands the pane its module controller, which wires the pane.
+    std::function<void(Tool*, IModuleController*)> attach;
 };
 
 template <typename Pane> std::pair<QString, PaneKind> Kind(const char* title, const char* id, bool hidden = false)
 {
     return {QString::fromLatin1(Pane::staticMetaObject.className()),
-            PaneKind{title, id, hidden, [] { return new Pane(); }}};
+            PaneKind{title, id, hidden, [] { return new Pane(); },
+                     [](Tool* pane, IModuleController* modules) {
+                         static_cast<Pane*>(pane)->SetModuleController(modules);
+                     }}};
 }
 
 // The panes in the order they are made and wired.
@@ -80,12 +88,12 @@ IModuleController* DesktopLayoutProvider::ModuleController() const
     return _moduleController ? _moduleController : &ModuleControllerSingleton::Instance();
 }
 
-PlaceholderToolPane* DesktopLayoutProvider::MakePane(const QString& kind)
+Tool* DesktopLayoutProvider::MakePane(const QString& kind)
 {
     for (const auto& [name, pane] : Panes()) {
         if (name != kind)
             continue;
-        PlaceholderToolPane* made = pane.create();
+        Tool* made = pane.create();
         made->SetTitle(QString::fromLatin1(pane.title));
         made->SetId(QString::fromLatin1(pane.id));
         if (!pane.hidden) {
@@ -93,7 +101,7 @@ PlaceholderToolPane* DesktopLayoutProvider::MakePane(const QString& kind)
             made->SetCanPin(false);
             made->SetCanFloat(true);
         }
-        made->SetModuleController(ModuleController());
+        pane.attach(made, ModuleController());
         return made;
     }
     return nullptr;
@@ -107,9 +115,9 @@ IDockable* DesktopLayoutProvider::CreatePane(const QString& kind)
 DockBase* DesktopLayoutProvider::CreateLayout(DockFactory& factory, DockBase* defaultContents,
                                               QList<IDockable*>& hiddenDockables)
 {
-    QHash<QString, PlaceholderToolPane*> byId;
+    QHash<QString, Tool*> byId;
     for (const auto& entry : Panes()) {
-        PlaceholderToolPane* pane = MakePane(entry.first);
+        Tool* pane = MakePane(entry.first);
         byId.insert(pane->Id(), pane);
     }
     if (DockableLocator* locator = factory.GetDockableLocator()) {
