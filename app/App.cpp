@@ -19,7 +19,9 @@
 #include "models/WindowConfigModel.h"
 #include "modules/tool-panels/AudioSpectrumView.h"
 #include "modules/tool-panels/AuxSpectrumView.h"
+#include "modules/tool-panels/DiversityView.h"
 #include "modules/tool-panels/MpxSpectrumView.h"
+#include "modules/tool-panels/RdsView.h"
 #include "viewmodels/GlobalSettingsViewModel.h"
 #include "viewmodels/MainRadioViewModel.h"
 #include "viewmodels/ServerListEditorViewModel.h"
@@ -101,9 +103,10 @@ void App::RegisterViews()
     _views.Register<AuxSpectrumViewModel>(ViewOf<AuxSpectrumView, AuxSpectrumViewModel>());
     _views.Register<AudioSpectrumViewModel>(ViewOf<AudioSpectrumView, AudioSpectrumViewModel>());
     _views.Register<MpxSpectrumViewModel>(ViewOf<MpxSpectrumView, MpxSpectrumViewModel>());
+    _views.Register<RdsViewModel>(ViewOf<RdsView, RdsViewModel>());
+    _views.Register<DiversityViewModel>(ViewOf<DiversityView, DiversityViewModel>());
     for (const QMetaObject* pane :
-         {&RdsViewModel::staticMetaObject, &DiversityViewModel::staticMetaObject,
-          &StoredFrequenciesViewModel::staticMetaObject, &IqPlaybackViewModel::staticMetaObject,
+         {&StoredFrequenciesViewModel::staticMetaObject, &IqPlaybackViewModel::staticMetaObject,
           &RecordingViewModel::staticMetaObject, &ProfilesViewModel::staticMetaObject,
           &ScheduledEventsViewModel::staticMetaObject, &AudioAgcProfilesViewModel::staticMetaObject})
         _views.Register(QString::fromLatin1(pane->className()), Placeholder);

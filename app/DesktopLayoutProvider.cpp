@@ -4,7 +4,9 @@
 #include "controllers/ModuleControllerSingleton.h"
 #include "modules/tool-panels/AudioSpectrumViewModel.h"
 #include "modules/tool-panels/AuxSpectrumViewModel.h"
+#include "modules/tool-panels/DiversityViewModel.h"
 #include "modules/tool-panels/MpxSpectrumViewModel.h"
+#include "modules/tool-panels/RdsViewModel.h"
 #include "viewmodels/DockFactory.h"
 
 #include <QHash>

@@ -23,20 +23,6 @@ private:
     QPointer<IModuleController> _moduleController;
 };
 
-class RdsViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
-class DiversityViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
 class StoredFrequenciesViewModel : public PlaceholderToolPane
 {
     Q_OBJECT

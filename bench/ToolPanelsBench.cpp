@@ -8,8 +8,10 @@
 // the spectrum and the waterfall and the paint of the whole pane into an image).
 //
 // The whole program (Xvfb, 1920 x 1080, through the end-to-end driver, as bench_StartupBench measures):
-// its processor use (one core = 100 %) while it plays a 2.4 MS/s WFM stereo IQ file with the three panes
-// floating on the screen, against the same with the three panes hidden, in turns.
+// its processor use (one core = 100 %) while it plays a 2.4 MS/s WFM stereo IQ file with the three
+// spectrum panes floating on the screen, against the same with them hidden, in turns; and its UI
+// thread's while the Test Signal Receiver plays the RDS station with the RDS pane (constellation and
+// texts) shown, against the same with it hidden.
 //
 // Every figure is the median of its runs with their range.
 
@@ -266,19 +268,24 @@ bool WaitForLine(QProcess& process, const QByteArray& line, int ms)
     return false;
 }
 
+// The processor time of a process's main thread (its UI thread) in seconds, from the scheduler.
+double MainThreadSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    return stat.readAll().split(' ').value(0).toDouble() / 1e9;
+}
+
 constexpr int Cycles = 5;
 constexpr int PhaseMs = 4000;
 constexpr int SettleMs = 1000;
 
-// The whole program in turns with its spectrum panes shown and hidden.
-bool ProgramWithPanes()
+// Runs the driver's `scenario` (with `arguments` before the phase length and the cycle count) on a
+// display of its own and measures, in each of its "shown" and "hidden" phases, the process's processor
+// use and its UI thread's, as "<name>_<phase>" and "<name>_ui_<phase>" in % of one core.
+bool ProgramPhases(const char* scenario, QStringList arguments, const QString& work, const std::string& name)
 {
-    QTemporaryDir work;
-    const QString iqFile = work.path() + QStringLiteral("/station.wav");
-    if (!WfmStationFile::Write(iqFile, 10)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(iqFile));
-        return false;
-    }
     QProcess server;
     server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
     QByteArray display;
@@ -291,15 +298,18 @@ bool ProgramWithPanes()
         std::fprintf(stderr, "no X server (Xvfb)\n");
         return false;
     }
+    QTemporaryDir config;
     QProcess program;
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(display.trimmed()));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), work.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::SeparateChannels);
-    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/OrvantaDriver"),
-                  {"tool-panels-bench", work.path(), iqFile, QString::number(PhaseMs), QString::number(Cycles)});
+    arguments.prepend(work);
+    arguments.prepend(QString::fromLatin1(scenario));
+    arguments << QString::number(PhaseMs) << QString::number(Cycles);
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/OrvantaDriver"), arguments);
     bool finished = true;
     for (int cycle = 0; cycle < Cycles && finished; ++cycle) {
         for (const char* phase : {"shown", "hidden"}) {
@@ -308,8 +318,12 @@ bool ProgramWithPanes()
                 break;
             }
             QThread::msleep(SettleMs);
-            figures[std::string("cpu_playing_wfm_iq_panes_") + phase].push_back(
-                ProcessorUse(program.processId(), PhaseMs - SettleMs - 500));
+            const double ui = MainThreadSeconds(program.processId());
+            QElapsedTimer elapsed;
+            elapsed.start();
+            figures[name + "_" + phase].push_back(ProcessorUse(program.processId(), PhaseMs - SettleMs - 500));
+            figures[name + "_ui_" + phase].push_back(100.0 * (MainThreadSeconds(program.processId()) - ui) /
+                                                     (elapsed.nsecsElapsed() / 1e9));
         }
     }
     if (!program.waitForFinished(60000)) {
@@ -319,9 +333,24 @@ bool ProgramWithPanes()
     server.terminate();
     server.waitForFinished();
     if (!finished)
-        std::fprintf(stderr, "the driver did not finish its phases:\n%s\n",
+        std::fprintf(stderr, "%s did not finish its phases:\n%s\n", scenario,
                      program.readAllStandardOutput().constData());
     return finished;
+}
+
+// The whole program with its spectrum panes shown and hidden in turns while it plays a WFM IQ file,
+// then with its RDS pane shown and hidden while the Test Signal Receiver plays the RDS station.
+bool ProgramWithPanes()
+{
+    QTemporaryDir work;
+    const QString iqFile = work.path() + QStringLiteral("/station.wav");
+    if (!WfmStationFile::Write(iqFile, 10)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(iqFile));
+        return false;
+    }
+    const bool spectra = ProgramPhases("tool-panels-bench", {iqFile}, work.path(), "cpu_spectrum_panes");
+    const bool rds = ProgramPhases("tool-panels-rds-bench", {}, work.path(), "cpu_rds_pane");
+    return spectra && rds;
 }
 
 struct Range
@@ -370,14 +399,24 @@ int main(int argc, char** argv)
                 busy.min / 10.0, busy.max / 10.0);
     Print("aux_frame_600px_1024_bins", "ms", RangeOf(figures["AuxFrame"]), 3);
     if (programRan) {
-        const auto& shown = figures["cpu_playing_wfm_iq_panes_shown"];
-        const auto& hidden = figures["cpu_playing_wfm_iq_panes_hidden"];
+        const auto& shown = figures["cpu_spectrum_panes_shown"];
+        const auto& hidden = figures["cpu_spectrum_panes_hidden"];
         std::vector<double> ratios;
         for (std::size_t i = 0; i < std::min(shown.size(), hidden.size()); ++i)
             ratios.push_back(hidden[i] > 0 ? shown[i] / hidden[i] : 0);
-        Print("cpu_playing_wfm_iq_2400ksps_panes_shown", "%", RangeOf(shown), 1);
-        Print("cpu_playing_wfm_iq_2400ksps_panes_hidden", "%", RangeOf(hidden), 1);
-        Print("cpu_panes_shown_over_hidden", "x", RangeOf(ratios), 3);
+        Print("cpu_playing_wfm_iq_2400ksps_spectrum_panes_shown", "%", RangeOf(shown), 1);
+        Print("cpu_playing_wfm_iq_2400ksps_spectrum_panes_hidden", "%", RangeOf(hidden), 1);
+        std::printf("cpu_spectrum_panes_shown_over_hidden: %.3f x (min %.3f, max %.3f; 1.3 x allowed)\n",
+                    RangeOf(ratios).median, RangeOf(ratios).min, RangeOf(ratios).max);
+        const auto& uiShown = figures["cpu_rds_pane_ui_shown"];
+        const auto& uiHidden = figures["cpu_rds_pane_ui_hidden"];
+        std::vector<double> extra;
+        for (std::size_t i = 0; i < std::min(uiShown.size(), uiHidden.size()); ++i)
+            extra.push_back(uiShown[i] - uiHidden[i]);
+        Print("ui_thread_rds_station_rds_pane_shown", "%", RangeOf(uiShown), 2);
+        Print("ui_thread_rds_station_rds_pane_hidden", "%", RangeOf(uiHidden), 2);
+        std::printf("ui_thread_rds_pane_extra: %.2f %% of a core (min %.2f, max %.2f; 1 %% allowed)\n",
+                    RangeOf(extra).median, RangeOf(extra).min, RangeOf(extra).max);
     }
     return withProgram && !programRan ? 1 : 0;
 }

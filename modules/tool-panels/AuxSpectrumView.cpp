@@ -173,6 +173,8 @@ AuxSpectrumView::AuxSpectrumView(AuxSpectrumViewModel* viewModel, QWidget* paren
 
     _timer->setInterval(PopupFadeIntervalMs);
     _timer->setSingleShot(true);
+    // A coarse timer may end the fade up to a twentieth early.
+    _timer->setTimerType(Qt::PreciseTimer);
     connect(_timer, &QTimer::timeout, this, &AuxSpectrumView::Timer_Tick);
     _timer->stop();
 

@@ -2,7 +2,9 @@
 #include "app/ToolPanePlaceholders.h"
 #include "modules/tool-panels/AudioSpectrumViewModel.h"
 #include "modules/tool-panels/AuxSpectrumViewModel.h"
+#include "modules/tool-panels/DiversityViewModel.h"
 #include "modules/tool-panels/MpxSpectrumViewModel.h"
+#include "modules/tool-panels/RdsViewModel.h"
 #include "viewmodels/MainRadioTestSupport.h"
 
 #include "viewmodels/DockFactory.h"
@@ -52,6 +54,10 @@ IModuleController* ModuleControllerOf(QObject* pane)
         return audio->ModuleController();
     if (auto* mpx = qobject_cast<MpxSpectrumViewModel*>(pane))
         return mpx->ModuleController();
+    if (auto* rds = qobject_cast<RdsViewModel*>(pane))
+        return rds->ModuleController();
+    if (auto* diversity = qobject_cast<DiversityViewModel*>(pane))
+        return diversity->ModuleController();
     return nullptr;
 }
 

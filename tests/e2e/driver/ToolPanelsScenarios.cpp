@@ -1,5 +1,6 @@
-// The scenarios of the tool panes on the Test Signal Receiver: the aux, audio and multiplex spectra.
-// What the program asks of the engine is read from a log of the engine's own entry points.
+// The scenarios of the tool panes on the Test Signal Receiver: the aux, audio and multiplex spectra,
+// the RDS pane with its constellation and the diversity pane. What the program asks of the engine is
+// read from a log of the engine's own entry points.
 
 #include "DriverSupport.h"
 
@@ -12,10 +13,17 @@
 #include "app/MainView.h"
 #include "app/MainWindow.h"
 #include "app/PaneDockWidget.h"
+#include "controllers/DisplayRouterControllerSingleton.h"
+#include "controllers/GlobalSettingsProvider.h"
+#include "controllers/GlobalSettingsProviderSingleton.h"
 #include "engine/tessarobackendImports.h"
 #include "modules/tool-panels/AudioSpectrumView.h"
 #include "modules/tool-panels/AuxSpectrumView.h"
+#include "modules/tool-panels/Constellation.h"
+#include "modules/tool-panels/Diversity.h"
+#include "modules/tool-panels/DiversityView.h"
 #include "modules/tool-panels/MpxSpectrumView.h"
+#include "modules/tool-panels/RdsView.h"
 #include "viewmodels/MainRadioViewModel.h"
 
 #include <QComboBox>
@@ -61,6 +69,11 @@ template <typename Function> Function Real(const char* name)
 }
 
 constexpr char AudioWidth[] = "tessaro_ITessaroReceiver_SetAudioFftOutputWidth";
+constexpr char DeviceStart[] = "tessaro_ITessaroDevice_Start";
+constexpr char DeviceStop[] = "tessaro_ITessaroDevice_Stop";
+constexpr char DiversityEnable[] = "tessaro_ITessaroDevice_SetDeviceDiversityEnable";
+constexpr char DiversityAmplitude[] = "tessaro_ITessaroDevice_SetDeviceDiversityAmplitude";
+constexpr char DiversityPhase[] = "tessaro_ITessaroDevice_SetDeviceDiversityPhase";
 
 void NoteAudioWidth(void* self, std::uint32_t width)
 {
@@ -68,14 +81,58 @@ void NoteAudioWidth(void* self, std::uint32_t width)
     Real<void (*)(void*, std::uint32_t)>(AudioWidth)(self, width);
 }
 
+std::int32_t NoteStart(void* self)
+{
+    Note(QStringLiteral("Start"));
+    return Real<std::int32_t (*)(void*)>(DeviceStart)(self);
+}
+
+std::int32_t NoteStop(void* self)
+{
+    Note(QStringLiteral("Stop"));
+    return Real<std::int32_t (*)(void*)>(DeviceStop)(self);
+}
+
+std::int32_t NoteEnable(void* self, std::int32_t enable)
+{
+    Note(QStringLiteral("DiversityEnable(%1)").arg(enable));
+    return Real<std::int32_t (*)(void*, std::int32_t)>(DiversityEnable)(self, enable);
+}
+
+std::int32_t NoteAmplitude(void* self, float amplitude)
+{
+    Note(QStringLiteral("DiversityAmplitude"));
+    return Real<std::int32_t (*)(void*, float)>(DiversityAmplitude)(self, amplitude);
+}
+
+std::int32_t NotePhase(void* self, float phase)
+{
+    Note(QStringLiteral("DiversityPhase"));
+    return Real<std::int32_t (*)(void*, float)>(DiversityPhase)(self, phase);
+}
+
+const std::pair<const char*, void*> Overrides[] = {
+    {AudioWidth, reinterpret_cast<void*>(&NoteAudioWidth)},
+    {DeviceStart, reinterpret_cast<void*>(&NoteStart)},
+    {DeviceStop, reinterpret_cast<void*>(&NoteStop)},
+    {DiversityEnable, reinterpret_cast<void*>(&NoteEnable)},
+    {DiversityAmplitude, reinterpret_cast<void*>(&NoteAmplitude)},
+    {DiversityPhase, reinterpret_cast<void*>(&NotePhase)},
+};
+
 // Logs the entry points until it goes.
 struct Logging
 {
     Logging()
     {
-        tessarobackendImports::OverrideEntryPointForTesting(AudioWidth, reinterpret_cast<void*>(&NoteAudioWidth));
+        for (const auto& [name, address] : Overrides)
+            tessarobackendImports::OverrideEntryPointForTesting(name, address);
     }
-    ~Logging() { tessarobackendImports::OverrideEntryPointForTesting(AudioWidth, nullptr); }
+    ~Logging()
+    {
+        for (const auto& [name, address] : Overrides)
+            tessarobackendImports::OverrideEntryPointForTesting(name, nullptr);
+    }
 };
 
 } // namespace EngineLog
@@ -301,6 +358,185 @@ void Spectra(App& app, const QString& folder)
     Wait(300);
 }
 
+// Whether the RDS pane shows its values, and which message, as "values", a message's text or "".
+QString RdsState(const RdsView& view)
+{
+    if (!view.DecoderDisabledMessage()->isHidden())
+        return QStringLiteral("RDS decoder is disabled");
+    if (!view.UnavailableMessage()->isHidden())
+        return QStringLiteral("RDS is unavailable");
+    return !view.PsText()->isHidden() && view.DimmingOverlay()->isHidden() ? QStringLiteral("values") : QString();
+}
+
+// Waits until the RDS pane shows the station at 106.8 MHz, each field as the station sends it.
+void ExpectTheRdsStation(RdsView& view, const QString& programType)
+{
+    const struct
+    {
+        QLabel* label;
+        QString text;
+    } fields[] = {{view.PiCodeText(), QStringLiteral("54210 (D3C2)")},
+                  {view.PsText(), QStringLiteral("ORVANTA ")},
+                  {view.RadioTextA(), QStringLiteral("ORVANTA on 106.8 MHz")},
+                  {view.ProgramTypeText(), programType}};
+    for (const auto& field : fields)
+        Check(WaitFor([&] { return field.label->text() == field.text; }, 30000),
+              QStringLiteral("RDS shows \"%1\" (\"%2\")").arg(field.text, field.label->text()));
+    Check(WaitFor([&] { return view.RadioTextB()->text().startsWith(QLatin1String("Left ")); }, 30000),
+          QStringLiteral("RDS shows the second radio text (\"%1\")").arg(view.RadioTextB()->text()));
+}
+
+// The RDS and diversity panes on the Test Signal Receiver.
+void RdsAndDiversity(App& app, const QString& folder)
+{
+    const EngineLog::Logging logging;
+    MainWindow& window = *app.Window();
+    DockHost& host = *window.View()->Host();
+    auto* rdsView = window.findChild<RdsView*>();
+    auto* diversityView = window.findChild<DiversityView*>();
+    Check(WaitFor([&] {
+              return window.isVisible() && (rdsView = window.findChild<RdsView*>()) &&
+                     (diversityView = window.findChild<DiversityView*>());
+          }),
+          "the RDS and diversity panes have their views");
+    if (!rdsView || !diversityView)
+        return;
+    PaneDockWidget* rdsDock = host.DockWidgetOf("RDS");
+    rdsDock->setFloating(true);
+    rdsDock->setGeometry(1150, 60, 420, 520);
+    PaneDockWidget* diversityDock = host.DockWidgetOf("Diversity");
+    diversityDock->setFloating(true);
+    diversityDock->setGeometry(1150, 600, 560, 440);
+    Wait(500);
+    Check(RdsState(*rdsView).isEmpty() && !rdsView->DimmingOverlay()->isHidden(),
+          "stopped: the RDS pane is dimmed without a message (" + RdsState(*rdsView) + ")");
+    Check(!diversityView->DimmingOverlay()->isHidden() && diversityView->NotEnabledMessage()->isHidden() &&
+              diversityView->NotSupportedMessage()->isHidden(),
+          "stopped: the diversity pane is dimmed without a message");
+
+    MainRadioView* panel = StartTestReceiver(app);
+    if (!panel)
+        return;
+    MainRadioViewModel& receiver = *panel->ViewModel();
+    receiver.SetDeviceTunedFrequency(106800000);
+    Demodulate(receiver, "WFM");
+    receiver.SetRdsDecoderEnable(false);
+    Check(WaitFor([&] { return RdsState(*rdsView) == QLatin1String("RDS decoder is disabled"); }, 5000),
+          "started, decoder off: \"RDS decoder is disabled\" (" + RdsState(*rdsView) + ")");
+    receiver.SetRdsDecoderEnable(true);
+    Demodulate(receiver, "NFM");
+    Check(WaitFor([&] { return RdsState(*rdsView) == QLatin1String("RDS is unavailable"); }, 5000),
+          "NFM: \"RDS is unavailable\" (" + RdsState(*rdsView) + ")");
+    Wait(300);
+    Screenshot(folder, QStringLiteral("rds-nfm"));
+
+    // The station on WFM: PS and radio text fill in, the constellation moves.
+    Demodulate(receiver, "WFM");
+    Check(WaitFor([&] { return RdsState(*rdsView) == QLatin1String("values"); }, 5000),
+          "WFM: the RDS values show (" + RdsState(*rdsView) + ")");
+    ExpectTheRdsStation(*rdsView, QStringLiteral("Pop Music"));
+    const std::vector<float> before = rdsView->RdsConstellation()->Points();
+    Check(WaitFor([&] { return rdsView->RdsConstellation()->Points() != before; }, 5000), "the constellation moves");
+    std::size_t inside = 0;
+    const std::vector<float> points = rdsView->RdsConstellation()->Points();
+    for (std::size_t k = 0; k + 1 < points.size(); k += 2)
+        inside += std::abs(points[k]) < Constellation::Range && std::abs(points[k + 1]) < Constellation::Range;
+    Check(inside * 10 >= points.size() / 2 * 9,
+          QStringLiteral("the points lie inside the plot (%1 of %2)").arg(inside).arg(points.size() / 2));
+    Screenshot(folder, QStringLiteral("rds-wfm"));
+
+    // A radio text with markup shows as it came.
+    DisplayRouterControllerSingleton::Instance().RdsUpdateReady(receiver.RadioDeviceController(),
+                                                                ITessaroBackend::RdsUpdateType::RadioText, 0, {},
+                                                                QStringLiteral("<b>x</b>"), {}, true);
+    Check(rdsView->RadioTextA()->text() == QLatin1String("<b>x</b>") &&
+              rdsView->RadioTextA()->textFormat() == Qt::PlainText,
+          "a radio text \"<b>x</b>\" shows literally");
+    Wait(200);
+    Screenshot(folder, QStringLiteral("rds-markup"));
+
+    // The programme types by RBDS: the setting reaches the receiver when it starts.
+    GlobalSettingsProviderSingleton::Instance().SetRdsStandardIsRbds(true);
+    panel->ToolBar()->StartButton()->click();
+    Check(WaitFor([&] { return !receiver.Started(); }), "the receiver stops");
+    Check(WaitFor([&] { return RdsState(*rdsView).isEmpty(); }, 5000), "stopped: the RDS values hide");
+    panel->ToolBar()->StartButton()->click();
+    Check(WaitFor([&] { return receiver.Started(); }), "the receiver starts again");
+    ExpectTheRdsStation(*rdsView, QStringLiteral("Country"));
+    GlobalSettingsProviderSingleton::Instance().SetRdsStandardIsRbds(false);
+
+    // Diversity, which the Test Signal Receiver supports, switched on through the pane.
+    DiversityViewModel* diversity = diversityView->ViewModel();
+    Check(WaitFor([&] { return !diversityView->NotEnabledMessage()->isHidden(); }, 5000),
+          "\"Diversity is not enabled\" shows");
+    Screenshot(folder, QStringLiteral("diversity-off"));
+    EngineLog::Clear();
+    diversity->SetDiversityEnabled(true);
+    Check(WaitFor([&] { return receiver.Started() && diversity->DiversityEnabledAndStarted(); }, 10000),
+          "diversity is on and the receiver started");
+    Check(diversityView->DimmingOverlay()->isHidden() && !diversityView->Controls()->isHidden(),
+          "the pad and the boxes show");
+    const QStringList sequence = EngineLog::Calls();
+    Check(sequence == QStringList({"Stop", "DiversityEnable(1)", "Start", "DiversityAmplitude", "DiversityPhase"}),
+          "the engine is stopped, switched, started and given amplitude and phase: " + sequence.join(", "));
+
+    // A click on the pad, right of its centre on the inner circle: amplitude 1, phase 90.
+    Wait(300);
+    EngineLog::Clear();
+    Diversity* pad = diversityView->Pad();
+    const QPoint centre(pad->width() / 2, pad->height() / 2);
+    Click(pad, centre + QPoint(std::min(pad->width(), pad->height()) / 4, 0));
+    Check(std::abs(receiver.RadioDeviceController()->DiversityAmplitude() - 1.0f) < 0.05f &&
+              std::abs(receiver.RadioDeviceController()->DiversityPhase() - 90.0f) < 1.0f,
+          QStringLiteral("the pad sets amplitude 1 and phase 90 (%1, %2)")
+              .arg(receiver.RadioDeviceController()->DiversityAmplitude())
+              .arg(receiver.RadioDeviceController()->DiversityPhase()));
+    Check(EngineLog::Calls() == QStringList({"DiversityAmplitude", "DiversityPhase"}),
+          "the pad's values reach the engine: " + EngineLog::Calls().join(", "));
+    diversityView->DiversitySettingsButton()->click();
+    Wait(300);
+    Screenshot(folder, QStringLiteral("diversity-on"));
+    diversityView->DiversitySettingsButton()->click();
+    diversity->SetDiversityEnabled(false);
+    Check(WaitFor([&] { return receiver.Started() && !diversity->DiversityEnabled(); }, 10000),
+          "diversity is off again");
+    rdsDock->setFloating(false);
+    diversityDock->setFloating(false);
+    Wait(300);
+}
+
+// An IQ file of the station at 106.8 MHz played back: its radio data fill the RDS pane.
+void RdsFromAFile(App& app, const QString& folder, const QString& iqFile)
+{
+    MainWindow& window = *app.Window();
+    MainRadioView* panel = nullptr;
+    WaitFor([&] { return window.isVisible() && (panel = window.findChild<MainRadioView*>()); });
+    auto* rdsView = window.findChild<RdsView*>();
+    if (!panel || !rdsView)
+        return Check(false, QStringLiteral("the receiver panel and the RDS pane show"));
+    PaneDockWidget* rdsDock = window.View()->Host()->DockWidgetOf("RDS");
+    rdsDock->setFloating(true);
+    rdsDock->setGeometry(1150, 60, 420, 520);
+    QComboBox* devices = panel->ToolBar()->DeviceList();
+    const auto entry = [devices] { return devices->findText(QStringLiteral("IQ File")); };
+    Check(WaitFor([&] { return entry() >= 0; }), "the IQ file entry is offered");
+    {
+        const PickerAnswer answer(iqFile);
+        devices->setCurrentIndex(entry());
+    }
+    MainRadioViewModel& receiver = *panel->ViewModel();
+    Demodulate(receiver, "WFM");
+    receiver.SetRdsDecoderEnable(true);
+    panel->ToolBar()->StartButton()->click();
+    Check(WaitFor([&] { return receiver.Started(); }), "the IQ file plays");
+    receiver.SetRepeatEnabled(true);
+    ExpectTheRdsStation(*rdsView, QStringLiteral("Pop Music"));
+    Screenshot(folder, QStringLiteral("rds-file"));
+    panel->ToolBar()->StartButton()->click();
+    WaitFor([&] { return !receiver.Started(); });
+    rdsDock->setFloating(false);
+}
+
 // For the tool panes' benchmark: the IQ file `iqFile` plays with WFM and 25 display rows a second, the
 // three spectrum panes float on the screen; then, `cycles` times, "shown" with the panes shown for
 // `phaseMs`, "hidden" with them hidden for as long.
@@ -356,12 +592,52 @@ void Bench(App& app, const QString& iqFile, int phaseMs, int cycles)
     }
 }
 
+// For the tool panes' benchmark: the Test Signal Receiver plays the RDS station at 106.8 MHz with its
+// decoder on and the RDS pane floating; then, `cycles` times, "shown" with the pane shown for `phaseMs`,
+// "hidden" with it hidden for as long.
+void RdsBench(App& app, int phaseMs, int cycles)
+{
+    MainWindow& window = *app.Window();
+    auto* rdsView = window.findChild<RdsView*>();
+    MainRadioView* panel = StartTestReceiver(app);
+    if (!panel || !rdsView)
+        return Check(false, QStringLiteral("the receiver and the RDS pane show"));
+    MainRadioViewModel& receiver = *panel->ViewModel();
+    receiver.SetDeviceTunedFrequency(106800000);
+    Demodulate(receiver, "WFM");
+    receiver.SetRdsDecoderEnable(true);
+    PaneDockWidget* dock = window.View()->Host()->DockWidgetOf("RDS");
+    dock->setFloating(true);
+    dock->setGeometry(1150, 60, 420, 520);
+    ExpectTheRdsStation(*rdsView, QStringLiteral("Pop Music"));
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        dock->show();
+        Say("shown");
+        Wait(phaseMs);
+        dock->hide();
+        Say("hidden");
+        Wait(phaseMs);
+    }
+}
+
 } // namespace
 
+const Scenario rdsBench("tool-panels-rds-bench", [](App& app, const Scenario::Arguments& args) {
+    if (args.extras.size() < 2)
+        return Check(false, QStringLiteral("tool-panels-rds-bench needs a phase length and a cycle count"));
+    RdsBench(app, args.extras.at(0).toInt(), args.extras.at(1).toInt());
+});
 const Scenario bench("tool-panels-bench", [](App& app, const Scenario::Arguments& args) {
     if (args.extras.size() < 3)
         return Check(false, QStringLiteral("tool-panels-bench needs an IQ file, a phase length and a cycle count"));
     Bench(app, args.extras.at(0), args.extras.at(1).toInt(), args.extras.at(2).toInt());
+});
+const Scenario rdsAndDiversity("tool-panels-rds-diversity",
+                               [](App& app, const Scenario::Arguments& args) { RdsAndDiversity(app, args.folder); });
+const Scenario rdsFile("tool-panels-rds-file", [](App& app, const Scenario::Arguments& args) {
+    if (args.extras.isEmpty())
+        return Check(false, QStringLiteral("tool-panels-rds-file needs an IQ file"));
+    RdsFromAFile(app, args.folder, args.extras.at(0));
 });
 const Scenario spectra("tool-panels-spectra",
                        [](App& app, const Scenario::Arguments& args) { Spectra(app, args.folder); });

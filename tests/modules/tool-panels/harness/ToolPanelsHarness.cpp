@@ -2,13 +2,16 @@
 // receiver as the display router's selected source. The settings live in a fresh folder, so nothing the
 // user stored is read or changed.
 //
-//   ToolPanelsHarness [--no-start] [--tune Hz] [--demod AM|NFM|WFM|USB|LSB] [--popup display|noise]
-//                     [--zoom steps] [--notch Hz] [--screenshot out.png] [--delay ms] [--size WxH]
+//   ToolPanelsHarness [--no-start] [--tune Hz] [--demod AM|NFM|WFM|USB|LSB] [--popup display|noise|diversity]
+//                     [--zoom steps] [--notch Hz] [--rbds] [--no-rds] [--diversity] [--pad x,y]
+//                     [--screenshot out.png] [--delay ms] [--size WxH]
 //
 // The receiver starts unless --no-start; --tune moves the centre (and the tuned frequency) there.
-// --popup opens one of the aux pane's pop-ups, --zoom presses its zoom-in button, --notch inserts a
-// notch at that offset. It prints what the panes were fed. With --screenshot the window is grabbed
-// after the delay (default 2500 ms) and the program ends.
+// --popup opens one of the aux pane's pop-ups or the diversity pane's, --zoom presses the aux pane's
+// zoom-in button, --notch inserts a notch at that offset. --rbds names the programme types after RBDS,
+// --no-rds switches the RDS decoder off, --diversity switches diversity on, --pad clicks the diversity
+// pad at that point. It prints what the panes were fed and show. With --screenshot the window is
+// grabbed after the delay (default 2500 ms) and the program ends.
 
 #include "Controls/Spectrum.h"
 #include "Themes/Popup.h"
@@ -24,7 +27,10 @@
 #include "engine/TessaroNativeBackendImpl.h"
 #include "modules/tool-panels/AudioSpectrumView.h"
 #include "modules/tool-panels/AuxSpectrumView.h"
+#include "modules/tool-panels/Diversity.h"
+#include "modules/tool-panels/DiversityView.h"
 #include "modules/tool-panels/MpxSpectrumView.h"
+#include "modules/tool-panels/RdsView.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -32,6 +38,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -91,10 +98,14 @@ int main(int argc, char** argv)
     const QCommandLineOption popup("popup", "Open an aux pop-up: display or noise.", "name");
     const QCommandLineOption zoom("zoom", "Press the aux pane's zoom-in button <steps> times.", "steps");
     const QCommandLineOption notch("notch", "Insert a notch at <Hz> from the tuned frequency.", "Hz");
+    const QCommandLineOption rbds("rbds", "Programme types after RBDS.");
+    const QCommandLineOption noRds("no-rds", "Switch the RDS decoder off.");
+    const QCommandLineOption diversity("diversity", "Switch diversity on.");
+    const QCommandLineOption pad("pad", "Click the diversity pad at <x,y>.", "x,y");
     const QCommandLineOption screenshot("screenshot", "Grab the window to <file> and quit.", "file");
     const QCommandLineOption delay("delay", "Milliseconds before the grab (default 2500).", "ms", "2500");
     const QCommandLineOption size("size", "Window size (default 1500x900).", "WxH", "1500x900");
-    parser.addOptions({noStart, tune, demod, popup, zoom, notch, screenshot, delay, size});
+    parser.addOptions({noStart, tune, demod, popup, zoom, notch, rbds, noRds, diversity, pad, screenshot, delay, size});
     parser.process(app);
     Theme::Apply(app);
 
@@ -113,9 +124,14 @@ int main(int argc, char** argv)
     AuxSpectrumViewModel aux;
     AudioSpectrumViewModel audio;
     MpxSpectrumViewModel mpx;
+    RdsViewModel rds;
+    DiversityViewModel diversityPane;
     aux.SetModuleController(&modules);
     audio.SetModuleController(&modules);
     mpx.SetModuleController(&modules);
+    rds.SetModuleController(&modules);
+    diversityPane.SetModuleController(&modules);
+    settings.SetRdsStandardIsRbds(parser.isSet(rbds));
 
     std::atomic<std::size_t> auxBins = 0, audioBins = 0, mpxBins = 0;
     aux.OnAuxFftAvailable.Subscribe([&](const AuxSpectrumViewModel::Bins& bins) { auxBins = bins.size(); });
@@ -127,11 +143,14 @@ int main(int argc, char** argv)
     auto* central = new QWidget();
     auto* grid = new QGridLayout(central);
     auto* auxView = new AuxSpectrumView(&aux);
-    grid->addWidget(Titled(QStringLiteral("Aux SP"), auxView), 0, 0, 2, 1);
+    auto* diversityView = new DiversityView(&diversityPane);
+    grid->addWidget(Titled(QStringLiteral("Aux SP"), auxView), 0, 0);
     grid->addWidget(Titled(QStringLiteral("Audio SP"), new AudioSpectrumView(&audio)), 0, 1);
-    grid->addWidget(Titled(QStringLiteral("MPX SP"), new MpxSpectrumView(&mpx)), 1, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
+    grid->addWidget(Titled(QStringLiteral("MPX SP"), new MpxSpectrumView(&mpx)), 0, 2);
+    grid->addWidget(Titled(QStringLiteral("RDS"), new RdsView(&rds)), 1, 0);
+    grid->addWidget(Titled(QStringLiteral("Diversity"), diversityView), 1, 1, 1, 2);
+    for (int column = 0; column < 3; ++column)
+        grid->setColumnStretch(column, 1);
     window.setCentralWidget(central);
     const QStringList dimensions = parser.value(size).split(QLatin1Char('x'));
     window.resize(dimensions.value(0).toInt(), dimensions.value(1).toInt());
@@ -165,11 +184,35 @@ int main(int argc, char** argv)
     if (parser.isSet(demod))
         controller.SetDemodulator(DemodulatorNamed(parser.value(demod)));
 
+    if (parser.isSet(noRds))
+        controller.SetRdsDecoderEnable(false);
+    else if (!controller.RdsDecoderEnable())
+        controller.SetRdsDecoderEnable(true);
+    if (parser.isSet(diversity)) {
+        diversityPane.SetDiversityEnabled(true);
+        WaitFor([&] { return controller.Started(); }, 10000);
+    }
+    if (parser.isSet(pad)) {
+        WaitFor([] { return false; }, 300);
+        const QStringList xy = parser.value(pad).split(QLatin1Char(','));
+        Diversity* padControl = diversityView->Pad();
+        const QPointF at(xy.value(0).toDouble(), xy.value(1).toDouble());
+        QMouseEvent press(QEvent::MouseButtonPress, at, padControl->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(padControl, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, padControl->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(padControl, &release);
+        std::printf("pad %dx%d clicked at %s: amplitude %.5f, phase %.5f\n", padControl->width(), padControl->height(),
+                    qPrintable(parser.value(pad)), controller.DiversityAmplitude(), controller.DiversityPhase());
+    }
     const QString opened = parser.value(popup);
     if (opened == QLatin1String("display"))
         auxView->DisplaySettingsButton()->setChecked(true);
     if (opened == QLatin1String("noise"))
         auxView->NoiseBlankerSettingsButton()->setChecked(true);
+    if (opened == QLatin1String("diversity"))
+        diversityView->DiversitySettingsButton()->setChecked(true);
     for (int i = 0; i < parser.value(zoom).toInt(); ++i)
         auxView->ZoomInButton()->click();
     if (parser.isSet(notch)) {
@@ -187,6 +230,12 @@ int main(int argc, char** argv)
         std::printf("demodulator %d, demod rate %.0f, zoom %s, mpx available %s\n",
                     static_cast<int>(controller.Demodulator()), controller.DemodSampleRate(),
                     qPrintable(aux.AuxDisplayZoomPercentage()), mpx.MpxViewAvailable() ? "yes" : "no");
+        std::printf("rds: PI \"%s\" PS \"%s\" PTY \"%s\" A \"%s\" B \"%s\"\n", qPrintable(rds.PiCode()),
+                    qPrintable(rds.PsText()), qPrintable(rds.ProgramTypeText()), qPrintable(rds.RadioTextA()),
+                    qPrintable(rds.RadioTextB()));
+        std::printf("diversity: supported %s, enabled %s, amplitude %.5f, phase %.5f\n",
+                    controller.SupportsDiversity() ? "yes" : "no", controller.DiversityEnabled() ? "yes" : "no",
+                    controller.DiversityAmplitude(), controller.DiversityPhase());
         std::fflush(stdout);
     };
     if (parser.isSet(screenshot)) {
