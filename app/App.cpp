@@ -17,6 +17,11 @@
 #include "engine/ITessaroBackend.h"
 #include "engine/TessaroBackendSingleton.h"
 #include "models/WindowConfigModel.h"
+#include "modules/memory-lists/StoredFrequenciesView.h"
+#include "modules/memory-lists/StoredFrequenciesViewModel.h"
+#include "modules/profiles/AudioAgcProfilesView.h"
+#include "modules/profiles/ProfilesView.h"
+#include "modules/profiles/ProfilesViewModel.h"
 #include "modules/tool-panels/AudioSpectrumView.h"
 #include "modules/tool-panels/AuxSpectrumView.h"
 #include "modules/tool-panels/DiversityView.h"
@@ -105,11 +110,12 @@ void App::RegisterViews()
     _views.Register<MpxSpectrumViewModel>(ViewOf<MpxSpectrumView, MpxSpectrumViewModel>());
     _views.Register<RdsViewModel>(ViewOf<RdsView, RdsViewModel>());
     _views.Register<DiversityViewModel>(ViewOf<DiversityView, DiversityViewModel>());
-    for (const QMetaObject* pane :
-         {&StoredFrequenciesViewModel::staticMetaObject, &IqPlaybackViewModel::staticMetaObject,
-          &RecordingViewModel::staticMetaObject, &ProfilesViewModel::staticMetaObject,
-          &ScheduledEventsViewModel::staticMetaObject, &AudioAgcProfilesViewModel::staticMetaObject})
+    _views.Register<StoredFrequenciesViewModel>(ViewOf<StoredFrequenciesView, StoredFrequenciesViewModel>());
+    for (const QMetaObject* pane : {&IqPlaybackViewModel::staticMetaObject, &RecordingViewModel::staticMetaObject,
+                                    &ScheduledEventsViewModel::staticMetaObject})
         _views.Register(QString::fromLatin1(pane->className()), Placeholder);
+    _views.Register<ProfilesViewModel>(ViewOf<ProfilesView, ProfilesViewModel>());
+    _views.Register<AudioAgcProfilesViewModel>(ViewOf<AudioAgcProfilesView, AudioAgcProfilesViewModel>());
     _views.Register<MessageBoxViewModel>(ViewOf<MessageBoxView, MessageBoxViewModel>());
     _views.Register<LoginBoxViewModel>(ViewOf<LoginBoxView, LoginBoxViewModel>());
 }

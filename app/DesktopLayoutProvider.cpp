@@ -2,6 +2,9 @@
 
 #include "app/ToolPanePlaceholders.h"
 #include "controllers/ModuleControllerSingleton.h"
+#include "modules/memory-lists/StoredFrequenciesViewModel.h"
+#include "modules/profiles/AudioAgcProfilesViewModel.h"
+#include "modules/profiles/ProfilesViewModel.h"
 #include "modules/tool-panels/AudioSpectrumViewModel.h"
 #include "modules/tool-panels/AuxSpectrumViewModel.h"
 #include "modules/tool-panels/DiversityViewModel.h"
@@ -20,16 +23,17 @@ struct PaneKind
     const char* id;
     bool hidden; // keeps the kit's flags: closable, pinnable, floatable
     std::function<Tool*()> create;
-    // Hands the pane its module controller, which wires the pane.
-    std::function<void(Tool*, IModuleController*)> attach;
+    // Hands the pane of this kind the module controller.
+    std::function<void(Tool*, IModuleController*)> wire;
 };
 
+// Every pane, placeholder or real, takes the module controller through its SetModuleController.
 template <typename Pane> std::pair<QString, PaneKind> Kind(const char* title, const char* id, bool hidden = false)
 {
     return {QString::fromLatin1(Pane::staticMetaObject.className()),
             PaneKind{title, id, hidden, [] { return new Pane(); },
-                     [](Tool* pane, IModuleController* modules) {
-                         static_cast<Pane*>(pane)->SetModuleController(modules);
+                     [](Tool* pane, IModuleController* controller) {
+                         static_cast<Pane*>(pane)->SetModuleController(controller);
                      }}};
 }
 
@@ -103,7 +107,7 @@ Tool* DesktopLayoutProvider::MakePane(const QString& kind)
             made->SetCanPin(false);
             made->SetCanFloat(true);
         }
-        pane.attach(made, ModuleController());
+        pane.wire(made, ModuleController());
         return made;
     }
     return nullptr;

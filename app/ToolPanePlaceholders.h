@@ -23,13 +23,6 @@ private:
     QPointer<IModuleController> _moduleController;
 };
 
-class StoredFrequenciesViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
 class IqPlaybackViewModel : public PlaceholderToolPane
 {
     Q_OBJECT
@@ -44,21 +37,7 @@ public:
     using PlaceholderToolPane::PlaceholderToolPane;
 };
 
-class ProfilesViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
 class ScheduledEventsViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
-class AudioAgcProfilesViewModel : public PlaceholderToolPane
 {
     Q_OBJECT
 public:

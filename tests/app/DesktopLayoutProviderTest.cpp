@@ -1,5 +1,8 @@
 #include "app/DesktopLayoutProvider.h"
 #include "app/ToolPanePlaceholders.h"
+#include "modules/memory-lists/StoredFrequenciesViewModel.h"
+#include "modules/profiles/AudioAgcProfilesViewModel.h"
+#include "modules/profiles/ProfilesViewModel.h"
 #include "modules/tool-panels/AudioSpectrumViewModel.h"
 #include "modules/tool-panels/AuxSpectrumViewModel.h"
 #include "modules/tool-panels/DiversityViewModel.h"
@@ -43,11 +46,22 @@ QStringList Titles(const DockBase* dock)
     return titles;
 }
 
-// The module controller a pane was handed, whichever kind of pane it is.
-IModuleController* ModuleControllerOf(QObject* pane)
+template <typename T> T* At(const DockBase* dock, int index)
+{
+    return qobject_cast<T*>(dock->VisibleDockables().value(index));
+}
+
+// The module controller a pane was handed, placeholder or real.
+IModuleController* ModuleControllerOf(Tool* pane)
 {
     if (auto* placeholder = qobject_cast<PlaceholderToolPane*>(pane))
         return placeholder->ModuleController();
+    if (auto* profiles = qobject_cast<ProfilesViewModel*>(pane))
+        return profiles->ModuleController();
+    if (auto* agc = qobject_cast<AudioAgcProfilesViewModel*>(pane))
+        return agc->ModuleController();
+    if (auto* memoryLists = qobject_cast<StoredFrequenciesViewModel*>(pane))
+        return memoryLists->ModuleController();
     if (auto* aux = qobject_cast<AuxSpectrumViewModel*>(pane))
         return aux->ModuleController();
     if (auto* audio = qobject_cast<AudioSpectrumViewModel*>(pane))
@@ -59,11 +73,6 @@ IModuleController* ModuleControllerOf(QObject* pane)
     if (auto* diversity = qobject_cast<DiversityViewModel*>(pane))
         return diversity->ModuleController();
     return nullptr;
-}
-
-template <typename T> T* At(const DockBase* dock, int index)
-{
-    return qobject_cast<T*>(dock->VisibleDockables().value(index));
 }
 
 } // namespace
