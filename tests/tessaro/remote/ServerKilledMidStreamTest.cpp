@@ -6,10 +6,12 @@
 #include "tessaro/device/TestSignalSource.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <csignal>
+#include <cstring>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace loopback;
@@ -39,31 +41,48 @@ std::uint16_t FreePort()
     return ntohs(address.sin_port);
 }
 
-// "orvanta --server" in a process of its own.
+// "orvanta --server" in a process of its own. Forked and executed here rather than through QProcess,
+// whose way of starting a child the thread sanitizer cannot follow; it dies with the test.
 class ServerProcess
 {
 public:
-    explicit ServerProcess(std::uint16_t port, const QString& config)
+    ServerProcess(std::uint16_t port, const QString& config)
     {
-        auto environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-        _process.setProcessEnvironment(environment);
-        _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        _process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvanta"),
-                       {"--server", QStringLiteral("--port=%1").arg(port), "--discovery-port=0", "--duration=300"});
-        EXPECT_TRUE(_process.waitForStarted(30000));
+        const std::string program = (QCoreApplication::applicationDirPath() + QStringLiteral("/orvanta")).toStdString();
+        std::vector<std::string> arguments = {program, "--server", "--port=" + std::to_string(port),
+                                              "--discovery-port=0", "--duration=300"};
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry; ++entry)
+            if (std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) != 0)
+                environment.emplace_back(*entry);
+        environment.push_back("XDG_CONFIG_HOME=" + config.toStdString());
+        std::vector<char*> argv, envp;
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        for (auto& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        _pid = fork();
+        if (_pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        EXPECT_GT(_pid, 0);
     }
     ~ServerProcess() { Kill(); }
     void Kill()
     {
-        if (_process.state() == QProcess::NotRunning)
+        if (_pid <= 0)
             return;
-        ::kill(static_cast<pid_t>(_process.processId()), SIGKILL);
-        _process.waitForFinished(30000);
+        ::kill(_pid, SIGKILL);
+        waitpid(_pid, nullptr, 0);
+        _pid = -1;
     }
 
 private:
-    QProcess _process;
+    pid_t _pid = -1;
 };
 
 // Opens the stream once the server listens.
@@ -106,9 +125,11 @@ TEST(ServerKilledMidStream, IsReportedOnceNoCallWaitsForItAndANewServerStreamsAg
         EXPECT_LT(
             Timed([&] { device->UpdateReceiver(client.ReceiverId(), [](ReceiverSettings& s) { s.volume = 50; }); }),
             2s);
+        // What was on its way has arrived by now; nothing follows it.
+        std::this_thread::sleep_for(500ms);
         const int rows = got.mainRows;
-        std::this_thread::sleep_for(300ms);
-        EXPECT_LE(got.mainRows.load(), rows + 1) << "no rows after the end";
+        std::this_thread::sleep_for(500ms);
+        EXPECT_EQ(got.mainRows.load(), rows) << "no rows after the end";
         EXPECT_LT(Timed([&] { client.Close(); }), 5s);
         EXPECT_EQ(got.disconnections.load(), 1) << "reported once";
 
