@@ -17,6 +17,10 @@
 #include "engine/ITessaroBackend.h"
 #include "engine/TessaroBackendSingleton.h"
 #include "models/WindowConfigModel.h"
+#include "modules/recording/IqPlaybackView.h"
+#include "modules/recording/IqPlaybackViewModel.h"
+#include "modules/recording/RecordingView.h"
+#include "modules/recording/RecordingViewModel.h"
 #include "viewmodels/GlobalSettingsViewModel.h"
 #include "viewmodels/MainRadioViewModel.h"
 #include "viewmodels/ServerListEditorViewModel.h"
@@ -99,10 +103,11 @@ void App::RegisterViews()
          {&AuxSpectrumViewModel::staticMetaObject, &AudioSpectrumViewModel::staticMetaObject,
           &MpxSpectrumViewModel::staticMetaObject, &RdsViewModel::staticMetaObject,
           &DiversityViewModel::staticMetaObject, &StoredFrequenciesViewModel::staticMetaObject,
-          &IqPlaybackViewModel::staticMetaObject, &RecordingViewModel::staticMetaObject,
           &ProfilesViewModel::staticMetaObject, &ScheduledEventsViewModel::staticMetaObject,
           &AudioAgcProfilesViewModel::staticMetaObject})
         _views.Register(QString::fromLatin1(pane->className()), Placeholder);
+    _views.Register<RecordingViewModel>(ViewOf<RecordingView, RecordingViewModel>());
+    _views.Register<IqPlaybackViewModel>(ViewOf<IqPlaybackView, IqPlaybackViewModel>());
     _views.Register<MessageBoxViewModel>(ViewOf<MessageBoxView, MessageBoxViewModel>());
     _views.Register<LoginBoxViewModel>(ViewOf<LoginBoxView, LoginBoxViewModel>());
 }

@@ -65,20 +65,6 @@ public:
     using PlaceholderToolPane::PlaceholderToolPane;
 };
 
-class IqPlaybackViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
-class RecordingViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
 class ProfilesViewModel : public PlaceholderToolPane
 {
     Q_OBJECT
