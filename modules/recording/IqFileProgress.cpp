@@ -89,6 +89,7 @@ void IqFileProgress::paintEvent(QPaintEvent*)
 
 bool IqFileProgress::Take(const QPointF& position)
 {
+    UpdateGeometry();
     // Whole pixels, truncated toward zero.
     const int x = static_cast<int>(position.x());
     const int y = static_cast<int>(position.y());

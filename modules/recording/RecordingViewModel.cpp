@@ -21,16 +21,6 @@ using EndReason = ModuleRecordingEndedEvent::EndReason;
 
 namespace {
 
-// -100 for no measurement (the recorder's -100), silence (0) and anything that is not a number, so the
-// meters never see an infinity.
-float PeakDb(float linear)
-{
-    if (!(linear > 0.0f))
-        return -100.0f;
-    const double db = 20.0 * std::log10(static_cast<double>(linear));
-    return static_cast<float>(std::clamp(db, -100.0, 0.0));
-}
-
 std::uint32_t SampleRateOf(double rate)
 {
     if (!(rate > 0.0))
@@ -163,17 +153,36 @@ void RecordingViewModel::SetPathName(const QString& value)
 
 QString RecordingViewModel::OutputSize() const
 {
-    // Mebibytes in single precision, as "0.00": the user's decimal separator, no group separator.
-    const float megabytes = static_cast<float>(_recorder.OutputSize()) / 1048576.0f;
+    return OutputSizeText(_recorder.OutputSize());
+}
+
+QString RecordingViewModel::Duration() const
+{
+    return DurationText(_recorder.Duration());
+}
+
+QString RecordingViewModel::DurationText(std::chrono::seconds duration)
+{
+    const long long seconds = std::max<long long>(0, duration.count());
+    return QString::asprintf("%02lld:%02lld:%02lld", (seconds / 3600) % 24, (seconds / 60) % 60, seconds % 60);
+}
+
+QString RecordingViewModel::OutputSizeText(std::uint64_t bytes)
+{
+    // Single precision, as "0.00": the user's decimal separator, no group separator.
+    const float megabytes = static_cast<float>(bytes) / 1048576.0f;
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale.toString(static_cast<double>(megabytes), 'f', 2) + QStringLiteral(" MB");
 }
 
-QString RecordingViewModel::Duration() const
+float RecordingViewModel::PeakDb(float linear)
 {
-    const long long seconds = _recorder.Duration().count();
-    return QString::asprintf("%02lld:%02lld:%02lld", (seconds / 3600) % 24, (seconds / 60) % 60, seconds % 60);
+    // Never an infinity or a NaN on its way to the meters.
+    if (!(linear > 0.0f))
+        return -100.0f;
+    const double db = 20.0 * std::log10(static_cast<double>(linear));
+    return static_cast<float>(std::clamp(db, -100.0, 0.0));
 }
 
 float RecordingViewModel::LeftPeak() const

@@ -93,6 +93,13 @@ public:
     void UpdateSources();
     std::int32_t SourceNameToIndex(const QString& name) const;
 
+    // "hh:mm:ss" of a duration, whole days left out.
+    static QString DurationText(std::chrono::seconds duration);
+    // Mebibytes of `bytes` as "0.00 MB" in the user's locale (single precision, no group separator).
+    static QString OutputSizeText(std::uint64_t bytes);
+    // A linear peak in dB, -100..0: no measurement (-100), silence and anything not a number give -100.
+    static float PeakDb(float linear);
+
     // The recorder, for the tests and the benchmark.
     const Recording& Recorder() const { return _recorder; }
 
