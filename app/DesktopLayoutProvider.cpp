@@ -2,6 +2,9 @@
 
 #include "app/ToolPanePlaceholders.h"
 #include "controllers/ModuleControllerSingleton.h"
+#include "modules/memory-lists/StoredFrequenciesViewModel.h"
+#include "modules/profiles/AudioAgcProfilesViewModel.h"
+#include "modules/profiles/ProfilesViewModel.h"
 #include "modules/recording/IqPlaybackViewModel.h"
 #include "modules/recording/RecordingViewModel.h"
 #include "viewmodels/DockFactory.h"
@@ -17,10 +20,11 @@ struct PaneKind
     const char* id;
     bool hidden; // keeps the kit's flags: closable, pinnable, floatable
     std::function<Tool*()> create;
-    // Hands the made pane the module controller, which wires it.
+    // Hands the pane of this kind the module controller.
     std::function<void(Tool*, IModuleController*)> wire;
 };
 
+// Every pane, placeholder or real, takes the module controller through its SetModuleController.
 template <typename Pane> std::pair<QString, PaneKind> Kind(const char* title, const char* id, bool hidden = false)
 {
     return {QString::fromLatin1(Pane::staticMetaObject.className()),

@@ -1,5 +1,8 @@
 #include "app/DesktopLayoutProvider.h"
 #include "app/ToolPanePlaceholders.h"
+#include "modules/memory-lists/StoredFrequenciesViewModel.h"
+#include "modules/profiles/AudioAgcProfilesViewModel.h"
+#include "modules/profiles/ProfilesViewModel.h"
 #include "modules/recording/IqPlaybackViewModel.h"
 #include "modules/recording/RecordingViewModel.h"
 #include "viewmodels/MainRadioTestSupport.h"
@@ -40,21 +43,27 @@ QStringList Titles(const DockBase* dock)
     return titles;
 }
 
+template <typename T> T* At(const DockBase* dock, int index)
+{
+    return qobject_cast<T*>(dock->VisibleDockables().value(index));
+}
+
 // The module controller a pane was handed, placeholder or real.
-IModuleController* ModuleControllerOf(QObject* pane)
+IModuleController* ModuleControllerOf(Tool* pane)
 {
     if (auto* placeholder = qobject_cast<PlaceholderToolPane*>(pane))
         return placeholder->ModuleController();
+    if (auto* profiles = qobject_cast<ProfilesViewModel*>(pane))
+        return profiles->ModuleController();
+    if (auto* agc = qobject_cast<AudioAgcProfilesViewModel*>(pane))
+        return agc->ModuleController();
+    if (auto* memoryLists = qobject_cast<StoredFrequenciesViewModel*>(pane))
+        return memoryLists->ModuleController();
     if (auto* recording = qobject_cast<RecordingViewModel*>(pane))
         return recording->ModuleController();
     if (auto* playback = qobject_cast<IqPlaybackViewModel*>(pane))
         return playback->ModuleController();
     return nullptr;
-}
-
-template <typename T> T* At(const DockBase* dock, int index)
-{
-    return qobject_cast<T*>(dock->VisibleDockables().value(index));
 }
 
 } // namespace
