@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -104,8 +105,10 @@ QString RecordedPath(RecordingView* view)
     return view->ViewModel()->PathName() + QLatin1Char('/') + view->ViewModel()->OutputFileName();
 }
 
-// Starts a recording of `type` (0 audio, 1 IQ) into `folder`; null when it does not run.
-RecordingView* StartRecording(App& app, const QString& folder, int type, const QString& screenshots)
+// Starts a recording of `type` (0 audio, 1 IQ) into `folder`; null when it does not run. `preroll` takes
+// the seconds of pre-roll the recording may begin with.
+RecordingView* StartRecording(App& app, const QString& folder, int type, const QString& screenshots,
+                              double* preroll = nullptr)
 {
     MainRadioView* panel = Panel(app);
     if (!panel || !StartTestReceiver(panel))
@@ -123,6 +126,9 @@ RecordingView* StartRecording(App& app, const QString& folder, int type, const Q
     Wait(2000); // the pre-roll fills meanwhile
     Check(device->IqCallbackReferences() == 0, QStringLiteral("no IQ delivery before the recording"));
     Check(view->StartStopButton()->isEnabled(), QStringLiteral("the record button is enabled"));
+    // Full half-second slots and the one being filled.
+    if (preroll)
+        *preroll = 0.5 * (view->ViewModel()->Recorder().PrerollFillCount() + 1);
     view->StartStopButton()->click();
     Check(view->ViewModel()->IsRecording(), QStringLiteral("the recording runs"));
     Check(device->IqCallbackReferences() == (type == 1 ? 1 : 0),
@@ -135,16 +141,28 @@ void Record(App& app, const Scenario::Arguments& args)
     if (args.extras.size() < 3)
         return Check(false, QStringLiteral("record needs a folder, a type and seconds"));
     const int type = args.extras.at(1) == QLatin1String("iq") ? 1 : 0;
-    RecordingView* view = StartRecording(app, args.extras.at(0), type, args.folder);
+    double preroll = 0.0;
+    RecordingView* view = StartRecording(app, args.extras.at(0), type, args.folder, &preroll);
     if (!view)
         return;
     IRadioDeviceController* device = Panel(app)->ViewModel()->RadioDeviceController();
+    QElapsedTimer recorded;
+    recorded.start();
     Wait(args.extras.at(2).toInt() * 1000);
     Check(view->ViewModel()->ErrorMessage().isEmpty(), "no error: " + view->ViewModel()->ErrorMessage());
     Check(view->LeftMeter()->value() > -70 || type == 1, QStringLiteral("the meters move"));
     Screenshot(args.folder, QStringLiteral("recording"));
     view->StartStopButton()->click();
+    const double wall = static_cast<double>(recorded.elapsed()) / 1000.0;
     Check(!view->ViewModel()->IsRecording(), QStringLiteral("the recording stops"));
+    if (type == 0) {
+        const double seconds = static_cast<double>(QFileInfo(RecordedPath(view)).size() - 80) / (48000 * 4);
+        Check(seconds >= wall - 0.5 && seconds <= wall + preroll + 0.5,
+              QStringLiteral("%1 s of audio for %2 s recorded after %3 s of pre-roll")
+                  .arg(seconds)
+                  .arg(wall)
+                  .arg(preroll));
+    }
     Check(device->IqCallbackReferences() == 0, QStringLiteral("the IQ delivery is off again"));
     Wait(300);
     Screenshot(args.folder, QStringLiteral("recorded"));
