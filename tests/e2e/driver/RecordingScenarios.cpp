@@ -19,6 +19,7 @@
 #include "app/MainWindow.h"
 #include "app/PaneDockWidget.h"
 #include "controllers/GlobalSettingsProviderSingleton.h"
+#include "controllers/ModuleControllerSingleton.h"
 #include "engine/IRadioDeviceController.h"
 #include "modules/recording/IqFileProgress.h"
 #include "modules/recording/IqPlaybackView.h"
@@ -29,7 +30,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -41,6 +41,27 @@
 using namespace Driver;
 
 namespace {
+
+// Counts the primary receiver's audio values that the module controller hands out.
+class AudioCounter : public IModule
+{
+public:
+    void OnReceiverAudioAvailable(DeviceIdentifier deviceId, VrxIdentifier vrxId, const std::vector<float>& samples,
+                                  bool) override
+    {
+        if (deviceId == DeviceIdentifier::Primary && vrxId == VrxIdentifier::None)
+            Values += samples.size();
+    }
+    void OnDeviceIqAvailable(DeviceIdentifier, const std::vector<float>&) override {}
+    void OnModuleControllerEvent(const IModuleControllerEvent&) override {}
+    void OnModuleScheduledEvent(const ModuleScheduledEvent&) override {}
+    void OnReceiverPropertyChanged(DeviceIdentifier, VrxIdentifier, const QString&, const QString&) override {}
+    void OnGlobalSettingsPropertyChanged(const QString&) override {}
+    void SetModuleController(IModuleController*) override {}
+    QString Name() const override { return QStringLiteral("AudioCounter"); }
+
+    std::uint64_t Values = 0;
+};
 
 MainRadioView* Panel(App& app)
 {
@@ -106,9 +127,9 @@ QString RecordedPath(RecordingView* view)
 }
 
 // Starts a recording of `type` (0 audio, 1 IQ) into `folder`; null when it does not run. `preroll` takes
-// the seconds of pre-roll the recording may begin with.
+// the most values of pre-roll the recording may begin with.
 RecordingView* StartRecording(App& app, const QString& folder, int type, const QString& screenshots,
-                              double* preroll = nullptr)
+                              std::uint64_t* preroll = nullptr)
 {
     MainRadioView* panel = Panel(app);
     if (!panel || !StartTestReceiver(panel))
@@ -128,7 +149,7 @@ RecordingView* StartRecording(App& app, const QString& folder, int type, const Q
     Check(view->StartStopButton()->isEnabled(), QStringLiteral("the record button is enabled"));
     // Full half-second slots and the one being filled.
     if (preroll)
-        *preroll = 0.5 * (view->ViewModel()->Recorder().PrerollFillCount() + 1);
+        *preroll = (view->ViewModel()->Recorder().PrerollFillCount() + 1) * Recording::PrerollSlotSize;
     view->StartStopButton()->click();
     Check(view->ViewModel()->IsRecording(), QStringLiteral("the recording runs"));
     Check(device->IqCallbackReferences() == (type == 1 ? 1 : 0),
@@ -141,26 +162,28 @@ void Record(App& app, const Scenario::Arguments& args)
     if (args.extras.size() < 3)
         return Check(false, QStringLiteral("record needs a folder, a type and seconds"));
     const int type = args.extras.at(1) == QLatin1String("iq") ? 1 : 0;
-    double preroll = 0.0;
+    // Every value the recorder is handed from the start on reaches the file, after the pre-roll.
+    AudioCounter counter;
+    ModuleControllerSingleton::Instance().Register(&counter);
+    std::uint64_t preroll = 0;
     RecordingView* view = StartRecording(app, args.extras.at(0), type, args.folder, &preroll);
+    counter.Values = 0;
     if (!view)
-        return;
+        return ModuleControllerSingleton::Instance().Unregister(&counter);
     IRadioDeviceController* device = Panel(app)->ViewModel()->RadioDeviceController();
-    QElapsedTimer recorded;
-    recorded.start();
     Wait(args.extras.at(2).toInt() * 1000);
     Check(view->ViewModel()->ErrorMessage().isEmpty(), "no error: " + view->ViewModel()->ErrorMessage());
     Check(view->LeftMeter()->value() > -70 || type == 1, QStringLiteral("the meters move"));
     Screenshot(args.folder, QStringLiteral("recording"));
     view->StartStopButton()->click();
-    const double wall = static_cast<double>(recorded.elapsed()) / 1000.0;
+    ModuleControllerSingleton::Instance().Unregister(&counter);
     Check(!view->ViewModel()->IsRecording(), QStringLiteral("the recording stops"));
     if (type == 0) {
-        const double seconds = static_cast<double>(QFileInfo(RecordedPath(view)).size() - 80) / (48000 * 4);
-        Check(seconds >= wall - 0.5 && seconds <= wall + preroll + 0.5,
-              QStringLiteral("%1 s of audio for %2 s recorded after %3 s of pre-roll")
-                  .arg(seconds)
-                  .arg(wall)
+        const auto values = static_cast<std::uint64_t>(QFileInfo(RecordedPath(view)).size() - 80) / 2;
+        Check(values >= counter.Values && values <= counter.Values + preroll,
+              QStringLiteral("%1 values in the file for %2 handed over after at most %3 of pre-roll")
+                  .arg(values)
+                  .arg(counter.Values)
                   .arg(preroll));
     }
     Check(device->IqCallbackReferences() == 0, QStringLiteral("the IQ delivery is off again"));
