@@ -23,23 +23,10 @@ private:
     QPointer<IModuleController> _moduleController;
 };
 
-class IqPlaybackViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
-class RecordingViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
 class ScheduledEventsViewModel : public PlaceholderToolPane
 {
     Q_OBJECT
 public:
     using PlaceholderToolPane::PlaceholderToolPane;
 };
+

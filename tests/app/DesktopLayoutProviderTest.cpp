@@ -3,6 +3,8 @@
 #include "modules/memory-lists/StoredFrequenciesViewModel.h"
 #include "modules/profiles/AudioAgcProfilesViewModel.h"
 #include "modules/profiles/ProfilesViewModel.h"
+#include "modules/recording/IqPlaybackViewModel.h"
+#include "modules/recording/RecordingViewModel.h"
 #include "modules/tool-panels/AudioSpectrumViewModel.h"
 #include "modules/tool-panels/AuxSpectrumViewModel.h"
 #include "modules/tool-panels/DiversityViewModel.h"
@@ -72,6 +74,10 @@ IModuleController* ModuleControllerOf(Tool* pane)
         return rds->ModuleController();
     if (auto* diversity = qobject_cast<DiversityViewModel*>(pane))
         return diversity->ModuleController();
+    if (auto* recording = qobject_cast<RecordingViewModel*>(pane))
+        return recording->ModuleController();
+    if (auto* playback = qobject_cast<IqPlaybackViewModel*>(pane))
+        return playback->ModuleController();
     return nullptr;
 }
 
