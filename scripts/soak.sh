@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The soak run (make soak): the real program under Xvfb on the Test Signal Receiver with three
-# virtual receivers playing into a private sound server, the program's own headless server on this
-# machine and a network client streaming from it, all for <seconds> (default an hour). Then the
-# figures against their goals: resident memory growth per hour after the first minute (under 5 %),
-# audio underruns, posted blocks dropped (0) and network reconnects. Fails when a goal is missed or
+# virtual receivers playing into a private sound server and an audio recording, the program's own
+# headless server on this machine and a network client streaming from it, all for <seconds>
+# (default an hour). Then the figures against their goals: resident memory growth per hour after the
+# first minute (under 5 %), audio underruns, recording overflows, posted blocks dropped (0) and
+# network reconnects. The recording is deleted at the end (its size is printed). Fails when a goal is missed or
 # a part of the run failed; everything it printed stays in the folder it names.
 #
 # usage: scripts/soak.sh <build folder> [seconds]
@@ -46,7 +47,7 @@ export PULSE_SERVER="unix:$socket" PULSE_CLIENTCONFIG="$work/pulse/client.conf"
 
 # The program's own server, and the client that streams from it.
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-mkdir -p "$work/server" "$work/client" "$work/program"
+mkdir -p "$work/server" "$work/client" "$work/program" "$work/recordings"
 XDG_CONFIG_HOME="$work/server" "$build/bin/orvanta" --server --port="$port" --discovery-port=0 \
     --duration=$((seconds + 120)) >"$work/server.log" 2>&1 &
 server=$!
@@ -65,7 +66,8 @@ pids+=($client)
 pids+=($!)
 
 DISPLAY="$display" XDG_CONFIG_HOME="$work/program" QT_QPA_PLATFORM=xcb \
-    "$build/bin/OrvantaDriver" soak "$work/screenshots" "$seconds" >"$work/program.log" 2>"$work/program.err"
+    "$build/bin/OrvantaDriver" soak "$work/screenshots" "$seconds" "$work/recordings" >"$work/program.log" \
+    2>"$work/program.err"
 program=$?
 wait "$client"
 network=$?
@@ -120,6 +122,10 @@ printf '%-38s %8d in all, %d after the first minute (goal 0)  %s\n' "audio under
     "$(verdict $((last - first == 0)))"
 read -r first last <<<"$(counter "$work/program.log" soak: dropped_frames)"
 printf '%-38s %8d in all, %d after the first minute\n' "audio frames dropped for latency" "$last" $((last - first))
+read -r first last <<<"$(counter "$work/program.log" soak: overflows)"
+read -r _ recorded <<<"$(counter "$work/program.log" soak: recorded_kb)"
+printf '%-38s %8d in all, %d MB recorded (goal 0)  %s\n' "recording overflows" "$last" $((recorded / 1024)) \
+    "$(verdict $((last == 0 && recorded > 0)))"
 read -r first last <<<"$(counter "$work/program.log" soak: dropped_blocks)"
 printf '%-38s %8d in all (goal 0)  %s\n' "posted blocks dropped" "$last" "$(verdict $((last == 0)))"
 read -r first last <<<"$(counter "$work/client.log" client: reconnects)"
@@ -129,4 +135,5 @@ printf '%-38s %8d rows streamed  %s\n' "network client" "$rows" "$(verdict $((ne
 printf '%-38s %8s  %s\n' "program" "exit $program" "$(verdict $((program == 0)))"
 printf '%-38s %8d s between two ten-second reports\n' "longest hold-up of the program" "$(stall "$work/program.log")"
 grep -h '^check:' "$work/program.log" | head -5
+rm -rf "$work/recordings"
 exit "$failed"

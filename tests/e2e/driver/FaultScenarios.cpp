@@ -1,6 +1,10 @@
 // Scenarios of the program under a fault of its surroundings:
-//   no-audio   no sound server and no sound card: the Test Signal Receiver and a virtual receiver
-//              play on silently, the band moves, and the program quits as usual
+//   no-audio              no sound server and no sound card: the Test Signal Receiver and a virtual
+//                         receiver play on silently, the band moves, and the program quits as usual
+//   record-full <folder>  an audio recording into <folder> until the disk is full (the test limits
+//                         the size of the files the driver may write): the recording ends by itself
+//                         and says why, the receiver plays on, a new recording starts and stops;
+//                         prints "error: <reason>" and "file: <path>"
 
 #include "DriverSupport.h"
 
@@ -9,10 +13,17 @@
 #include "Views/MainRadioView.h"
 #include "Views/ReceiverToolBar.h"
 #include "app/App.h"
+#include "app/DockHost.h"
+#include "app/MainView.h"
 #include "app/MainWindow.h"
+#include "app/PaneDockWidget.h"
+#include "controllers/GlobalSettingsProviderSingleton.h"
+#include "modules/recording/RecordingView.h"
+#include "modules/recording/RecordingViewModel.h"
 #include "viewmodels/MainRadioViewModel.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 
 using namespace Driver;
@@ -48,6 +59,73 @@ void NoAudio(App& app, const QString& folder)
     Screenshot(folder, QStringLiteral("no-audio"));
 }
 
+// The receiver pane with the Test Signal Receiver started, or null.
+MainRadioView* StartTestReceiver(App& app)
+{
+    MainWindow& window = *app.Window();
+    MainRadioView* panel = nullptr;
+    WaitFor([&] { return window.isVisible() && (panel = window.findChild<MainRadioView*>()) && panel->ViewModel(); });
+    if (!panel)
+        return Check(false, QStringLiteral("the receiver panel shows")), nullptr;
+    QComboBox* devices = panel->ToolBar()->DeviceList();
+    const auto entry = [devices] { return devices->findText(QStringLiteral("Test Signal Receiver")); };
+    if (!WaitFor([&] { return entry() >= 0; }))
+        return Check(false, QStringLiteral("the device list offers the Test Signal Receiver")), nullptr;
+    devices->setCurrentIndex(entry());
+    panel->ToolBar()->StartButton()->click();
+    if (!WaitFor([&] { return panel->ViewModel()->Started(); }))
+        return Check(false, QStringLiteral("the Test Signal Receiver starts")), nullptr;
+    return panel;
+}
+
+RecordingView* ShowRecorder(App& app)
+{
+    DockHost& host = *app.Window()->View()->Host();
+    PaneDockWidget* dock = nullptr;
+    WaitFor([&] { return (dock = host.DockWidgetOf(QStringLiteral("Recording"))) != nullptr; });
+    if (!dock)
+        return Check(false, QStringLiteral("the layout has the recorder")), nullptr;
+    dock->show();
+    dock->raise();
+    RecordingView* view = nullptr;
+    WaitFor([&] { return (view = dock->findChild<RecordingView*>()) && view->isVisible(); }, 10000);
+    Check(view != nullptr, QStringLiteral("the recorder shows"));
+    return view;
+}
+
+void RecordFull(App& app, const Scenario::Arguments& args)
+{
+    if (args.extras.isEmpty())
+        return Check(false, QStringLiteral("record-full needs a folder"));
+    MainRadioView* panel = StartTestReceiver(app);
+    if (!panel)
+        return;
+    GlobalSettingsProviderSingleton::Instance().SetRecordingFolder(args.extras.at(0));
+    RecordingView* view = ShowRecorder(app);
+    if (!view)
+        return;
+    RecordingViewModel* recorder = view->ViewModel();
+    view->StartStopButton()->click();
+    Check(recorder->IsRecording(), QStringLiteral("the recording runs"));
+    const QString path = recorder->PathName() + QLatin1Char('/') + recorder->OutputFileName();
+    Check(WaitFor([&] { return !recorder->IsRecording(); }, 120000),
+          QStringLiteral("the full disk ends the recording"));
+    Wait(300);
+    Check(view->ErrorText()->isVisible() && view->ErrorText()->text() == recorder->ErrorMessage(),
+          QStringLiteral("the pane says why: ") + view->ErrorText()->text());
+    Say(qPrintable(QStringLiteral("error: ") + recorder->ErrorMessage()));
+    Say(qPrintable(QStringLiteral("file: ") + path));
+    Screenshot(args.folder, QStringLiteral("disk-full"));
+    Check(panel->ViewModel()->Started(), QStringLiteral("the receiver plays on"));
+    // The next recording starts as well, and stops when asked, before the disk is full again.
+    view->StartStopButton()->click();
+    Check(recorder->IsRecording() && recorder->ErrorMessage().isEmpty(), QStringLiteral("a new recording starts"));
+    Wait(300);
+    view->StartStopButton()->click();
+    Check(!recorder->IsRecording(), QStringLiteral("and stops when asked"));
+}
+
 const Scenario noAudio("no-audio", [](App& app, const Scenario::Arguments& args) { NoAudio(app, args.folder); });
+const Scenario recordFull("record-full", [](App& app, const Scenario::Arguments& args) { RecordFull(app, args); });
 
 } // namespace
