@@ -10,6 +10,9 @@
 # usage: scripts/soak.sh <build folder> [seconds]
 set -uo pipefail
 
+# All of it is read before it runs, so that an edit of this file meanwhile changes nothing.
+main() {
+
 build=$(realpath "${1:?usage: $0 <build folder> [seconds]}")
 seconds=${2:-3600}
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvanta-soak.XXXXXX")
@@ -137,3 +140,5 @@ printf '%-38s %8d s between two ten-second reports\n' "longest hold-up of the pr
 grep -h '^check:' "$work/program.log" | head -5
 rm -rf "$work/recordings"
 exit "$failed"
+}
+main "$@"
