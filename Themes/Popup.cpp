@@ -7,6 +7,43 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+namespace {
+
+QList<QPointer<Popup>>& OpenPopups()
+{
+    static QList<QPointer<Popup>> open;
+    return open;
+}
+
+} // namespace
+
+// One watcher for every open pop-up, so that each press is judged once against all of them.
+class Popup::PressWatcher : public QObject
+{
+public:
+    static void Watch(bool watch)
+    {
+        static PressWatcher* watcher = nullptr;
+        if (watch && watcher == nullptr) {
+            watcher = new PressWatcher();
+            watcher->setParent(qApp);
+            qApp->installEventFilter(watcher);
+        } else if (!watch && watcher != nullptr) {
+            delete watcher;
+            watcher = nullptr;
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWidgetType() ||
+            (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick))
+            return false;
+        return Popup::DismissOutside(watched, static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+    }
+};
+
 Popup::Popup(QWidget* placementTarget, QWidget* parent) : QWidget(parent), _layout(new QVBoxLayout(this))
 {
     _layout->setContentsMargins(0, 0, 0, 0);
@@ -18,6 +55,9 @@ Popup::Popup(QWidget* placementTarget, QWidget* parent) : QWidget(parent), _layo
 Popup::~Popup()
 {
     qApp->removeEventFilter(this);
+    OpenPopups().removeAll(this);
+    OpenPopups().removeAll(nullptr);
+    PressWatcher::Watch(!OpenPopups().isEmpty());
 }
 
 void Popup::SetPlacementTarget(QWidget* target)
@@ -55,10 +95,14 @@ void Popup::SetIsOpen(bool open)
         show();
         raise();
         qApp->installEventFilter(this);
+        OpenPopups().append(this);
     } else {
         qApp->removeEventFilter(this);
+        OpenPopups().removeAll(this);
         hide();
     }
+    OpenPopups().removeAll(nullptr);
+    PressWatcher::Watch(!OpenPopups().isEmpty());
     if (_toggle != nullptr && _toggle->isChecked() != open) {
         const QSignalBlocker blocker(_toggle);
         _toggle->setChecked(open);
@@ -131,21 +175,37 @@ bool Popup::Contains(const QObject* object) const
     return false;
 }
 
+bool Popup::Holds(QObject* watched, const QPoint& global) const
+{
+    // A press that no widget took travels up to the window: what lies under it decides.
+    const QWidget* window = parentWidget();
+    return Contains(watched) || rect().contains(mapFromGlobal(global)) ||
+           (window != nullptr && Contains(window->childAt(window->mapFromGlobal(global))));
+}
+
+bool Popup::DismissOutside(QObject* watched, const QPoint& global)
+{
+    // Judged before any closes: closing one may close or move another.
+    QList<QPointer<Popup>> outside;
+    for (const QPointer<Popup>& popup : std::as_const(OpenPopups())) {
+        if (popup != nullptr && popup->_open && popup->IsLightDismissEnabled() && !popup->Holds(watched, global))
+            outside.append(popup);
+    }
+    bool onToggle = false;
+    for (const QPointer<Popup>& popup : std::as_const(outside)) {
+        const QWidget* toggle = popup->_toggle;
+        if (toggle != nullptr && (watched == toggle || toggle->isAncestorOf(static_cast<QWidget*>(watched))))
+            onToggle = true;
+    }
+    for (const QPointer<Popup>& popup : std::as_const(outside)) {
+        if (popup != nullptr)
+            popup->SetIsOpen(false);
+    }
+    return onToggle;
+}
+
 bool Popup::eventFilter(QObject* watched, QEvent* event)
 {
-    if (_open && IsLightDismissEnabled() && watched->isWidgetType() &&
-        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        const QPoint global = mouse->globalPosition().toPoint();
-        // A press that no widget took travels up to the window: what lies under it decides.
-        const QWidget* window = parentWidget();
-        const bool inside = Contains(watched) || rect().contains(mapFromGlobal(global)) ||
-                            (window != nullptr && Contains(window->childAt(window->mapFromGlobal(global))));
-        if (!inside) {
-            SetIsOpen(false);
-            return true;
-        }
-    }
     if (_open && watched == parentWidget() && event->type() == QEvent::Resize)
         Place();
     if (_open && watched == this && event->type() == QEvent::LayoutRequest)

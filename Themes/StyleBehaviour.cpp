@@ -9,7 +9,9 @@
 #include "Themes/ThinScrollBar.h"
 #include "Themes/ToggleButton.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -17,7 +19,10 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLayout>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QWheelEvent>
 
 namespace {
 
@@ -50,6 +55,96 @@ void ApplyOpacity(QWidget& widget)
     } else if (!wanted && effect != nullptr && effect->opacity() == PopupOpacity) {
         widget.setGraphicsEffect(nullptr);
     }
+}
+
+// The controls whose value a wheel turn would change, and lists, whose rows it scrolls.
+bool IsValueControl(const QWidget& widget)
+{
+    return (qobject_cast<const QAbstractSlider*>(&widget) != nullptr &&
+            qobject_cast<const QScrollBar*>(&widget) == nullptr) ||
+           qobject_cast<const QAbstractSpinBox*>(&widget) != nullptr ||
+           qobject_cast<const QComboBox*>(&widget) != nullptr || qobject_cast<const QTabBar*>(&widget) != nullptr;
+}
+
+// The control a wheel event sent to `watched` is meant for: the control itself, or the list whose
+// viewport it is.
+QWidget* WheelControl(QObject* watched)
+{
+    auto* widget = static_cast<QWidget*>(watched);
+    if (IsValueControl(*widget))
+        return widget;
+    if (auto* list = qobject_cast<QAbstractItemView*>(widget->parentWidget());
+        list != nullptr && list->viewport() == widget)
+        return list;
+    return nullptr;
+}
+
+// Set while a widget holds a focus the user gave it (a click, Tab, a shortcut, the program on the user's
+// behalf); the focus a window hands its first widget when it is activated does not count.
+constexpr const char* UserFocusProperty = "orvantaUserFocus";
+
+void NoteFocus(QWidget& widget, const QFocusEvent& focus)
+{
+    const Qt::FocusReason reason = focus.reason();
+    // Coming back to the window or from a menu restores the focus as it was.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return;
+    widget.setProperty(UserFocusProperty, focus.gotFocus() ? QVariant(true) : QVariant());
+}
+
+// A press gives the focus to the first widget from the pressed one up that takes it by a click (or its
+// focus proxy); that focus is the user's even when the widget held it already.
+void NotePress(QWidget& pressed)
+{
+    for (QWidget* widget = &pressed; widget != nullptr; widget = widget->parentWidget()) {
+        if (widget->isEnabled() && (widget->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
+            while (widget->focusProxy() != nullptr)
+                widget = widget->focusProxy();
+            widget->setProperty(UserFocusProperty, true);
+            return;
+        }
+        if (widget->isWindow())
+            return;
+    }
+}
+
+bool HasUserFocusWithin(const QWidget& widget)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && (focus == &widget || widget.isAncestorOf(focus)) &&
+           focus->property(UserFocusProperty).toBool();
+}
+
+// The nearest scroll area whose content holds `widget`, within its window.
+QAbstractScrollArea* ScrolledParent(QWidget& widget)
+{
+    for (QWidget* parent = widget.isWindow() ? nullptr : widget.parentWidget(); parent != nullptr;
+         parent = parent->parentWidget()) {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(parent);
+            area != nullptr && area->viewport()->isAncestorOf(&widget))
+            return area;
+        if (parent->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+// True when the wheel event is dealt with here: handed to the scrolled parent, or dropped.
+bool RouteWheel(QWidget& control, QWheelEvent& wheel)
+{
+    if (HasUserFocusWithin(control))
+        return false;
+    QAbstractScrollArea* area = ScrolledParent(control);
+    if (area == nullptr)
+        return qobject_cast<QAbstractItemView*>(&control) == nullptr;
+    QWidget* viewport = area->viewport();
+    QWheelEvent handed(viewport->mapFromGlobal(wheel.globalPosition()), wheel.globalPosition(), wheel.pixelDelta(),
+                       wheel.angleDelta(), wheel.buttons(), wheel.modifiers(), wheel.phase(), wheel.inverted(),
+                       wheel.source(), wheel.pointingDevice());
+    handed.setTimestamp(wheel.timestamp());
+    QApplication::sendEvent(viewport, &handed);
+    wheel.accept();
+    return true;
 }
 
 void Stretch(QWidget& widget)
@@ -97,6 +192,10 @@ void StyleBehaviour::Apply(QWidget& widget)
         combo->setItemDelegate(new QStyledItemDelegate(combo));
     if (auto* area = qobject_cast<QAbstractScrollArea*>(&widget))
         ThinScrollBar::Install(*area);
+    // The wheel never gives the focus: that would let the next notch change the value under it.
+    if ((IsValueControl(widget) || qobject_cast<QAbstractItemView*>(&widget) != nullptr) &&
+        widget.focusPolicy() == Qt::WheelFocus)
+        widget.setFocusPolicy(Qt::StrongFocus);
 }
 
 bool StyleBehaviour::eventFilter(QObject* watched, QEvent* event)
@@ -111,6 +210,17 @@ bool StyleBehaviour::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DynamicPropertyChange:
         if (static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == StyleClass::PropertyName)
             Apply(widget);
+        break;
+    case QEvent::Wheel:
+        if (QWidget* control = WheelControl(watched))
+            return RouteWheel(*control, static_cast<QWheelEvent&>(*event));
+        break;
+    case QEvent::MouseButtonPress:
+        NotePress(widget);
+        break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        NoteFocus(widget, static_cast<QFocusEvent&>(*event));
         break;
     case QEvent::EnabledChange:
         if (IsToolBarButton(widget))
