@@ -12,6 +12,7 @@
 #include "Views/DeviceSectionView.h"
 #include "Views/FrequencyView.h"
 #include "Views/OptionsSectionView.h"
+#include "Views/ReceiverToolBar.h"
 #include "Views/SidebarForm.h"
 #include "Views/Slider.h"
 #include "viewmodels/BandControlViewModel.h"
@@ -24,6 +25,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QWheelEvent>
 #include <functional>
 
 namespace {
@@ -390,4 +392,45 @@ TEST_F(SidebarTest, TheKeypadTypesAndTunes)
     EXPECT_EQ(keypad.Key(14)->Background().color(), QColor(0x2E, 0x8B, 0x57));
     EXPECT_EQ(keypad.Key(1)->Background().color() == QColor(0x2E, 0x8B, 0x57), false);
     QLocale::setDefault(previous);
+}
+
+// The sidebar is a scrolled column: a wheel turned over its lists and sliders scrolls it and changes no
+// setting, until the user gives the control the focus.
+TEST_F(SidebarTest, TheWheelOverTheSidebarScrollsItAndChangesNoSetting)
+{
+    controller.SetAmLowCutFrequency(50);
+    OpenAll();
+    window.resize(1600, 700);
+    Show();
+    QScrollBar* scroll = view->SidebarScrollViewer()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    QComboBox* mode = ControlOf<QComboBox>(*view->ControlSection(), "Mode");
+    Slider* lowCut = ControlOf<Slider>(*view->AudioSection(), "AM Low Cut");
+    QComboBox* devices = view->ToolBar()->DeviceList();
+    ASSERT_TRUE(mode && lowCut && devices);
+    const auto wheel = [](QWidget* over, int notches) {
+        const QPointF at = QRectF(over->rect()).center();
+        QWheelEvent event(at, over->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(over, &event);
+    };
+    const auto demodulator = controller.Demodulator();
+    const int deviceIndex = devices->currentIndex();
+
+    wheel(mode, 1);
+    EXPECT_EQ(controller.Demodulator(), demodulator);
+    const int afterMode = scroll->value();
+    EXPECT_GT(afterMode, 0);
+    wheel(lowCut, 5);
+    EXPECT_EQ(controller.AmLowCutFrequency(), 50u);
+    EXPECT_GT(scroll->value(), afterMode);
+    wheel(devices, 1);
+    EXPECT_EQ(devices->currentIndex(), deviceIndex);
+
+    // Clicked or tabbed to, the control takes the wheel.
+    lowCut->setFocus(Qt::TabFocusReason);
+    const int scrolled = scroll->value();
+    wheel(lowCut, 5);
+    EXPECT_NE(controller.AmLowCutFrequency(), 50u);
+    EXPECT_EQ(scroll->value(), scrolled);
 }
