@@ -46,7 +46,9 @@ QLabel* Label(const QString& text, QWidget* parent)
 namespace {
 
 // A read-out keeps 10 px of inner spacing; a value too wide for it uses the spacing at the sides rather
-// than losing its first digits (a "-145" in a narrow column would read as "145").
+// than losing its first digits (a "-145" in a narrow column would read as "145"). The spacing is the
+// read-out's own, not the label's margins: a new text repaints the label's inner area only, and the whole
+// label is what a value may have drawn on.
 class ReadOutLabel : public QLabel
 {
 public:
@@ -54,14 +56,17 @@ public:
     {
         setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         setTextFormat(Qt::PlainText);
-        setContentsMargins(Spacing, Spacing, Spacing, Spacing);
+        setContentsMargins(0, 0, 0, 0);
     }
+
+    QSize sizeHint() const override { return QLabel::sizeHint() + QSize(2 * Spacing, 2 * Spacing); }
+    QSize minimumSizeHint() const override { return QLabel::minimumSizeHint() + QSize(2 * Spacing, 2 * Spacing); }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        QRect area = contentsRect();
+        QRect area = rect().adjusted(Spacing, Spacing, -Spacing, -Spacing);
         if (fontMetrics().horizontalAdvance(text()) > area.width())
             area = QRect(0, area.top(), width(), area.height());
         style()->drawItemText(&painter, area, static_cast<int>(alignment()), palette(), isEnabled(), text(),

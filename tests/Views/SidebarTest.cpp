@@ -410,8 +410,8 @@ TEST_F(SidebarTest, TheWheelOverTheSidebarScrollsItAndChangesNoSetting)
     ASSERT_TRUE(mode && lowCut && devices);
     const auto wheel = [](QWidget* over, int notches) {
         const QPointF at = QRectF(over->rect()).center();
-        QWheelEvent event(at, over->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(at, over->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(over, &event);
     };
     const auto demodulator = controller.Demodulator();
@@ -433,4 +433,52 @@ TEST_F(SidebarTest, TheWheelOverTheSidebarScrollsItAndChangesNoSetting)
     wheel(lowCut, 5);
     EXPECT_NE(controller.AmLowCutFrequency(), 50u);
     EXPECT_EQ(scroll->value(), scrolled);
+}
+
+namespace {
+
+// The area of every paint a widget gets.
+class PaintedArea : public QObject
+{
+public:
+    QRegion Painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            Painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+} // namespace
+
+// A read-out draws a value wider than its column into its inner spacing; a narrower value that follows
+// repaints all of that, or stale digits stay beside it ("0|0" after dragging -100 to 0).
+TEST_F(SidebarTest, AReadOutRepaintsAllItDrewWhenItsTextChanges)
+{
+    controller.SetSquelchEnabled(true);
+    controller.SetSquelchThreshold(-100.0f);
+    view->AgcSquelchSection()->findChild<Expander*>()->SetIsExpanded(true);
+    Show();
+    Slider* slider = ControlOf<Slider>(*view->AgcSquelchSection(), "Sql. Threshold");
+    ASSERT_NE(slider, nullptr);
+    QLabel* value = slider->parentWidget()->findChild<QLabel*>();
+    ASSERT_NE(value, nullptr);
+    ASSERT_EQ(value->text(), "-100");
+    ASSERT_GT(value->fontMetrics().horizontalAdvance(value->text()), value->width() - 2 * 10)
+        << "the case needs a value wider than the area inside the 10 px spacing";
+    QApplication::processEvents();
+
+    PaintedArea painted;
+    value->installEventFilter(&painted);
+    controller.SetSquelchThreshold(0.0f);
+    ASSERT_EQ(value->text(), "0");
+    for (int i = 0; i < 50 && painted.Painted.isEmpty(); ++i)
+        QTest::qWait(10);
+    ASSERT_FALSE(painted.Painted.isEmpty());
+    const QRect missed = (QRegion(value->rect()) - painted.Painted).boundingRect();
+    EXPECT_TRUE(missed.isEmpty()) << "not repainted: x " << missed.x() << ".." << missed.right() << ", y " << missed.y()
+                                  << ".." << missed.bottom();
 }
