@@ -5,7 +5,9 @@
 #include "Controls/TemplatedControl.h"
 #include "Themes/ControlTemplates.h"
 #include "Themes/Expander.h"
+#include "Themes/FocusFrame.h"
 #include "Themes/RepeatButton.h"
+#include "Themes/ThemeRegistry.h"
 #include "Themes/ThinScrollBar.h"
 #include "Themes/ToggleButton.h"
 
@@ -19,9 +21,14 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
+#include <QSlider>
 #include <QStyledItemDelegate>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QWheelEvent>
 
 namespace {
@@ -108,6 +115,69 @@ void NotePress(QWidget& pressed)
     }
 }
 
+// Set while a widget holds a focus the keyboard gave it; it comes back with the window.
+constexpr const char* KeyboardFocusProperty = "orvantaKeyboardFocus";
+
+FocusFrame& TheFocusFrame()
+{
+    // The frame lives in the widget that holds its control, and may go with it.
+    static QPointer<FocusFrame> frame;
+    if (frame == nullptr)
+        frame = new FocusFrame();
+    return *frame;
+}
+
+// Text fields show their focus in their own border.
+bool TakesFocusFrame(const QWidget& widget)
+{
+    return (widget.focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+           qobject_cast<const FocusFrame*>(&widget) == nullptr && qobject_cast<const QLineEdit*>(&widget) == nullptr &&
+           qobject_cast<const QAbstractSpinBox*>(&widget) == nullptr &&
+           qobject_cast<const QTextEdit*>(&widget) == nullptr &&
+           qobject_cast<const QPlainTextEdit*>(&widget) == nullptr;
+}
+
+void FrameFocus(QWidget& widget, const QFocusEvent& focus)
+{
+    FocusFrame& frame = TheFocusFrame();
+    const Qt::FocusReason reason = focus.reason();
+    const bool restored = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+    if (focus.lostFocus()) {
+        if (!restored)
+            widget.setProperty(KeyboardFocusProperty, QVariant());
+        if (frame.Control() == &widget)
+            frame.Follow(nullptr);
+        return;
+    }
+    if (!restored) {
+        const bool keyboard =
+            reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+        widget.setProperty(KeyboardFocusProperty, keyboard ? QVariant(true) : QVariant());
+    }
+    const bool framed = widget.property(KeyboardFocusProperty).toBool() && TakesFocusFrame(widget);
+    frame.Follow(framed ? &widget : nullptr);
+}
+
+// The frame goes with a press on its control, as the focus visual does under the pointer.
+void UnframeOnPress(QWidget& pressed)
+{
+    FocusFrame& frame = TheFocusFrame();
+    QWidget* control = frame.Control();
+    if (control != nullptr && (control == &pressed || control->isAncestorOf(&pressed))) {
+        control->setProperty(KeyboardFocusProperty, QVariant());
+        frame.Follow(nullptr);
+    }
+}
+
+// The frame's control or one of its parents moved, changed size, showed or hid.
+void KeepFrameInPlace(QWidget& widget)
+{
+    FocusFrame& frame = TheFocusFrame();
+    QWidget* control = frame.Control();
+    if (control != nullptr && &widget != &frame && (control == &widget || widget.isAncestorOf(control)))
+        frame.Place();
+}
+
 bool HasUserFocusWithin(const QWidget& widget)
 {
     const QWidget* focus = QApplication::focusWidget();
@@ -145,6 +215,33 @@ bool RouteWheel(QWidget& control, QWheelEvent& wheel)
     QApplication::sendEvent(viewport, &handed);
     wheel.accept();
     return true;
+}
+
+QColor Over(const QColor& colour, const QColor& background)
+{
+    const double alpha = colour.alphaF();
+    return QColor::fromRgbF(static_cast<float>(colour.redF() * alpha + background.redF() * (1.0 - alpha)),
+                            static_cast<float>(colour.greenF() * alpha + background.greenF() * (1.0 - alpha)),
+                            static_cast<float>(colour.blueF() * alpha + background.blueF() * (1.0 - alpha)));
+}
+
+// A disabled slider draws its track's value part and its thumb in the theme's disabled slider colours
+// (the style draws them from the highlight and button roles).
+void ApplySliderLook(QWidget& widget)
+{
+    static const std::pair<QColor, QColor> look = [] {
+        const ThemeRegistry& theme = ThemeRegistry::Instance();
+        const QColor window = theme.ColourOr("Color/Window.Background", QColor(0x20, 0x20, 0x20));
+        return std::pair{Over(theme.ColourOr("SliderTrackValueFillDisabled", QColor(0x4D, 0x4D, 0x4D)), window),
+                         Over(theme.ColourOr("SliderThumbBackgroundDisabled", QColor(0x2A, 0x2A, 0x2A)), window)};
+    }();
+    QPalette palette = widget.palette();
+    if (palette.color(QPalette::Disabled, QPalette::Highlight) == look.first &&
+        palette.color(QPalette::Disabled, QPalette::Button) == look.second)
+        return;
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, look.first);
+    palette.setColor(QPalette::Disabled, QPalette::Button, look.second);
+    widget.setPalette(palette);
 }
 
 void Stretch(QWidget& widget)
@@ -192,6 +289,8 @@ void StyleBehaviour::Apply(QWidget& widget)
         combo->setItemDelegate(new QStyledItemDelegate(combo));
     if (auto* area = qobject_cast<QAbstractScrollArea*>(&widget))
         ThinScrollBar::Install(*area);
+    if (qobject_cast<QSlider*>(&widget) != nullptr)
+        ApplySliderLook(widget);
     // The wheel never gives the focus: that would let the next notch change the value under it.
     if ((IsValueControl(widget) || qobject_cast<QAbstractItemView*>(&widget) != nullptr) &&
         widget.focusPolicy() == Qt::WheelFocus)
@@ -217,10 +316,18 @@ bool StyleBehaviour::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::MouseButtonPress:
         NotePress(widget);
+        UnframeOnPress(widget);
         break;
     case QEvent::FocusIn:
     case QEvent::FocusOut:
         NoteFocus(widget, static_cast<QFocusEvent&>(*event));
+        FrameFocus(widget, static_cast<QFocusEvent&>(*event));
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        KeepFrameInPlace(widget);
         break;
     case QEvent::EnabledChange:
         if (IsToolBarButton(widget))

@@ -1,7 +1,10 @@
 #include "ThemedWindow.h"
+#include "Themes/Expander.h"
+#include "Themes/ToggleSwitch.h"
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -174,4 +177,76 @@ TEST(StyleBehaviour, WithoutAScrolledParentOnlyAListKeepsTheWheel)
         else
             EXPECT_EQ(c.value(*control), before);
     }
+}
+
+namespace {
+
+bool IsFocusColour(const QColor& colour)
+{
+    // The theme's focus colour is white.
+    return colour.red() > 230 && colour.green() > 230 && colour.blue() > 230;
+}
+
+// Whether a focus line runs round `widget`: checked a pixel or two outside each of its four edges.
+bool FramedOnScreen(QWidget& widget)
+{
+    const QImage picture = widget.window()->grab().toImage();
+    const QRect place(widget.mapTo(widget.window(), QPoint(0, 0)), widget.size());
+    const QPoint middle = place.center();
+    const auto lit = [&](QPoint a, QPoint b) {
+        return IsFocusColour(picture.pixelColor(a)) || IsFocusColour(picture.pixelColor(b));
+    };
+    return lit({middle.x(), place.top() - 2}, {middle.x(), place.top() - 3}) &&
+           lit({middle.x(), place.bottom() + 2}, {middle.x(), place.bottom() + 3}) &&
+           lit({place.left() - 2, middle.y()}, {place.left() - 3, middle.y()}) &&
+           lit({place.right() + 2, middle.y()}, {place.right() + 3, middle.y()});
+}
+
+} // namespace
+
+// Every control that takes the focus from the keyboard shows a frame in the theme's focus colour round
+// it, as long as it has that focus; a click gives the focus without the frame.
+TEST(StyleBehaviour, AControlFocusedFromTheKeyboardShowsTheFocusFrame)
+{
+    ThemedWindow themed;
+    themed.Window.resize(400, 300);
+    auto* layout = new QVBoxLayout(&themed.Window);
+    auto* area = new QScrollArea();
+    area->setWidgetResizable(true);
+    auto* column = new QWidget();
+    auto* rows = new QVBoxLayout(column);
+    rows->setSpacing(12);
+    auto* slider = new QSlider(Qt::Horizontal);
+    auto* toggle = new ToggleSwitch();
+    auto* button = new QPushButton(QStringLiteral("Button"));
+    auto* expander = new Expander(QStringLiteral("Section"));
+    rows->addWidget(slider);
+    rows->addWidget(toggle);
+    rows->addWidget(button);
+    rows->addWidget(expander);
+    rows->addStretch();
+    area->setWidget(column);
+    layout->addWidget(area);
+    themed.Show();
+
+    for (QWidget* control : std::initializer_list<QWidget*>{slider, toggle, button, expander->Header()}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        EXPECT_FALSE(FramedOnScreen(*control));
+        control->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_TRUE(FramedOnScreen(*control)) << "framed while it has the keyboard's focus";
+        control->clearFocus();
+        QApplication::processEvents();
+        EXPECT_FALSE(FramedOnScreen(*control)) << "the frame goes with the focus";
+        control->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        EXPECT_FALSE(FramedOnScreen(*control)) << "a click gives no frame";
+        control->clearFocus();
+    }
+
+    // The frame follows its control when the column scrolls.
+    slider->setFocus(Qt::BacktabFocusReason);
+    rows->insertSpacing(0, 40);
+    QApplication::processEvents();
+    EXPECT_TRUE(FramedOnScreen(*slider));
 }

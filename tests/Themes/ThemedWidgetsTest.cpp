@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QVBoxLayout>
@@ -297,4 +298,44 @@ TEST(ThemedWidgets, ToggleSwitchSelectableTextAndUndrawableRadii)
     EXPECT_EQ(PixelAt(*border, {10, 10}), QColor(Qt::red));
     border->SetCornerRadius(CornerRadius(std::nan(""), 0, 0, 0));
     EXPECT_EQ(PixelAt(*border, {10, 10}), QColor(0x20, 0x20, 0x20));
+}
+
+// A disabled slider takes the theme's disabled look, as buttons and lists do: no accent in its track and
+// a dimmer thumb.
+TEST(ThemedWidgets, ADisabledSliderLooksDisabled)
+{
+    ThemedWindow themed;
+    auto* layout = new QVBoxLayout(&themed.Window);
+    QSlider* sliders[2];
+    for (QSlider*& slider : sliders) {
+        slider = new QSlider(Qt::Horizontal);
+        slider->setRange(0, 100);
+        slider->setValue(60);
+        slider->setFixedWidth(200);
+        layout->addWidget(slider);
+    }
+    sliders[1]->setEnabled(false);
+    themed.Show();
+
+    QStyleOptionSlider option;
+    option.initFrom(sliders[0]);
+    option.orientation = Qt::Horizontal;
+    option.maximum = 100;
+    option.sliderPosition = option.sliderValue = 60;
+    const QRect handle =
+        sliders[0]->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, sliders[0]);
+    const QPoint fill(handle.left() / 2, handle.center().y());
+    const auto hue = [](const QColor& colour) {
+        return std::max({colour.red(), colour.green(), colour.blue()}) -
+               std::min({colour.red(), colour.green(), colour.blue()});
+    };
+    const QColor enabledFill = PixelAt(*sliders[0], fill);
+    const QColor disabledFill = PixelAt(*sliders[1], fill);
+    EXPECT_GT(hue(enabledFill), 60) << "the accent fills the enabled track";
+    EXPECT_LT(hue(disabledFill), 16) << "the disabled track is grey: " << disabledFill.name().toStdString();
+    const QColor enabledThumb = PixelAt(*sliders[0], handle.center());
+    const QColor disabledThumb = PixelAt(*sliders[1], handle.center());
+    EXPECT_LT(disabledThumb.lightness() + 8, enabledThumb.lightness())
+        << "the disabled thumb is dimmer: " << disabledThumb.name().toStdString() << " against "
+        << enabledThumb.name().toStdString();
 }

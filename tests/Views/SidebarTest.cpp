@@ -3,6 +3,7 @@
 #include "Controls/StackPanel.h"
 #include "PanelTestSupport.h"
 #include "Themes/Expander.h"
+#include "Themes/FocusFrame.h"
 #include "Themes/ToggleSwitch.h"
 #include "Views/AgcSquelchSectionView.h"
 #include "Views/AudioSectionView.h"
@@ -481,4 +482,36 @@ TEST_F(SidebarTest, AReadOutRepaintsAllItDrewWhenItsTextChanges)
     const QRect missed = (QRegion(value->rect()) - painted.Painted).boundingRect();
     EXPECT_TRUE(missed.isEmpty()) << "not repainted: x " << missed.x() << ".." << missed.right() << ", y " << missed.y()
                                   << ".." << missed.bottom();
+}
+
+// Tabbing through the sidebar frames each stop (section headers, switches, lists and sliders) in the
+// theme's focus frame, inside the scrolled column.
+TEST_F(SidebarTest, EachTabStopOfTheSidebarShowsTheFocusFrame)
+{
+    OpenAll();
+    Show();
+    ExpanderHeader* first = view->ControlSection()->Frame()->Header();
+    first->setFocus(Qt::TabFocusReason);
+    QSet<QString> kinds;
+    for (int stop = 0; stop < 12; ++stop) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        if (!view->SidebarSections()->isAncestorOf(focused))
+            break;
+        SCOPED_TRACE(focused->metaObject()->className());
+        QApplication::processEvents();
+        auto* frame = view->findChild<FocusFrame*>();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_EQ(frame->Control(), focused);
+        EXPECT_EQ(frame->parentWidget(), view->SidebarScrollViewer()->viewport());
+        const QRect around(focused->mapTo(frame->parentWidget(), QPoint(0, 0)), focused->size());
+        EXPECT_EQ(frame->geometry(),
+                  around.adjusted(-FocusFrame::Margin, -FocusFrame::Margin, FocusFrame::Margin, FocusFrame::Margin));
+        kinds.insert(QString::fromLatin1(focused->metaObject()->className()));
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    EXPECT_TRUE(kinds.contains("ExpanderHeader"));
+    EXPECT_TRUE(kinds.contains("ToggleSwitch"));
+    EXPECT_TRUE(kinds.contains("QComboBox"));
 }
