@@ -1,6 +1,7 @@
 #include "Controls/MessageBox.h"
 
 #include "Controls/IconFont.h"
+#include "Controls/StackPanel.h"
 #include "Controls/StyleClass.h"
 #include "Controls/TextLinks.h"
 
@@ -60,9 +61,10 @@ MessageBox::MessageBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     root->setSpacing(0);
     root->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto* content = new QWidget(this);
+    // A stack panel of the dialog content class, so that the theme gives it its padding.
+    auto* content = new StackPanel(Qt::Vertical, this);
     StyleClass::Add(*content, StyleClass::Dialog_ContentPanel_WithHeader);
-    auto* contentLayout = new QVBoxLayout(content);
+    QBoxLayout* contentLayout = content->Layout();
 
     Title = new QLabel(content);
     Title->setObjectName(QStringLiteral("Title"));
