@@ -44,31 +44,43 @@ double SMeterBar::FillWidth(float sMeterValue) const
     return std::clamp(fill, 0.0, full);
 }
 
+const std::vector<SMeterBar::Tick>& SMeterBar::Ticks()
+{
+    QFont font = this->font();
+    font.setPixelSize(static_cast<int>(TickFontSize));
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    if (!_ticks.empty() && font == _ticksFont)
+        return _ticks;
+    _ticksFont = font;
+    const QFontMetricsF metrics(font);
+    _ticks.clear();
+    for (const QStringList* texts : {&SMTicks, &DBTicks}) {
+        for (const QString& text : *texts) {
+            Tick tick{QStaticText(text), metrics.horizontalAdvance(text)};
+            tick.Text.setTextFormat(Qt::PlainText);
+            tick.Text.setPerformanceHint(QStaticText::AggressiveCaching);
+            tick.Text.prepare(QTransform(), font);
+            _ticks.push_back(std::move(tick));
+        }
+    }
+    return _ticks;
+}
+
 void SMeterBar::DrawSMeter(QPainter& painter, float sMeterValue, std::int64_t frequency)
 {
     UpdateScale();
     const double barTop = BarTop();
     const double labelTop = barTop + BarHeight + TickMargin;
 
-    QFont font = this->font();
-    font.setPixelSize(static_cast<int>(TickFontSize));
-    font.setWeight(QFont::Normal);
-    font.setItalic(false);
-    const QFontMetricsF metrics(font);
-    painter.setFont(font);
+    const std::vector<Tick>& ticks = Ticks();
+    painter.setFont(_ticksFont);
     painter.setPen(QPen(_textBrush, 1.0));
     double x = BarMargin;
-    auto drawTick = [&](const QString& text) {
-        const double width = metrics.horizontalAdvance(text);
-        painter.drawText(QPointF(x - width / 2.0, labelTop + metrics.ascent()), text);
-    };
-    for (const QString& text : SMTicks) {
-        drawTick(text);
-        x += _dbSpacing * StepsPerSUnit;
-    }
-    for (const QString& text : DBTicks) {
-        drawTick(text);
-        x += _dbSpacing * StepsPerOverS9Tick;
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        // A static text is placed by its top; its baseline lies an ascent below, where the text was drawn.
+        painter.drawStaticText(QPointF(x - ticks[i].Width / 2.0, labelTop), ticks[i].Text);
+        x += _dbSpacing * (i < static_cast<std::size_t>(SMTicks.size()) ? StepsPerSUnit : StepsPerOverS9Tick);
     }
 
     FillSMeter(painter, sMeterValue, frequency);

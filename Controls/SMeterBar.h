@@ -5,8 +5,10 @@
 #include <QFont>
 #include <QLinearGradient>
 #include <QPen>
+#include <QStaticText>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 // The horizontal S-meter: an S-unit scale "S", "1" … "9" (6 dB a unit) and an over-S9 scale "+10" …
 // "+60", 114 dB in all. One unit of SMeterValue is 20 dB and 0 is the top of the scale (S9 + 60 dB).
@@ -35,8 +37,18 @@ private:
     void FillSMeter(QPainter& painter, float sMeterValue, std::int64_t frequency);
     void CreateGradients();
 
+    // The scale's labels, laid out once for the font they were laid out in and drawn as laid out.
+    struct Tick
+    {
+        QStaticText Text;
+        double Width = 0.0;
+    };
+    const std::vector<Tick>& Ticks();
+
     const QStringList SMTicks = {"S", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
     const QStringList DBTicks = {"+10", "+20", "+30", "+40", "+50", "+60"};
+    std::vector<Tick> _ticks;
+    QFont _ticksFont;
     std::optional<QLinearGradient> _smBrush;
     std::optional<QLinearGradient> _dbBrush;
     QBrush _textBrush{QColor(0xA9, 0xA9, 0xA9)};
