@@ -1,8 +1,10 @@
 #include "Controls/SMeterBar.h"
 
 #include <QFontMetricsF>
+#include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -44,46 +46,41 @@ double SMeterBar::FillWidth(float sMeterValue) const
     return std::clamp(fill, 0.0, full);
 }
 
-const std::vector<SMeterBar::Tick>& SMeterBar::Ticks()
+const QImage& SMeterBar::Scale(double ratio)
 {
     QFont font = this->font();
     font.setPixelSize(static_cast<int>(TickFontSize));
     font.setWeight(QFont::Normal);
     font.setItalic(false);
-    if (!_ticks.empty() && font == _ticksFont)
-        return _ticks;
-    _ticksFont = font;
-    const QFontMetricsF metrics(font);
-    _ticks.clear();
-    for (const QStringList* texts : {&SMTicks, &DBTicks}) {
-        for (const QString& text : *texts) {
-            Tick tick{QStaticText(text), metrics.horizontalAdvance(text)};
-            tick.Text.setTextFormat(Qt::PlainText);
-            tick.Text.setPerformanceHint(QStaticText::AggressiveCaching);
-            tick.Text.prepare(QTransform(), font);
-            _ticks.push_back(std::move(tick));
-        }
-    }
-    return _ticks;
-}
+    if (!_scale.isNull() && _scaleSize == size() && _scaleRatio == ratio && _scaleFont == font)
+        return _scale;
+    _scaleSize = size();
+    _scaleRatio = ratio;
+    _scaleFont = font;
+    _scale = QImage(std::max(1, static_cast<int>(std::ceil(width() * ratio))),
+                    std::max(1, static_cast<int>(std::ceil(height() * ratio))), QImage::Format_ARGB32_Premultiplied);
+    _scale.setDevicePixelRatio(ratio);
+    _scale.fill(Qt::transparent);
+    QPainter painter(&_scale);
 
-void SMeterBar::DrawSMeter(QPainter& painter, float sMeterValue, std::int64_t frequency)
-{
-    UpdateScale();
     const double barTop = BarTop();
     const double labelTop = barTop + BarHeight + TickMargin;
-
-    const std::vector<Tick>& ticks = Ticks();
-    painter.setFont(_ticksFont);
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
     painter.setPen(QPen(_textBrush, 1.0));
     double x = BarMargin;
-    for (std::size_t i = 0; i < ticks.size(); ++i) {
-        // A static text is placed by its top; its baseline lies an ascent below, where the text was drawn.
-        painter.drawStaticText(QPointF(x - ticks[i].Width / 2.0, labelTop), ticks[i].Text);
-        x += _dbSpacing * (i < static_cast<std::size_t>(SMTicks.size()) ? StepsPerSUnit : StepsPerOverS9Tick);
+    auto drawTick = [&](const QString& text) {
+        const double width = metrics.horizontalAdvance(text);
+        painter.drawText(QPointF(x - width / 2.0, labelTop + metrics.ascent()), text);
+    };
+    for (const QString& text : SMTicks) {
+        drawTick(text);
+        x += _dbSpacing * StepsPerSUnit;
     }
-
-    FillSMeter(painter, sMeterValue, frequency);
+    for (const QString& text : DBTicks) {
+        drawTick(text);
+        x += _dbSpacing * StepsPerOverS9Tick;
+    }
 
     const QRectF outline(BarMargin, barTop - 1.0, _smeterWidth + 1.0, BarHeight + 1.0);
     const double radius = std::min({CornerRadius, outline.width() / 2.0, outline.height() / 2.0});
@@ -94,6 +91,17 @@ void SMeterBar::DrawSMeter(QPainter& painter, float sMeterValue, std::int64_t fr
         painter.drawRoundedRect(outline, radius, radius);
     else
         painter.drawRect(outline);
+    return _scale;
+}
+
+void SMeterBar::DrawSMeter(QPainter& painter, float sMeterValue, std::int64_t frequency)
+{
+    UpdateScale();
+    // The labels lie below the bar, apart from the fill; the outline goes over the fill as it always did.
+    const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    const QImage& scale = Scale(ratio);
+    FillSMeter(painter, sMeterValue, frequency);
+    painter.drawImage(QPointF(0, 0), scale);
 }
 
 void SMeterBar::FillSMeter(QPainter& painter, float sMeterValue, std::int64_t)

@@ -3,12 +3,11 @@
 #include "Controls/PowerMeasurement.h"
 
 #include <QFont>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPen>
-#include <QStaticText>
 #include <QStringList>
 #include <optional>
-#include <vector>
 
 // The horizontal S-meter: an S-unit scale "S", "1" … "9" (6 dB a unit) and an over-S9 scale "+10" …
 // "+60", 114 dB in all. One unit of SMeterValue is 20 dB and 0 is the top of the scale (S9 + 60 dB).
@@ -37,18 +36,16 @@ private:
     void FillSMeter(QPainter& painter, float sMeterValue, std::int64_t frequency);
     void CreateGradients();
 
-    // The scale's labels, laid out once for the font they were laid out in and drawn as laid out.
-    struct Tick
-    {
-        QStaticText Text;
-        double Width = 0.0;
-    };
-    const std::vector<Tick>& Ticks();
+    // The scale's labels and the bar's outline, laid out and drawn once for a size, a font and a pixel
+    // ratio, then laid over the fill at every draw.
+    const QImage& Scale(double ratio);
 
     const QStringList SMTicks = {"S", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
     const QStringList DBTicks = {"+10", "+20", "+30", "+40", "+50", "+60"};
-    std::vector<Tick> _ticks;
-    QFont _ticksFont;
+    QImage _scale;
+    QSize _scaleSize;
+    double _scaleRatio = 0.0;
+    QFont _scaleFont;
     std::optional<QLinearGradient> _smBrush;
     std::optional<QLinearGradient> _dbBrush;
     QBrush _textBrush{QColor(0xA9, 0xA9, 0xA9)};
