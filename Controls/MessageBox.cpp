@@ -97,13 +97,12 @@ MessageBox::MessageBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     StyleClass::Add(*buttonsPanel, StyleClass::Dialog_ControlButtonsPanel);
     auto* panelLayout = new QVBoxLayout(buttonsPanel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
-    Buttons = new QWidget(buttonsPanel);
+    // A stack panel of the strip's class: the theme lays its buttons out in a centred row.
+    auto* buttons = new StackPanel(Qt::Horizontal, buttonsPanel);
+    Buttons = buttons;
     Buttons->setObjectName(QStringLiteral("Buttons"));
     StyleClass::Add(*Buttons, StyleClass::Dialog_ControlButtonsPanel);
     Buttons->setStyleSheet(QStringLiteral("QPushButton { margin: 0px 5px; padding: 10px; font-size: 14px; }"));
-    auto* buttonsLayout = new QHBoxLayout(Buttons);
-    buttonsLayout->setContentsMargins(0, 0, 0, 0);
-    buttonsLayout->setSpacing(0);
     panelLayout->addWidget(Buttons);
     root->addWidget(buttonsPanel);
 }

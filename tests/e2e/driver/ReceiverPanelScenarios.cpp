@@ -225,7 +225,20 @@ void TwoPopups(App& app, const QString& folder)
     if (openBoth(QStringLiteral("both-open"))) {
         Spectrum* spectrum = panel->Display()->SpectrumControl();
         const std::uint64_t tuned = vm->DeviceTunedFrequency();
-        PressAt(spectrum, QPoint(spectrum->width() * 7 / 8, spectrum->height() * 3 / 4));
+        // A point of the spectrum that neither pop-up covers, away from the tuned frequency.
+        const auto covered = [&](QPoint at) {
+            const QPoint global = spectrum->mapToGlobal(at);
+            for (const QWidget* popup : {static_cast<QWidget*>(device), static_cast<QWidget*>(agc)})
+                if (QRect(popup->mapToGlobal(QPoint(0, 0)), popup->size()).contains(global))
+                    return true;
+            return false;
+        };
+        QPoint outside(spectrum->width() - 60, spectrum->height() / 2);
+        for (int y = spectrum->height() - Spectrum::SpectrumBottomMargin - 10; y > 20 && covered(outside); y -= 20)
+            for (int x = spectrum->width() - 60; x > spectrum->width() / 2 && covered(outside); x -= 40)
+                outside = QPoint(x, y);
+        Check(!covered(outside), "a point of the spectrum lies outside both pop-ups");
+        PressAt(spectrum, outside);
         Check(!agc->IsOpen() && !device->IsOpen(), "one press outside closes both pop-ups");
         Check(!deviceButton->isChecked(), "the device settings button is unchecked");
         Check(vm->DeviceTunedFrequency() != tuned, "the press goes on to the spectrum, which tunes");
