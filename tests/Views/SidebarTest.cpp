@@ -515,3 +515,26 @@ TEST_F(SidebarTest, EachTabStopOfTheSidebarShowsTheFocusFrame)
     EXPECT_TRUE(kinds.contains("ToggleSwitch"));
     EXPECT_TRUE(kinds.contains("QComboBox"));
 }
+// A read-out the style sheet gives margins of its own still shows its whole value.
+TEST_F(SidebarTest, AStyledReadOutShowsItsWholeValue)
+{
+    OpenAll();
+    Show();
+    Slider* slider = ControlOf<Slider>(*view->OptionsSection(), "Peak Threshold");
+    ASSERT_NE(slider, nullptr);
+    QLabel* value = slider->parentWidget()->findChild<QLabel*>();
+    ASSERT_NE(value, nullptr);
+    ASSERT_FALSE(value->text().isEmpty());
+    const QImage picture = value->grab().toImage();
+    const int middle = picture.height() / 2;
+    const auto ink = [&](int from, int to) {
+        int count = 0;
+        for (int y = from; y < to; ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                count += picture.pixelColor(x, y).lightness() > 150 ? 1 : 0;
+        return count;
+    };
+    // The digits reach both above and below the middle of the label.
+    EXPECT_GT(ink(0, middle), 3);
+    EXPECT_GT(ink(middle, picture.height()), 3);
+}
