@@ -1530,9 +1530,16 @@ void Spectrum::DrawPeakMarkers(QPainter& painter, double ph)
         return;
     const QPen trianglePen = MakePen(Argb(0xFFF5F5F5), 1.0);
     const double k = ph / SpectrumBinScale;
-    for (const SpectrumPeak& peak : std::as_const(_plotLingeringPeaks)) {
-        if (peak._count < _plotPeakDetectionLingerTime)
-            continue;
+    // Labelled strongest first; a label that would meet one already drawn is left out, its marker stays.
+    QList<const SpectrumPeak*> peaks;
+    for (const SpectrumPeak& peak : std::as_const(_plotLingeringPeaks))
+        if (peak._count >= _plotPeakDetectionLingerTime)
+            peaks.append(&peak);
+    std::stable_sort(peaks.begin(), peaks.end(),
+                     [](const SpectrumPeak* a, const SpectrumPeak* b) { return a->_power > b->_power; });
+    QList<QRectF> labels;
+    for (const SpectrumPeak* marked : std::as_const(peaks)) {
+        const SpectrumPeak& peak = *marked;
         const double x = peak._bin;
         const double y = ph - static_cast<double>(peak._power) * k;
         PlotLines::DashedVertical(painter, x, 0, y - 8, Argb(0xFF008000), 0.8, DashPattern, 1.0);
@@ -1544,9 +1551,14 @@ void Spectrum::DrawPeakMarkers(QPainter& painter, double ph)
         const QSizeF size = _typeFace.Measure(text, 9);
         // Above the marker, or as high as the plot allows for a peak near its top.
         const double top = std::clamp(y - size.height() - 20, LabelInset, std::max(LabelInset, ph - size.height()));
-        _typeFace.Draw(painter,
-                       {KeepBetween(x - size.width() / 2, size.width(), LabelInset, width() - LabelInset), top}, text,
-                       9, Argb(0xFFF5F5F5));
+        const QRectF label(
+            QPointF(KeepBetween(x - size.width() / 2, size.width(), LabelInset, width() - LabelInset), top), size);
+        const QRectF clearance = label.adjusted(-LabelGap / 2, 0, LabelGap / 2, 0);
+        if (std::any_of(labels.cbegin(), labels.cend(),
+                        [&](const QRectF& drawn) { return drawn.intersects(clearance); }))
+            continue;
+        labels.append(label);
+        _typeFace.Draw(painter, label.topLeft(), text, 9, Argb(0xFFF5F5F5));
     }
 }
 

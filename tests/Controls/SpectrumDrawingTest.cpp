@@ -475,3 +475,28 @@ TEST(SpectrumDrawing, TheStationNameKeepsClearOfTheStatisticsLine)
     EXPECT_GE(station.left(), 0.0);
     EXPECT_LE(station.right(), 800.0);
 }
+
+// Two peaks too close for two labels: only the stronger one's label is drawn, so none overlap.
+TEST(SpectrumDrawing, PeakLabelsDoNotOverlap)
+{
+    const auto labelInk = [](const std::vector<int>& columns, const std::vector<int>& levels) {
+        Spectrum spectrum;
+        Plain(spectrum, 293);
+        spectrum.SetPlotPeakDetection(true);
+        std::vector<std::uint8_t> row(800, 20);
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            row[static_cast<std::size_t>(columns[i])] = static_cast<std::uint8_t>(levels[i]);
+        QImage image;
+        for (int frame = 0; frame < 22; ++frame) {
+            spectrum.OnBinsReady(row);
+            image = Render(spectrum);
+        }
+        EXPECT_EQ(spectrum.LingeringPeaks().size(), columns.size());
+        // Level 200 is y = 55: the labels lie at 24..35, the markers below them from y = 41.
+        return Count(image, QRect(360, 0, 90, 40), Bright);
+    };
+    const int one = labelInk({400}, {200});
+    ASSERT_GT(one, 15);
+    const int two = labelInk({400, 412}, {200, 200});
+    EXPECT_LE(two, one + one / 4) << "one label, not two laid over each other";
+}
