@@ -1530,23 +1530,32 @@ void Spectrum::DrawPeakMarkers(QPainter& painter, double ph)
         return;
     const QPen trianglePen = MakePen(Argb(0xFFF5F5F5), 1.0);
     const double k = ph / SpectrumBinScale;
-    // Labelled strongest first; a label that would meet one already drawn is left out, its marker stays.
     QList<const SpectrumPeak*> peaks;
     for (const SpectrumPeak& peak : std::as_const(_plotLingeringPeaks))
         if (peak._count >= _plotPeakDetectionLingerTime)
             peaks.append(&peak);
-    std::stable_sort(peaks.begin(), peaks.end(),
-                     [](const SpectrumPeak* a, const SpectrumPeak* b) { return a->_power > b->_power; });
-    QList<QRectF> labels;
-    for (const SpectrumPeak* marked : std::as_const(peaks)) {
-        const SpectrumPeak& peak = *marked;
-        const double x = peak._bin;
-        const double y = ph - static_cast<double>(peak._power) * k;
+    // Every marker is drawn; labels go strongest first, and one that would meet another label, a marker or
+    // the axis label is left out.
+    QList<QRectF> taken;
+    if (!_plotAxisLabel.isEmpty() && (_plotDrawLeftAxis || _plotDrawRightAxis))
+        taken.append(QRectF(QPointF(_plotDrawLeftAxis ? 45 : width() - 65, 5),
+                            _typeFace.Measure(_plotAxisLabel, SpectrumDefaultFontSize)));
+    QList<std::pair<const SpectrumPeak*, QRectF>> markers;
+    for (const SpectrumPeak* peak : std::as_const(peaks)) {
+        const double x = peak->_bin;
+        const double y = ph - static_cast<double>(peak->_power) * k;
         PlotLines::DashedVertical(painter, x, 0, y - 8, Argb(0xFF008000), 0.8, DashPattern, 1.0);
         painter.setPen(trianglePen);
         painter.drawLine(QPointF(x - 4, y - 14), QPointF(x + 4, y - 14));
         painter.drawLine(QPointF(x - 4, y - 14), QPointF(x, y - 5));
         painter.drawLine(QPointF(x, y - 6), QPointF(x + 4, y - 14));
+        markers.append({peak, QRectF(x - 4, y - 14, 8, 9)});
+    }
+    std::stable_sort(peaks.begin(), peaks.end(),
+                     [](const SpectrumPeak* a, const SpectrumPeak* b) { return a->_power > b->_power; });
+    for (const SpectrumPeak* peak : std::as_const(peaks)) {
+        const double x = peak->_bin;
+        const double y = ph - static_cast<double>(peak->_power) * k;
         const QString text = PlotText::FormatOneOrTwoDecimals(GetPlotDbFromY(PlotMath::ToInt32(y)));
         const QSizeF size = _typeFace.Measure(text, 9);
         // Above the marker, or as high as the plot allows for a peak near its top.
@@ -1554,10 +1563,12 @@ void Spectrum::DrawPeakMarkers(QPainter& painter, double ph)
         const QRectF label(
             QPointF(KeepBetween(x - size.width() / 2, size.width(), LabelInset, width() - LabelInset), top), size);
         const QRectF clearance = label.adjusted(-LabelGap / 2, 0, LabelGap / 2, 0);
-        if (std::any_of(labels.cbegin(), labels.cend(),
-                        [&](const QRectF& drawn) { return drawn.intersects(clearance); }))
+        const auto meets = [&clearance](const QRectF& other) { return other.intersects(clearance); };
+        if (std::any_of(taken.cbegin(), taken.cend(), meets) ||
+            std::any_of(markers.cbegin(), markers.cend(),
+                        [&](const auto& marker) { return marker.first != peak && meets(marker.second); }))
             continue;
-        labels.append(label);
+        taken.append(label);
         _typeFace.Draw(painter, label.topLeft(), text, 9, Argb(0xFFF5F5F5));
     }
 }
