@@ -21,24 +21,23 @@ QList<QPointer<Popup>>& OpenPopups()
 class Popup::PressWatcher : public QObject
 {
 public:
-    static void Watch(bool watch)
+    // Installed with the first pop-up that opens, and kept: it may be the one judging a press when the last
+    // pop-up closes.
+    static void Install()
     {
         static PressWatcher* watcher = nullptr;
-        if (watch && watcher == nullptr) {
-            watcher = new PressWatcher();
-            watcher->setParent(qApp);
-            qApp->installEventFilter(watcher);
-        } else if (!watch && watcher != nullptr) {
-            delete watcher;
-            watcher = nullptr;
-        }
+        if (watcher != nullptr)
+            return;
+        watcher = new PressWatcher();
+        watcher->setParent(qApp);
+        qApp->installEventFilter(watcher);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!watched->isWidgetType() ||
-            (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick))
+        if ((event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick) ||
+            OpenPopups().isEmpty() || !watched->isWidgetType())
             return false;
         return Popup::DismissOutside(watched, static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
     }
@@ -57,7 +56,6 @@ Popup::~Popup()
     qApp->removeEventFilter(this);
     OpenPopups().removeAll(this);
     OpenPopups().removeAll(nullptr);
-    PressWatcher::Watch(!OpenPopups().isEmpty());
 }
 
 void Popup::SetPlacementTarget(QWidget* target)
@@ -96,13 +94,13 @@ void Popup::SetIsOpen(bool open)
         raise();
         qApp->installEventFilter(this);
         OpenPopups().append(this);
+        PressWatcher::Install();
     } else {
         qApp->removeEventFilter(this);
         OpenPopups().removeAll(this);
         hide();
     }
     OpenPopups().removeAll(nullptr);
-    PressWatcher::Watch(!OpenPopups().isEmpty());
     if (_toggle != nullptr && _toggle->isChecked() != open) {
         const QSignalBlocker blocker(_toggle);
         _toggle->setChecked(open);

@@ -118,10 +118,17 @@ void NotePress(QWidget& pressed)
 // Set while a widget holds a focus the keyboard gave it; it comes back with the window.
 constexpr const char* KeyboardFocusProperty = "orvantaKeyboardFocus";
 
+// The frame lives in the widget that holds its control, and may go with it; it is made again only when a
+// control is to be framed, never while widgets are going.
+QPointer<FocusFrame>& ExistingFocusFrame()
+{
+    static QPointer<FocusFrame> frame;
+    return frame;
+}
+
 FocusFrame& TheFocusFrame()
 {
-    // The frame lives in the widget that holds its control, and may go with it.
-    static QPointer<FocusFrame> frame;
+    QPointer<FocusFrame>& frame = ExistingFocusFrame();
     if (frame == nullptr)
         frame = new FocusFrame();
     return *frame;
@@ -139,14 +146,14 @@ bool TakesFocusFrame(const QWidget& widget)
 
 void FrameFocus(QWidget& widget, const QFocusEvent& focus)
 {
-    FocusFrame& frame = TheFocusFrame();
     const Qt::FocusReason reason = focus.reason();
     const bool restored = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+    FocusFrame* existing = ExistingFocusFrame();
     if (focus.lostFocus()) {
         if (!restored)
             widget.setProperty(KeyboardFocusProperty, QVariant());
-        if (frame.Control() == &widget)
-            frame.Follow(nullptr);
+        if (existing != nullptr && existing->Control() == &widget)
+            existing->Follow(nullptr);
         return;
     }
     if (!restored) {
@@ -155,27 +162,30 @@ void FrameFocus(QWidget& widget, const QFocusEvent& focus)
         widget.setProperty(KeyboardFocusProperty, keyboard ? QVariant(true) : QVariant());
     }
     const bool framed = widget.property(KeyboardFocusProperty).toBool() && TakesFocusFrame(widget);
-    frame.Follow(framed ? &widget : nullptr);
+    if (framed)
+        TheFocusFrame().Follow(&widget);
+    else if (existing != nullptr)
+        existing->Follow(nullptr);
 }
 
 // The frame goes with a press on its control, as the focus visual does under the pointer.
 void UnframeOnPress(QWidget& pressed)
 {
-    FocusFrame& frame = TheFocusFrame();
-    QWidget* control = frame.Control();
+    FocusFrame* frame = ExistingFocusFrame();
+    QWidget* control = frame != nullptr ? frame->Control() : nullptr;
     if (control != nullptr && (control == &pressed || control->isAncestorOf(&pressed))) {
         control->setProperty(KeyboardFocusProperty, QVariant());
-        frame.Follow(nullptr);
+        frame->Follow(nullptr);
     }
 }
 
 // The frame's control or one of its parents moved, changed size, showed or hid.
 void KeepFrameInPlace(QWidget& widget)
 {
-    FocusFrame& frame = TheFocusFrame();
-    QWidget* control = frame.Control();
-    if (control != nullptr && &widget != &frame && (control == &widget || widget.isAncestorOf(control)))
-        frame.Place();
+    FocusFrame* frame = ExistingFocusFrame();
+    QWidget* control = frame != nullptr ? frame->Control() : nullptr;
+    if (control != nullptr && &widget != frame && (control == &widget || widget.isAncestorOf(control)))
+        frame->Place();
 }
 
 bool HasUserFocusWithin(const QWidget& widget)
