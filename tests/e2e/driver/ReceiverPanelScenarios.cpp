@@ -46,7 +46,7 @@ bool X(const QStringList& arguments)
 bool MoveTo(QWidget* widget, QPoint at)
 {
     const QPoint global = widget->mapToGlobal(at);
-    return X({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())});
+    return X({"mousemove", QString::number(global.x()), QString::number(global.y())});
 }
 
 bool PressAt(QWidget* widget, QPoint at)
