@@ -23,41 +23,6 @@ private:
     QPointer<IModuleController> _moduleController;
 };
 
-class AuxSpectrumViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
-class AudioSpectrumViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
-class MpxSpectrumViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
-class RdsViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
-class DiversityViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
 class IqPlaybackViewModel : public PlaceholderToolPane
 {
     Q_OBJECT
