@@ -144,6 +144,15 @@ private:
     bool _ok = true;
 };
 
+// A condition on what was read, such as a value between fields: a reader fails without it; a writer
+// writes what it has.
+inline void Require(WireWriter&, bool) {}
+inline void Require(WireReader& reader, bool holds)
+{
+    if (!holds)
+        reader.Fail();
+}
+
 // Encodes a message that has Visit(io) as its payload.
 template <typename Message> void WriteMessage(std::vector<std::uint8_t>& out, const Message& message)
 {

@@ -52,9 +52,10 @@ bool AddUser(const ServerOptions& options)
         ReportError(ErrorKind::Argument, "No password on standard input", "args");
         return false;
     }
+    // The password input is its SHA-256 digest, as the program keeps it for a server.
     Digest256 digest{};
     DigestFromHex(Sha256Hex(password), digest);
-    accounts.Set(options.addUser, digest);
+    accounts.SetPassword(options.addUser, digest);
     if (!accounts.Save(options.accountsPath, why)) {
         ReportError(ErrorKind::IO, "Cannot write the account file " + options.accountsPath + ": " + why);
         return false;
@@ -74,7 +75,7 @@ bool HeadlessServer::Execute(const std::vector<std::string>& args)
         return false;
     }
     if (options.help) {
-        std::printf("%s", ServerUsage());
+        std::printf("%s", ServerUsage().c_str());
         return true;
     }
     if (!options.addUser.empty())

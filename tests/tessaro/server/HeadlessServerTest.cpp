@@ -5,6 +5,7 @@
 #include "tessaro/protocol/Socket.h"
 #include "tessaro/server/HeadlessServer.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <csignal>
 #include <future>
@@ -15,6 +16,11 @@ using namespace loopback;
 using namespace tessaro;
 
 namespace {
+
+std::string Program()
+{
+    return QCoreApplication::applicationDirPath().toStdString() + "/orvanta";
+}
 
 std::string ReadAll(const std::string& path)
 {
@@ -61,14 +67,15 @@ TEST(HeadlessServer, OptionsThatDoNotReadAreRefusedWithAClearReason)
     EXPECT_EQ(options.sessionLimitSeconds, 60);
 }
 
-TEST(HeadlessServer, TheAccountFileHoldsDigestsOnlyAndABrokenOneChangesNothing)
+TEST(HeadlessServer, TheAccountFileHoldsSaltedVerifiersOnlyAndABrokenOneChangesNothing)
 {
     QTemporaryDir dir;
     const std::string path = dir.path().toStdString() + "/users.json";
     UserAccounts accounts;
     Digest256 digest{};
     DigestFromHex(Sha256Hex("s3cret pass"), digest);
-    accounts.Set("alice", digest);
+    accounts.SetPassword("alice", digest);
+    accounts.SetPassword("bob", digest);
     std::string why;
     ASSERT_TRUE(accounts.Save(path, why)) << why;
     struct stat info
@@ -76,21 +83,36 @@ TEST(HeadlessServer, TheAccountFileHoldsDigestsOnlyAndABrokenOneChangesNothing)
     };
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // Neither the password nor its digest (what signed in before) is stored; each user has a salt of
+    // its own, so that one password gives two verifiers.
     const std::string stored = ReadAll(path);
-    EXPECT_NE(stored.find(Sha256Hex("s3cret pass")), std::string::npos);
+    EXPECT_EQ(stored.find(Sha256Hex("s3cret pass")), std::string::npos);
     EXPECT_EQ(stored.find("s3cret"), std::string::npos);
+    EXPECT_NE(stored.find("\"StoredKey\""), std::string::npos);
 
     UserAccounts back;
     ASSERT_TRUE(UserAccounts::Load(path, false, back, why)) << why;
-    Digest256 found{};
-    EXPECT_TRUE(back.Find("alice", found) && SameDigest(found, digest));
-    EXPECT_FALSE(back.Find("bob", found));
+    protocol::ScramVerifier alice, bob;
+    ASSERT_EQ(back.Find("alice", alice), UserAccounts::Entry::Verifier);
+    ASSERT_EQ(back.Find("bob", bob), UserAccounts::Entry::Verifier);
+    EXPECT_NE(alice.salt, bob.salt);
+    EXPECT_FALSE(SameDigest(alice.storedKey, bob.storedKey));
+    EXPECT_EQ(alice.iterations, protocol::DefaultIterations);
+    EXPECT_TRUE(SameDigest(protocol::DeriveScramKeys(digest, alice.salt, alice.iterations).storedKey, alice.storedKey));
+    EXPECT_EQ(back.Find("carol", alice), UserAccounts::Entry::None);
 
-    for (const char* broken : {R"({"Users": [{"Name": "alice"}]})",
-                               R"({"Users": [{"Name": "a", "PasswordSha256": "ab"}]})", "[]", "{\"Users\": ["}) {
+    const std::string verifier = R"("Salt": "00112233445566778899aabbccddeeff", "Iterations": 4096, )"
+                                 R"("StoredKey": ")" + std::string(64, 'a') + R"(", "ServerKey": ")" +
+                                 std::string(64, 'b') + "\"";
+    for (const std::string& broken :
+         {std::string(R"({"Users": [{"Name": "alice"}]})"), std::string(R"({"Users": [{"Name": "a", "PasswordSha256": "ab"}]})"),
+          R"({"Users": [{"Name": "a", )" + verifier + ", \"Salt\": \"0011\"}]}",
+          std::string(R"({"Users": [{"Name": "a", "Salt": "00112233445566778899aabbccddeeff", "Iterations": 100, )") +
+              R"("StoredKey": ")" + std::string(64, 'a') + R"(", "ServerKey": ")" + std::string(64, 'b') + "\"}]}",
+          std::string("[]"), std::string("{\"Users\": [")}) {
         QFile file(QString::fromStdString(path));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(broken);
+        file.write(broken.c_str());
         file.close();
         EXPECT_FALSE(UserAccounts::Load(path, false, back, why)) << broken;
         EXPECT_EQ(why.rfind(path, 0), 0u) << why;
@@ -98,6 +120,32 @@ TEST(HeadlessServer, TheAccountFileHoldsDigestsOnlyAndABrokenOneChangesNothing)
         EXPECT_EQ(ReadAll(path), broken);
     }
     EXPECT_FALSE(HeadlessServer::Execute({"--server", "--accounts=" + path + ".missing", "--discovery-port=0"}));
+}
+
+TEST(HeadlessServer, AddUserWritesTheNewFormAndKeepsAnOldEntry)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/users.json";
+    const std::string old = R"({"Users": [{"Name": "olga", "PasswordSha256": ")" + Sha256Hex("old") + "\"}]}";
+    {
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old.c_str());
+    }
+    // The password comes on standard input.
+    const std::string command = "printf 'new pass\\n' | '" + Program() + "' --server --accounts='" + path + "' --add-user=nina >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    UserAccounts accounts;
+    std::string why;
+    ASSERT_TRUE(UserAccounts::Load(path, false, accounts, why)) << why;
+    protocol::ScramVerifier verifier;
+    EXPECT_EQ(accounts.Find("olga", verifier), UserAccounts::Entry::OldForm);
+    ASSERT_EQ(accounts.Find("nina", verifier), UserAccounts::Entry::Verifier);
+    Digest256 digest{};
+    DigestFromHex(Sha256Hex("new pass"), digest);
+    EXPECT_TRUE(SameDigest(protocol::DeriveScramKeys(digest, verifier.salt, verifier.iterations).serverKey,
+                           verifier.serverKey));
+    EXPECT_NE(ReadAll(path).find(Sha256Hex("old")), std::string::npos) << "the old entry is kept as it was";
 }
 
 TEST(HeadlessServer, EndsAtItsDurationAndOnSigtermWhateverItsClientsDo)
