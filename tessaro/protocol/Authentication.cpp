@@ -30,10 +30,14 @@ Digest256 Xor(const Digest256& a, const Digest256& b)
 
 } // namespace
 
-ScramClientKeys DeriveScramKeys(const Digest256& passwordDigest, const std::vector<std::uint8_t>& salt,
+std::string ScramPassword(const Digest256& passwordDigest)
+{
+    return DigestHex(passwordDigest);
+}
+
+ScramClientKeys DeriveScramKeys(const std::string& password, const std::vector<std::uint8_t>& salt,
                                 std::uint32_t iterations)
 {
-    const std::string password = DigestHex(passwordDigest);
     const Digest256 salted = Pbkdf2HmacSha256(reinterpret_cast<const std::uint8_t*>(password.data()),
                                               password.size(), salt.data(), salt.size(), iterations);
     ScramClientKeys keys;
@@ -49,7 +53,7 @@ ScramVerifier MakeScramVerifier(const Digest256& passwordDigest, std::uint32_t i
     verifier.salt.resize(MinSaltSize);
     RandomBytes(verifier.salt.data(), verifier.salt.size());
     verifier.iterations = iterations;
-    const ScramClientKeys keys = DeriveScramKeys(passwordDigest, verifier.salt, iterations);
+    const ScramClientKeys keys = DeriveScramKeys(ScramPassword(passwordDigest), verifier.salt, iterations);
     verifier.storedKey = keys.storedKey;
     verifier.serverKey = keys.serverKey;
     return verifier;

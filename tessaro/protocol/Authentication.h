@@ -36,7 +36,9 @@ struct ScramClientKeys
     Digest256 serverKey{};
 };
 
-ScramClientKeys DeriveScramKeys(const Digest256& passwordDigest, const std::vector<std::uint8_t>& salt,
+// The password input of a password whose SHA-256 digest is `passwordDigest`.
+std::string ScramPassword(const Digest256& passwordDigest);
+ScramClientKeys DeriveScramKeys(const std::string& password, const std::vector<std::uint8_t>& salt,
                                 std::uint32_t iterations);
 // A verifier with a fresh random salt.
 ScramVerifier MakeScramVerifier(const Digest256& passwordDigest, std::uint32_t iterations = DefaultIterations);

@@ -34,7 +34,9 @@ public:
     void operator()(const bool& value) { Put(static_cast<std::uint8_t>(value ? 1 : 0)); }
     template <std::size_t N> void operator()(const std::array<std::uint8_t, N>& bytes)
     {
-        _out.insert(_out.end(), bytes.begin(), bytes.end());
+        const std::size_t at = _out.size();
+        _out.resize(at + N);
+        std::copy(bytes.begin(), bytes.end(), _out.begin() + static_cast<std::ptrdiff_t>(at));
     }
 
     // An enumeration kept as a number: a value outside [min, max] goes as `fallback`.

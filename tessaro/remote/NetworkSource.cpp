@@ -129,7 +129,7 @@ OpenResult NetworkSource::Connect(const RemoteEndpoint& endpoint, std::int32_t d
         Digest256 digest{};
         if (!DigestFromHex(endpoint.passwordDigest, digest))
             return OpenResult::SourceAuthenticationFailure;
-        const ScramClientKeys keys = DeriveScramKeys(digest, challenge.salt, challenge.iterations);
+        const ScramClientKeys keys = DeriveScramKeys(ScramPassword(digest), challenge.salt, challenge.iterations);
         const auto authMessage = ScramAuthMessage(open.user, open.clientNonce, challenge.serverNonce, challenge.salt,
                                                   challenge.iterations, deviceType, endpoint.source);
         Proof proof;

@@ -98,7 +98,7 @@ TEST(HeadlessServer, TheAccountFileHoldsSaltedVerifiersOnlyAndABrokenOneChangesN
     EXPECT_NE(alice.salt, bob.salt);
     EXPECT_FALSE(SameDigest(alice.storedKey, bob.storedKey));
     EXPECT_EQ(alice.iterations, protocol::DefaultIterations);
-    EXPECT_TRUE(SameDigest(protocol::DeriveScramKeys(digest, alice.salt, alice.iterations).storedKey, alice.storedKey));
+    EXPECT_TRUE(SameDigest(protocol::DeriveScramKeys(protocol::ScramPassword(digest), alice.salt, alice.iterations).storedKey, alice.storedKey));
     EXPECT_EQ(back.Find("carol", alice), UserAccounts::Entry::None);
 
     const std::string verifier = R"("Salt": "00112233445566778899aabbccddeeff", "Iterations": 4096, )"
@@ -143,7 +143,7 @@ TEST(HeadlessServer, AddUserWritesTheNewFormAndKeepsAnOldEntry)
     ASSERT_EQ(accounts.Find("nina", verifier), UserAccounts::Entry::Verifier);
     Digest256 digest{};
     DigestFromHex(Sha256Hex("new pass"), digest);
-    EXPECT_TRUE(SameDigest(protocol::DeriveScramKeys(digest, verifier.salt, verifier.iterations).serverKey,
+    EXPECT_TRUE(SameDigest(protocol::DeriveScramKeys(protocol::ScramPassword(digest), verifier.salt, verifier.iterations).serverKey,
                            verifier.serverKey));
     EXPECT_NE(ReadAll(path).find(Sha256Hex("old")), std::string::npos) << "the old entry is kept as it was";
 }
