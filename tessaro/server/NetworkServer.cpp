@@ -225,7 +225,14 @@ void NetworkServer::Run(const std::atomic<bool>* stopFlag, std::optional<Clock::
                 events |= POLLOUT;
             fds.push_back({session->Fd(), events, 0});
         }
-        const int timeoutMs = now >= _acceptResumes ? 50 : 10;
+        // Awake for the listener's rest to end and for every answer that waits, at the latest.
+        auto wakeBy = now + std::chrono::milliseconds(50);
+        if (now < _acceptResumes)
+            wakeBy = std::min(wakeBy, _acceptResumes);
+        for (const auto& session : _sessions)
+            if (session->phase == ClientSession::Phase::Judging)
+                wakeBy = std::min(wakeBy, _throttle.AnswerAt(session->Peer(), now));
+        const int timeoutMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wakeBy - now).count());
         if (poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR)
             break;
         now = Clock::now();
