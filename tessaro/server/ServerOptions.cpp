@@ -75,7 +75,7 @@ const std::vector<Option>& Options()
     static const std::vector<Option> options = {
         {{"--port", "N", "TCP port the clients connect to, 1 to 65535", "50000", "--port=50100"},
          NUMBER_OPTION(port, std::uint16_t, 1, 65535, "port")},
-        {{"--bind", "ADDRESS", "IPv4 address to listen on; 0.0.0.0 for every interface", "127.0.0.1 (this machine only)",
+        {{"--bind", "ADDRESS", "IPv4 address to listen on; 0.0.0.0 for every interface", "127.0.0.1, this machine only",
           "--bind=0.0.0.0"},
          [](const std::string& arg, const char* value, ServerOptions& options, std::string& why) {
              in_addr address{};
@@ -95,7 +95,7 @@ const std::vector<Option>& Options()
              return false;
          }},
         {{"--accounts", "PATH", "user-account file (mode 0600); with it, every client must sign in",
-          "none: anyone who reaches the port may connect", "--accounts=/etc/orvanta/users.json"},
+          "none, so anyone who reaches the port may connect", "--accounts=/etc/orvanta/users.json"},
          [](const std::string& arg, const char* value, ServerOptions& options, std::string& why) {
              options.accountsPath = value;
              if (!options.accountsPath.empty())
@@ -178,13 +178,14 @@ std::string ServerUsage()
                        "Options:\n";
     for (const ServerOptionInfo& o : ServerOptionList()) {
         std::string left = std::string("  ") + o.name + (*o.value ? std::string("=") + o.value : std::string());
-        left.resize(std::max<std::size_t>(left.size() + 1, 28), ' ');
+        left.resize(std::max<std::size_t>(left.size() + 1, 32), ' ');
         text += left + o.description;
+        std::string notes;
         if (*o.byDefault)
-            text += std::string("; default: ") + o.byDefault;
+            notes = std::string("default: ") + o.byDefault;
         if (std::strcmp(o.example, o.name) != 0)
-            text += std::string("; e.g. ") + o.example;
-        text += "\n";
+            notes += (notes.empty() ? "e.g. " : "; e.g. ") + std::string(o.example);
+        text += (notes.empty() ? "" : " (" + notes + ")") + "\n";
     }
     text += "\nExamples:\n"
             "  orvanta --server\n"

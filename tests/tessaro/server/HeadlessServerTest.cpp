@@ -67,6 +67,44 @@ TEST(HeadlessServer, OptionsThatDoNotReadAreRefusedWithAClearReason)
     EXPECT_EQ(options.sessionLimitSeconds, 60);
 }
 
+TEST(HeadlessServer, HelpNamesEveryOptionWithWhatItDoesItsDefaultAndAnExample)
+{
+    // What the program prints, as a user calls it.
+    std::string printed;
+    FILE* help = popen(("'" + Program() + "' --server --help").c_str(), "r");
+    ASSERT_NE(help, nullptr);
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, help)) > 0;)
+        printed.append(buffer, n);
+    EXPECT_EQ(pclose(help), 0);
+    EXPECT_EQ(printed, ServerUsage());
+    for (const char* expected : {"--port=N", "default: 50000", "--bind=ADDRESS", "default: 127.0.0.1",
+                                 "--discovery-port=N", "default: 50001", "--accounts=PATH", "--modes=LIST",
+                                 "default: full-iq,channel-iq,audio", "--add-user=NAME", "Examples:"})
+        EXPECT_NE(printed.find(expected), std::string::npos) << expected;
+
+    // One line for each option the parser takes, with its default and an example that parses.
+    ASSERT_GE(ServerOptionList().size(), 15u);
+    for (const ServerOptionInfo& option : ServerOptionList()) {
+        SCOPED_TRACE(option.name);
+        const std::string head = std::string("\n  ") + option.name + (*option.value ? "=" : " ");
+        const std::size_t at = printed.find(head);
+        ASSERT_NE(at, std::string::npos);
+        const std::string line = printed.substr(at + 1, printed.find('\n', at + 1) - at - 1);
+        EXPECT_NE(line.find(option.description), std::string::npos);
+        if (*option.byDefault)
+            EXPECT_NE(line.find(std::string("default: ") + option.byDefault), std::string::npos);
+        if (std::string(option.example) != option.name)
+            EXPECT_NE(line.find(std::string("e.g. ") + option.example), std::string::npos);
+        ServerOptions options;
+        std::string why;
+        std::vector<std::string> args = {"--server", option.example};
+        if (std::string(option.name) == "--add-user")
+            args.push_back("--accounts=users.json");
+        EXPECT_TRUE(ParseServerOptions(args, options, why)) << why;
+    }
+}
+
 TEST(HeadlessServer, TheAccountFileHoldsSaltedVerifiersOnlyAndABrokenOneChangesNothing)
 {
     QTemporaryDir dir;
