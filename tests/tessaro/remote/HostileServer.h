@@ -8,6 +8,7 @@
 #include "tessaro/protocol/Socket.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
