@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 
 namespace tessaro {
@@ -488,10 +489,15 @@ bool Device::StateWithinLimits(const DeviceState& s, const SourceLimitTable& tab
         why = what;
         return false;
     };
+    auto number = [](double value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.9g", value);
+        return std::string(text);
+    };
     if (!table.AcceptsSampleRate(s.sampleRate))
-        return fail("sample rate " + std::to_string(s.sampleRate) + " out of range");
+        return fail("sample rate " + number(s.sampleRate) + " out of range");
     if (!table.AcceptsCenterFrequency(s.centerFrequency))
-        return fail("centre frequency " + std::to_string(s.centerFrequency) + " out of range");
+        return fail("centre frequency " + number(static_cast<double>(s.centerFrequency)) + " out of range");
     if (!(std::fabs(s.ppmCorrection) <= 1000.0))
         return fail("frequency correction out of range");
     if (s.antennaInput > table.AntennaMax(s.centerFrequency) || s.lnaState > table.LnaStateMax(s.centerFrequency))

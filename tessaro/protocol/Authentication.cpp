@@ -38,8 +38,8 @@ std::string ScramPassword(const Digest256& passwordDigest)
 ScramClientKeys DeriveScramKeys(const std::string& password, const std::vector<std::uint8_t>& salt,
                                 std::uint32_t iterations)
 {
-    const Digest256 salted = Pbkdf2HmacSha256(reinterpret_cast<const std::uint8_t*>(password.data()),
-                                              password.size(), salt.data(), salt.size(), iterations);
+    const Digest256 salted = Pbkdf2HmacSha256(reinterpret_cast<const std::uint8_t*>(password.data()), password.size(),
+                                              salt.data(), salt.size(), iterations);
     ScramClientKeys keys;
     keys.clientKey = Hmac(salted, "Client Key");
     keys.storedKey = Sha256(keys.clientKey.data(), keys.clientKey.size());
@@ -80,8 +80,7 @@ Digest256 ScramClientProof(const ScramClientKeys& keys, const std::vector<std::u
     return Xor(keys.clientKey, Hmac(keys.storedKey, authMessage));
 }
 
-bool ScramProofMatches(const Digest256& storedKey, const std::vector<std::uint8_t>& authMessage,
-                       const Digest256& proof)
+bool ScramProofMatches(const Digest256& storedKey, const std::vector<std::uint8_t>& authMessage, const Digest256& proof)
 {
     const Digest256 clientKey = Xor(proof, Hmac(storedKey, authMessage));
     return SameDigest(Sha256(clientKey.data(), clientKey.size()), storedKey);

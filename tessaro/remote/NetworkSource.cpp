@@ -164,10 +164,10 @@ OpenResult NetworkSource::Connect(const RemoteEndpoint& endpoint, std::int32_t d
 
 NetworkSource::NetworkSource(FileDescriptor fd, std::string where, std::int32_t deviceType, const Options& options,
                              const Opened& opened)
-    : _where(std::move(where)), _deviceType(deviceType), _master(options.master), _fd(std::move(fd)),
-      _send(SendLimit), _capabilities(opened.capabilities), _table(opened.table), _checks(opened),
-      _initialState(opened.state), _sourceName(opened.sourceName), _control(opened.control),
-      _frontEnd(opened.limits.frontEnd), _sentState(opened.state)
+    : _where(std::move(where)), _deviceType(deviceType), _master(options.master), _fd(std::move(fd)), _send(SendLimit),
+      _capabilities(opened.capabilities), _table(opened.table), _checks(opened), _initialState(opened.state),
+      _sourceName(opened.sourceName), _control(opened.control), _frontEnd(opened.limits.frontEnd),
+      _sentState(opened.state)
 {
     _capabilities.networkStatistics = true;
     _capabilities.remoteInformation = true;

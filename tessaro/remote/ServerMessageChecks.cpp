@@ -35,8 +35,8 @@ bool CheckCapabilities(const DeviceCapabilities& c, std::string& why)
     if (!Within(c.maxSampleRate, ServerMessageChecks::MinSampleRate, ServerMessageChecks::MaxSampleRate))
         return Fail(why, "largest sample rate " + Number(c.maxSampleRate) + " out of range");
     if (c.maxCenterFrequency > ServerMessageChecks::MaxFrequency)
-        return Fail(why, "largest centre frequency " + Number(static_cast<double>(c.maxCenterFrequency)) +
-                             " out of range");
+        return Fail(why,
+                    "largest centre frequency " + Number(static_cast<double>(c.maxCenterFrequency)) + " out of range");
     if (c.displayFftRateMin < 1 || c.displayFftRateMin > c.displayFftRateDefault ||
         c.displayFftRateDefault > c.displayFftRateMax || c.displayFftRateMax > 1000)
         return Fail(why, "display rates " + std::to_string(c.displayFftRateMin) + ", " +
@@ -69,8 +69,8 @@ bool CheckTable(const SourceLimitTable& t, const DeviceCapabilities& c, std::str
         return Fail(why, "set-point limit " + std::to_string(t.setPointMax) + " out of range");
     if (!Within(t.minSampleRate, ServerMessageChecks::MinSampleRate, t.maxSampleRate) ||
         t.maxSampleRate > c.maxSampleRate)
-        return Fail(why, "sample rates " + Number(t.minSampleRate) + " to " + Number(t.maxSampleRate) +
-                             " out of range");
+        return Fail(why,
+                    "sample rates " + Number(t.minSampleRate) + " to " + Number(t.maxSampleRate) + " out of range");
     if (t.minCenterFrequency > t.maxCenterFrequency || t.maxCenterFrequency > c.maxCenterFrequency)
         return Fail(why, "centre frequencies " + Number(static_cast<double>(t.minCenterFrequency)) + " to " +
                              Number(static_cast<double>(t.maxCenterFrequency)) + " out of range");
@@ -128,8 +128,7 @@ bool ServerMessageChecks::Check(const ChannelIq& channel, std::string& why) cons
     const double rate = _table.maxSampleRate;
     if (!Within(static_cast<double>(channel.centerFrequency), -rate,
                 static_cast<double>(_table.maxCenterFrequency) + rate))
-        return Fail(why, "channel frequency " + Number(static_cast<double>(channel.centerFrequency)) +
-                             " out of range");
+        return Fail(why, "channel frequency " + Number(static_cast<double>(channel.centerFrequency)) + " out of range");
     if (!(channel.scale > 0.0f && channel.scale <= MaxScale) || channel.samples.size() % 2 != 0)
         return Fail(why, "channel samples out of range");
     return true;
@@ -175,8 +174,8 @@ bool ServerMessageChecks::Check(const protocol::PlaybackStats& stats, std::strin
 
 bool ServerMessageChecks::Check(const RemoteInfo& info, std::string& why) const
 {
-    if (info.users > 1000 || info.queuePosition > info.users || info.linkSpeed > 10'000'000 ||
-        info.wifiRssi < -255 || info.wifiRssi > 255)
+    if (info.users > 1000 || info.queuePosition > info.users || info.linkSpeed > 10'000'000 || info.wifiRssi < -255 ||
+        info.wifiRssi > 255)
         return Fail(why, "remote information out of range");
     return true;
 }

@@ -18,8 +18,8 @@ public:
     static constexpr double MinSampleRate = 1000.0;
     static constexpr double MaxSampleRate = 100'000'000.0;
     static constexpr std::uint64_t MaxFrequency = 100'000'000'000; // 100 GHz
-    static constexpr float MaxScale = 1000.0f;                      // of the samples' full scale
-    static constexpr float MaxLevel = 1000.0f;                      // dB, dBm
+    static constexpr float MaxScale = 1000.0f;                     // of the samples' full scale
+    static constexpr float MaxLevel = 1000.0f;                     // dB, dBm
     static constexpr std::uint32_t MaxLnaStates = 255;
 
     static bool CheckOpened(const protocol::Opened& opened, std::string& why);

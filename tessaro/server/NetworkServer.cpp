@@ -197,8 +197,8 @@ void NetworkServer::Stop()
 
 std::size_t NetworkServer::SignedInSessions() const
 {
-    return static_cast<std::size_t>(std::count_if(_sessions.begin(), _sessions.end(),
-                                                  [](const auto& s) { return s->SignedIn() && !s->Gone(); }));
+    return static_cast<std::size_t>(
+        std::count_if(_sessions.begin(), _sessions.end(), [](const auto& s) { return s->SignedIn() && !s->Gone(); }));
 }
 
 void NetworkServer::Run(const std::atomic<bool>* stopFlag, std::optional<Clock::time_point> until)
@@ -280,8 +280,8 @@ void NetworkServer::Accept(Clock::time_point now)
                 _acceptResumes = now + _options.acceptPause;
                 if (!_outOfDescriptors)
                     Log(LogLevel::Warning, std::string("Cannot accept connections (") + std::strerror(errno) +
-                                               "); trying again every " +
-                                               std::to_string(_options.acceptPause.count()) + " ms");
+                                               "); trying again every " + std::to_string(_options.acceptPause.count()) +
+                                               " ms");
                 _outOfDescriptors = true;
             }
             return;
@@ -774,8 +774,8 @@ void NetworkServer::ReportReadGaps(Clock::time_point now)
         source->longestReadGap = std::max(source->longestReadGap, gap);
         if (due && source->longestReadGap.count() > 0) {
             Log(LogLevel::Info, source->Name() + ": longest gap between reads of the source in the last " +
-                                    std::to_string(ReadGapPeriod.count()) + " s: " +
-                                    Milliseconds(source->longestReadGap));
+                                    std::to_string(ReadGapPeriod.count()) +
+                                    " s: " + Milliseconds(source->longestReadGap));
             source->longestReadGap = std::chrono::nanoseconds(0);
         }
     }

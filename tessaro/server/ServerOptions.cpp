@@ -103,8 +103,9 @@ const std::vector<Option>& Options()
              why = "Missing account file: " + arg;
              return false;
          }},
-        {{"--add-user", "NAME", "store NAME in the --accounts file with the password read from standard input, then end",
-          "none", "--add-user=alice"},
+        {{"--add-user", "NAME",
+          "store NAME in the --accounts file with the password read from standard input, then end", "none",
+          "--add-user=alice"},
          [](const std::string& arg, const char* value, ServerOptions& options, std::string& why) {
              options.addUser = value;
              if (!options.addUser.empty() && options.addUser.size() <= protocol::MaxNameText)
@@ -192,7 +193,8 @@ std::string ServerUsage()
             "      serve the Test Signal Receiver to this machine only, on port 50000, without sign-in\n"
             "  printf '%s\\n' 'a long passphrase' | orvanta --server --accounts=users.json --add-user=alice\n"
             "      store the user alice (her password's salted verifier, never the password)\n"
-            "  orvanta --server --bind=0.0.0.0 --accounts=users.json --iq-file=band_7100000HZ.wav --modes=channel-iq,audio\n"
+            "  orvanta --server --bind=0.0.0.0 --accounts=users.json --iq-file=band_7100000HZ.wav "
+            "--modes=channel-iq,audio\n"
             "      serve the network, signed-in users only, a recording beside the Test Signal Receiver\n";
     return text;
 }

@@ -71,9 +71,8 @@ bool ReadVerifier(const nlohmann::json& user, ScramVerifier& verifier)
     if (iterations < MinIterations || iterations > MaxIterations)
         return false;
     verifier.iterations = static_cast<std::uint32_t>(iterations);
-    return FromHex(salt, verifier.salt) && verifier.salt.size() >= MinSaltSize &&
-           verifier.salt.size() <= MaxSaltSize && DigestFromHex(stored, verifier.storedKey) &&
-           DigestFromHex(server, verifier.serverKey);
+    return FromHex(salt, verifier.salt) && verifier.salt.size() >= MinSaltSize && verifier.salt.size() <= MaxSaltSize &&
+           DigestFromHex(stored, verifier.storedKey) && DigestFromHex(server, verifier.serverKey);
 }
 
 } // namespace
@@ -111,8 +110,8 @@ bool UserAccounts::Load(const std::string& path, bool missingIsEmpty, UserAccoun
     for (const auto& user : document["Users"]) {
         Account account;
         std::string name, digest;
-        const bool named = user.is_object() && TextField(user, "Name", name) && !name.empty() &&
-                           name.size() <= MaxNameText;
+        const bool named =
+            user.is_object() && TextField(user, "Name", name) && !name.empty() && name.size() <= MaxNameText;
         bool valid = named && ReadVerifier(user, account.verifier);
         if (named && !valid && !user.contains("Salt") && TextField(user, "PasswordSha256", digest) &&
             DigestFromHex(digest, account.oldDigest)) {

@@ -22,8 +22,8 @@ void ExpectTableAnswersAsTheSource(const IqSource& source)
     for (const auto& band : table.bands)
         for (std::int64_t d : {-1, 0, 1})
             frequencies.push_back(band.from + static_cast<std::uint64_t>(d));
-    std::vector<double> rates = {0.0, 1000.0, 47'999.0, 48'000.0, c.maxSampleRate, c.maxSampleRate + 1.0,
-                                 source.InitialState().sampleRate};
+    std::vector<double> rates = {
+        0.0, 1000.0, 47'999.0, 48'000.0, c.maxSampleRate, c.maxSampleRate + 1.0, source.InitialState().sampleRate};
     for (const auto& step : table.setPoints)
         for (double d : {-1.0, 0.0, 1.0})
             rates.push_back(step.above + d);

@@ -53,7 +53,8 @@ TEST(Authentication, AVerifierSignsNothingInAndEveryValueOfTheExchangeIsBound)
     EXPECT_NE(MakeScramVerifier(digest, MinIterations).salt, verifier.salt) << "a fresh salt each time";
     const ScramClientKeys keys = DeriveScramKeys(ScramPassword(digest), verifier.salt, verifier.iterations);
     const Digest256 clientNonce = RandomNonce(), serverNonce = RandomNonce();
-    const auto authMessage = ScramAuthMessage("alice", clientNonce, serverNonce, verifier.salt, verifier.iterations, 3, 0);
+    const auto authMessage =
+        ScramAuthMessage("alice", clientNonce, serverNonce, verifier.salt, verifier.iterations, 3, 0);
     ASSERT_TRUE(ScramProofMatches(verifier.storedKey, authMessage, ScramClientProof(keys, authMessage)));
 
     // What a stolen verifier offers as keys proves nothing: neither its stored key nor its server key
@@ -76,6 +77,5 @@ TEST(Authentication, AVerifierSignsNothingInAndEveryValueOfTheExchangeIsBound)
     };
     for (const auto& other : others)
         EXPECT_FALSE(ScramProofMatches(verifier.storedKey, other, proof));
-    EXPECT_EQ(ScramServerSignature(verifier.serverKey, authMessage),
-              ScramServerSignature(keys.serverKey, authMessage));
+    EXPECT_EQ(ScramServerSignature(verifier.serverKey, authMessage), ScramServerSignature(keys.serverKey, authMessage));
 }

@@ -1,9 +1,9 @@
+#include "tessaro/device/TestSignalSource.h"
 #include "tessaro/protocol/Discovery.h"
 #include "tessaro/protocol/Frame.h"
 #include "tessaro/protocol/Messages.h"
 #include "tessaro/remote/ServerMessageChecks.h"
 #include "tessaro/server/ClientMessageChecks.h"
-#include "tessaro/device/TestSignalSource.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -190,7 +190,8 @@ TEST(FrameParser, OutOfRangeValuesAndHugeCountsAreRefusedBeforeUse)
         {"a flag kind of 9", FrameType::Flag, with(receiver, {9, 1})},
         {"a disconnection reason of 7", FrameType::Disconnect, {7, 0, 0, 0}},
         {"a salt of 15 bytes", FrameType::Challenge,
-         with(with(std::vector<std::uint8_t>(32, 0), {15, 0, 0, 0}), with(std::vector<std::uint8_t>(15, 1), {0, 16, 0, 0}))},
+         with(with(std::vector<std::uint8_t>(32, 0), {15, 0, 0, 0}),
+              with(std::vector<std::uint8_t>(15, 1), {0, 16, 0, 0}))},
         {"4 billion iterations", FrameType::Challenge,
          with(with(std::vector<std::uint8_t>(32, 0), {16, 0, 0, 0}),
               with(std::vector<std::uint8_t>(16, 1), {0xff, 0xff, 0xff, 0xff}))},

@@ -8,8 +8,8 @@
 #include "tessaro/protocol/Socket.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <atomic>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -87,7 +87,8 @@ inline bool ReadFrame(int fd, tessaro::protocol::FrameType& type, std::vector<st
     std::uint8_t header[tessaro::protocol::FrameHeaderSize];
     if (!tessaro::protocol::ReadFully(fd, header, sizeof header, timeoutMs))
         return false;
-    const std::uint32_t length = header[0] | header[1] << 8 | header[2] << 16 | static_cast<std::uint32_t>(header[3]) << 24;
+    const std::uint32_t length =
+        header[0] | header[1] << 8 | header[2] << 16 | static_cast<std::uint32_t>(header[3]) << 24;
     if (length == 0 || length > tessaro::protocol::MaxFrameSize)
         return false;
     type = static_cast<tessaro::protocol::FrameType>(header[4]);

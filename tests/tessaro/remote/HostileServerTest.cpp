@@ -41,7 +41,11 @@ TEST(HostileServer, AnOpeningWithValuesNoLocalSourceHasFailsWith105AndALogLine)
         {"diversity weight 1e30", [](Opened& o) { o.state.diversityAmplitude = 1e30f; }},
         {"gain 1e30", [](Opened& o) { o.limits.frontEnd.gainDb = 1e30f; }},
         {"display rates upside down", [](Opened& o) { o.capabilities.displayFftRateMin = 60; }},
-        {"bands out of order", [](Opened& o) { o.table.bands[1].from = 1; o.table.bands[2].from = 0; }},
+        {"bands out of order",
+         [](Opened& o) {
+             o.table.bands[1].from = 1;
+             o.table.bands[2].from = 0;
+         }},
         {"no bands", [](Opened& o) { o.table.bands.clear(); }},
         {"antenna limit 200", [](Opened& o) { o.table.bands[0].antennaMax = 200; }},
         {"set-point steps from 1e300", [](Opened& o) { o.table.setPoints[0].above = Huge; }},
@@ -140,7 +144,10 @@ TEST(HostileServer, AHugeLengthOrAFalseSignInFailsAtOnce)
         };
     };
     const Case cases[] = {
-        {"a greeting of 2 GiB", [](int fd) { SendBytes(fd, {0xff, 0xff, 0xff, 0x7f, 1}); },
+        {"a greeting of 2 GiB",
+         [](int fd) {
+             SendBytes(fd, {0xff, 0xff, 0xff, 0x7f, 1});
+         },
          OpenResult::SourceRemoteServerProtocolError},
         {"an opening of 1 MiB",
          [](int fd) {
@@ -169,8 +176,7 @@ TEST(HostileServer, AHugeLengthOrAFalseSignInFailsAtOnce)
          OpenResult::SourceRemoteServerProtocolError},
         {"an opening without the server's proof", challengeThen([](int fd) { SendMessage(fd, GoodOpened()); }),
          OpenResult::SourceRemoteServerProtocolError},
-        {"an opening with a false proof",
-         challengeThen([](int fd) {
+        {"an opening with a false proof", challengeThen([](int fd) {
              Opened opened = GoodOpened();
              opened.serverSignature.assign(32, 1);
              SendMessage(fd, opened);
@@ -272,7 +278,10 @@ TEST(HostileServer, MediaThatBreaksALimitDisconnectsWith105AndStopReturns)
              power.smeter = 1e30f;
              return Encode(power);
          }},
-        {"a huge length", 3, [](std::uint64_t) { return std::vector<std::uint8_t>{0xff, 0xff, 0xff, 0xff, 6}; }},
+        {"a huge length", 3,
+         [](std::uint64_t) {
+             return std::vector<std::uint8_t>{0xff, 0xff, 0xff, 0xff, 6};
+         }},
         {"a frame never finished", 3,
          [](std::uint64_t) {
              auto frame = IqAt(2e6);
@@ -334,7 +343,8 @@ TEST(HostileServer, NoDeviceCallWaitsForAServerThatStoppedAnswering)
         {"AcceptsSampleRate", [&] { device->AcceptsSampleRate(static_cast<double>(frequency += 7)); }},
         {"AcceptsCenterFrequency", [&] { device->AcceptsCenterFrequency(frequency += 7); }},
         {"SetCenterFrequency", [&] { device->SetCenterFrequency(frequency += 1'000); }},
-        {"SetSampleRate", [&] { device->SetSampleRate(static_cast<double>(1'000'000 + (frequency += 1) % 1'000'000)); }},
+        {"SetSampleRate",
+         [&] { device->SetSampleRate(static_cast<double>(1'000'000 + (frequency += 1) % 1'000'000)); }},
         {"SetLnaState", [&] { device->SetLnaState(static_cast<std::uint32_t>(++frequency % 4)); }},
         {"SetAntennaInput", [&] { device->SetAntennaInput(0); }},
         {"SetSetPoint", [&] { device->SetSetPoint(-30); }},
@@ -343,7 +353,8 @@ TEST(HostileServer, NoDeviceCallWaitsForAServerThatStoppedAnswering)
         {"SetSeek", [&] { device->SetSeek(1); }},
         {"FrontEndFor", [&] { device->FrontEndFor(device->State()); }},
         {"HaveExclusiveControl", [&] { device->HaveExclusiveControl(); }},
-        {"PlaybackStats", [&] {
+        {"PlaybackStats",
+         [&] {
              std::uint32_t total, current;
              device->PlaybackStats(total, current);
          }},
@@ -355,7 +366,8 @@ TEST(HostileServer, NoDeviceCallWaitsForAServerThatStoppedAnswering)
         for (int i = 0; i < 11; ++i) {
             const auto started = std::chrono::steady_clock::now();
             q.call();
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
         }
         std::sort(times.begin(), times.end());
         // The bound tells the old two seconds from no wait at all, with room for a loaded machine.

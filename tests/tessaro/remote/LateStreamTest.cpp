@@ -99,8 +99,9 @@ TEST(LateStream, AStreamMoreThanASecondLateDropsBackToLive)
     StallingProxy proxy(server.Port());
     LogCapture log;
     Client client;
-    ASSERT_EQ(client.Open(RemoteId("127.0.0.1", proxy.Port(), 0), static_cast<std::int32_t>(DeviceType::NetworkAudioDevice)),
-              OpenResult::NoFailure);
+    ASSERT_EQ(
+        client.Open(RemoteId("127.0.0.1", proxy.Port(), 0), static_cast<std::int32_t>(DeviceType::NetworkAudioDevice)),
+        OpenResult::NoFailure);
     client.Start(7'300'000);
     Frames frames;
     auto peer = std::make_shared<AudioPeer>();

@@ -24,8 +24,8 @@ void WriteLoopingRecording(const std::string& path)
     };
     std::vector<Tone> tones;
     for (int i = 0; i < 40; ++i)
-        tones.push_back({(6000 + random() % 50000) / static_cast<double>(FileSeconds),
-                         2.0 * M_PI * (random() % 1000) / 1000.0});
+        tones.push_back(
+            {(6000 + random() % 50000) / static_cast<double>(FileSeconds), 2.0 * M_PI * (random() % 1000) / 1000.0});
     const auto frames = static_cast<std::uint32_t>(FileRate * FileSeconds);
     std::vector<std::int16_t> samples(2 * static_cast<std::size_t>(frames));
     for (std::uint32_t n = 0; n < frames; ++n) {
@@ -86,8 +86,8 @@ std::shared_ptr<AudioPeer> Capture(Client& client, Captured& captured)
 
 // The offset `d` for which `a[i]` best matches `b[i + d]` over `length` samples from `at`, within
 // `range`, searched every `step` samples.
-long BestOffset(const std::vector<float>& a, const std::vector<float>& b, std::size_t at, std::size_t length,
-                long from, long to, long step)
+long BestOffset(const std::vector<float>& a, const std::vector<float>& b, std::size_t at, std::size_t length, long from,
+                long to, long step)
 {
     long best = from;
     double bestError = INFINITY;
@@ -95,7 +95,7 @@ long BestOffset(const std::vector<float>& a, const std::vector<float>& b, std::s
         if (static_cast<long>(at) + d < 0 || at + length + static_cast<std::size_t>(std::max(d, 0L)) > b.size())
             continue;
         double error = 0.0;
-        for (std::size_t i = at; i < at + length && error < bestError; i += step > 1 ? 4 : 1) {
+        for (std::size_t i = at; i < at + length && error<bestError; i += step> 1 ? 4 : 1) {
             const double e = a[i] - b[static_cast<std::size_t>(static_cast<long>(i) + d)];
             error += e * e;
         }

@@ -78,9 +78,9 @@ TEST(HeadlessServer, HelpNamesEveryOptionWithWhatItDoesItsDefaultAndAnExample)
         printed.append(buffer, n);
     EXPECT_EQ(pclose(help), 0);
     EXPECT_EQ(printed, ServerUsage());
-    for (const char* expected : {"--port=N", "default: 50000", "--bind=ADDRESS", "default: 127.0.0.1",
-                                 "--discovery-port=N", "default: 50001", "--accounts=PATH", "--modes=LIST",
-                                 "default: full-iq,channel-iq,audio", "--add-user=NAME", "Examples:"})
+    for (const char* expected :
+         {"--port=N", "default: 50000", "--bind=ADDRESS", "default: 127.0.0.1", "--discovery-port=N", "default: 50001",
+          "--accounts=PATH", "--modes=LIST", "default: full-iq,channel-iq,audio", "--add-user=NAME", "Examples:"})
         EXPECT_NE(printed.find(expected), std::string::npos) << expected;
 
     // One line for each option the parser takes, with its default and an example that parses.
@@ -136,14 +136,17 @@ TEST(HeadlessServer, TheAccountFileHoldsSaltedVerifiersOnlyAndABrokenOneChangesN
     EXPECT_NE(alice.salt, bob.salt);
     EXPECT_FALSE(SameDigest(alice.storedKey, bob.storedKey));
     EXPECT_EQ(alice.iterations, protocol::DefaultIterations);
-    EXPECT_TRUE(SameDigest(protocol::DeriveScramKeys(protocol::ScramPassword(digest), alice.salt, alice.iterations).storedKey, alice.storedKey));
+    EXPECT_TRUE(
+        SameDigest(protocol::DeriveScramKeys(protocol::ScramPassword(digest), alice.salt, alice.iterations).storedKey,
+                   alice.storedKey));
     EXPECT_EQ(back.Find("carol", alice), UserAccounts::Entry::None);
 
     const std::string verifier = R"("Salt": "00112233445566778899aabbccddeeff", "Iterations": 4096, )"
-                                 R"("StoredKey": ")" + std::string(64, 'a') + R"(", "ServerKey": ")" +
-                                 std::string(64, 'b') + "\"";
+                                 R"("StoredKey": ")" +
+                                 std::string(64, 'a') + R"(", "ServerKey": ")" + std::string(64, 'b') + "\"";
     for (const std::string& broken :
-         {std::string(R"({"Users": [{"Name": "alice"}]})"), std::string(R"({"Users": [{"Name": "a", "PasswordSha256": "ab"}]})"),
+         {std::string(R"({"Users": [{"Name": "alice"}]})"),
+          std::string(R"({"Users": [{"Name": "a", "PasswordSha256": "ab"}]})"),
           R"({"Users": [{"Name": "a", )" + verifier + ", \"Salt\": \"0011\"}]}",
           std::string(R"({"Users": [{"Name": "a", "Salt": "00112233445566778899aabbccddeeff", "Iterations": 100, )") +
               R"("StoredKey": ")" + std::string(64, 'a') + R"(", "ServerKey": ")" + std::string(64, 'b') + "\"}]}",
@@ -171,7 +174,8 @@ TEST(HeadlessServer, AddUserWritesTheNewFormAndKeepsAnOldEntry)
         file.write(old.c_str());
     }
     // The password comes on standard input.
-    const std::string command = "printf 'new pass\\n' | '" + Program() + "' --server --accounts='" + path + "' --add-user=nina >/dev/null";
+    const std::string command =
+        "printf 'new pass\\n' | '" + Program() + "' --server --accounts='" + path + "' --add-user=nina >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     UserAccounts accounts;
     std::string why;
@@ -181,8 +185,9 @@ TEST(HeadlessServer, AddUserWritesTheNewFormAndKeepsAnOldEntry)
     ASSERT_EQ(accounts.Find("nina", verifier), UserAccounts::Entry::Verifier);
     Digest256 digest{};
     DigestFromHex(Sha256Hex("new pass"), digest);
-    EXPECT_TRUE(SameDigest(protocol::DeriveScramKeys(protocol::ScramPassword(digest), verifier.salt, verifier.iterations).serverKey,
-                           verifier.serverKey));
+    EXPECT_TRUE(SameDigest(
+        protocol::DeriveScramKeys(protocol::ScramPassword(digest), verifier.salt, verifier.iterations).serverKey,
+        verifier.serverKey));
     EXPECT_NE(ReadAll(path).find(Sha256Hex("old")), std::string::npos) << "the old entry is kept as it was";
 }
 

@@ -73,9 +73,9 @@ public:
             proof.proof = RandomNonce();
             if (Digest256 digest{}; DigestFromHex(passwordDigest, digest)) {
                 const auto keys = DeriveScramKeys(ScramPassword(digest), challenge.salt, challenge.iterations);
-                proof.proof = ScramClientProof(keys, ScramAuthMessage(user, open.clientNonce, challenge.serverNonce,
-                                                                      challenge.salt, challenge.iterations,
-                                                                      deviceType, 0));
+                proof.proof =
+                    ScramClientProof(keys, ScramAuthMessage(user, open.clientNonce, challenge.serverNonce,
+                                                            challenge.salt, challenge.iterations, deviceType, 0));
             }
             if (!SendMessage(Fd(), proof) || !ReadFrame(Fd(), type, payload, 35000))
                 return OpenResult::SourceRemoteServerProtocolError;
@@ -184,8 +184,7 @@ TEST(HostileClient, GuessesWaitTheScheduleFromTheirAddressAndTheRightPasswordThe
     EXPECT_TRUE(log.Has("Failed sign-in as \"alice\" from 127.0.0.1 (1000 in a row"));
 
     // The right password still signs in, after the wait; another address never waited.
-    EXPECT_EQ(RawClient(server.Port(), "127.0.0.2").SignIn("alice", Sha256Hex("correct horse")),
-              OpenResult::NoFailure);
+    EXPECT_EQ(RawClient(server.Port(), "127.0.0.2").SignIn("alice", Sha256Hex("correct horse")), OpenResult::NoFailure);
     Client client;
     EXPECT_EQ(client.Open(AliceId(server.Port()), 3), OpenResult::NoFailure);
 }
@@ -251,10 +250,9 @@ TEST(HostileClient, ACopyOfTheAccountFileOrAnOldEntrySignsNobodyIn)
                   OpenResult::SourceAuthenticationFailure);
     }
     Client client;
-    EXPECT_EQ(client.Open(RemoteId("127.0.0.1", server.Port(), 0) + ";user=olga;password=" +
-                              Sha256Hex("old password"),
-                          3),
-              OpenResult::SourceAuthenticationFailure);
+    EXPECT_EQ(
+        client.Open(RemoteId("127.0.0.1", server.Port(), 0) + ";user=olga;password=" + Sha256Hex("old password"), 3),
+        OpenResult::SourceAuthenticationFailure);
     EXPECT_TRUE(log.Has("\"olga\" from 127.0.0.1 refused: the account file holds this user's password in the old "
                         "form; add the user again with --add-user"));
     EXPECT_EQ(client.Open(AliceId(server.Port()), 3), OpenResult::NoFailure);
@@ -276,7 +274,10 @@ TEST(HostileClient, ReceiverSettingsNoProgramCouldSetEndTheSessionWith105)
         {"a tuned frequency of 9e18", [](ReceiverSettings& s) { s.tuneFrequency = 9'000'000'000'000'000'000; }},
         {"a display level of a billion", [](ReceiverSettings& s) { s.mainTopLevel = 1'000'000'000; }},
         {"an AGC attack of 1e30", [](ReceiverSettings& s) { s.agcAttack = 1e30f; }},
-        {"a notch of 4 GHz", [](ReceiverSettings& s) { s.notches[1] = Notch{0, 4'000'000'000u}; }},
+        {"a notch of 4 GHz",
+         [](ReceiverSettings& s) {
+             s.notches[1] = Notch{0, 4'000'000'000u};
+         }},
     };
     RunningServer server(QuietOptions());
     Client good;
@@ -346,8 +347,8 @@ TEST(HostileClient, OutOfFileDescriptorsTheServerRestsInsteadOfSpinning)
     getrusage(RUSAGE_SELF, &after);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    const double cpu = seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) -
-                       seconds(before.ru_stime);
+    const double cpu =
+        seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_stime);
     setrlimit(RLIMIT_NOFILE, &saved);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
