@@ -17,6 +17,9 @@
 #include "engine/ITessaroBackend.h"
 #include "engine/TessaroBackendSingleton.h"
 #include "models/WindowConfigModel.h"
+#include "modules/profiles/AudioAgcProfilesView.h"
+#include "modules/profiles/ProfilesView.h"
+#include "modules/profiles/ProfilesViewModel.h"
 #include "viewmodels/GlobalSettingsViewModel.h"
 #include "viewmodels/MainRadioViewModel.h"
 #include "viewmodels/ServerListEditorViewModel.h"
@@ -100,9 +103,10 @@ void App::RegisterViews()
           &MpxSpectrumViewModel::staticMetaObject, &RdsViewModel::staticMetaObject,
           &DiversityViewModel::staticMetaObject, &StoredFrequenciesViewModel::staticMetaObject,
           &IqPlaybackViewModel::staticMetaObject, &RecordingViewModel::staticMetaObject,
-          &ProfilesViewModel::staticMetaObject, &ScheduledEventsViewModel::staticMetaObject,
-          &AudioAgcProfilesViewModel::staticMetaObject})
+          &ScheduledEventsViewModel::staticMetaObject})
         _views.Register(QString::fromLatin1(pane->className()), Placeholder);
+    _views.Register<ProfilesViewModel>(ViewOf<ProfilesView, ProfilesViewModel>());
+    _views.Register<AudioAgcProfilesViewModel>(ViewOf<AudioAgcProfilesView, AudioAgcProfilesViewModel>());
     _views.Register<MessageBoxViewModel>(ViewOf<MessageBoxView, MessageBoxViewModel>());
     _views.Register<LoginBoxViewModel>(ViewOf<LoginBoxView, LoginBoxViewModel>());
 }

@@ -79,21 +79,7 @@ public:
     using PlaceholderToolPane::PlaceholderToolPane;
 };
 
-class ProfilesViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
 class ScheduledEventsViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
-class AudioAgcProfilesViewModel : public PlaceholderToolPane
 {
     Q_OBJECT
 public:
