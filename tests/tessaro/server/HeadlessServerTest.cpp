@@ -92,10 +92,12 @@ TEST(HeadlessServer, HelpNamesEveryOptionWithWhatItDoesItsDefaultAndAnExample)
         ASSERT_NE(at, std::string::npos);
         const std::string line = printed.substr(at + 1, printed.find('\n', at + 1) - at - 1);
         EXPECT_NE(line.find(option.description), std::string::npos);
-        if (*option.byDefault)
+        if (*option.byDefault) {
             EXPECT_NE(line.find(std::string("default: ") + option.byDefault), std::string::npos);
-        if (std::string(option.example) != option.name)
+        }
+        if (std::string(option.example) != option.name) {
             EXPECT_NE(line.find(std::string("e.g. ") + option.example), std::string::npos);
+        }
         ServerOptions options;
         std::string why;
         std::vector<std::string> args = {"--server", option.example};
