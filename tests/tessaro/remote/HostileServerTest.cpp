@@ -4,6 +4,7 @@
 #include "tessaro/remote/NetworkSource.h"
 
 #include <cmath>
+#include <sys/resource.h>
 
 using namespace hostile;
 using namespace loopback;
@@ -290,6 +291,9 @@ TEST(HostileServer, MediaThatBreaksALimitDisconnectsWith105AndStopReturns)
          }},
         {"a greeting again", 3, [](std::uint64_t) { return Encode(ServerHello{}); }},
     };
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const long peakBefore = usage.ru_maxrss;
     for (const MediaCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::atomic<bool> done{false};
@@ -313,6 +317,9 @@ TEST(HostileServer, MediaThatBreaksALimitDisconnectsWith105AndStopReturns)
         client.Close();
         done = true;
     }
+    // Nothing was allocated from what the server said (the rates once asked for gigabytes).
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss - peakBefore, 256 * 1024) << "KiB";
 }
 
 TEST(HostileServer, NoDeviceCallWaitsForAServerThatStoppedAnswering)
@@ -370,6 +377,7 @@ TEST(HostileServer, NoDeviceCallWaitsForAServerThatStoppedAnswering)
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
         }
         std::sort(times.begin(), times.end());
+        std::printf("%-24s median %.4f ms, slowest %.4f ms\n", q.name, times[times.size() / 2], times.back());
         // The bound tells the old two seconds from no wait at all, with room for a loaded machine.
         EXPECT_LT(times[times.size() / 2], 1.0) << q.name;
         EXPECT_LT(times.back(), 100.0) << q.name;

@@ -352,6 +352,7 @@ TEST(HostileClient, OutOfFileDescriptorsTheServerRestsInsteadOfSpinning)
     setrlimit(RLIMIT_NOFILE, &saved);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
+    std::printf("out of file descriptors: %.2f %% of a core\n", 100.0 * cpu / wall);
     EXPECT_LT(cpu / wall, 0.05) << cpu << " s of CPU in " << wall << " s";
 
     // With descriptors again, it accepts again.
