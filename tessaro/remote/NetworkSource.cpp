@@ -365,8 +365,10 @@ void NetworkSource::Fail(const std::string& why)
 
 std::int64_t NetworkSource::Lateness(std::uint64_t stamp, Clock::time_point now)
 {
-    const auto arrival = static_cast<std::int64_t>(MonotonicNanoseconds());
-    const std::int64_t offset = arrival - static_cast<std::int64_t>(stamp);
+    // Another machine's clock: only differences between its stamps mean anything. Any stamp keeps
+    // the arithmetic within range (a fortnight either way).
+    constexpr std::int64_t Bound = std::int64_t{1} << 50;
+    const std::int64_t offset = std::clamp(static_cast<std::int64_t>(MonotonicNanoseconds() - stamp), -Bound, Bound);
     if (_earliest) {
         const double since = std::chrono::duration<double, std::nano>(now - _earliestAt).count();
         _earliest = *_earliest + static_cast<std::int64_t>(since * ClockDrift);
@@ -379,30 +381,36 @@ std::int64_t NetworkSource::Lateness(std::uint64_t stamp, Clock::time_point now)
 
 bool NetworkSource::DropWhenLate(std::int64_t lateNs)
 {
-    // Late past the limit, the stream is dropped until it is within half of it again.
-    const std::int64_t limit = std::chrono::nanoseconds(LateLimit).count();
-    if (!_late && lateNs > limit) {
-        _late = true;
+    // What is later than the limit goes, what is not is played: a backlog goes at once, and a stream
+    // that keeps within the limit is never starved. The log hears of it once in a while.
+    const bool late = lateNs > std::chrono::nanoseconds(LateLimit).count();
+    const auto now = Clock::now();
+    if (late && !_late && (!_lateLogged || now - _lateLoggedAt > LateLogInterval)) {
         Log(LogLevel::Warning, "Network receiver " + _where + ": the stream arrives " +
                                    std::to_string(lateNs / 1'000'000) + " ms late; dropping back to live");
-    } else if (_late && lateNs <= limit / 2) {
-        _late = false;
+        _lateLogged = true;
+        _lateLoggedAt = now;
+        _lateEpisodeDropped = 0;
+    } else if (!late && _late && _lateLogged && _lateEpisodeDropped > 0) {
         Log(LogLevel::Info, "Network receiver " + _where + ": live again after dropping " +
                                 std::to_string(_lateEpisodeDropped) + " late frames");
         _lateEpisodeDropped = 0;
     }
-    if (!_late)
-        return false;
-    ++_lateDropped;
-    ++_lateEpisodeDropped;
-    return true;
+    _late = late;
+    if (late) {
+        ++_lateDropped;
+        ++_lateEpisodeDropped;
+    }
+    return late;
 }
 
 void NetworkSource::OnSocketFrame(const Frame& frame)
 {
     const auto now = Clock::now();
     std::int64_t lateNs = 0;
-    if (std::uint64_t stamp = 0; MediaTime(frame, stamp)) {
+    std::uint64_t stamp = 0;
+    const bool media = MediaTime(frame, stamp);
+    if (media) {
         lateNs = Lateness(stamp, now);
         if (DropWhenLate(lateNs))
             return;
@@ -472,7 +480,8 @@ void NetworkSource::OnSocketFrame(const Frame& frame)
         break;
     }
     std::lock_guard lock(_inboundMutex);
-    _inbound.push_back({frame.type, std::vector<std::uint8_t>(frame.payload, frame.payload + frame.size), now, lateNs});
+    _inbound.push_back(
+        {frame.type, std::vector<std::uint8_t>(frame.payload, frame.payload + frame.size), now, media, lateNs});
     _inboundBytes += frame.size;
     _inboundReady.notify_one();
 }
@@ -501,7 +510,7 @@ void NetworkSource::RunWorker()
             if (_lostReason == ProtocolErrorReason)
                 break;
             // Media that waited here until it is late goes too.
-            if (frame.lateNs != 0 && frame.lateNs + std::chrono::nanoseconds(now - frame.arrival).count() >
+            if (frame.media && frame.lateNs + std::chrono::nanoseconds(now - frame.arrival).count() >
                                          std::chrono::nanoseconds(LateLimit).count()) {
                 ++_lateDropped;
                 continue;

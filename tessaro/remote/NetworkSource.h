@@ -55,6 +55,7 @@ public:
     static constexpr auto FrameDeadline = std::chrono::seconds(10); // for a frame begun to end
     static constexpr auto SilenceLimit = std::chrono::seconds(15);
     static constexpr auto LateLimit = std::chrono::seconds(1);
+    static constexpr auto LateLogInterval = std::chrono::seconds(10);
 
     // Connects, signs in and opens `deviceType` (2 full IQ, 3 audio, 4 channel IQ).
     static OpenResult Connect(const RemoteEndpoint& endpoint, std::int32_t deviceType, const Options& options,
@@ -92,7 +93,8 @@ private:
         protocol::FrameType type;
         std::vector<std::uint8_t> payload;
         std::chrono::steady_clock::time_point arrival;
-        std::int64_t lateNs = 0; // at its arrival; media only
+        bool media = false;
+        std::int64_t lateNs = 0; // at its arrival
     };
     struct IqChunk
     {
@@ -165,6 +167,8 @@ private:
     std::optional<std::int64_t> _earliest; // arrival less stamp, ns, drifting up by 100 ppm
     std::chrono::steady_clock::time_point _earliestAt;
     bool _late = false;
+    bool _lateLogged = false;
+    std::chrono::steady_clock::time_point _lateLoggedAt;
     std::uint64_t _lateEpisodeDropped = 0;
 
     // Frames for the worker, and full-IQ samples for the device's stream thread.

@@ -249,6 +249,9 @@ void NetworkServer::Run(const std::atomic<bool>* stopFlag, std::optional<Clock::
         for (auto& session : _sessions) {
             if (session->Gone() || session->Queue().Empty())
                 continue;
+            // A client that fell behind gets live media: what waited too long goes before it is sent.
+            if (session->SignedIn())
+                session->Queue().DropMediaOlderThan(now - _options.mediaMaxAge);
             if (session->Queue().Flush(session->Fd()) == SendQueue::FlushResult::Failed)
                 Lose(*session);
         }
@@ -725,7 +728,6 @@ void NetworkServer::Tick(Clock::time_point now, bool second)
                 Judge(session, now);
             break;
         case ClientSession::Phase::Open:
-            session.Queue().DropMediaOlderThan(now - _options.mediaMaxAge);
             if (session.Queue().Overflowed())
                 Disconnect(session, 3, now);
             else if (_options.sessionLimitSeconds > 0 &&

@@ -384,3 +384,30 @@ TEST(HostileServer, NoDeviceCallWaitsForAServerThatStoppedAnswering)
     }
     done = true;
 }
+
+// The times a server stamps on its media are its clock's, whatever they are: none upsets the client.
+TEST(HostileServer, MediaStampedWithAnyTimeIsTakenWithoutHarm)
+{
+    std::atomic<bool> done{false};
+    HostileServer server([&](int fd) {
+        OpenWith(fd, GoodOpened());
+        const std::uint64_t receiver = ListenFor(fd, 5.0, &done);
+        for (std::uint64_t stamp : {std::uint64_t{0}, ~std::uint64_t{0}, std::uint64_t{1} << 63, std::uint64_t{42}}) {
+            ChannelIq channel;
+            channel.time = stamp;
+            channel.receiver = receiver;
+            channel.sampleRate = 62'500.0;
+            channel.centerFrequency = 7'300'000;
+            channel.samples.assign(2048, 1000);
+            SendMessage(fd, channel);
+        }
+        ListenFor(fd, 15.0, &done);
+    });
+    Client client;
+    ASSERT_EQ(client.Open(RemoteId("127.0.0.1", server.Port(), 0), 4), OpenResult::NoFailure);
+    client.Start(7'300'000);
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(client.Got().disconnections.load(), 0);
+    client.Close();
+    done = true;
+}

@@ -110,14 +110,15 @@ TEST(LateStream, AStreamMoreThanASecondLateDropsBackToLive)
     ASSERT_TRUE(WaitFor([&] { return frames.audio > 96'000; })); // two seconds of it live
 
     proxy.Hold(true);
-    std::this_thread::sleep_for(3s);
+    std::this_thread::sleep_for(4s);
     const std::uint64_t before = frames.audio;
     proxy.Hold(false);
     std::this_thread::sleep_for(400ms);
     const double burst = static_cast<double>(frames.audio - before) / 48'000.0;
-    // Three and a half seconds of audio if all of what waited were played; at most the last half
-    // second of it and what is live now.
-    EXPECT_LT(burst, 1.6) << burst << " s of audio in 0.4 s";
+    // Four and a half seconds of audio if all of what waited were played; the last second of it at
+    // most, and what is live now.
+    std::printf("after a stall of 4 s: %.2f s of audio in the 0.4 s that followed\n", burst);
+    EXPECT_LT(burst, 2.2) << burst << " s of audio in 0.4 s";
     EXPECT_GT(burst, 0.1);
     EXPECT_TRUE(log.Has("late; dropping back to live"));
     EXPECT_TRUE(WaitFor([&] { return log.Has("live again"); }, 5s));
