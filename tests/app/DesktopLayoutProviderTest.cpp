@@ -1,5 +1,6 @@
 #include "app/DesktopLayoutProvider.h"
 #include "app/ToolPanePlaceholders.h"
+#include "modules/memory-lists/StoredFrequenciesViewModel.h"
 #include "modules/profiles/AudioAgcProfilesViewModel.h"
 #include "modules/profiles/ProfilesViewModel.h"
 #include "viewmodels/MainRadioTestSupport.h"
@@ -54,6 +55,8 @@ IModuleController* ModuleControllerOf(Tool* pane)
         return profiles->ModuleController();
     if (auto* agc = qobject_cast<AudioAgcProfilesViewModel*>(pane))
         return agc->ModuleController();
+    if (auto* memoryLists = qobject_cast<StoredFrequenciesViewModel*>(pane))
+        return memoryLists->ModuleController();
     return nullptr;
 }
 
