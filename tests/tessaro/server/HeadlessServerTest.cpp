@@ -7,7 +7,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <arpa/inet.h>
 #include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <future>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -195,7 +198,19 @@ TEST(HeadlessServer, AddUserWritesTheNewFormAndKeepsAnOldEntry)
 
 TEST(HeadlessServer, EndsAtItsDurationAndOnSigtermWhateverItsClientsDo)
 {
-    const int port = 43000 + static_cast<int>(getpid() % 1000);
+    // The headless server takes a port by number: one the system just handed out and took back, so
+    // that tests running at once do not meet on it.
+    int port = 0;
+    {
+        protocol::FileDescriptor probe(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ASSERT_EQ(bind(probe.Get(), reinterpret_cast<sockaddr*>(&address), length), 0);
+        getsockname(probe.Get(), reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+    }
     const std::vector<std::string> args = {"--server", "--port=" + std::to_string(port), "--discovery-port=0",
                                            "--duration=600"};
     auto served = std::async(std::launch::async, [&] { return HeadlessServer::Execute(args); });
