@@ -139,6 +139,17 @@ void App::ShowMainWindow()
 {
     if (!_mainWindow)
         return;
+    if (!_layoutNotices.isEmpty()) {
+        const QString notices = _layoutNotices.join(QLatin1Char('\n'));
+        _layoutNotices.clear();
+        QMetaObject::invokeMethod(
+            this,
+            [this, notices] {
+                MessageBox::Show(_mainWindow, QStringLiteral("Orvanta"), notices, MessageBox::MessageBoxButtons::Ok,
+                                 MessageBox::MessageBoxIcon::Warning);
+            },
+            Qt::QueuedConnection);
+    }
     if (_geometryRestored) {
         _mainWindow->show();
         return;
@@ -189,6 +200,12 @@ void App::ReportSaveFailure(const QString& document, const QString& error)
     const QString sentence = document + QStringLiteral(" could not be saved: ") + error;
     std::fprintf(stderr, "orvanta: %s\n", sentence.toUtf8().constData());
     _saveFailures.append(sentence.front().toUpper() + sentence.mid(1));
+}
+
+void App::ReportLayoutNotice(const QString& message)
+{
+    std::fprintf(stderr, "orvanta: %s\n", message.toUtf8().constData());
+    _layoutNotices.append(message);
 }
 
 void App::OnExit()
