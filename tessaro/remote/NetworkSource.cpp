@@ -1,7 +1,7 @@
 #include "tessaro/remote/NetworkSource.h"
 
+#include "tessaro/core/EngineLog.h"
 #include "tessaro/core/Errors.h"
-#include "tessaro/core/Log.h"
 #include "tessaro/protocol/Authentication.h"
 
 #include <algorithm>
@@ -86,7 +86,7 @@ OpenResult NetworkSource::Connect(const RemoteEndpoint& endpoint, std::int32_t d
         return OpenResult::SourceRemoteServerNotResponding;
     const std::string where = LogSafe(endpoint.host) + ":" + std::to_string(endpoint.port);
     auto protocolError = [&](const std::string& what) {
-        Log(LogLevel::Warning, "Network receiver " + where + ": " + what + "; not opened");
+        Log(LogLevel::Warning, "network receiver", where + ": " + what + "; not opened");
         return OpenResult::SourceRemoteServerProtocolError;
     };
     const auto deadline = Clock::now() + std::chrono::milliseconds(options.handshakeMs);
@@ -359,7 +359,7 @@ void NetworkSource::Fail(const std::string& why)
     if (_lost)
         return;
     _lostReason = ProtocolErrorReason;
-    Log(LogLevel::Warning, "Network receiver " + _where + ": protocol error (" + why + "); disconnected");
+    Log(LogLevel::Warning, "network receiver", _where + ": protocol error (" + why + "); disconnected");
     Lose();
 }
 
@@ -386,14 +386,14 @@ bool NetworkSource::DropWhenLate(std::int64_t lateNs)
     const bool late = lateNs > std::chrono::nanoseconds(LateLimit).count();
     const auto now = Clock::now();
     if (late && !_late && (!_lateLogged || now - _lateLoggedAt > LateLogInterval)) {
-        Log(LogLevel::Warning, "Network receiver " + _where + ": the stream arrives " +
-                                   std::to_string(lateNs / 1'000'000) + " ms late; dropping back to live");
+        Log(LogLevel::Warning, "network receiver",
+            _where + ": the stream arrives " + std::to_string(lateNs / 1'000'000) + " ms late; dropping back to live");
         _lateLogged = true;
         _lateLoggedAt = now;
         _lateEpisodeDropped = 0;
     } else if (!late && _late && _lateLogged && _lateEpisodeDropped > 0) {
-        Log(LogLevel::Info, "Network receiver " + _where + ": live again after dropping " +
-                                std::to_string(_lateEpisodeDropped) + " late frames");
+        Log(LogLevel::Info, "network receiver",
+            _where + ": live again after dropping " + std::to_string(_lateEpisodeDropped) + " late frames");
         _lateEpisodeDropped = 0;
     }
     _late = late;
@@ -511,7 +511,7 @@ void NetworkSource::RunWorker()
                 break;
             // Media that waited here until it is late goes too.
             if (frame.media && frame.lateNs + std::chrono::nanoseconds(now - frame.arrival).count() >
-                                         std::chrono::nanoseconds(LateLimit).count()) {
+                                   std::chrono::nanoseconds(LateLimit).count()) {
                 ++_lateDropped;
                 continue;
             }

@@ -1,5 +1,6 @@
 #include "tessaro/server/HeadlessServer.h"
 
+#include "tessaro/core/EngineLog.h"
 #include "tessaro/core/Errors.h"
 #include "tessaro/core/Sha256.h"
 #include "tessaro/server/NetworkServer.h"
@@ -86,6 +87,9 @@ bool HeadlessServer::Execute(const std::vector<std::string>& args)
         return false;
     }
 
+    // A server's log tells what it does (sign-ins, read gaps), unless TESSARO_LOG asks otherwise.
+    if (!LogLevelChosen())
+        SetLogLevel(LogLevel::Info);
     NetworkServer server(options, accounts);
     if (!server.Open(why)) {
         ReportError(ErrorKind::IO, why);

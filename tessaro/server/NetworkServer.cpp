@@ -1,6 +1,6 @@
 #include "tessaro/server/NetworkServer.h"
 
-#include "tessaro/core/Log.h"
+#include "tessaro/core/EngineLog.h"
 #include "tessaro/file/WavIqFile.h"
 #include "tessaro/protocol/Authentication.h"
 #include "tessaro/protocol/Discovery.h"
@@ -282,16 +282,16 @@ void NetworkServer::Accept(Clock::time_point now)
             if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
                 _acceptResumes = now + _options.acceptPause;
                 if (!_outOfDescriptors)
-                    Log(LogLevel::Warning, std::string("Cannot accept connections (") + std::strerror(errno) +
-                                               "); trying again every " + std::to_string(_options.acceptPause.count()) +
-                                               " ms");
+                    Log(LogLevel::Warning, "server",
+                        std::string("Cannot accept connections (") + std::strerror(errno) + "); trying again every " +
+                            std::to_string(_options.acceptPause.count()) + " ms");
                 _outOfDescriptors = true;
             }
             return;
         }
         if (_outOfDescriptors) {
             _outOfDescriptors = false;
-            Log(LogLevel::Info, "Accepting connections again");
+            Log(LogLevel::Info, "server", "Accepting connections again");
         }
         const int yes = 1;
         setsockopt(fd.Get(), IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
@@ -400,7 +400,7 @@ void NetworkServer::OnFrame(ClientSession& session, const Frame& frame, Clock::t
 
 void NetworkServer::ProtocolError(ClientSession& session, const std::string& why, Clock::time_point now)
 {
-    Log(LogLevel::Warning, "Client " + session.Peer() + ": protocol error (" + why + "); disconnected");
+    Log(LogLevel::Warning, "server", "Client " + session.Peer() + ": protocol error (" + why + "); disconnected");
     Disconnect(session, ProtocolErrorReason, now);
 }
 
@@ -463,18 +463,20 @@ void NetworkServer::Judge(ClientSession& session, Clock::time_point now)
     if (!matches || !session.knownUser) {
         const auto wait = _throttle.Failed(session.Peer(), now);
         if (session.oldFormEntry)
-            Log(LogLevel::Warning, "Sign-in as \"" + LogSafe(user) + "\" from " + session.Peer() +
-                                       " refused: the account file holds this user's password in the old form; add "
-                                       "the user again with --add-user");
+            Log(LogLevel::Warning, "server",
+                "Sign-in as \"" + LogSafe(user) + "\" from " + session.Peer() +
+                    " refused: the account file holds this user's password in the old form; add "
+                    "the user again with --add-user");
         else
-            Log(LogLevel::Warning, "Failed sign-in as \"" + LogSafe(user) + "\" from " + session.Peer() + " (" +
-                                       std::to_string(_throttle.Failures(session.Peer())) +
-                                       " in a row; its next answer waits " + Seconds(wait) + ")");
+            Log(LogLevel::Warning, "server",
+                "Failed sign-in as \"" + LogSafe(user) + "\" from " + session.Peer() + " (" +
+                    std::to_string(_throttle.Failures(session.Peer())) + " in a row; its next answer waits " +
+                    Seconds(wait) + ")");
         return Refuse(session, OpenResult::SourceAuthenticationFailure, now);
     }
     _throttle.Succeeded(session.Peer());
     const Digest256 signature = ScramServerSignature(session.verifier.serverKey, session.authMessage);
-    Log(LogLevel::Info, "\"" + LogSafe(user) + "\" signed in from " + session.Peer());
+    Log(LogLevel::Info, "server", "\"" + LogSafe(user) + "\" signed in from " + session.Peer());
     Admit(session, now, std::vector<std::uint8_t>(signature.begin(), signature.end()));
 }
 
@@ -772,12 +774,12 @@ void NetworkServer::ReportReadGaps(Clock::time_point now)
         Device* device = source->GetDevice();
         const std::chrono::nanoseconds gap = device ? device->TakeLongestReadGap() : std::chrono::nanoseconds(0);
         if (gap >= ReadPauseWorthTelling)
-            Log(LogLevel::Warning, source->Name() + ": the reads of the source paused " + Milliseconds(gap));
+            Log(LogLevel::Warning, "server", source->Name() + ": the reads of the source paused " + Milliseconds(gap));
         source->longestReadGap = std::max(source->longestReadGap, gap);
         if (due && source->longestReadGap.count() > 0) {
-            Log(LogLevel::Info, source->Name() + ": longest gap between reads of the source in the last " +
-                                    std::to_string(ReadGapPeriod.count()) +
-                                    " s: " + Milliseconds(source->longestReadGap));
+            Log(LogLevel::Info, "server",
+                source->Name() + ": longest gap between reads of the source in the last " +
+                    std::to_string(ReadGapPeriod.count()) + " s: " + Milliseconds(source->longestReadGap));
             source->longestReadGap = std::chrono::nanoseconds(0);
         }
     }

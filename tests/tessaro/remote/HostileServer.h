@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tessaro/core/Log.h"
+#include "tessaro/core/EngineLog.h"
 #include "tessaro/core/Records.h"
 #include "tessaro/device/TestSignalSource.h"
 #include "tessaro/protocol/Frame.h"
@@ -147,9 +147,9 @@ class LogCapture
 public:
     LogCapture()
     {
-        _previous = tessaro::SetLogSink([this](tessaro::LogLevel, const std::string& text) {
+        _previous = tessaro::SetLogSink([this](tessaro::LogLevel, std::string_view source, std::string_view message) {
             std::lock_guard lock(_mutex);
-            _lines.push_back(text);
+            _lines.push_back(std::string(source) + ": " + std::string(message));
         });
     }
     ~LogCapture() { tessaro::SetLogSink(_previous); }

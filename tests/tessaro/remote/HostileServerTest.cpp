@@ -65,7 +65,7 @@ TEST(HostileServer, AnOpeningWithValuesNoLocalSourceHasFailsWith105AndALogLine)
         EXPECT_EQ(client.Open(RemoteId("127.0.0.1", server.Port(), 0), 2), OpenResult::SourceRemoteServerProtocolError);
         EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
         EXPECT_EQ(client.Device(), nullptr);
-        EXPECT_TRUE(log.Has("Network receiver 127.0.0.1:" + std::to_string(server.Port())));
+        EXPECT_TRUE(log.Has("network receiver: 127.0.0.1:" + std::to_string(server.Port())));
     }
     // The same opening unspoilt opens.
     HostileServer server([&](int fd) {

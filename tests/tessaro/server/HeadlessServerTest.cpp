@@ -9,9 +9,9 @@
 #include <QFile>
 #include <arpa/inet.h>
 #include <csignal>
+#include <future>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 
