@@ -135,12 +135,18 @@ TEST(ChannelIqLoop, AServedRecordingLoopsAsCleanlyAsALocalOpenOfIt)
         peers.push_back(Capture(*client, client == &network ? fromNetwork : fromLocal));
     }
     const auto enough = static_cast<std::size_t>(65 * AudioRate);
-    EXPECT_TRUE(WaitFor(
+    const bool whole = WaitFor(
         [&] {
             std::lock_guard a(fromNetwork.mutex), b(fromLocal.mutex);
             return fromNetwork.left.size() > enough && fromLocal.left.size() > enough;
         },
-        120s));
+        120s);
+    // A machine so loaded that the stream fell more than a second behind has dropped some of it, as
+    // it should: then there is no whole stream to compare.
+    const char* const overloaded = "the stream fell more than a second behind on this machine and dropped back to live";
+    if (!whole && log.Has("dropping back to live"))
+        GTEST_SKIP() << overloaded;
+    EXPECT_TRUE(whole);
     network.Close();
     local.Close();
     std::vector<float> a, b;
@@ -175,10 +181,8 @@ TEST(ChannelIqLoop, AServedRecordingLoopsAsCleanlyAsALocalOpenOfIt)
     EXPECT_GT(compared, static_cast<std::size_t>(50 * rate));
     std::printf("largest difference over %.1f s: %.1f dBFS at %.3f s\n", static_cast<double>(compared) / AudioRate,
                 20.0 * std::log10(std::max(worst, 1e-12)), static_cast<double>(worstAt) / AudioRate);
-    // A machine so loaded that the stream fell more than a second behind has dropped some of it, as
-    // it should: then there is no whole stream to compare.
     if (worst > 1e-4 && log.Has("dropping back to live"))
-        GTEST_SKIP() << "the stream fell more than a second behind on this machine and dropped back to live";
+        GTEST_SKIP() << overloaded;
     EXPECT_LT(20.0 * std::log10(std::max(worst, 1e-12)), -80.0)
         << "worst at " << static_cast<double>(worstAt) / AudioRate << " s of the network's audio";
 }
