@@ -1,12 +1,14 @@
 #include "tessaro/device/IqFileSource.h"
 
+#include "tessaro/core/EngineLog.h"
+
 #include <algorithm>
 #include <utility>
 
 namespace tessaro {
 
-IqFileSource::IqFileSource(std::unique_ptr<WavIqFile> file, std::uint64_t centerFrequency)
-    : _file(std::move(file)), _centerFrequency(centerFrequency)
+IqFileSource::IqFileSource(std::unique_ptr<WavIqFile> file, std::uint64_t centerFrequency, std::string name)
+    : _file(std::move(file)), _centerFrequency(centerFrequency), _name(std::move(name))
 {}
 
 DeviceCapabilities IqFileSource::Capabilities() const
@@ -52,8 +54,18 @@ std::size_t IqFileSource::Read(std::complex<float>* out, std::size_t count, cons
         _discontinuity = true;
     }
     const std::size_t got = _file->Read(_position, out, count);
-    if (got == 0) // the file shrank under us: end here
+    if (got == 0 && count > 0) { // the file shrank under us: end here
+        if (!_cutLogged) {
+            _cutLogged = true;
+            const auto seconds = [this](std::uint64_t frames) {
+                return std::to_string(static_cast<std::uint64_t>(static_cast<double>(frames) / _file->SampleRate()));
+            };
+            Log(LogLevel::Warning, "iq file",
+                LogSafe(_name, 200) + ": the file was cut while it played; it ends at " + seconds(_position) +
+                    " s of the " + seconds(_file->Frames()) + " s it had when it was opened");
+        }
         _position = _file->Frames();
+    }
     _position += got;
     return got;
 }

@@ -5,15 +5,17 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace tessaro {
 
 // Plays an IQ recording: rate from the header, centre frequency from the file name, position,
-// seek and repeat. Pacing in real time is the device's.
+// seek and repeat. Pacing in real time is the device's. A file cut while it plays ends at its last
+// whole frame, and the log hears of it once under `name`.
 class IqFileSource final : public IqSource
 {
 public:
-    IqFileSource(std::unique_ptr<WavIqFile> file, std::uint64_t centerFrequency);
+    IqFileSource(std::unique_ptr<WavIqFile> file, std::uint64_t centerFrequency, std::string name = {});
 
     DeviceCapabilities Capabilities() const override;
     DeviceState InitialState() const override;
@@ -35,10 +37,12 @@ public:
 private:
     std::unique_ptr<WavIqFile> _file;
     const std::uint64_t _centerFrequency;
+    const std::string _name;
     mutable std::mutex _mutex;
     std::uint64_t _position = 0;
     bool _atEnd = false;
     bool _discontinuity = false;
+    bool _cutLogged = false;
 };
 
 } // namespace tessaro

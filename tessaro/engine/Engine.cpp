@@ -217,7 +217,7 @@ OpenResult Engine::OpenDevice(const std::string& type, std::int32_t deviceType, 
         case WavIqFile::OpenStatus::Ok:
             break;
         }
-        source = std::make_unique<IqFileSource>(std::move(file), WavIqFile::CenterFrequencyFromName(id));
+        source = std::make_unique<IqFileSource>(std::move(file), WavIqFile::CenterFrequencyFromName(id), id);
     } else {
         return OpenResult::InvalidParameter;
     }

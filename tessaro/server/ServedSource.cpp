@@ -49,7 +49,7 @@ Device* ServedSource::Acquire(std::string& why)
         std::unique_ptr<WavIqFile> file;
         if (WavIqFile::Open(_iqFile, file, why) != WavIqFile::OpenStatus::Ok)
             return nullptr;
-        source = std::make_unique<IqFileSource>(std::move(file), WavIqFile::CenterFrequencyFromName(_iqFile));
+        source = std::make_unique<IqFileSource>(std::move(file), WavIqFile::CenterFrequencyFromName(_iqFile), _iqFile);
     }
     _device = std::make_unique<Device>(nextServedDeviceId++, _iqFile.empty() ? TestDeviceId : _iqFile,
                                        std::move(source), _dispatcher);

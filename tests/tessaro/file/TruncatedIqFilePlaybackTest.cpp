@@ -1,3 +1,4 @@
+#include "tessaro/core/EngineLog.h"
 #include "tessaro/engine/Engine.h"
 
 #include <QTemporaryDir>
@@ -46,8 +47,15 @@ template <typename Done> bool WaitUntil(Done done)
 
 } // namespace
 
-TEST(TruncatedIqFilePlayback, AFileCutWhilePlayingEndsAtItsLastWholeFrameAndStopsOnce)
+TEST(TruncatedIqFilePlayback, AFileCutWhilePlayingEndsAtItsLastWholeFrameSaysSoOnceAndPlaysAgainAsItIsNow)
 {
+    std::mutex logMutex;
+    std::vector<std::string> log;
+    const LogSink previous = SetLogSink([&](LogLevel, std::string_view source, std::string_view message) {
+        std::lock_guard lock(logMutex);
+        if (source == "iq file")
+            log.push_back(std::string(source) + ": " + std::string(message));
+    });
     QTemporaryDir dir;
     setenv("XDG_CONFIG_HOME", dir.path().toUtf8().constData(), 1);
     const std::string path = dir.path().toStdString() + "/cut_7100000HZ.wav";
@@ -82,5 +90,32 @@ TEST(TruncatedIqFilePlayback, AFileCutWhilePlayingEndsAtItsLastWholeFrameAndStop
         EXPECT_EQ(total, 4u); // the length it was opened with
         EXPECT_EQ(current, 4u);
     }
+    {
+        std::lock_guard lock(logMutex);
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0],
+                  "iq file: " + path +
+                      ": the file was cut while it played; it ends at 1 s of the 4 s it had when it was opened");
+    }
     EXPECT_TRUE(engine.CloseDevice(id));
+
+    // What is left of the file opens and plays to its new end.
+    ASSERT_EQ(engine.OpenDevice(FileDeviceType, 1, path, 0, id), OpenResult::NoFailure);
+    device = engine.GetDevice(id);
+    ASSERT_TRUE(device->AddReceiver(&receiverId));
+    Stats again;
+    auto againPeer = std::make_shared<PlaybackStatsPeer>();
+    againPeer->Connect(reinterpret_cast<void*>(&OnStats), &again);
+    device->FindReceiver(receiverId)->Callbacks().playbackStats.Set(againPeer);
+    ASSERT_TRUE(device->Start());
+    device->StartReceiver(receiverId);
+    ASSERT_TRUE(WaitUntil([&] { return again.Stops() > 0; }));
+    {
+        std::lock_guard lock(again.mutex);
+        EXPECT_EQ(std::get<0>(again.reports.back()), 1u);
+    }
+    EXPECT_TRUE(engine.CloseDevice(id));
+    std::lock_guard lock(logMutex);
+    EXPECT_EQ(log.size(), 1u);
+    SetLogSink(previous);
 }
