@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <cstdint>
 #include <cstdio>
@@ -67,6 +68,13 @@ private:
     int _fd;
     std::string _path;
 };
+
+// A whole file, or nothing when it does not read.
+inline QByteArray ReadAll(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // The writer of a document must give a text its reader reads back to the same document:
 // `write(read(text))` is read again and written again, and both texts must agree.
