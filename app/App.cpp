@@ -20,6 +20,7 @@
 #include "modules/profiles/AudioAgcProfilesView.h"
 #include "modules/profiles/ProfilesView.h"
 #include "modules/profiles/ProfilesViewModel.h"
+#include "modules/recording/ScheduledEventsViewModel.h"
 #include "viewmodels/GlobalSettingsViewModel.h"
 #include "viewmodels/MainRadioViewModel.h"
 #include "viewmodels/ServerListEditorViewModel.h"

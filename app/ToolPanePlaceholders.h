@@ -78,10 +78,3 @@ class RecordingViewModel : public PlaceholderToolPane
 public:
     using PlaceholderToolPane::PlaceholderToolPane;
 };
-
-class ScheduledEventsViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};

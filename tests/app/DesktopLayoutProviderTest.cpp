@@ -2,6 +2,7 @@
 #include "app/ToolPanePlaceholders.h"
 #include "modules/profiles/AudioAgcProfilesViewModel.h"
 #include "modules/profiles/ProfilesViewModel.h"
+#include "modules/recording/ScheduledEventsViewModel.h"
 #include "viewmodels/MainRadioTestSupport.h"
 
 #include "viewmodels/DockFactory.h"
@@ -54,6 +55,8 @@ IModuleController* ModuleControllerOf(Tool* pane)
         return profiles->ModuleController();
     if (auto* agc = qobject_cast<AudioAgcProfilesViewModel*>(pane))
         return agc->ModuleController();
+    if (auto* timed = qobject_cast<ScheduledEventsViewModel*>(pane))
+        return timed->ModuleController();
     return nullptr;
 }
 
