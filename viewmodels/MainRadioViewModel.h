@@ -212,6 +212,7 @@ public:
     void RefreshDeviceList();
     void Start();
     void DeviceIndexChanged();
+    void TellControllerTheChosenEntry();
 
     // ---- Tuning, demodulator, filters and steps (MainRadioViewModelTuning.cpp) ----------------
     std::uint64_t DeviceTunedFrequency() const { return Read(&C::DeviceTunedFrequency); }

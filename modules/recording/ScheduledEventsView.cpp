@@ -56,8 +56,10 @@ QPushButton* ToolBarButton(const QString& name, const QString& toolTip, const QS
     button->setObjectName(name);
     StyleClass::Add(*button, StyleClass::ToolBar_Button);
     button->setToolTip(toolTip);
-    button->setIcon(IconFont::Icon(iconName, QColor(0xFF, 0xD3, 0xD3, 0xD3), 18));
+    button->setIcon(IconFont::Icon(iconName, QColor(0xD3, 0xD3, 0xD3), 18));
     button->setIconSize(QSize(18, 18));
+    // Enter in a field adds or deletes nothing.
+    button->setAutoDefault(false);
     return button;
 }
 
@@ -204,6 +206,12 @@ QWidget* ScheduledEventsView::BuildEditor()
     _dateEventStart->setObjectName(QStringLiteral("DateEventStart"));
     _dateEventStart->setCalendarPopup(true);
     _dateEventStart->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
+    // The calendar's button in place of the spinner's two.
+    _dateEventStart->setStyleSheet(QStringLiteral(
+        "QDateEdit { padding-right: 30px; }"
+        "QDateEdit::drop-down { subcontrol-origin: border; subcontrol-position: center right; width: 30px;"
+        " border-style: none; }"
+        "QDateEdit::down-arrow { image: url(:/styles/ChevronDown.xpm); }"));
     addRow(QStringLiteral("Start Date"), _dateEventStart);
 
     _timeEventStart = new QTimeEdit(left);
@@ -223,6 +231,8 @@ QWidget* ScheduledEventsView::BuildEditor()
     _eventDuration->setButtonSymbols(QAbstractSpinBox::NoButtons);
     _eventDuration->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     _eventDuration->setKeyboardTracking(false);
+    // No room kept for spinner buttons: the number sits in the middle.
+    _eventDuration->setStyleSheet(QStringLiteral("QSpinBox { padding-right: 0px; padding-left: 0px; }"));
     durationLayout->addWidget(_eventDuration);
     durationLayout->addWidget(Label(QStringLiteral("Minutes"), durationRow));
     durationLayout->addStretch(1);
@@ -332,10 +342,22 @@ void ScheduledEventsView::Bind()
         vm, P::TitleField, &VM::TitleField);
     b.On(_titleTextBox, &QLineEdit::textEdited, [vm](const QString& text) { vm->SetTitleField(text); });
 
-    b.OneWay(_dateEventStart, &QDateEdit::setDate, vm, P::EventStartDate, &VM::EventStartDate);
+    // A value the user is typing comes back unchanged: the field keeps its place in the typing.
+    b.OneWay(
+        _dateEventStart,
+        [](QDateEdit* edit, const QDate& date) {
+            if (edit->date() != date)
+                edit->setDate(date);
+        },
+        vm, P::EventStartDate, &VM::EventStartDate);
     b.On(_dateEventStart, &QDateEdit::dateChanged, [vm](const QDate& date) { vm->SetEventStartDate(date); });
-    b.OneWay(_timeEventStart, &QTimeEdit::setTime, vm, P::EventStartTime,
-             [vm] { return TimeOf(vm->EventStartTime()); });
+    b.OneWay(
+        _timeEventStart,
+        [](QTimeEdit* edit, const QTime& time) {
+            if (edit->time() != time)
+                edit->setTime(time);
+        },
+        vm, P::EventStartTime, [vm] { return TimeOf(vm->EventStartTime()); });
     // The picker holds hours and minutes: a time picked there starts on the minute.
     b.On(_timeEventStart, &QTimeEdit::timeChanged, [vm](const QTime& time) {
         if (time.isValid())

@@ -152,7 +152,16 @@ TEST_F(TimedRecordingsWindow, AddingShowsTheNewEventAndTypingNamesIt)
     EXPECT_EQ(view.ListBoxControl()->model()->index(0, 0).data().toString(), "Net");
     EXPECT_EQ(Module().Events()->At(0).Title, "Net");
 
-    // The picker's time starts on the minute; the duration box takes typed minutes.
+    // Typed into the picker, section by section; its time starts on the minute.
+    view.TimeEventStart()->setFocus();
+    view.TimeEventStart()->setSelectedSection(QDateTimeEdit::HourSection);
+    QTest::keyClicks(view.TimeEventStart(), QStringLiteral("14"));
+    view.TimeEventStart()->setSelectedSection(QDateTimeEdit::MinuteSection);
+    QTest::keyClicks(view.TimeEventStart(), QStringLiteral("07"));
+    EXPECT_EQ(Module().Events()->At(0).StartDateTime.ToString(), "2024-05-01T14:07:00");
+    QTest::keyClick(view.TimeEventStart(), Qt::Key_Up);
+    EXPECT_EQ(view.TimeEventStart()->time(), QTime(14, 8));
+    EXPECT_EQ(Module().Events()->At(0).StartDateTime.ToString(), "2024-05-01T14:08:00");
     view.TimeEventStart()->setTime(QTime(13, 7));
     EXPECT_EQ(Module().Events()->At(0).StartDateTime.ToString(), "2024-05-01T13:07:00");
     view.EventDuration()->setValue(90);
