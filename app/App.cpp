@@ -17,6 +17,8 @@
 #include "engine/ITessaroBackend.h"
 #include "engine/TessaroBackendSingleton.h"
 #include "models/WindowConfigModel.h"
+#include "modules/memory-lists/StoredFrequenciesView.h"
+#include "modules/memory-lists/StoredFrequenciesViewModel.h"
 #include "modules/profiles/AudioAgcProfilesView.h"
 #include "modules/profiles/ProfilesView.h"
 #include "modules/profiles/ProfilesViewModel.h"
@@ -99,12 +101,12 @@ void App::Initialize(QApplication* application)
 void App::RegisterViews()
 {
     _views.Register<MainRadioViewModel>(ViewOf<MainRadioView, MainRadioViewModel>());
+    _views.Register<StoredFrequenciesViewModel>(ViewOf<StoredFrequenciesView, StoredFrequenciesViewModel>());
     for (const QMetaObject* pane :
          {&AuxSpectrumViewModel::staticMetaObject, &AudioSpectrumViewModel::staticMetaObject,
           &MpxSpectrumViewModel::staticMetaObject, &RdsViewModel::staticMetaObject,
-          &DiversityViewModel::staticMetaObject, &StoredFrequenciesViewModel::staticMetaObject,
-          &IqPlaybackViewModel::staticMetaObject, &RecordingViewModel::staticMetaObject,
-          &ScheduledEventsViewModel::staticMetaObject})
+          &DiversityViewModel::staticMetaObject, &IqPlaybackViewModel::staticMetaObject,
+          &RecordingViewModel::staticMetaObject, &ScheduledEventsViewModel::staticMetaObject})
         _views.Register(QString::fromLatin1(pane->className()), Placeholder);
     _views.Register<ProfilesViewModel>(ViewOf<ProfilesView, ProfilesViewModel>());
     _views.Register<AudioAgcProfilesViewModel>(ViewOf<AudioAgcProfilesView, AudioAgcProfilesViewModel>());

@@ -58,13 +58,6 @@ public:
     using PlaceholderToolPane::PlaceholderToolPane;
 };
 
-class StoredFrequenciesViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
 class IqPlaybackViewModel : public PlaceholderToolPane
 {
     Q_OBJECT

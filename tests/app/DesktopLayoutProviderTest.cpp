@@ -1,5 +1,6 @@
 #include "app/DesktopLayoutProvider.h"
 #include "app/ToolPanePlaceholders.h"
+#include "modules/memory-lists/StoredFrequenciesViewModel.h"
 #include "modules/profiles/AudioAgcProfilesViewModel.h"
 #include "modules/profiles/ProfilesViewModel.h"
 #include "modules/recording/ScheduledEventsViewModel.h"
@@ -57,6 +58,8 @@ IModuleController* ModuleControllerOf(Tool* pane)
         return agc->ModuleController();
     if (auto* timed = qobject_cast<ScheduledEventsViewModel*>(pane))
         return timed->ModuleController();
+    if (auto* memoryLists = qobject_cast<StoredFrequenciesViewModel*>(pane))
+        return memoryLists->ModuleController();
     return nullptr;
 }
 
