@@ -165,7 +165,6 @@ QWidget* ScheduledEventsView::BuildList()
     _listBoxControl->setFixedSize(175, 420);
     _listBoxControl->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _listBoxControl->setSelectionMode(QAbstractItemView::SingleSelection);
-    _listBoxControl->setUniformItemSizes(true);
     return _listBoxControl;
 }
 
@@ -430,6 +429,7 @@ void ScheduledEventsView::closeEvent(QCloseEvent* event)
 {
     // The window's own close control does not ask: the edits stay in the list, run and are saved at the end.
     event->accept();
+    emit Closed();
 }
 
 void ScheduledEventsView::CloseClickAsync()
@@ -499,7 +499,12 @@ QFuture<void> ScheduledEventsView::Open(ScheduledEventsViewModel& viewModel, QWi
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     QFuture<void> gone = promise->future();
-    connect(window, &QObject::destroyed, [promise] { promise->finish(); });
+    const auto finish = [promise] {
+        if (!promise->future().isFinished())
+            promise->finish();
+    };
+    connect(window, &ScheduledEventsView::Closed, finish);
+    connect(window, &QObject::destroyed, finish);
     if (QScreen* screen = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), window->size());
         frame.moveCenter(screen->availableGeometry().center());

@@ -33,7 +33,7 @@ public:
     explicit ScheduledEventsView(ScheduledEventsViewModel* viewModel, QWidget* owner = nullptr);
 
     // A new window over `owner`, modal to it and centred on its screen; the result completes when the
-    // window has gone. Without an owner nothing is shown and the result is complete.
+    // window has closed. Without an owner nothing is shown and the result is complete.
     static QFuture<void> Open(ScheduledEventsViewModel& viewModel, QWidget* owner);
 
     ScheduledEventsViewModel* ViewModel() const { return _viewModel; }
@@ -59,6 +59,10 @@ public:
     void AddEventCommand();
     void CloseClickAsync();
     void SaveButtonAsync();
+
+signals:
+    // The window has closed; it is deleted when the event loop comes back to it.
+    void Closed();
 
 public slots:
     // Escape asks as "Close" does.
