@@ -171,6 +171,12 @@ void ScheduledEventsViewModel::OnReceiverPropertyChanged(DeviceIdentifier, VrxId
     // A virtual receiver reports its device's state.
     const IRadioDeviceController* source = Source(displayName);
     SetStarted(source && source->Started());
+    if (_pendingProfile && _started) {
+        const ProfilesModel profile = *_pendingProfile;
+        _pendingProfile.reset();
+        if (ProfilesViewModel* profiles = Profiles())
+            profiles->SetParameters(profile);
+    }
 }
 
 QFuture<void> ScheduledEventsViewModel::Execute()
@@ -232,6 +238,7 @@ void ScheduledEventsViewModel::ServeEvents()
                 _events->InPlace(i).ProfileLoaded = true;
             }
             if (start <= now && now < end && _events->At(i).InProgress && _events->At(i).ProfileLoaded) {
+                _pendingProfile.reset();
                 // One recording at a time: an earlier event's ends here, and its end time passes quietly.
                 StopAnyCurrentRecordings();
                 if (!_events->Contains(i))
@@ -243,6 +250,7 @@ void ScheduledEventsViewModel::ServeEvents()
             }
         }
         if (_events->At(i).InProgress && now >= end) {
+            _pendingProfile.reset();
             StopEvent(index);
             if (!_events->Contains(i))
                 break;
@@ -337,10 +345,13 @@ void ScheduledEventsViewModel::SetProfile(std::int32_t index)
     const std::int32_t deviceIndex = profiles->RequiredDeviceIndex(*profile);
     if (deviceIndex < 0)
         return;
+    _pendingProfile.reset();
     _moduleController->ChangeDevice(deviceIndex);
-    // The module may have gone with a change of device; look again.
-    if (ProfilesViewModel* still = Profiles())
-        still->SetParameters(*profile);
+    // The module may have gone with a change of device; look again. A receiver still starting takes
+    // the profile once it has started.
+    ProfilesViewModel* still = Profiles();
+    if (still && !still->SetParameters(*profile))
+        _pendingProfile = *profile;
 }
 
 void ScheduledEventsViewModel::StopStream()

@@ -192,6 +192,9 @@ private:
     QString _selectedSourceName = QString::fromLatin1(PrimarySource);
     std::int32_t _selectedSourceIndex = 0;
     const IClock* _clock = nullptr;
+    // The profile of the armed event, while its receiver is still starting (a network receiver's
+    // firmware check): applied once it has started, unless the event starts first.
+    std::optional<ProfilesModel> _pendingProfile;
     WindowOpener _windowOpener;
     bool _ticking = false;
     // The list holds what the file held (or its absence), so that writing it loses nothing.

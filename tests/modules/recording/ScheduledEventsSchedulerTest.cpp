@@ -263,6 +263,38 @@ TEST_F(TimedRecordings, AProfileIsAppliedThroughTheProfilesModule)
     EXPECT_EQ(recorder.Take(), (QStringList{"Start(Audio, Primary SP, Lost)", End, StreamEnd}));
 }
 
+TEST_F(TimedRecordings, AProfileWaitsForAReceiverThatIsStillStarting)
+{
+    ProfilesModel broadcast;
+    broadcast.Name = QStringLiteral("Broadcast");
+    broadcast.DisplayName = QStringLiteral("Test Signal Receiver");
+    broadcast.Id = QStringLiteral("test-signal-0");
+    broadcast.Type = DeviceType::IqDevice;
+    broadcast.Demodulator = ITessaroBackend::Demodulator::WFM;
+    WriteFile(JsonProfileModel::ToJson(JsonProfileModel(0, QList<ProfilesModel>{broadcast}))->toUtf8(),
+              "profiles.json");
+    // The pane asks the receiver to start; it comes up a moment later.
+    primary.SetDemodulator(ITessaroBackend::Demodulator::AM);
+    ModuleWith({Event("FM", Local(2024, 5, 1, 10, 0), 30, EndEventTypes::RecordingEnd, StartEventTypes::RecordingAudio,
+                      "Broadcast"),
+                Event("Late", Local(2024, 5, 1, 11, 0), 30, EndEventTypes::RecordingEnd,
+                      StartEventTypes::RecordingAudio, "Broadcast")});
+    SourcesReady();
+    TickAt(9, 59, 55);
+    EXPECT_EQ(primary.Demodulator(), ITessaroBackend::Demodulator::AM);
+    primary.SetStarted(true);
+    EXPECT_EQ(primary.Demodulator(), ITessaroBackend::Demodulator::WFM) << "applied once it has started";
+
+    // One that comes up only after the event started gets nothing: the recording runs as it is.
+    TickAt(10, 30);
+    primary.SetStarted(false);
+    primary.SetDemodulator(ITessaroBackend::Demodulator::AM);
+    TickAt(10, 59, 55);
+    TickAt(11, 0);
+    primary.SetStarted(true);
+    EXPECT_EQ(primary.Demodulator(), ITessaroBackend::Demodulator::AM);
+}
+
 TEST_F(TimedRecordings, AStartNeverStopsAReceiverThatRuns)
 {
     // The secondary device stopping leaves the scheduler thinking nothing runs; the primary does.
