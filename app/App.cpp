@@ -23,6 +23,15 @@
 #include "modules/profiles/ProfilesView.h"
 #include "modules/profiles/ProfilesViewModel.h"
 #include "modules/recording/ScheduledEventsViewModel.h"
+#include "modules/recording/IqPlaybackView.h"
+#include "modules/recording/IqPlaybackViewModel.h"
+#include "modules/recording/RecordingView.h"
+#include "modules/recording/RecordingViewModel.h"
+#include "modules/tool-panels/AudioSpectrumView.h"
+#include "modules/tool-panels/AuxSpectrumView.h"
+#include "modules/tool-panels/DiversityView.h"
+#include "modules/tool-panels/MpxSpectrumView.h"
+#include "modules/tool-panels/RdsView.h"
 #include "viewmodels/GlobalSettingsViewModel.h"
 #include "viewmodels/MainRadioViewModel.h"
 #include "viewmodels/ServerListEditorViewModel.h"
@@ -101,13 +110,15 @@ void App::Initialize(QApplication* application)
 void App::RegisterViews()
 {
     _views.Register<MainRadioViewModel>(ViewOf<MainRadioView, MainRadioViewModel>());
+    _views.Register<AuxSpectrumViewModel>(ViewOf<AuxSpectrumView, AuxSpectrumViewModel>());
+    _views.Register<AudioSpectrumViewModel>(ViewOf<AudioSpectrumView, AudioSpectrumViewModel>());
+    _views.Register<MpxSpectrumViewModel>(ViewOf<MpxSpectrumView, MpxSpectrumViewModel>());
+    _views.Register<RdsViewModel>(ViewOf<RdsView, RdsViewModel>());
+    _views.Register<DiversityViewModel>(ViewOf<DiversityView, DiversityViewModel>());
     _views.Register<StoredFrequenciesViewModel>(ViewOf<StoredFrequenciesView, StoredFrequenciesViewModel>());
-    for (const QMetaObject* pane :
-         {&AuxSpectrumViewModel::staticMetaObject, &AudioSpectrumViewModel::staticMetaObject,
-          &MpxSpectrumViewModel::staticMetaObject, &RdsViewModel::staticMetaObject,
-          &DiversityViewModel::staticMetaObject, &IqPlaybackViewModel::staticMetaObject,
-          &RecordingViewModel::staticMetaObject, &ScheduledEventsViewModel::staticMetaObject})
-        _views.Register(QString::fromLatin1(pane->className()), Placeholder);
+    _views.Register(QString::fromLatin1(ScheduledEventsViewModel::staticMetaObject.className()), Placeholder);
+    _views.Register<RecordingViewModel>(ViewOf<RecordingView, RecordingViewModel>());
+    _views.Register<IqPlaybackViewModel>(ViewOf<IqPlaybackView, IqPlaybackViewModel>());
     _views.Register<ProfilesViewModel>(ViewOf<ProfilesView, ProfilesViewModel>());
     _views.Register<AudioAgcProfilesViewModel>(ViewOf<AudioAgcProfilesView, AudioAgcProfilesViewModel>());
     _views.Register<MessageBoxViewModel>(ViewOf<MessageBoxView, MessageBoxViewModel>());
@@ -140,6 +151,17 @@ void App::ShowMainWindow()
 {
     if (!_mainWindow)
         return;
+    if (!_layoutNotices.isEmpty()) {
+        const QString notices = _layoutNotices.join(QLatin1Char('\n'));
+        _layoutNotices.clear();
+        QMetaObject::invokeMethod(
+            this,
+            [this, notices] {
+                MessageBox::Show(_mainWindow, QStringLiteral("Orvanta"), notices, MessageBox::MessageBoxButtons::Ok,
+                                 MessageBox::MessageBoxIcon::Warning);
+            },
+            Qt::QueuedConnection);
+    }
     if (_geometryRestored) {
         _mainWindow->show();
         return;
@@ -190,6 +212,12 @@ void App::ReportSaveFailure(const QString& document, const QString& error)
     const QString sentence = document + QStringLiteral(" could not be saved: ") + error;
     std::fprintf(stderr, "orvanta: %s\n", sentence.toUtf8().constData());
     _saveFailures.append(sentence.front().toUpper() + sentence.mid(1));
+}
+
+void App::ReportLayoutNotice(const QString& message)
+{
+    std::fprintf(stderr, "orvanta: %s\n", message.toUtf8().constData());
+    _layoutNotices.append(message);
 }
 
 void App::OnExit()

@@ -8,6 +8,13 @@
 #include "modules/profiles/ProfilesViewModel.h"
 #include "modules/recording/ScheduledEventsView.h"
 #include "modules/recording/ScheduledEventsViewModel.h"
+#include "modules/recording/IqPlaybackViewModel.h"
+#include "modules/recording/RecordingViewModel.h"
+#include "modules/tool-panels/AudioSpectrumViewModel.h"
+#include "modules/tool-panels/AuxSpectrumViewModel.h"
+#include "modules/tool-panels/DiversityViewModel.h"
+#include "modules/tool-panels/MpxSpectrumViewModel.h"
+#include "modules/tool-panels/RdsViewModel.h"
 #include "viewmodels/DockFactory.h"
 
 #include <QApplication>

@@ -5,9 +5,10 @@
 
 #include <QPointer>
 
-// The tool panes of the default layout before their feature modules exist: each keeps the module
-// controller it is handed and shows an empty pane. They carry the class names of the real panes, so
-// that stored layouts stay valid when those land; each class goes when its real pane replaces it.
+// The base of a tool pane of the default layout before its feature module exists: it keeps the module
+// controller it is handed and shows an empty pane. A placeholder carries the class name of its real
+// pane, so that stored layouts stay valid when that lands, and goes when its real pane replaces it.
+// Every pane of the layout has its real one now.
 class PlaceholderToolPane : public Tool
 {
     Q_OBJECT
@@ -21,53 +22,4 @@ public:
 
 private:
     QPointer<IModuleController> _moduleController;
-};
-
-class AuxSpectrumViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
-class AudioSpectrumViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
-class MpxSpectrumViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
-class RdsViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
-class DiversityViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
-class IqPlaybackViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
-class RecordingViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
 };

@@ -4,6 +4,7 @@
 #include "engine/IRadioDeviceController.h"
 #include "engine/RadioDevicePropertyNames.h"
 #include "module/IModuleControllerEvent.h"
+#include "module/ModuleRecordingEndedEvent.h"
 #include "module/ModuleRecordingEvent.h"
 #include "module/ModuleScheduledEvent.h"
 #include "modules/profiles/ProfilesViewModel.h"
@@ -157,6 +158,12 @@ void ScheduledEventsViewModel::OnModuleControllerEvent(const IModuleControllerEv
 
 void ScheduledEventsViewModel::OnModuleScheduledEvent(const ModuleScheduledEvent& ev)
 {
+    // The recorder tells when a recording has ended, for whatever reason: ended, replaced, aborted.
+    if (const auto* ended = dynamic_cast<const ModuleRecordingEndedEvent*>(&ev)) {
+        if (_recordingStarted && ended->RecordingName() == _startedName && ended->Source() == _startedSource)
+            _recordingStarted = false;
+        return;
+    }
     if (ev.Type() != ModuleScheduledEvent::EventType::Stream || ev.Action() != ModuleScheduledEvent::EventAction::End)
         return;
     if (IRadioDeviceController* source = Source(_selectedSourceName))
@@ -295,7 +302,13 @@ void ScheduledEventsViewModel::StartEvent(std::int32_t index)
     default:
         return;
     }
-    _moduleController->PostScheduledEvent(ModuleRecordingEvent(type, event.Source, event.RecordingName()));
+    const QString name = event.RecordingName();
+    const QString source = event.Source;
+    // The end of a recording this replaces is reported during the post: the flag is set after it.
+    _moduleController->PostScheduledEvent(ModuleRecordingEvent(type, source, name));
+    _recordingStarted = true;
+    _startedName = name;
+    _startedSource = source;
 }
 
 void ScheduledEventsViewModel::StopEvent(std::int32_t index)
@@ -361,9 +374,13 @@ void ScheduledEventsViewModel::StopStream()
 
 void ScheduledEventsViewModel::PostRecordingEnd()
 {
-    if (_moduleController)
-        _moduleController->PostScheduledEvent(
-            ModuleScheduledEvent(ModuleScheduledEvent::EventType::Recording, ModuleScheduledEvent::EventAction::End));
+    // A recording that has ended already (the receiver stopped, the disk filled) is not asked to end:
+    // the recorder may be recording for the user by now.
+    if (!_moduleController || !_recordingStarted)
+        return;
+    _moduleController->PostScheduledEvent(
+        ModuleScheduledEvent(ModuleScheduledEvent::EventType::Recording, ModuleScheduledEvent::EventAction::End));
+    _recordingStarted = false;
 }
 
 void ScheduledEventsViewModel::PostStreamEnd()

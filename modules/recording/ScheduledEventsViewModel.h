@@ -192,6 +192,11 @@ private:
     QString _selectedSourceName = QString::fromLatin1(PrimarySource);
     std::int32_t _selectedSourceIndex = 0;
     const IClock* _clock = nullptr;
+    // A recording start was posted and the recorder has not reported that recording's end since: only
+    // then is a recording end posted, so that none ends a recording the user started meanwhile.
+    bool _recordingStarted = false;
+    QString _startedName;
+    QString _startedSource;
     // The profile of the armed event, while its receiver is still starting (a network receiver's
     // firmware check): applied once it has started, unless the event starts first.
     std::optional<ProfilesModel> _pendingProfile;

@@ -4,10 +4,22 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 using namespace EndToEndFixture;
 
 namespace {
+
+// What `soxi <option>` prints for the file, trimmed.
+QString Soxi(const QString& path, const char* option)
+{
+    QProcess soxi;
+    soxi.start(QStringLiteral("soxi"), {QString::fromLatin1(option), path});
+    if (!soxi.waitForFinished(30000) || soxi.exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(soxi.readAllStandardOutput()).trimmed();
+}
 
 // "events.json" with one event of `seconds` from `start` (the local clock's reading, to the second): the
 // file takes any span, the window whole minutes only.
@@ -43,6 +55,21 @@ TEST_F(EndToEnd, ATimedRecordingStartsTheStoppedReceiverRecordsAndStopsIt)
     QTemporaryDir recordings;
     ASSERT_TRUE(recordings.isValid());
     Play("timed-recording", {recordings.path()});
+    const QStringList files = QDir(recordings.path()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Orvanta_Audio_\\d{8}_\\d{6}_\\d+HZ_Net\\.wav$"))
+                    .match(files.first())
+                    .hasMatch())
+        << files.first().toStdString();
+    // The minute, from the tick at its start to the tick at its end; a sanitizer's build on a loaded
+    // machine may hand the recorder less than real time.
+    const double seconds = Soxi(recordings.filePath(files.first()), "-D").toDouble();
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    EXPECT_GE(seconds, 20.0);
+#else
+    EXPECT_GE(seconds, 58.5);
+#endif
+    EXPECT_LE(seconds, 61.5);
     const QByteArray stored = settings.Read("events.json");
     EXPECT_TRUE(stored.contains("\"Title\": \"Net\"")) << stored.constData();
     EXPECT_TRUE(stored.contains("\"Duration\": \"00:01:00\"")) << stored.constData();
@@ -60,6 +87,10 @@ TEST_F(EndToEnd, ACloseApplicationEventEndsTheProgramWithItsDocumentsStored)
     start.setTime(QTime(start.time().hour(), start.time().minute(), start.time().second()));
     const QByteArray events = EventsFile("Bye", start, 6, 1);
     Store(settings, "events.json", events);
+    QTemporaryDir recordings;
+    ASSERT_TRUE(recordings.isValid());
+    Store(settings, "GlobalSettings.json",
+          QStringLiteral("{\"RecordingFolder\": \"%1\"}").arg(recordings.path()).toUtf8());
     QElapsedTimer running;
     running.start();
     QProcess program;
@@ -76,6 +107,12 @@ TEST_F(EndToEnd, ACloseApplicationEventEndsTheProgramWithItsDocumentsStored)
         EXPECT_TRUE(QFile::exists(settings.Document(document))) << document;
     EXPECT_EQ(settings.Read("events.json"), events) << "the list is stored at the end as it was read";
     EXPECT_TRUE(settings.Read("ApplicationState.json").startsWith("{"));
+    // The event's recording, ended with the receiver: its seconds and a pre-roll of at most 5 s.
+    const QStringList files = QDir(recordings.path()).entryList({QStringLiteral("*_Bye.wav")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1) << QDir(recordings.path()).entryList().join(' ').toStdString();
+    const double seconds = Soxi(recordings.filePath(files.first()), "-D").toDouble();
+    EXPECT_GT(seconds, 1.0);
+    EXPECT_LE(seconds, 13.0);
 }
 
 // An unreadable events file is left as it is by a run that changes nothing.

@@ -1,6 +1,7 @@
 // The scenarios of the timed recordings on the Test Signal Receiver: a user opens "Timed Recordings" from
 // the application menu, adds the event "Net" with the profile "None", saves it and leaves the receiver
-// stopped; the scheduler starts the receiver 5 s ahead, records for the minute and stops the receiver.
+// stopped; the scheduler starts the receiver 5 s ahead, the recorder records the minute into "…_Net.wav"
+// and the scheduler stops the receiver.
 // After a restart the stored event is there and, being past, does nothing.
 //
 // A minute ahead is shortened to 20 s: the window's pickers hold whole minutes, so the driver sets the
@@ -14,11 +15,14 @@
 #include "app/MainWindow.h"
 #include "controllers/GlobalSettingsProviderSingleton.h"
 #include "modules/recording/DateTime.h"
+#include "modules/recording/RecordingView.h"
+#include "modules/recording/RecordingViewModel.h"
 #include "modules/recording/ScheduledEventsList.h"
 #include "modules/recording/ScheduledEventsView.h"
 #include "modules/recording/ScheduledEventsViewModel.h"
 #include "viewmodels/MainRadioViewModel.h"
 
+#include "Themes/ToggleSwitch.h"
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -119,6 +123,12 @@ void TimedRecording(App& app, const Scenario::Arguments& args)
     if (!args.extras.isEmpty())
         GlobalSettingsProviderSingleton::Instance().SetRecordingFolder(args.extras.first());
     Check(!Started(panel), "the receiver is stopped");
+    // The recording holds the event's minute alone: the pre-roll is switched off in the Recording pane.
+    RecordingView* recorder = app.Window()->findChild<RecordingView*>();
+    Check(recorder != nullptr, "the Recording pane is there");
+    if (recorder && recorder->PrerollSwitch()->isChecked())
+        recorder->PrerollSwitch()->click();
+    Check(recorder && !recorder->ViewModel()->UseAudioPreroll(), "the pre-roll is off");
 
     ScheduledEventsView* view = OpenTimedRecordings(app);
     if (!view)
@@ -156,6 +166,9 @@ void TimedRecording(App& app, const Scenario::Arguments& args)
     Check(startedAt > -5.6 && startedAt < -3.5,
           QStringLiteral("it starts 5 s ahead (%1 s from the start)").arg(startedAt));
     WaitUntil(at, 3.0);
+    Check(recorder && recorder->ViewModel()->IsRecording(), "the recorder records");
+    Check(recorder && recorder->ViewModel()->OutputFileName().endsWith(QLatin1String("_Net.wav")),
+          "into a file named after the event: " + (recorder ? recorder->ViewModel()->OutputFileName() : QString()));
     Screenshot(args.folder, QStringLiteral("recording"));
 
     Check(WaitFor([&] { return !Started(panel); }, static_cast<int>((64.0 - Since(at)) * 1000)),
@@ -163,6 +176,7 @@ void TimedRecording(App& app, const Scenario::Arguments& args)
     const double stoppedAt = Since(at);
     Check(stoppedAt > 59.9 && stoppedAt < 62.5,
           QStringLiteral("it stops at the end of the minute (%1 s from the start)").arg(stoppedAt));
+    Check(recorder && !recorder->ViewModel()->IsRecording(), "the recording has ended");
     Wait(500);
     Screenshot(args.folder, QStringLiteral("stopped"));
     std::printf("event: %s\n", qPrintable(at.toString(Qt::ISODate)));

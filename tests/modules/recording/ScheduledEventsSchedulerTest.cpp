@@ -195,6 +195,28 @@ TEST_F(TimedRecordings, TwoEventsArmedInOneTickRecordOneAfterTheOther)
     EXPECT_EQ(recorder.Take(), (QStringList{End, StreamEnd}));
 }
 
+TEST_F(TimedRecordings, ARecordingThatEndedByItselfIsNotAskedToEndAgain)
+{
+    // The recorder reports every end; at 10:10 the file cannot be written, and the user records by hand.
+    recorder.Reports = true;
+    ModuleWith({Event("Net", Local(2024, 5, 1, 10, 0), 30), Event("Next", Local(2024, 5, 1, 11, 0), 30)});
+    SourcesReady();
+    TickAt(10, 0);
+    EXPECT_EQ(recorder.Take(), QStringList{NetStart});
+    recorder.End(Recorder::EndReason::Aborted);
+    recorder.StartByHand(QStringLiteral("Primary SP"));
+    TickAt(10, 30);
+    EXPECT_EQ(recorder.Take(), QStringList{StreamEnd}) << "the user's recording is left alone";
+    EXPECT_TRUE(recorder.Recording());
+
+    // A recording the scheduler's start replaced is the recorder's to end; the next one ends as asked.
+    primary.SetStarted(true);
+    TickAt(11, 0);
+    TickAt(11, 30);
+    EXPECT_EQ(recorder.Take(), (QStringList{"Start(Audio, Primary SP, Next)", End}));
+    EXPECT_FALSE(recorder.Recording());
+}
+
 TEST_F(TimedRecordings, CloseApplicationStopsTheReceiverAndAsksToClose)
 {
     QSignalSpy close(modules.get(), &IModuleController::OnRequestToClose);

@@ -7,6 +7,7 @@
 #include "controllers/DisplayRouterController.h"
 #include "controllers/GlobalSettingsProvider.h"
 #include "controllers/ModuleController.h"
+#include "module/ModuleRecordingEndedEvent.h"
 #include "module/ModuleRecordingEvent.h"
 #include "modules/profiles/JsonProfileModel.h"
 #include "modules/profiles/ProfilesViewModel.h"
@@ -23,6 +24,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace ScheduledEventsTestSupport {
 
@@ -64,28 +67,59 @@ public:
 };
 
 // Stands in for the "Recording" module: logs each scheduled event, a recording start with its details.
+// With Reports set it also tells, as the recorder does, when a recording it runs has ended.
 class Recorder : public RecordingModule
 {
 public:
+    using EndReason = ModuleRecordingEndedEvent::EndReason;
+
     Recorder() : RecordingModule(QStringLiteral("Recording")) {}
     void OnModuleScheduledEvent(const ModuleScheduledEvent& ev) override
     {
+        if (dynamic_cast<const ModuleRecordingEndedEvent*>(&ev))
+            return;
         if (const auto* start = dynamic_cast<const ModuleRecordingEvent*>(&ev)) {
             Log.append(QStringLiteral("Start(%1, %2, %3)")
                            .arg(start->RecordType() == ModuleRecordingEvent::RecordingType::IQ ? "IQ" : "Audio",
                                 start->Source(), start->RecordingName()));
+            End(EndReason::Replaced);
+            _running = {start->Source(), start->RecordingName()};
             return;
         }
-        Log.append(
-            QStringLiteral("%1End").arg(ev.Type() == ModuleScheduledEvent::EventType::Stream ? "Stream" : "Recording"));
+        const bool stream = ev.Type() == ModuleScheduledEvent::EventType::Stream;
+        Log.append(QStringLiteral("%1End").arg(stream ? "Stream" : "Recording"));
+        if (!stream)
+            End(EndReason::Requested);
     }
+    // The running recording ends (the file could not be written, the user pressed stop, ...).
+    void End(EndReason reason)
+    {
+        if (!Reports || !_running || !Controller)
+            return;
+        const auto [source, name] = *_running;
+        _running.reset();
+        Controller->PostScheduledEvent(ModuleRecordingEndedEvent(ModuleRecordingEvent::RecordingType::Audio, source,
+                                                                 name, QStringLiteral("/rec/x.wav"), reason));
+    }
+    // A recording of the user's own, without a name.
+    void StartByHand(const QString& source)
+    {
+        End(EndReason::Requested);
+        _running = std::pair{source, QString()};
+    }
+    bool Recording() const { return _running.has_value(); }
     QStringList Take()
     {
         QStringList taken = Log;
         Log.clear();
         return taken;
     }
+
+    bool Reports = false;
     QStringList Log;
+
+private:
+    std::optional<std::pair<QString, QString>> _running;
 };
 
 inline AvailableDeviceModel Entry(const char* name, const char* id, DeviceType type)
