@@ -61,15 +61,16 @@ TEST_F(EndToEnd, ATimedRecordingStartsTheStoppedReceiverRecordsAndStopsIt)
                     .match(files.first())
                     .hasMatch())
         << files.first().toStdString();
-    // The minute, from the tick at its start to the tick at its end; a sanitizer's build on a loaded
-    // machine may hand the recorder less than real time.
+    // The minute, from the tick at its start to the tick at its end, after the recorder's pre-roll (on by
+    // default) of the 5 s the receiver ran before; a sanitizer's build on a loaded machine may hand the
+    // recorder less than real time.
     const double seconds = Soxi(recordings.filePath(files.first()), "-D").toDouble();
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     EXPECT_GE(seconds, 20.0);
 #else
-    EXPECT_GE(seconds, 58.5);
+    EXPECT_GE(seconds, 62.0);
 #endif
-    EXPECT_LE(seconds, 61.5);
+    EXPECT_LE(seconds, 66.5);
     const QByteArray stored = settings.Read("events.json");
     EXPECT_TRUE(stored.contains("\"Title\": \"Net\"")) << stored.constData();
     EXPECT_TRUE(stored.contains("\"Duration\": \"00:01:00\"")) << stored.constData();

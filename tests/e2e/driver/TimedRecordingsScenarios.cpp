@@ -22,7 +22,6 @@
 #include "modules/recording/ScheduledEventsViewModel.h"
 #include "viewmodels/MainRadioViewModel.h"
 
-#include "Themes/ToggleSwitch.h"
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -123,12 +122,8 @@ void TimedRecording(App& app, const Scenario::Arguments& args)
     if (!args.extras.isEmpty())
         GlobalSettingsProviderSingleton::Instance().SetRecordingFolder(args.extras.first());
     Check(!Started(panel), "the receiver is stopped");
-    // The recording holds the event's minute alone: the pre-roll is switched off in the Recording pane.
     RecordingView* recorder = app.Window()->findChild<RecordingView*>();
     Check(recorder != nullptr, "the Recording pane is there");
-    if (recorder && recorder->PrerollSwitch()->isChecked())
-        recorder->PrerollSwitch()->click();
-    Check(recorder && !recorder->ViewModel()->UseAudioPreroll(), "the pre-roll is off");
 
     ScheduledEventsView* view = OpenTimedRecordings(app);
     if (!view)
