@@ -80,7 +80,7 @@ DisplayArea::DisplayArea(QWidget* parent) : QWidget(parent)
     _digits = new Digits();
     _digits->setObjectName(QStringLiteral("Digits"));
     _digits->SetSmallFontSize(24);
-    _overlay->Place(_digits, {std::nullopt, 25, 10});
+    _overlay->Place(_digits, {std::nullopt, DigitsRight, 10});
     struct BadgeSpec
     {
         const char* Text;
@@ -233,6 +233,14 @@ void DisplayArea::Bind(Bindings& b, MainRadioViewModel* vm)
 
     b.OneWay(_overlay, &OverlayCanvas::SetFlowDirection, vm, P::OverlayCanvasFlowDirection,
              &VM::OverlayCanvasFlowDirection);
+    b.OneWay(
+        this,
+        [](DisplayArea* area, Qt::LayoutDirection flow) {
+            // Mirrored to the left, the digits would lie over the spectrum's level and axis labels.
+            const int fromEdge = flow == Qt::RightToLeft ? SwappedDigitsLeft : DigitsRight;
+            area->_overlay->SetAnchor(area->_digits, {std::nullopt, fromEdge, 10});
+        },
+        vm, P::OverlayCanvasFlowDirection, &VM::OverlayCanvasFlowDirection);
     b.OneWay(_digits, &Digits::SetFrequency, vm, P::DeviceTunedFrequency,
              [vm] { return static_cast<std::int64_t>(vm->DeviceTunedFrequency()); });
     b.Visible(_badges[0], vm, P::HdrModeActive, &VM::HdrModeActive);
