@@ -1,7 +1,6 @@
 #include "app/DesktopLayoutProvider.h"
 
 #include "app/MainWindow.h"
-#include "app/ToolPanePlaceholders.h"
 #include "controllers/ModuleControllerSingleton.h"
 #include "modules/memory-lists/StoredFrequenciesViewModel.h"
 #include "modules/profiles/AudioAgcProfilesViewModel.h"
@@ -33,7 +32,7 @@ struct PaneKind
     std::function<void(Tool*, IModuleController*)> wire;
 };
 
-// Every pane, placeholder or real, takes the module controller through its SetModuleController;
+// Every pane takes the module controller through its SetModuleController;
 // `prepare` readies a pane of that kind before.
 template <typename Pane>
 std::pair<QString, PaneKind> Kind(const char* title, const char* id, bool hidden = false,

@@ -1,5 +1,4 @@
 #include "app/DesktopLayoutProvider.h"
-#include "app/ToolPanePlaceholders.h"
 #include "modules/memory-lists/StoredFrequenciesViewModel.h"
 #include "modules/profiles/AudioAgcProfilesViewModel.h"
 #include "modules/profiles/ProfilesViewModel.h"
@@ -54,11 +53,9 @@ template <typename T> T* At(const DockBase* dock, int index)
     return qobject_cast<T*>(dock->VisibleDockables().value(index));
 }
 
-// The module controller a pane was handed, placeholder or real.
+// The module controller a pane was handed.
 IModuleController* ModuleControllerOf(Tool* pane)
 {
-    if (auto* placeholder = qobject_cast<PlaceholderToolPane*>(pane))
-        return placeholder->ModuleController();
     if (auto* profiles = qobject_cast<ProfilesViewModel*>(pane))
         return profiles->ModuleController();
     if (auto* agc = qobject_cast<AudioAgcProfilesViewModel*>(pane))
