@@ -167,8 +167,19 @@ int DateTime::LocalUtcOffsetSeconds() const
 
 QString DateTime::ToString() const
 {
-    const QDate date = Date();
-    const std::int64_t inDay = _ticks % TimeSpan::TicksPerDay;
+    // A local time goes with its offset in hours and minutes. An offset with seconds as well (local
+    // mean time of old dates) goes without them, and the clock time with it, so that the text still
+    // names the same instant and reads back to this time.
+    int offset = 0, writtenOffset = 0;
+    std::int64_t ticks = _ticks;
+    if (_kind == DateTimeKind::Local) {
+        offset = LocalUtcOffsetSeconds();
+        writtenOffset = offset / 60 * 60;
+        if (const std::int64_t shifted = ticks - (offset - writtenOffset) * TimeSpan::TicksPerSecond; shifted >= 0)
+            ticks = shifted;
+    }
+    const QDate date = QDate::fromJulianDay(JulianDayOfFirstDay + ticks / TimeSpan::TicksPerDay);
+    const std::int64_t inDay = ticks % TimeSpan::TicksPerDay;
     QString text = QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", date.year(), date.month(), date.day(),
                                      static_cast<int>(inDay / TimeSpan::TicksPerHour),
                                      static_cast<int>(inDay / TimeSpan::TicksPerMinute % 60),
@@ -182,9 +193,7 @@ QString DateTime::ToString() const
     if (_kind == DateTimeKind::Utc) {
         text += QLatin1Char('Z');
     } else if (_kind == DateTimeKind::Local) {
-        // Hours and minutes; an offset in seconds (local mean time of old dates) loses them.
-        const int offset = LocalUtcOffsetSeconds();
-        const int minutes = (offset < 0 ? -offset : offset) / 60;
+        const int minutes = (writtenOffset < 0 ? -writtenOffset : writtenOffset) / 60;
         text += QString::asprintf("%c%02d:%02d", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
     }
     return text;

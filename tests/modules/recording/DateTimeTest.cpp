@@ -154,6 +154,23 @@ TEST(DateTime, AReadingOfTheRepeatedHourKeepsItsOffset)
     EXPECT_EQ(DateTime::LocalFromUtc(UtcTicks(2024, 3, 31, 1, 0)).ToString(), "2024-03-31T03:00:00+02:00");
 }
 
+// Before 1893 Berlin kept local mean time, 53 minutes 28 seconds ahead of UTC: the text can carry
+// only the minutes, so the clock time goes with them and the text reads back to the same instant,
+// however often it is stored.
+TEST(DateTime, AnOffsetWithSecondsIsWrittenAsTheSameInstantInWholeMinutes)
+{
+    const LocalTimeZone berlin("Europe/Berlin");
+    const DateTime old = DateTime::LocalFromUtc(UtcTicks(1850, 10, 27, 1, 30));
+    EXPECT_EQ(old.ToString(), "1850-10-27T02:23:00+00:53");
+    DateTime stored = old;
+    for (int save = 1; save <= 3; ++save) {
+        const auto read = DateTime::Parse(stored.ToString());
+        ASSERT_TRUE(read) << save;
+        EXPECT_EQ(*read, old) << "save " << save;
+        stored = *read;
+    }
+}
+
 TEST(DateTime, ArithmeticStaysInsideTheRange)
 {
     const DateTime first;
