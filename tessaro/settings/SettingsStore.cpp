@@ -5,6 +5,7 @@
 #include "tessaro/settings/AtomicFile.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -71,9 +72,9 @@ bool SettingsStore::Write(const std::string& file, const std::string& text)
     const FileContents current = ReadWholeFile(path, MaxDocumentBytes);
     // An empty file (or one of white space only) holds nothing to keep.
     const bool blank = current.text.find_first_not_of(" \t\r\n") == std::string::npos;
-    const bool unreadable = current.status == FileContents::Status::Unreadable ||
-                            (current.status == FileContents::Status::Read && !blank &&
-                             !nlohmann::json::accept(current.text));
+    const bool unreadable =
+        current.status == FileContents::Status::Unreadable ||
+        (current.status == FileContents::Status::Read && !blank && !nlohmann::json::accept(current.text));
     std::string aside;
     if (unreadable && !MoveAside(path, aside, why)) {
         ReportError(ErrorKind::IO, "Cannot store " + file + ": " + why);
@@ -142,8 +143,9 @@ std::vector<ServerRecord> SettingsStore::ReadServers() const
         const auto list = nlohmann::json::parse(file.text);
         for (const auto& entry : list.at("Servers")) {
             ServerRecord server;
-            const auto port = entry.at("Port").get<std::int64_t>();
-            if (port < 0 || port > 65535)
+            // Any number fits a double; one beyond a 64-bit integer must not be converted to one.
+            const auto port = entry.at("Port").get<double>();
+            if (!(port >= 0 && port <= 65535) || port != std::floor(port))
                 throw std::out_of_range("port");
             server.port = static_cast<std::uint16_t>(port);
             server.display_name = entry.at("DisplayName").get<std::string>();

@@ -134,6 +134,25 @@ TEST_F(SettingsStoreTest, ASecondUnreadableFileNeverReplacesTheFirstCopy)
     EXPECT_EQ(Named("Servers.json").size(), 2u); // nothing left in its place
 }
 
+TEST_F(SettingsStoreTest, AServerListWithAPortThatIsNoPortIsKeptAsideAndReadsAsNoServers)
+{
+    const auto list = [](const std::string& port) {
+        return "{\"Servers\": [{\"DisplayName\": \"Shack\", \"HostName\": \"\", \"IpAddress\": \"10.0.0.7\", "
+               "\"Port\": " +
+               port + ", \"UserName\": \"\", \"Password\": \"\", \"NZeph\": false}]}";
+    };
+    int aside = 0;
+    for (const char* port : {"70000", "-1", "500.5", "18446744073709551616", "6553518446744073709551616", "1e300"}) {
+        Put("Servers.json", list(port));
+        EXPECT_TRUE(_store.ReadServers().empty()) << port;
+        EXPECT_EQ(Named("Servers.json.corrupt-").size(), static_cast<std::size_t>(++aside)) << port;
+    }
+    Put("Servers.json", list("65535"));
+    const auto servers = _store.ReadServers();
+    ASSERT_EQ(servers.size(), 1u);
+    EXPECT_EQ(servers[0].port, 65535);
+}
+
 TEST_F(SettingsStoreTest, WritingRemovesTheStaleTemporariesOfThatDocumentOnly)
 {
     const std::string name = tessaro::ApplicationWindowDocument;
