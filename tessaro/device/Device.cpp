@@ -1,5 +1,7 @@
 #include "tessaro/device/Device.h"
 
+#include "tessaro/dsp/OverloadDetector.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -564,11 +566,14 @@ void Device::Deliver(const std::complex<float>* samples, std::size_t count, cons
     if (_iqEnabled)
         iq.Invoke(reinterpret_cast<const float*>(samples), static_cast<std::uint32_t>(count * 2));
     const auto receivers = Receivers();
-    const IqBlock block{samples, count, state.sampleRate, state.centerFrequency, firstSample, discontinuity};
+    IqBlock block{samples, count, state.sampleRate, state.centerFrequency, firstSample, discontinuity};
     bool display = false;
     for (const auto& receiver : receivers) {
         if (!receiver->Started())
             continue;
+        // Overload is the converter's: one scan of the block serves every receiver.
+        if (block.peak < 0.0f)
+            block.peak = dsp::OverloadDetector::Peak(reinterpret_cast<const dsp::Complex*>(samples), count);
         receiver->OnIq(block);
         display = display || receiver->WantsMainDisplay();
     }

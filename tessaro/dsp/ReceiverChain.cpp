@@ -330,7 +330,8 @@ void ReceiverChain::BuildAudioFilters()
     p.builtFilters = true;
 }
 
-void ReceiverChain::Process(const Complex* iq, std::size_t count, double sampleRate, std::uint64_t centerFrequency)
+void ReceiverChain::Process(const Complex* iq, std::size_t count, double sampleRate, std::uint64_t centerFrequency,
+                            float peak)
 {
     if (sampleRate <= 0.0)
         return;
@@ -344,18 +345,21 @@ void ReceiverChain::Process(const Complex* iq, std::size_t count, double sampleR
     }
     while (count > 0) {
         const std::size_t take = std::min(count, kChunk);
-        ProcessChunk(iq, take);
+        ProcessChunk(iq, take, peak);
         Report(take);
         iq += take;
         count -= take;
     }
 }
 
-void ReceiverChain::ProcessChunk(const Complex* iq, std::size_t count)
+void ReceiverChain::ProcessChunk(const Complex* iq, std::size_t count, float peak)
 {
     Pipeline& p = *_pipeline;
     const ReceiverChainSettings& s = _settings;
-    _overload.Execute(iq, count, _sampleRate);
+    if (peak >= 0.0f)
+        _overload.Update(peak, count, _sampleRate);
+    else
+        _overload.Execute(iq, count, _sampleRate);
 
     const Complex* input = iq;
     if (s.widebandNoiseBlanker) {

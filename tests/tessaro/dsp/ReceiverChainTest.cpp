@@ -381,18 +381,31 @@ TEST(ReceiverChain, PeakPowerReadsAboveRmsForAm)
     EXPECT_NEAR(readings[1], -40.0 + 10.0 * std::log10(4.0), 0.5);
 }
 
-TEST(ReceiverChain, ClippedInputReportsOverload)
+TEST(ReceiverChain, ClippedInputReportsOverloadAndAPeakMeasuredByTheDeviceStandsForItsOwnScan)
 {
-    for (const auto& [level, overload] : {std::pair{3.0f, true}, std::pair{-20.0f, false}}) {
+    // `peak` < 0: the chain scans the samples itself; otherwise it takes the device's measurement,
+    // which wins over what the samples show.
+    struct Case
+    {
+        float levelDb;
+        float peak;
+        bool overload;
+    };
+    for (const Case& c :
+         {Case{3.0f, -1.0f, true}, Case{-20.0f, -1.0f, false}, Case{-20.0f, 1.0f, true}, Case{3.0f, 0.5f, false}}) {
         SignalSynthesizer synth;
-        synth.Configure(kDeviceRate, kGrid, {Station(StationKind::CW, level, 0.0)}, -150.0f);
+        synth.Configure(kDeviceRate, kGrid, {Station(StationKind::CW, c.levelDb, 0.0)}, -150.0f);
         synth.SetClipping(true);
         CollectingSink sink;
         ReceiverChain chain(sink);
         chain.Configure(LevelSettings(Demodulator::AM, kStation, -5000, 5000));
-        Feed(chain, synth, 0.2, kCentre);
-        EXPECT_EQ(sink.lastOverload, overload);
-        EXPECT_EQ(chain.Overloaded(), overload);
+        std::vector<Complex> iq(16384);
+        for (std::size_t done = 0; done < static_cast<std::size_t>(0.2 * kDeviceRate); done += iq.size()) {
+            synth.Generate(iq.data(), iq.size());
+            chain.Process(iq.data(), iq.size(), kDeviceRate, kCentre, c.peak);
+        }
+        EXPECT_EQ(sink.lastOverload, c.overload) << c.levelDb << " dB, peak " << c.peak;
+        EXPECT_EQ(chain.Overloaded(), c.overload) << c.levelDb << " dB, peak " << c.peak;
     }
 }
 
