@@ -702,6 +702,9 @@ void Device::Run()
         std::unique_lock lock(_wakeMutex);
         _wake.wait_until(lock, due, [&] { return _stopRequested.load(); });
     }
+    // The receivers stay started, with nothing to play meanwhile.
+    for (const auto& receiver : Receivers())
+        receiver->Pause();
 }
 
 } // namespace tessaro
