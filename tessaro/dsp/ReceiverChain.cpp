@@ -26,6 +26,15 @@ constexpr double kSamReportSeconds = 0.1;
 constexpr float kSteadyEnvelope = 0.9f;
 constexpr float kUnsteadyEnvelope = 0.8f;
 constexpr double kEnvelopeSeconds = 0.05;
+// The stereo difference signal's pass band, and where its filter stops: the radio data's lowest
+// frequency once the 38 kHz carrier has mixed them down, less a margin.
+constexpr double kStereoDifferencePass = 15000.0;
+constexpr double kStereoDifferenceStop = 16500.0;
+// Where the sum's filter stops in stereo at the latest: below the 19 kHz pilot.
+constexpr double kStereoSumStop = 18500.0;
+// The difference signal also carries the programme on twice the carrier, at 76 kHz, which the
+// audio rate folds back onto 20 kHz: kept far down.
+constexpr double kStereoAttenuationDb = 90.0;
 
 bool UsesAgc(Demodulator demodulator)
 {
@@ -121,6 +130,7 @@ struct ReceiverChain::Pipeline
     std::uint32_t builtBandwidth = 0;
     std::uint32_t builtLowCut = 0;
     std::uint32_t builtDeemphasis = 0;
+    bool builtWide = false; // WFM: the resamplers of the sum and the difference
     bool builtFilters = false;
     bool builtStereo = false;
     // WFM: how steady the channel's envelope is lately, and whether it is one station's.
@@ -268,6 +278,7 @@ void ReceiverChain::BuildAudioResamplers()
     const double inputRate = p.channelRate;
     double pass = 20000.0;
     double stop = 24000.0;
+    const bool stereo = p.demodulator == Demodulator::WFM && s.wfmStereo;
     if (p.demodulator == Demodulator::WFM) {
         // Keeps the pilot and everything above it out of the audio.
         pass = std::clamp<double>(s.wfmHighCut, 1000.0, 17500.0);
@@ -278,16 +289,40 @@ void ReceiverChain::BuildAudioResamplers()
     }
     pass = std::min(pass, inputRate * 0.45);
     stop = std::min(stop, inputRate * 0.5);
-    const bool wanted = p.demodulator == Demodulator::WFM   ? s.wfmHighCut != p.builtHighCut
+    const bool wanted = p.demodulator == Demodulator::WFM   ? s.wfmHighCut != p.builtHighCut || stereo != p.builtWide
                         : p.demodulator == Demodulator::NFM ? s.bandwidth != p.builtBandwidth
                                                             : false;
     if (p.resamplerLeft && !wanted)
         return;
-    auto bank = std::make_shared<const ResamplerBank>(inputRate, pass, stop);
-    p.resamplerLeft = std::make_unique<Resampler>(bank, inputRate, kAudioSampleRate);
-    p.resamplerRight = std::make_unique<Resampler>(bank, inputRate, kAudioSampleRate);
+    const std::size_t phases = ResamplerBank::PhasesFor(inputRate, kAudioSampleRate);
+    if (stereo) {
+        // The difference signal carries 15 kHz of programme; the radio data mixed down with it begin
+        // at 16.6 kHz, inside the sum's transition band: its own filter stops there. The sum stops
+        // short of the pilot, which both carry. Both take as many taps, so that the two keep the same
+        // delay.
+        const double differencePass = std::min(pass, kStereoDifferencePass);
+        const double differenceStop = std::min(stop, kStereoDifferenceStop);
+        if (pass <= differencePass)
+            stop = differenceStop;
+        stop = std::min(stop, kStereoSumStop);
+        const double attenuation = kStereoAttenuationDb;
+        const std::size_t taps =
+            std::max(ResamplerBank::TapsFor(inputRate, pass, stop, attenuation),
+                     ResamplerBank::TapsFor(inputRate, differencePass, differenceStop, attenuation));
+        auto sum = std::make_shared<const ResamplerBank>(inputRate, pass, stop, attenuation, phases, taps);
+        auto difference =
+            std::make_shared<const ResamplerBank>(inputRate, differencePass, differenceStop, attenuation, phases, taps);
+        p.resamplerLeft = std::make_unique<Resampler>(sum, inputRate, kAudioSampleRate);
+        p.resamplerRight = std::make_unique<Resampler>(difference, inputRate, kAudioSampleRate);
+        p.builtStereo = false;
+    } else {
+        auto bank = std::make_shared<const ResamplerBank>(inputRate, pass, stop, 75.0, phases);
+        p.resamplerLeft = std::make_unique<Resampler>(bank, inputRate, kAudioSampleRate);
+        p.resamplerRight = std::make_unique<Resampler>(bank, inputRate, kAudioSampleRate);
+    }
     p.builtHighCut = s.wfmHighCut;
     p.builtBandwidth = s.bandwidth;
+    p.builtWide = stereo;
 }
 
 void ReceiverChain::BuildAudioFilters()

@@ -8,12 +8,29 @@
 
 namespace tessaro::dsp {
 
-ResamplerBank::ResamplerBank(double inputRate, double cutoff, double stopEdge, double attenuationDb, std::size_t phases)
+std::size_t ResamplerBank::TapsFor(double inputRate, double cutoff, double stopEdge, double attenuationDb)
+{
+    stopEdge = std::max(stopEdge, cutoff + 1.0);
+    return std::max<std::size_t>(4, EstimateFilterTaps((stopEdge - cutoff) / inputRate, attenuationDb));
+}
+
+std::size_t ResamplerBank::PhasesFor(double inputRate, double outputRate, std::size_t most)
+{
+    const double ratio = inputRate / outputRate;
+    for (std::size_t q = 1; q <= most; ++q) {
+        const double p = ratio * static_cast<double>(q);
+        if (std::abs(p - std::round(p)) < 1e-9 * p)
+            return q;
+    }
+    return most;
+}
+
+ResamplerBank::ResamplerBank(double inputRate, double cutoff, double stopEdge, double attenuationDb, std::size_t phases,
+                             std::size_t taps)
     : _phases(phases)
 {
     stopEdge = std::max(stopEdge, cutoff + 1.0);
-    const double transition = (stopEdge - cutoff) / inputRate;
-    _taps = std::max<std::size_t>(4, EstimateFilterTaps(transition, attenuationDb));
+    _taps = std::max(taps, TapsFor(inputRate, cutoff, stopEdge, attenuationDb));
     const double edge = (cutoff + stopEdge) / 2.0 / inputRate;
     const std::vector<float> prototype =
         DesignLowPass(_taps * _phases, edge / static_cast<double>(_phases), attenuationDb, 1.0);
