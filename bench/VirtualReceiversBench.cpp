@@ -186,6 +186,7 @@ void RunTestReceiver()
                 s.auxEnabled = r == 0;
                 s.audioFftEnabled = r == 0;
                 s.mpxFftEnabled = r == 0;
+                s.audioOutputDevice = -1;
             });
             device->StartReceiver(receiver);
         }

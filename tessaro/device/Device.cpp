@@ -14,7 +14,7 @@ std::atomic<std::uint64_t> nextReceiverId{1};
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t DeliveryPiece = 65536; // samples
+constexpr std::size_t DeliveryPiece = 16384; // samples
 // Blocks of 20 to 40 ms: with 40 ms the audio output holds its 60 ms on average and under 90 ms at
 // its fullest, before the output device's own latency.
 constexpr double kMinBlocksPerSecond = 25.0;

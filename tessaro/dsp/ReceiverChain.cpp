@@ -1,6 +1,8 @@
 #include "tessaro/dsp/ReceiverChain.h"
 
 #include "tessaro/dsp/Deemphasis.h"
+#include "tessaro/dsp/FirDesign.h"
+#include "tessaro/dsp/HalfBandDecimator.h"
 #include "tessaro/dsp/NoiseFloorEstimator.h"
 #include "tessaro/dsp/SsbDemodulator.h"
 
@@ -32,9 +34,15 @@ constexpr double kStereoDifferencePass = 15000.0;
 constexpr double kStereoDifferenceStop = 16500.0;
 // Where the sum's filter stops in stereo at the latest: below the 19 kHz pilot.
 constexpr double kStereoSumStop = 18500.0;
-// The difference signal also carries the programme on twice the carrier, at 76 kHz, which the
-// audio rate folds back onto 20 kHz: kept far down.
-constexpr double kStereoAttenuationDb = 90.0;
+constexpr double kStereoAttenuationDb = 75.0;
+// WFM: the multiplex, once demodulated, is halved twice before it is resampled to the audio rate;
+// what folds onto the audio band at either halving is kept this far down (the difference signal
+// also carries the programme on twice the carrier, at 76 kHz).
+constexpr double kWfmAudioBand = 19000.0;
+constexpr double kWfmAudioAliasDb = 90.0;
+constexpr int kWfmAudioHalvings = 2;
+// Enough phases for every ratio of a common device rate to the audio rate to be met exactly.
+constexpr std::size_t kMostResamplerPhases = 512;
 
 bool UsesAgc(Demodulator demodulator)
 {
@@ -87,11 +95,23 @@ struct ReceiverChain::Pipeline
         right.resize(audioMax);
         mono.resize(audioMax);
         interleaved.resize(2 * audioMax);
+        if (mode == Demodulator::WFM) {
+            std::size_t size = filteredMax;
+            for (int h = 0; h < kWfmAudioHalvings; ++h) {
+                halving[h] = std::make_unique<HalfBandDecimator>(
+                    DesignHalfBandFor(kWfmAudioBand / audioRate, kWfmAudioAliasDb), size);
+                audioRate /= 2.0;
+                size = size / 2 + 1;
+                halvedSum[h].resize(size);
+                halvedDifference[h].resize(size);
+            }
+        }
     }
 
     Demodulator demodulator;
     ChannelDecimator decimator;
     double channelRate;
+    double audioRate = channelRate; // what the audio resamplers take
     NoiseBlanker wideband;
     NoiseBlanker narrowband;
     SelectionFilter selection;
@@ -124,6 +144,9 @@ struct ReceiverChain::Pipeline
     std::vector<float> right;
     std::vector<float> mono;
     std::vector<float> interleaved;
+    // WFM: the halvings of the sum and the difference before the resamplers.
+    std::unique_ptr<HalfBandDecimator> halving[kWfmAudioHalvings];
+    std::vector<float> halvedSum[kWfmAudioHalvings], halvedDifference[kWfmAudioHalvings];
 
     // The settings the resamplers and audio filters were made for.
     std::uint32_t builtHighCut = 0;
@@ -275,7 +298,7 @@ void ReceiverChain::BuildAudioResamplers()
 {
     Pipeline& p = *_pipeline;
     const ReceiverChainSettings& s = _settings;
-    const double inputRate = p.channelRate;
+    const double inputRate = p.audioRate;
     double pass = 20000.0;
     double stop = 24000.0;
     const bool stereo = p.demodulator == Demodulator::WFM && s.wfmStereo;
@@ -294,7 +317,7 @@ void ReceiverChain::BuildAudioResamplers()
                                                             : false;
     if (p.resamplerLeft && !wanted)
         return;
-    const std::size_t phases = ResamplerBank::PhasesFor(inputRate, kAudioSampleRate);
+    const std::size_t phases = ResamplerBank::PhasesFor(inputRate, kAudioSampleRate, kMostResamplerPhases);
     if (stereo) {
         // The difference signal carries 15 kHz of programme; the radio data mixed down with it begin
         // at 16.6 kHz, inside the sum's transition band: its own filter stops there. The sum stops
@@ -310,8 +333,10 @@ void ReceiverChain::BuildAudioResamplers()
             std::max(ResamplerBank::TapsFor(inputRate, pass, stop, attenuation),
                      ResamplerBank::TapsFor(inputRate, differencePass, differenceStop, attenuation));
         auto sum = std::make_shared<const ResamplerBank>(inputRate, pass, stop, attenuation, phases, taps);
-        auto difference =
-            std::make_shared<const ResamplerBank>(inputRate, differencePass, differenceStop, attenuation, phases, taps);
+        auto difference = pass == differencePass && stop == differenceStop
+                              ? sum
+                              : std::make_shared<const ResamplerBank>(inputRate, differencePass, differenceStop,
+                                                                      attenuation, phases, taps);
         p.resamplerLeft = std::make_unique<Resampler>(sum, inputRate, kAudioSampleRate);
         p.resamplerRight = std::make_unique<Resampler>(difference, inputRate, kAudioSampleRate);
         p.builtStereo = false;
@@ -512,10 +537,22 @@ std::size_t ReceiverChain::Demodulate(const Complex* channel, std::size_t n, flo
             stereo = p.stereo.PilotLocked() && p.oneCarrier;
         }
         _pilotLocked = stereo;
-        std::size_t frames = p.resamplerLeft->Execute(demodulated, n, p.left.data());
+        // The sum and the difference halve together, as the two parts of one complex stream.
+        if (!s.wfmStereo)
+            std::fill(p.difference.begin(), p.difference.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
+        const float* sum = demodulated;
+        const float* difference = p.difference.data();
+        std::size_t halved = n;
+        for (int h = 0; h < kWfmAudioHalvings; ++h) {
+            halved =
+                p.halving[h]->Execute(sum, difference, halved, p.halvedSum[h].data(), p.halvedDifference[h].data());
+            sum = p.halvedSum[h].data();
+            difference = p.halvedDifference[h].data();
+        }
+        std::size_t frames = p.resamplerLeft->Execute(sum, halved, p.left.data());
         if (s.wfmStereo) {
             // The difference is resampled also while the pilot is not locked, to stay in step.
-            frames = std::min(frames, p.resamplerRight->Execute(p.difference.data(), n, p.right.data()));
+            frames = std::min(frames, p.resamplerRight->Execute(difference, halved, p.right.data()));
             if (stereo) {
                 right = p.right.data();
                 for (std::size_t i = 0; i < frames; ++i) {
