@@ -384,7 +384,7 @@ void ReceiverChain::BuildAudioFilters()
     const std::uint32_t deemphasis = p.demodulator == Demodulator::WFM ? s.wfmDeemphasis : 0;
     if (!p.builtFilters || deemphasis != p.builtDeemphasis) {
         p.deemphasisLeft = Deemphasis(kAudioSampleRate, deemphasis * 1e-6);
-        p.deemphasisRight = Deemphasis(kAudioSampleRate, deemphasis * 1e-6);
+        p.deemphasisRight = p.deemphasisLeft;
         p.builtDeemphasis = deemphasis;
     }
     p.builtFilters = true;
