@@ -481,6 +481,11 @@ void TessaroNativeBackendImpl::SetConfigServerList(const QList<Server>& configSe
 
 QStringList TessaroNativeBackendImpl::GetAudioDeviceList()
 {
+    {
+        std::lock_guard lock(_firstAudioDevicesMutex);
+        if (_firstAudioDevices.valid())
+            return _firstAudioDevices.get();
+    }
     return _tessaro.GetAudioManager().GetDeviceList().ToStringList();
 }
 
@@ -551,7 +556,14 @@ bool TessaroNativeBackendImpl::StopDevice(std::uint64_t deviceId)
 
 bool TessaroNativeBackendImpl::Start()
 {
-    return _tessaro.Start();
+    const bool started = _tessaro.Start();
+    // The sound system takes a few hundred milliseconds to read its outputs the first time (it loads
+    // its plugins): they are read meanwhile, for the first caller, while the program starts.
+    std::lock_guard lock(_firstAudioDevicesMutex);
+    if (!_firstAudioDevices.valid())
+        _firstAudioDevices = std::async(std::launch::async,
+                                        [this] { return _tessaro.GetAudioManager().GetDeviceList().ToStringList(); });
+    return started;
 }
 
 void TessaroNativeBackendImpl::Stop()

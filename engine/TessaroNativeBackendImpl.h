@@ -4,6 +4,8 @@
 #include "engine/ITessaroDevice.h"
 #include "engine/Tessaro.h"
 
+#include <future>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -315,4 +317,7 @@ private:
 
     Tessaro _tessaro;
     QWidget* _mainWindow = nullptr;
+    // The audio outputs read at the start, until the first caller takes them.
+    std::mutex _firstAudioDevicesMutex;
+    std::future<QStringList> _firstAudioDevices;
 };
