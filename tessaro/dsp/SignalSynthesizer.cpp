@@ -234,16 +234,17 @@ void SignalSynthesizer::Configure(double sampleRate, double gridHz, const std::v
         if (_noise.empty() || seed != _noiseSeed) {
             // Box-Muller on a plain linear congruential generator: each component of variance 1/2.
             std::uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 1;
+            // In single precision: the table is made at the first start of a test source, on the way to
+            // its first samples.
             auto uniform = [&state] {
                 state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-                return (static_cast<double>(state >> 11) + 0.5) / 9007199254740992.0;
+                return (static_cast<float>(state >> 40) + 0.5f) / 16777216.0f;
             };
             _noise.resize(kNoiseSamples);
             for (Complex& value : _noise) {
-                const double radius = std::sqrt(-std::log(uniform()));
-                const double angle = kTwoPi * uniform();
-                value =
-                    Complex(static_cast<float>(radius * std::cos(angle)), static_cast<float>(radius * std::sin(angle)));
+                const float radius = std::sqrt(-std::log(uniform()));
+                const float angle = static_cast<float>(kTwoPi) * uniform();
+                value = Complex(radius * std::cos(angle), radius * std::sin(angle));
             }
             _noiseSeed = seed;
         }
