@@ -20,8 +20,12 @@ constexpr double kFixtureCentre = 98'000'000.0;
 constexpr double kStationOffsets[2] = {400'000.0, -300'000.0};
 constexpr float kStationLevels[2] = {-12.0f, -20.0f};
 constexpr float kNoiseDb = -40.0f;
+// The same with the stronger station at the centre, for a program that plays the file untuned.
+constexpr double kCentredStationOffsets[2] = {0.0, -400'000.0};
 
-inline tessaro::dsp::SignalSynthesizer FixtureSynthesizer(double sampleRate)
+// `stationOffsets`: where the two stations lie; a program that plays the file tunes to its centre.
+inline tessaro::dsp::SignalSynthesizer FixtureSynthesizer(double sampleRate,
+                                                          const double (&stationOffsets)[2] = kStationOffsets)
 {
     using namespace tessaro::dsp;
     std::vector<SynthStation> stations;
@@ -29,7 +33,7 @@ inline tessaro::dsp::SignalSynthesizer FixtureSynthesizer(double sampleRate)
     for (int k = 0; k < 2; ++k) {
         SynthStation station;
         station.kind = StationKind::WFM;
-        station.offsetHz = kStationOffsets[k];
+        station.offsetHz = stationOffsets[k];
         station.levelDb = kStationLevels[k];
         station.toneHz = 1000.0;
         station.rightToneHz = 3000.0;
@@ -56,9 +60,10 @@ inline std::vector<tessaro::dsp::Complex> FixtureIq(double sampleRate, double se
 }
 
 // The fixture as a 16-bit WAV recording of `seconds`; false when it cannot be written.
-inline bool WriteFixtureWav(const std::string& path, double sampleRate, double seconds)
+inline bool WriteFixtureWav(const std::string& path, double sampleRate, double seconds,
+                            const double (&stationOffsets)[2] = kStationOffsets)
 {
-    auto synth = FixtureSynthesizer(sampleRate);
+    auto synth = FixtureSynthesizer(sampleRate, stationOffsets);
     const auto frames = static_cast<std::uint32_t>(sampleRate * seconds);
     std::ofstream out(path, std::ios::binary);
     const auto u16 = [&out](std::uint16_t v) {
