@@ -191,8 +191,9 @@ TEST(ReceiverDsp, WithoutAnAudioDeviceAStartedReceiverDelivers48000FramesASecond
 
 TEST(ReceiverDsp, WhileTheDeviceIsStoppedAStartedReceiverHoldsNoOutputDeviceAndPlaysAgainAtTheNextStart)
 {
-    TestReceiver test(7'100'000, 2'000'000.0);
+    // The host outlives the receiver whose output plays into it.
     tessaro::testing::FakeAudioHost host({"speakers"});
+    TestReceiver test(7'100'000, 2'000'000.0);
     auto chain = std::make_unique<ReceiverDsp>(nullptr, host);
     const ReceiverDsp& dsp = *chain;
     test.device->GetReceiver(test.receiverId)->SetChain(std::move(chain));
