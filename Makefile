@@ -1,6 +1,7 @@
 # make run   installs what is missing, builds and starts Orvanta
 # make test  installs what is missing, builds and runs every test
 # make test-sanitize, make test-tsan  the same under AddressSanitizer + UBSan, ThreadSanitizer
+# make test-programs  runs each test program whole, all its tests in one process (make test does too)
 
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
@@ -12,7 +13,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_MAXSIZE ?= 30G
 
-.PHONY: all setup configure build run test test-sanitize test-tsan bench clean
+.PHONY: all setup configure build run test test-programs test-sanitize test-tsan bench clean
 
 all: build
 
@@ -30,8 +31,14 @@ build: configure
 run: build
 	$(BUILD)/bin/orvanta
 
+# ctest runs each test in a process of its own; test-programs then runs each program whole once, so
+# that a test which leaves something behind for the next one fails too.
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+	@$(MAKE) --no-print-directory test-programs
+
+test-programs: build
+	@scripts/run-test-programs.sh $(BUILD) $(JOBS)
 
 $(BUILD_ASAN)/build.ninja: | setup
 	cmake -S . -B $(BUILD_ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANTA_SANITIZE=ON -DORVANTA_BUILD_BENCHMARKS=OFF $(CMAKE_ARGS)

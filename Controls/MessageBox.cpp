@@ -175,9 +175,9 @@ QBrush MessageBox::GetMessageIconColour(MessageBoxIcon icon)
     }
 }
 
-void MessageBox::SetText(const QString& text)
+void MessageBox::SetText(const QString& text, bool linkAddress)
 {
-    const LinkedText parts = SplitLink(text);
+    const LinkedText parts = linkAddress ? SplitLink(text) : LinkedText{text, {}, {}, {}};
     if (!parts.HasLink()) {
         Text->setTextFormat(Qt::PlainText);
         Text->setText(text);
@@ -193,12 +193,12 @@ void MessageBox::SetText(const QString& text)
 }
 
 QFuture<MessageBox::MessageBoxResult> MessageBox::Show(QWidget* parent, const QString& title, const QString& text,
-                                                       MessageBoxButtons buttons, MessageBoxIcon icon)
+                                                       MessageBoxButtons buttons, MessageBoxIcon icon, bool linkAddress)
 {
     auto state = std::make_shared<CallState>();
     auto* box = new MessageBox(parent);
 
-    box->SetText(text);
+    box->SetText(text, linkAddress);
     box->Title->setText(title);
     if (icon != MessageBoxIcon::None) {
         IconFont::Apply(*box->MessageIcon, GetMessageIconText(icon), 36);

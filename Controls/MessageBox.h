@@ -37,9 +37,10 @@ public:
         bool HasLink() const { return URL.isValid(); }
     };
 
-    // With a parent the window is modal to it; without one it stays on top and is not modal.
+    // With a parent the window is modal to it; without one it stays on top and is not modal. Without
+    // `linkAddress` the text is shown as it stands, no word becoming a link (for texts from files or users).
     static QFuture<MessageBoxResult> Show(QWidget* parent, const QString& title, const QString& text,
-                                          MessageBoxButtons buttons, MessageBoxIcon icon);
+                                          MessageBoxButtons buttons, MessageBoxIcon icon, bool linkAddress = true);
 
     static LinkedText SplitLink(const QString& text);
     static QString GetMessageIconText(MessageBoxIcon icon);
@@ -58,5 +59,5 @@ private:
     struct CallState;
 
     explicit MessageBox(QWidget* parent);
-    void SetText(const QString& text);
+    void SetText(const QString& text, bool linkAddress);
 };

@@ -601,17 +601,22 @@ double Spectrum::GetPlotXFromFrequency(qint64 frequency) const
     return static_cast<double>(offset) + static_cast<double>(GetPlotPixelWidth()) * 0.5;
 }
 
+double Spectrum::PlotLevelRange() const
+{
+    // Equal levels scale one decibel, as the engine does for the rows it sends.
+    const double range = static_cast<double>(_plotAxisBottomRange - _plotAxisTopRange);
+    return range == 0.0 ? -1.0 : range;
+}
+
 float Spectrum::GetPlotDbFromY(double y) const
 {
-    const double range = static_cast<double>(_plotAxisBottomRange - _plotAxisTopRange);
-    return static_cast<float>(range / (height() - SpectrumBottomMargin) * y + _plotAxisTopRange);
+    return static_cast<float>(PlotLevelRange() / (height() - SpectrumBottomMargin) * y + _plotAxisTopRange);
 }
 
 qint32 Spectrum::GetPlotYFromDb(float db) const
 {
-    const double y = static_cast<double>(db - _plotAxisTopRange) * (height() - SpectrumBottomMargin) /
-                         static_cast<double>(_plotAxisBottomRange - _plotAxisTopRange) +
-                     0.5;
+    const double y =
+        static_cast<double>(db - _plotAxisTopRange) * (height() - SpectrumBottomMargin) / PlotLevelRange() + 0.5;
     return ToPixel(y);
 }
 

@@ -325,6 +325,8 @@ protected:
 
 private:
     void Redraw() { update(); }
+    // Bottom less top level in dB; never 0.
+    double PlotLevelRange() const;
     void PostRedraw();
     void SetCursorShape(Qt::CursorShape shape);
     void StepFrequency(bool up);

@@ -25,6 +25,8 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <memory>
+#include <utility>
 
 namespace P = MainRadioProperty;
 using VM = MainRadioViewModel;
@@ -281,6 +283,14 @@ void ReceiverToolBar::Bind(Bindings& b, MainRadioViewModel* vm)
             return names;
         },
         P::SelectedDeviceIndex, &VM::SelectedDeviceIndex, &VM::SetSelectedDeviceIndex);
+    // The list tells of every choice, also of the entry already selected (a file entry then asks for
+    // another file); a choice that changed the entry follows the index change, which has asked.
+    auto indexChanged = std::make_shared<bool>(false);
+    b.On(_devices, &QComboBox::currentIndexChanged, [indexChanged] { *indexChanged = true; });
+    b.On(_devices, &QComboBox::activated, [vm, indexChanged](int index) {
+        if (!std::exchange(*indexChanged, false))
+            vm->DeviceEntryChosen(index);
+    });
     b.Enabled(_devices, vm, {P::RefreshDevicesComplete, P::Started},
               [vm] { return vm->RefreshDevicesComplete() && !vm->Started(); });
     const auto showsSelection = [vm] { return vm->ShowDeviceControls() && vm->SupportsDeviceSelection(); };

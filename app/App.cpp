@@ -17,6 +17,11 @@
 #include "engine/ITessaroBackend.h"
 #include "engine/TessaroBackendSingleton.h"
 #include "models/WindowConfigModel.h"
+#include "modules/memory-lists/StoredFrequenciesView.h"
+#include "modules/memory-lists/StoredFrequenciesViewModel.h"
+#include "modules/profiles/AudioAgcProfilesView.h"
+#include "modules/profiles/ProfilesView.h"
+#include "modules/profiles/ProfilesViewModel.h"
 #include "viewmodels/GlobalSettingsViewModel.h"
 #include "viewmodels/MainRadioViewModel.h"
 #include "viewmodels/ServerListEditorViewModel.h"
@@ -95,14 +100,15 @@ void App::Initialize(QApplication* application)
 void App::RegisterViews()
 {
     _views.Register<MainRadioViewModel>(ViewOf<MainRadioView, MainRadioViewModel>());
+    _views.Register<StoredFrequenciesViewModel>(ViewOf<StoredFrequenciesView, StoredFrequenciesViewModel>());
     for (const QMetaObject* pane :
          {&AuxSpectrumViewModel::staticMetaObject, &AudioSpectrumViewModel::staticMetaObject,
           &MpxSpectrumViewModel::staticMetaObject, &RdsViewModel::staticMetaObject,
-          &DiversityViewModel::staticMetaObject, &StoredFrequenciesViewModel::staticMetaObject,
-          &IqPlaybackViewModel::staticMetaObject, &RecordingViewModel::staticMetaObject,
-          &ProfilesViewModel::staticMetaObject, &ScheduledEventsViewModel::staticMetaObject,
-          &AudioAgcProfilesViewModel::staticMetaObject})
+          &DiversityViewModel::staticMetaObject, &IqPlaybackViewModel::staticMetaObject,
+          &RecordingViewModel::staticMetaObject, &ScheduledEventsViewModel::staticMetaObject})
         _views.Register(QString::fromLatin1(pane->className()), Placeholder);
+    _views.Register<ProfilesViewModel>(ViewOf<ProfilesView, ProfilesViewModel>());
+    _views.Register<AudioAgcProfilesViewModel>(ViewOf<AudioAgcProfilesView, AudioAgcProfilesViewModel>());
     _views.Register<MessageBoxViewModel>(ViewOf<MessageBoxView, MessageBoxViewModel>());
     _views.Register<LoginBoxViewModel>(ViewOf<LoginBoxView, LoginBoxViewModel>());
 }
@@ -133,6 +139,17 @@ void App::ShowMainWindow()
 {
     if (!_mainWindow)
         return;
+    if (!_layoutNotices.isEmpty()) {
+        const QString notices = _layoutNotices.join(QLatin1Char('\n'));
+        _layoutNotices.clear();
+        QMetaObject::invokeMethod(
+            this,
+            [this, notices] {
+                MessageBox::Show(_mainWindow, QStringLiteral("Orvanta"), notices, MessageBox::MessageBoxButtons::Ok,
+                                 MessageBox::MessageBoxIcon::Warning);
+            },
+            Qt::QueuedConnection);
+    }
     if (_geometryRestored) {
         _mainWindow->show();
         return;
@@ -183,6 +200,12 @@ void App::ReportSaveFailure(const QString& document, const QString& error)
     const QString sentence = document + QStringLiteral(" could not be saved: ") + error;
     std::fprintf(stderr, "orvanta: %s\n", sentence.toUtf8().constData());
     _saveFailures.append(sentence.front().toUpper() + sentence.mid(1));
+}
+
+void App::ReportLayoutNotice(const QString& message)
+{
+    std::fprintf(stderr, "orvanta: %s\n", message.toUtf8().constData());
+    _layoutNotices.append(message);
 }
 
 void App::OnExit()

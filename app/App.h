@@ -44,6 +44,7 @@ public:
     // pass to the caller.
     void OnFrameworkInitializationCompleted();
     // Shows the main window: maximised and centred unless a stored geometry placed it.
+    // Shows the main window, then what the start found of the stored layout.
     void ShowMainWindow();
 
     ViewLocator& Views() { return _views; }
@@ -69,6 +70,8 @@ public:
     void Quit() override;
     // On standard error at once; in a message box at the window's closing (not after a quit signal).
     void ReportSaveFailure(const QString& document, const QString& error) override;
+    // On standard error at once; in a message box over the main window once it shows.
+    void ReportLayoutNotice(const QString& message) override;
 
     // The main window's closing: the geometry, then the layout and the settings; once.
     void OnClosing();
@@ -95,4 +98,6 @@ private:
     bool _quietClose = false;
     // The failed saves of the closing, as the message box tells them.
     QStringList _saveFailures;
+    // What the start found of the stored layout, for the user.
+    QStringList _layoutNotices;
 };

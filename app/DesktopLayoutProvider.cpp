@@ -2,6 +2,9 @@
 
 #include "app/ToolPanePlaceholders.h"
 #include "controllers/ModuleControllerSingleton.h"
+#include "modules/memory-lists/StoredFrequenciesViewModel.h"
+#include "modules/profiles/AudioAgcProfilesViewModel.h"
+#include "modules/profiles/ProfilesViewModel.h"
 #include "viewmodels/DockFactory.h"
 
 #include <QHash>
@@ -14,13 +17,19 @@ struct PaneKind
     const char* title;
     const char* id;
     bool hidden; // keeps the kit's flags: closable, pinnable, floatable
-    std::function<PlaceholderToolPane*()> create;
+    std::function<Tool*()> create;
+    // Hands the pane of this kind the module controller.
+    std::function<void(Tool*, IModuleController*)> wire;
 };
 
+// Every pane, placeholder or real, takes the module controller through its SetModuleController.
 template <typename Pane> std::pair<QString, PaneKind> Kind(const char* title, const char* id, bool hidden = false)
 {
     return {QString::fromLatin1(Pane::staticMetaObject.className()),
-            PaneKind{title, id, hidden, [] { return new Pane(); }}};
+            PaneKind{title, id, hidden, [] { return new Pane(); },
+                     [](Tool* pane, IModuleController* controller) {
+                         static_cast<Pane*>(pane)->SetModuleController(controller);
+                     }}};
 }
 
 // The panes in the order they are made and wired.
@@ -80,12 +89,12 @@ IModuleController* DesktopLayoutProvider::ModuleController() const
     return _moduleController ? _moduleController : &ModuleControllerSingleton::Instance();
 }
 
-PlaceholderToolPane* DesktopLayoutProvider::MakePane(const QString& kind)
+Tool* DesktopLayoutProvider::MakePane(const QString& kind)
 {
     for (const auto& [name, pane] : Panes()) {
         if (name != kind)
             continue;
-        PlaceholderToolPane* made = pane.create();
+        Tool* made = pane.create();
         made->SetTitle(QString::fromLatin1(pane.title));
         made->SetId(QString::fromLatin1(pane.id));
         if (!pane.hidden) {
@@ -93,7 +102,7 @@ PlaceholderToolPane* DesktopLayoutProvider::MakePane(const QString& kind)
             made->SetCanPin(false);
             made->SetCanFloat(true);
         }
-        made->SetModuleController(ModuleController());
+        pane.wire(made, ModuleController());
         return made;
     }
     return nullptr;
@@ -107,9 +116,9 @@ IDockable* DesktopLayoutProvider::CreatePane(const QString& kind)
 DockBase* DesktopLayoutProvider::CreateLayout(DockFactory& factory, DockBase* defaultContents,
                                               QList<IDockable*>& hiddenDockables)
 {
-    QHash<QString, PlaceholderToolPane*> byId;
+    QHash<QString, Tool*> byId;
     for (const auto& entry : Panes()) {
-        PlaceholderToolPane* pane = MakePane(entry.first);
+        Tool* pane = MakePane(entry.first);
         byId.insert(pane->Id(), pane);
     }
     if (DockableLocator* locator = factory.GetDockableLocator()) {

@@ -3,7 +3,7 @@
 #include "engine/ILayoutProvider.h"
 
 class IModuleController;
-class PlaceholderToolPane;
+class Tool;
 
 // Places the eleven tool panes of the default layout around the receiver dock: the receiver above
 // Frequencies on the left; on the right, a quarter of the width, the spectrum and RDS panes above
@@ -20,7 +20,7 @@ public:
 
 private:
     // Makes, names, flags and wires one pane of the table; null for a kind it does not hold.
-    PlaceholderToolPane* MakePane(const QString& kind);
+    Tool* MakePane(const QString& kind);
     IModuleController* ModuleController() const;
 
     IModuleController* _moduleController;

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -149,6 +150,15 @@ void DockHost::Build()
                 widget->show();
         }
     }
+    _floatingToShow.clear();
+    if (!window()->isVisible()) {
+        for (PaneDockWidget* widget : std::as_const(_widgets)) {
+            if (widget->isFloating() && !widget->isHidden()) {
+                widget->hide();
+                _floatingToShow.append(widget);
+            }
+        }
+    }
     for (PaneDockWidget* widget : std::as_const(_widgets))
         widget->blockSignals(false);
     if (_proportionsPending && isVisible())
@@ -246,8 +256,45 @@ void DockHost::OnDockableRemoved(IDockable* dockable)
 
 void DockHost::StoreState()
 {
-    if (_root)
-        _root->SetHostState(QString::fromLatin1(saveState().toBase64()));
+    if (!_root)
+        return;
+    for (auto entry = _widgets.cbegin(); entry != _widgets.cend(); ++entry) {
+        IDockable* pane = entry.key();
+        PaneDockWidget* widget = entry.value();
+        // Panes the root keeps hidden stay where they are.
+        if (!_factory || pane->parent() == _root)
+            continue;
+        DockWindow* window = DockFactory::WindowOf(_root, pane);
+        if (widget->isFloating() && !widget->isHidden()) {
+            const QRect place = widget->geometry();
+            if (window)
+                window->SetGeometry(place.x(), place.y(), place.width(), place.height());
+            else
+                _factory->FloatDockable(_root, pane, place.x(), place.y(), place.width(), place.height());
+        } else if (window) {
+            _factory->DockFloatingDockable(_root, pane, DockFor(widget));
+        }
+    }
+    _root->SetHostState(QString::fromLatin1(saveState().toBase64()));
+}
+
+DockBase* DockHost::DockFor(PaneDockWidget* widget)
+{
+    // The tabs it was docked among, when they are docks of the main tree.
+    for (QDockWidget* tab : tabifiedDockWidgets(widget)) {
+        auto* other = qobject_cast<PaneDockWidget*>(tab);
+        IDockable* pane = other ? other->Pane() : nullptr;
+        auto* dock = pane ? qobject_cast<ToolDock*>(pane->parent()) : nullptr;
+        if (dock && !DockFactory::WindowOf(_root, pane))
+            return dock;
+    }
+    // Otherwise a tool dock of its own beside the root's content; the host state places it.
+    auto* content = qobject_cast<DockBase*>(_root->VisibleDockables().value(0));
+    DockBase* owner = content ? content : _root.data();
+    ToolDock* dock = _factory->CreateToolDock();
+    owner->AddVisibleDockable(_factory->CreateProportionalDockSplitter());
+    owner->AddVisibleDockable(dock);
+    return dock;
 }
 
 PaneDockWidget* DockHost::DockWidgetOf(const QString& id) const
@@ -269,6 +316,25 @@ void DockHost::resizeEvent(QResizeEvent* event)
     QMainWindow::resizeEvent(event);
     if (_proportionsPending)
         QMetaObject::invokeMethod(this, &DockHost::ApplyProportions, Qt::QueuedConnection);
+}
+
+void DockHost::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!_floatingToShow.isEmpty())
+        QMetaObject::invokeMethod(this, &DockHost::ShowFloatingPanes, Qt::QueuedConnection);
+}
+
+void DockHost::ShowFloatingPanes()
+{
+    // Shown after the main window is mapped, they are its transients and stay above it.
+    const QList<QPointer<PaneDockWidget>> floating = std::exchange(_floatingToShow, {});
+    for (const QPointer<PaneDockWidget>& widget : floating) {
+        if (!widget || !widget->isFloating())
+            continue;
+        widget->show();
+        widget->raise();
+    }
 }
 
 void DockHost::mousePressEvent(QMouseEvent* event)

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class DockBase;
 class DockFactory;
 class IDockable;
 class PaneDockWidget;
@@ -26,7 +27,8 @@ public:
     // Shows `root` (null shows nothing); `factory` reports the panes added and removed later.
     void SetLayout(RootDock* root, DockFactory* factory);
     RootDock* Layout() const { return _root; }
-    // Writes the current arrangement into the tree.
+    // Writes the current arrangement into the tree: the floating panes as its floating windows, and
+    // the whole arrangement as its host state.
     void StoreState();
 
     PaneDockWidget* DockWidgetOf(const QString& id) const;
@@ -37,6 +39,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
@@ -51,6 +54,10 @@ private:
     void OnDockableRemoved(IDockable* dockable);
     void ApplyProportions();
     void UserArranged();
+    // Floating panes shown before their main window would lie under it: they show once it is shown.
+    void ShowFloatingPanes();
+    // Where a pane docked again after it floated goes in the tree.
+    DockBase* DockFor(PaneDockWidget* widget);
 
     const ViewLocator& _views;
     QPointer<RootDock> _root;
@@ -58,4 +65,5 @@ private:
     QHash<IDockable*, PaneDockWidget*> _widgets;
     // The tree's proportions are applied until a stored arrangement or the user has placed the panes.
     bool _proportionsPending = false;
+    QList<QPointer<PaneDockWidget>> _floatingToShow;
 };

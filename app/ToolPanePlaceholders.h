@@ -58,13 +58,6 @@ public:
     using PlaceholderToolPane::PlaceholderToolPane;
 };
 
-class StoredFrequenciesViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
 class IqPlaybackViewModel : public PlaceholderToolPane
 {
     Q_OBJECT
@@ -79,21 +72,7 @@ public:
     using PlaceholderToolPane::PlaceholderToolPane;
 };
 
-class ProfilesViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
 class ScheduledEventsViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
-class AudioAgcProfilesViewModel : public PlaceholderToolPane
 {
     Q_OBJECT
 public:

@@ -86,14 +86,7 @@ RadioDeviceController::~RadioDeviceController()
         _secondaryDevice.reset();
     }
     // No engine delivery may reach this object once its members start to go.
-    for (ITessaroBackend::Callback* callback :
-         {&_mainDisplayFftCallback, &_auxFftCallback, &_receiverAudioFftCallback, &_deviceParamsChangedCallback,
-          &_deviceIqCallback, &_deviceDisconnectedCallback, &_deviceRemoteInformationCallback,
-          &_deviceNetworkStatisticsCallback, &_receiverPowerMeasurementCallback, &_receiverOverloadStatusCallback,
-          &_receiverGainChangedCallback, &_receiverHdrStatusCallback, &_receiverWfmStereoCallback,
-          &_receiverAudioCallback, &_receiverPlaybackStatusCallback, &_receiverMpxFftCallback,
-          &_receiverRdsConstellationCallback, &_receiverRdsUpdateCallback, &_receiverSamOffsetCallback})
-        callback->NativeObject.reset();
+    ReleaseEngineDeliveries();
     if (!_primaryDevice)
         _displayRouterController->UnregisterSource(DisplayName());
 }
@@ -109,9 +102,24 @@ QStringList RadioDeviceController::AvailableDemodulators() const
             QStringLiteral("WFM"), QStringLiteral("CW"),  QStringLiteral("SAM")};
 }
 
+void RadioDeviceController::ReleaseEngineDeliveries()
+{
+    _deliveriesReleased = true;
+    for (ITessaroBackend::Callback* callback :
+         {&_mainDisplayFftCallback, &_auxFftCallback, &_receiverAudioFftCallback, &_deviceParamsChangedCallback,
+          &_deviceIqCallback, &_deviceDisconnectedCallback, &_deviceRemoteInformationCallback,
+          &_deviceNetworkStatisticsCallback, &_receiverPowerMeasurementCallback, &_receiverOverloadStatusCallback,
+          &_receiverGainChangedCallback, &_receiverHdrStatusCallback, &_receiverWfmStereoCallback,
+          &_receiverAudioCallback, &_receiverPlaybackStatusCallback, &_receiverMpxFftCallback,
+          &_receiverRdsConstellationCallback, &_receiverRdsUpdateCallback, &_receiverSamOffsetCallback})
+        callback->NativeObject.reset();
+}
+
 template <typename Action> void RadioDeviceController::PostToUi(Action action)
 {
     UiDispatcher::Post(this, [this, action = std::move(action)]() mutable {
+        if (_deliveriesReleased)
+            return;
         const ProgramChanges reported(*this);
         try {
             action();

@@ -718,6 +718,9 @@ private:
     // Runs `action` on the UI thread unless this controller is gone by then; an error it raises ends
     // it there.
     template <typename Action> void PostToUi(Action action);
+    // Drops the engine's callback objects and every report still on its way: a removed secondary
+    // waits for its deletion without hearing the engine.
+    void ReleaseEngineDeliveries();
 
     // The state-record rule: compare, store, announce.
     template <typename T> void SetStored(T RadioDeviceModel::*member, const T& value, QLatin1StringView name)
@@ -841,6 +844,7 @@ private:
 
     // A Start waits for the file request or the firmware query; another one is refused meanwhile.
     bool _startPending = false;
+    std::uint64_t _startGeneration = 0;
     std::uint16_t _firmwareQueryPort = 8080;
     std::uint64_t _refreshGeneration = 0;
     // The state record holds this open device's hardware values (its start sequence read them).
@@ -850,4 +854,7 @@ private:
     bool _changedSinceLoad = false;
     bool _changedSinceDeviceLoad = false;
     int _programChanges = 0;
+    bool _deliveriesReleased = false;
+    // The open file played to its end (and is still open).
+    bool _playbackEnded = false;
 };

@@ -136,6 +136,7 @@ void RadioDeviceController::RemoveSecondaryDevice()
     _secondaryDevice->Stop();
     _secondaryDevice->Close();
     _secondaryDevice->UnbindDisplayRouter();
+    _secondaryDevice->ReleaseEngineDeliveries();
     const QString name = _secondaryDevice->DisplayName();
     _displayRouterController->UnregisterSource(name);
     if (_moduleController)

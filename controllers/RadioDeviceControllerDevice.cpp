@@ -107,8 +107,7 @@ void RadioDeviceController::SetAuxDisplayTopLevel(std::int32_t value)
 
 void RadioDeviceController::UpdateAuxDisplayTopLevel(std::int32_t topLevel)
 {
-    if (topLevel < RadioDeviceModel::AuxDisplayTopLevelMin() || topLevel > RadioDeviceModel::AuxDisplayTopLevelMax() ||
-        topLevel == _device.AuxDisplayBottomLevel)
+    if (topLevel < RadioDeviceModel::AuxDisplayTopLevelMin() || topLevel > RadioDeviceModel::AuxDisplayTopLevelMax())
         return;
     Forward(&RadioDeviceModel::AuxDisplayTopLevel, topLevel, P::AuxDisplayTopLevel,
             [&] { _backend->SetReceiverAuxDisplayTopLevel(_deviceHandle, _receiverHandle, topLevel); });
@@ -123,7 +122,7 @@ void RadioDeviceController::SetAuxDisplayBottomLevel(std::int32_t value)
 void RadioDeviceController::UpdateAuxDisplayBottomLevel(std::int32_t bottomLevel)
 {
     if (bottomLevel < RadioDeviceModel::AuxDisplayBottomLevelMin() ||
-        bottomLevel > RadioDeviceModel::AuxDisplayBottomLevelMax() || bottomLevel == _device.AuxDisplayTopLevel)
+        bottomLevel > RadioDeviceModel::AuxDisplayBottomLevelMax())
         return;
     Forward(&RadioDeviceModel::AuxDisplayBottomLevel, bottomLevel, P::AuxDisplayBottomLevel,
             [&] { _backend->SetReceiverAuxDisplayBottomLevel(_deviceHandle, _receiverHandle, bottomLevel); });
@@ -137,8 +136,7 @@ void RadioDeviceController::SetDisplayTopLevel(std::int32_t value)
 
 void RadioDeviceController::UpdateDisplayTopLevel(std::int32_t topLevel)
 {
-    if (topLevel < RadioDeviceModel::DisplayTopLevelMin() || topLevel > RadioDeviceModel::DisplayTopLevelMax() ||
-        topLevel == _device.DisplayBottomLevel)
+    if (topLevel < RadioDeviceModel::DisplayTopLevelMin() || topLevel > RadioDeviceModel::DisplayTopLevelMax())
         return;
     Forward(&RadioDeviceModel::DisplayTopLevel, topLevel, P::DisplayTopLevel,
             [&] { _backend->SetReceiverDisplayTopLevel(_deviceHandle, _receiverHandle, topLevel); });
@@ -153,7 +151,7 @@ void RadioDeviceController::SetDisplayBottomLevel(std::int32_t value)
 void RadioDeviceController::UpdateDisplayBottomLevel(std::int32_t bottomLevel)
 {
     if (bottomLevel < RadioDeviceModel::DisplayBottomLevelMin() ||
-        bottomLevel > RadioDeviceModel::DisplayBottomLevelMax() || bottomLevel == _device.DisplayTopLevel)
+        bottomLevel > RadioDeviceModel::DisplayBottomLevelMax())
         return;
     Forward(&RadioDeviceModel::DisplayBottomLevel, bottomLevel, P::DisplayBottomLevel,
             [&] { _backend->SetReceiverDisplayBottomLevel(_deviceHandle, _receiverHandle, bottomLevel); });

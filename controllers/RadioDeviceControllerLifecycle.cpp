@@ -16,6 +16,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace P = RadioDeviceProperty;
 using OpenResult = ITessaroBackend::OpenResult;
@@ -165,6 +166,9 @@ void RadioDeviceController::Start(std::int32_t index)
         return;
     }
     if (_deviceHandle != 0) {
+        // A file played to its end plays again from its beginning; after a stop it goes on.
+        if (std::exchange(_playbackEnded, false) && _device.SupportsStreamSeeking)
+            _backend->SetDeviceSeek(_deviceHandle, 0);
         RunStartSequence();
         return;
     }
@@ -179,11 +183,13 @@ void RadioDeviceController::Start(std::int32_t index)
         return;
 
     _startPending = true;
+    // A refresh or a close while this start waits ends it.
+    const std::uint64_t attempt = ++_startGeneration;
     const QPointer<RadioDeviceController> alive(this);
     if (entry.Type == FileType) {
         if (OnRequestIqFileDialog && _iqFilename.isEmpty()) {
             const QString chosen = OnRequestIqFileDialog(); // may run a nested event loop
-            if (!alive)
+            if (!alive || attempt != _startGeneration)
                 return;
             if (chosen != _iqFilename) {
                 _iqFilename = chosen;
@@ -204,18 +210,21 @@ void RadioDeviceController::Start(std::int32_t index)
     }
 
     if (entry.Type == NetworkReceiverType && entry.AutoDiscovered) {
-        FutureContinuation::Then(this, PerformNzephVersionCheck(entry.Id), [this, entry, index](QFuture<bool> check) {
-            _startPending = false;
-            bool updateRequired = false;
-            try {
-                updateRequired = check.result();
-            } catch (const std::exception&) {
-            }
-            if (!updateRequired) {
-                const ProgramChanges opening(*this);
-                OpenEntry(entry, index);
-            }
-        });
+        FutureContinuation::Then(this, PerformNzephVersionCheck(entry.Id),
+                                 [this, entry, index, attempt](QFuture<bool> check) {
+                                     if (attempt != _startGeneration)
+                                         return;
+                                     _startPending = false;
+                                     bool updateRequired = false;
+                                     try {
+                                         updateRequired = check.result();
+                                     } catch (const std::exception&) {
+                                     }
+                                     if (!updateRequired) {
+                                         const ProgramChanges opening(*this);
+                                         OpenEntry(entry, index);
+                                     }
+                                 });
         return;
     }
     OpenEntry(entry, index);
@@ -593,10 +602,16 @@ void RadioDeviceController::OnPlaybackStopped()
     // them once.
     StopAllVirtualReceivers();
     Stop();
+    _playbackEnded = true;
 }
 
 void RadioDeviceController::Close()
 {
+    if (_startPending) {
+        ++_startGeneration;
+        _startPending = false;
+    }
+    _playbackEnded = false;
     if (!_opened)
         return;
     const ProgramChanges closing(*this);
@@ -633,10 +648,10 @@ void RadioDeviceController::UpdateIqFileName(const QString& fileName)
     if (index < 0 || index >= _devices.size() || _devices[index].Type != FileType)
         return;
     const bool wasStarted = _started;
-    if (wasStarted) {
+    if (wasStarted)
         Stop();
-        Close();
-    }
+    // An open file would play on at the next start in place of the new one.
+    Close();
     _iqFilename = fileName;
     _devices[index].Id = fileName;
     if (wasStarted)

@@ -639,12 +639,11 @@ void VirtualReceiverController::UpdateAuxDisplayViewZoom(std::uint32_t value)
             [&] { _backend->SetReceiverAuxDisplayCenterOffset(DeviceHandleOfParent(), _receiverHandle, 0, value); });
 }
 
-// Display levels: a level equal to the other one of its display leaves no range to scale into.
+// Display levels: each limited to its own interval; the intervals share one value, which both may hold.
 
 void VirtualReceiverController::UpdateDisplayTopLevel(std::int32_t value)
 {
-    if (value < VirtualReceiverModel::DisplayTopLevelMin() || value > VirtualReceiverModel::DisplayTopLevelMax() ||
-        value == _receiver.DisplayBottomLevel)
+    if (value < VirtualReceiverModel::DisplayTopLevelMin() || value > VirtualReceiverModel::DisplayTopLevelMax())
         return;
     Forward(&VirtualReceiverModel::DisplayTopLevel, value, P::DisplayTopLevel,
             [&] { _backend->SetReceiverDisplayTopLevel(DeviceHandleOfParent(), _receiverHandle, value); });
@@ -652,8 +651,7 @@ void VirtualReceiverController::UpdateDisplayTopLevel(std::int32_t value)
 
 void VirtualReceiverController::UpdateDisplayBottomLevel(std::int32_t value)
 {
-    if (value < VirtualReceiverModel::DisplayBottomLevelMin() ||
-        value > VirtualReceiverModel::DisplayBottomLevelMax() || value == _receiver.DisplayTopLevel)
+    if (value < VirtualReceiverModel::DisplayBottomLevelMin() || value > VirtualReceiverModel::DisplayBottomLevelMax())
         return;
     Forward(&VirtualReceiverModel::DisplayBottomLevel, value, P::DisplayBottomLevel,
             [&] { _backend->SetReceiverDisplayBottomLevel(DeviceHandleOfParent(), _receiverHandle, value); });
@@ -661,8 +659,7 @@ void VirtualReceiverController::UpdateDisplayBottomLevel(std::int32_t value)
 
 void VirtualReceiverController::UpdateAuxDisplayTopLevel(std::int32_t value)
 {
-    if (value < VirtualReceiverModel::AuxDisplayTopLevelMin() ||
-        value > VirtualReceiverModel::AuxDisplayTopLevelMax() || value == _receiver.AuxDisplayBottomLevel)
+    if (value < VirtualReceiverModel::AuxDisplayTopLevelMin() || value > VirtualReceiverModel::AuxDisplayTopLevelMax())
         return;
     Forward(&VirtualReceiverModel::AuxDisplayTopLevel, value, P::AuxDisplayTopLevel,
             [&] { _backend->SetReceiverAuxDisplayTopLevel(DeviceHandleOfParent(), _receiverHandle, value); });
@@ -671,7 +668,7 @@ void VirtualReceiverController::UpdateAuxDisplayTopLevel(std::int32_t value)
 void VirtualReceiverController::UpdateAuxDisplayBottomLevel(std::int32_t value)
 {
     if (value < VirtualReceiverModel::AuxDisplayBottomLevelMin() ||
-        value > VirtualReceiverModel::AuxDisplayBottomLevelMax() || value == _receiver.AuxDisplayTopLevel)
+        value > VirtualReceiverModel::AuxDisplayBottomLevelMax())
         return;
     Forward(&VirtualReceiverModel::AuxDisplayBottomLevel, value, P::AuxDisplayBottomLevel,
             [&] { _backend->SetReceiverAuxDisplayBottomLevel(DeviceHandleOfParent(), _receiverHandle, value); });

@@ -144,3 +144,49 @@ bool AtomicFile::MoveAside(const QString& path, QString* aside, QString* why)
     Say(why, QStringLiteral("cannot rename %1: every name is taken").arg(path));
     return false;
 }
+
+bool AtomicFile::WriteAside(const QString& path, const QByteArray& contents, QString* aside, QString* why)
+{
+    // Written in full under a temporary name first, then linked under a name nothing has.
+    QByteArray temporary = QFile::encodeName(path + QStringLiteral(".aside-XXXXXX"));
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        Say(why, QStringLiteral("cannot write beside %1: %2").arg(path, SystemError()));
+        return false;
+    }
+    const auto fail = [&](const QString& text) {
+        Say(why, text);
+        unlink(temporary.constData());
+        return false;
+    };
+    qint64 written = 0;
+    while (written < contents.size()) {
+        const ssize_t n = write(fd, contents.constData() + written, static_cast<size_t>(contents.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const QString error = SystemError();
+            close(fd);
+            return fail(QStringLiteral("cannot write beside %1: %2").arg(path, error));
+        }
+        written += n;
+    }
+    if (fsync(fd) != 0 || close(fd) != 0)
+        return fail(QStringLiteral("cannot write beside %1: %2").arg(path, SystemError()));
+
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    for (int n = 1; n < 1000; ++n) {
+        QString target = QStringLiteral("%1.corrupt-%2").arg(path, stamp);
+        if (n > 1)
+            target += QStringLiteral("-%1").arg(n);
+        if (link(temporary.constData(), QFile::encodeName(target).constData()) == 0) {
+            unlink(temporary.constData());
+            if (aside)
+                *aside = target;
+            return true;
+        }
+        if (errno != EEXIST)
+            return fail(QStringLiteral("cannot write beside %1: %2").arg(path, SystemError()));
+    }
+    return fail(QStringLiteral("cannot write beside %1: every name is taken").arg(path));
+}

@@ -29,4 +29,8 @@ public:
     // Renames `path` to "<path>.corrupt-<UTC time>" ("-2", "-3"... when that is taken), never onto an
     // existing file; the new name in `aside`.
     static bool MoveAside(const QString& path, QString* aside = nullptr, QString* why = nullptr);
+    // Writes `contents` as a new file under the name MoveAside would give `path` (which stays as it
+    // is), complete or not at all; the folder must exist.
+    static bool WriteAside(const QString& path, const QByteArray& contents, QString* aside = nullptr,
+                           QString* why = nullptr);
 };

@@ -15,6 +15,9 @@ packages=(
     gr-rds
     # the audio tests play into a private sound server and record what it plays
     pulseaudio pulseaudio-utils libasound2-plugins
+    # the engine lists and plays to the sound server's sinks (PulseAudio, or PipeWire's pulse server),
+    # and routes what ALSA and JACK print to its log
+    libpulse-dev libasound2-dev libjack-jackd2-dev
 )
 
 missing=()

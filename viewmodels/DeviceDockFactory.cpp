@@ -148,7 +148,9 @@ void DeviceDockFactory::BuildDefaultLayout()
 void DeviceDockFactory::DeserialiseLayout(const QString& text)
 {
     _restoreError.clear();
-    if (text.isEmpty() || text == QLatin1StringView("null") || !Restore(text))
+    _restoreDropped.clear();
+    // Nothing stored, or nothing but white space: no layout to keep.
+    if (text.trimmed().isEmpty() || text == QLatin1StringView("null") || !Restore(text))
         BuildDefaultLayout();
 }
 
@@ -156,18 +158,25 @@ bool DeviceDockFactory::Restore(const QString& text)
 {
     const auto fail = [this](const QString& why) {
         _restoreError = why;
+        _restoreDropped.clear();
         return false;
     };
     QString error;
     const auto document = DockWindowConfigModel::FromJson(text, &error);
     if (!document)
-        return error.isEmpty() ? false : fail(error);
-    if (!document->HasUsableLayout() || !document->Layout->IsObject())
-        return fail(QStringLiteral("no layout of version 0 or later"));
+        return error.isEmpty() ? false : fail(QStringLiteral("it is not a layout document: ") + error);
+    const auto version = DockWindowConfigModel::ParseVersion(document->Version);
+    if (!version || *version < LayoutVersion)
+        return fail(QStringLiteral("its version \"%1\" is not a whole number from %2 on")
+                        .arg(document->Version)
+                        .arg(LayoutVersion));
+    // A version with no layout is what a reset stores.
+    if (!document->Layout || document->Layout->IsNull())
+        return false;
 
     // Any pane kind passes here; the build makes only the kinds it knows.
     auto tree = DockLayoutSerializer::Parse(
-        *document->Layout, [](const QString& kind) { return !kind.isEmpty(); }, &error);
+        *document->Layout, [](const QString& kind) { return !kind.isEmpty(); }, &error, &_restoreDropped);
     if (!tree)
         return fail(error);
     if (!tree->ActiveDockable)
@@ -176,29 +185,34 @@ bool DeviceDockFactory::Restore(const QString& text)
     DockLayoutSerializer::DropPanes(*tree, [](const DockLayoutNode& pane) {
         return pane.Type == MainPaneKind && pane.Id != QLatin1StringView(MainPaneId);
     });
-    int mainPanes = 0;
+    // A second pane of one id would be a second entry in the locator: the first one stays.
     QSet<QString> ids;
-    bool duplicate = false;
-    DockLayoutSerializer::ForEachPane(*tree, [&](const DockLayoutNode& pane) {
-        mainPanes += pane.Type == MainPaneKind ? 1 : 0;
-        if (!pane.Id.isEmpty() && ids.contains(pane.Id))
-            duplicate = true;
-        ids.insert(pane.Id);
+    DockLayoutSerializer::DropPanes(*tree, [this, &ids](const DockLayoutNode& pane) {
+        if (pane.Id.isEmpty() || !ids.contains(pane.Id)) {
+            ids.insert(pane.Id);
+            return false;
+        }
+        _restoreDropped.append(QStringLiteral("a second pane \"%1\"").arg(pane.Id));
+        return true;
     });
+    int mainPanes = 0;
+    DockLayoutSerializer::ForEachPane(
+        *tree, [&mainPanes](const DockLayoutNode& pane) { mainPanes += pane.Type == MainPaneKind ? 1 : 0; });
     if (mainPanes != 1)
-        return fail(QStringLiteral("the layout holds %1 receiver panes \"MainSP\"").arg(mainPanes));
-    if (duplicate)
-        return fail(QStringLiteral("two panes of one id"));
+        return fail(QStringLiteral("the layout holds no receiver pane \"%1\"").arg(QLatin1StringView(MainPaneId)));
 
     if (!_radioDeviceController)
         CreateController();
-    RootDock* root = DockLayoutSerializer::Build(*tree, [this](const DockLayoutNode& pane) -> IDockable* {
-        if (pane.Type == MainPaneKind)
-            return CreateMainPane();
-        return _layoutProvider ? _layoutProvider->CreatePane(pane.Type) : nullptr;
-    });
+    RootDock* root = DockLayoutSerializer::Build(
+        *tree,
+        [this](const DockLayoutNode& pane) -> IDockable* {
+            if (pane.Type == MainPaneKind)
+                return CreateMainPane();
+            return _layoutProvider ? _layoutProvider->CreatePane(pane.Type) : nullptr;
+        },
+        &_restoreDropped);
     if (!root)
-        return fail(QStringLiteral("the layout holds a pane of a kind the program does not make"));
+        return fail(QStringLiteral("the layout could not be built"));
 
     InitLayout(root);
     ConfigureDockLocator(root);

@@ -53,13 +53,19 @@ public:
 
     // The stored form of the tree; empty when there is none or it cannot be written.
     QString SerialiseLayout() const;
-    // Restores the stored document ({"Version", "Layout"}), or builds the default tree when it
-    // cannot be used: empty, "null", a version that is not a whole number from 0 on, no layout, no
-    // active dockable, an unknown kind of dockable, no or two "MainSP" panes, two panes of one id.
-    // Virtual-receiver and secondary-device panes in it are left out.
+    // Restores the stored document ({"Version", "Layout"}), or builds the default tree when there is
+    // none (empty or white space, "null", no layout) or it cannot be used: not a layout document, a
+    // version that is not a whole number from 0 on, a root that is no root dock or has no active
+    // dockable, no "MainSP" pane. Of a layout that is used, what does not read is left out (a value,
+    // a pane, a floating window: see DockLayoutSerializer::Parse), as is a second pane of one id, a
+    // pane of a kind the program does not make, and virtual-receiver and secondary-device panes.
     void DeserialiseLayout(const QString& text);
-    // Why the last stored document was not restored; empty when it was, or there was none.
+    // Why the last stored document was given up for the default tree; empty when it was restored,
+    // or there was none.
     QString RestoreError() const { return _restoreError; }
+    // What was left out of the last restored document, in words for the user (session panes not
+    // counted).
+    QStringList RestoreDropped() const { return _restoreDropped; }
 
     RootDock* CreateLayout() override;
     void InitLayout(RootDock* layout) override;
@@ -93,4 +99,5 @@ private:
     RootDock* _rootDock = nullptr;
     IRadioDeviceController* _radioDeviceController = nullptr;
     QString _restoreError;
+    QStringList _restoreDropped;
 };

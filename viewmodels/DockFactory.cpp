@@ -83,3 +83,73 @@ void DockFactory::CollapseDock(DockBase* dock)
     }
     CollapseDock(owner);
 }
+
+namespace {
+
+bool Holds(const IDockable* node, const IDockable* dockable)
+{
+    if (node == dockable)
+        return true;
+    if (const auto* dock = qobject_cast<const DockBase*>(node)) {
+        for (const IDockable* child : dock->VisibleDockables()) {
+            if (Holds(child, dockable))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The dock's front tab after its front one left: the first that remains.
+void KeepAFrontTab(DockBase* dock)
+{
+    if (!dock->ActiveDockable() && !dock->VisibleDockables().isEmpty())
+        dock->SetActiveDockable(dock->VisibleDockables().first());
+}
+
+} // namespace
+
+DockWindow* DockFactory::WindowOf(const RootDock* root, const IDockable* dockable)
+{
+    if (!root || !dockable)
+        return nullptr;
+    for (DockWindow* window : root->Windows()) {
+        if (window->Layout() && Holds(window->Layout(), dockable))
+            return window;
+    }
+    return nullptr;
+}
+
+DockWindow* DockFactory::FloatDockable(RootDock* root, IDockable* dockable, double x, double y, double width,
+                                       double height)
+{
+    auto* dock = dockable ? qobject_cast<DockBase*>(dockable->parent()) : nullptr;
+    if (!root || !dock || qobject_cast<RootDock*>(dock) || !dock->RemoveVisibleDockable(dockable))
+        return nullptr;
+    KeepAFrontTab(dock);
+    CollapseDock(dock);
+
+    DockWindow* window = CreateDockWindow();
+    window->SetId(dockable->Id());
+    window->SetTitle(dockable->Title());
+    window->SetGeometry(x, y, width, height);
+    RootDock* layout = CreateRootDock();
+    ToolDock* tabs = CreateToolDock();
+    tabs->AddVisibleDockable(dockable);
+    tabs->SetActiveDockable(dockable);
+    layout->AddVisibleDockable(tabs);
+    layout->SetActiveDockable(tabs);
+    window->SetLayout(layout);
+    root->AddWindow(window);
+    return window;
+}
+
+void DockFactory::DockFloatingDockable(RootDock* root, IDockable* dockable, DockBase* dock)
+{
+    DockWindow* window = WindowOf(root, dockable);
+    if (!window || !dock)
+        return;
+    dock->AddVisibleDockable(dockable);
+    dock->SetActiveDockable(dockable);
+    root->RemoveWindow(window);
+    window->deleteLater();
+}

@@ -38,6 +38,17 @@ public:
     // deleted.
     void RemoveDockable(IDockable* dockable, bool collapse);
 
+    // The shell moved a pane that it keeps showing: these change only the tree, without
+    // DockableAdded or DockableRemoved for the pane.
+    // Moves the dockable out of its dock into a new floating window of `root` at that place on the
+    // screen; a collapsable dock left empty goes.
+    DockWindow* FloatDockable(RootDock* root, IDockable* dockable, double x, double y, double width, double height);
+    // Moves the dockable out of the floating window of `root` that holds it into `dock`; the window
+    // goes.
+    void DockFloatingDockable(RootDock* root, IDockable* dockable, DockBase* dock);
+    // The floating window of `root` whose tree holds the dockable, or null.
+    static DockWindow* WindowOf(const RootDock* root, const IDockable* dockable);
+
 signals:
     void DockableAdded(IDockable* dockable);
     void DockableRemoved(IDockable* dockable);

@@ -7,16 +7,10 @@
 #include "viewmodels/Docks.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <memory>
-#include <stdexcept>
 
 namespace {
-
-class LayoutError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 const QString Type(const char* type)
 {
@@ -125,136 +119,232 @@ void WriteDockable(JsonWriter& writer, const IDockable& dockable)
     writer.EndObject();
 }
 
-// ---- Reading ---------------------------------------------------------------------------------
+// ---- Reading ----------------------------------------------------------------------------------
 
-const JsonValue* Member(const JsonValue& object, const char* name)
+// Reads a stored tree as far as it reads: a value of the wrong kind is dropped for its default, an
+// entry that is no dockable or of an unknown kind is dropped with what it holds, and each drop is
+// noted in words for the user.
+class Reader
+{
+public:
+    Reader(const std::function<bool(const QString&)>& isPaneKind, QStringList* dropped)
+        : _isPaneKind(isPaneKind), _dropped(dropped)
+    {}
+
+    // None when the entry is dropped.
+    std::optional<DockLayoutNode> Node(const JsonValue& value, const QString& where);
+    std::optional<DockLayoutNode::Window> Window(const JsonValue& value, const QString& where);
+
+private:
+    void Drop(const QString& what)
+    {
+        if (_dropped)
+            _dropped->append(what);
+    }
+    const JsonValue* Member(const JsonValue& object, const char* name) const;
+    QString Text(const JsonValue& object, const char* name, const QString& where);
+    bool Flag(const JsonValue& object, const char* name, bool absent, const QString& where);
+    double Number(const JsonValue& object, const char* name, double absent, const QString& where);
+    std::optional<int> Integer(const JsonValue& object, const char* name, int low, int high, const QString& where);
+    // The dockables of a list, with the place each stored entry has among them (-1: dropped).
+    std::vector<DockLayoutNode> List(const JsonValue& object, const char* name, const QString& where,
+                                     std::vector<int>* places = nullptr);
+    // An index into the stored list, moved to the kept list; none when it named a dropped entry.
+    std::optional<int> Index(const JsonValue& object, const char* name, const std::vector<int>& places,
+                             const QString& where);
+
+    const std::function<bool(const QString&)>& _isPaneKind;
+    QStringList* _dropped;
+};
+
+// How a note names a dockable: by its id, else by its kind.
+QString Naming(const QString& type, const QString& id)
+{
+    if (!id.isEmpty())
+        return QStringLiteral("\"%1\"").arg(id);
+    return type.isEmpty() ? QStringLiteral("a dockable") : QStringLiteral("a %1").arg(type);
+}
+
+const JsonValue* Reader::Member(const JsonValue& object, const char* name) const
 {
     const JsonValue* value = object.Find(name);
     return value && !value->IsNull() ? value : nullptr;
 }
 
-QString Text(const JsonValue& object, const char* name)
+QString Reader::Text(const JsonValue& object, const char* name, const QString& where)
 {
     const JsonValue* value = Member(object, name);
     if (!value)
         return QStringLiteral("");
-    if (!value->IsString())
-        throw LayoutError(std::string(name) + ": expected a text");
+    if (!value->IsString()) {
+        Drop(QStringLiteral("\"%1\" of %2 (not a text)").arg(QLatin1String(name), where));
+        return QStringLiteral("");
+    }
     return JsonReader::ToQString(value->StringValue());
 }
 
-bool Flag(const JsonValue& object, const char* name, bool absent)
+bool Reader::Flag(const JsonValue& object, const char* name, bool absent, const QString& where)
 {
     const JsonValue* value = Member(object, name);
     if (!value)
         return absent;
-    if (!value->IsBool())
-        throw LayoutError(std::string(name) + ": expected true or false");
+    if (!value->IsBool()) {
+        Drop(QStringLiteral("\"%1\" of %2 (not true or false)").arg(QLatin1String(name), where));
+        return absent;
+    }
     return value->BoolValue();
 }
 
-double Number(const JsonValue& object, const char* name, double absent)
+double Reader::Number(const JsonValue& object, const char* name, double absent, const QString& where)
 {
     const JsonValue* value = Member(object, name);
     if (!value)
         return absent;
     const auto number = value->IsNumber() ? JsonNumber::ParseDouble(value->NumberText()) : std::nullopt;
-    if (!number || !std::isfinite(*number))
-        throw LayoutError(std::string(name) + ": expected a number");
+    if (!number || !std::isfinite(*number)) {
+        Drop(QStringLiteral("\"%1\" of %2 (not a number)").arg(QLatin1String(name), where));
+        return absent;
+    }
     return *number;
 }
 
-std::optional<int> Integer(const JsonValue& object, const char* name, int low, int high)
+std::optional<int> Reader::Integer(const JsonValue& object, const char* name, int low, int high, const QString& where)
 {
     const JsonValue* value = Member(object, name);
     if (!value)
         return std::nullopt;
     const auto number = value->IsNumber() ? JsonNumber::ParseInteger<std::int32_t>(value->NumberText()) : std::nullopt;
-    if (!number || *number < low || *number > high)
-        throw LayoutError(std::string(name) + ": expected a whole number from " + std::to_string(low) + " to " +
-                          std::to_string(high));
+    if (!number || *number < low || *number > high) {
+        Drop(QStringLiteral("\"%1\" of %2 (not a whole number from %3 to %4)")
+                 .arg(QLatin1String(name), where)
+                 .arg(low)
+                 .arg(high));
+        return std::nullopt;
+    }
     return *number;
 }
 
-DockLayoutNode ReadNode(const JsonValue& value, const std::function<bool(const QString&)>& isPaneKind);
-
-std::vector<DockLayoutNode> ReadList(const JsonValue& object, const char* name,
-                                     const std::function<bool(const QString&)>& isPaneKind)
+std::vector<DockLayoutNode> Reader::List(const JsonValue& object, const char* name, const QString& where,
+                                         std::vector<int>* places)
 {
     std::vector<DockLayoutNode> nodes;
     const JsonValue* list = Member(object, name);
     if (!list)
         return nodes;
-    if (!list->IsArray())
-        throw LayoutError(std::string(name) + ": expected a list");
-    for (const JsonValue& item : list->ArrayItems())
-        nodes.push_back(ReadNode(item, isPaneKind));
+    if (!list->IsArray()) {
+        Drop(QStringLiteral("\"%1\" of %2 (not a list)").arg(QLatin1String(name), where));
+        return nodes;
+    }
+    for (const JsonValue& item : list->ArrayItems()) {
+        auto node = Node(item, QStringLiteral("an entry of \"%1\" of %2").arg(QLatin1String(name), where));
+        if (places)
+            places->push_back(node ? static_cast<int>(nodes.size()) : -1);
+        if (node)
+            nodes.push_back(std::move(*node));
+    }
     return nodes;
 }
 
-DockLayoutNode ReadNode(const JsonValue& value, const std::function<bool(const QString&)>& isPaneKind)
+std::optional<int> Reader::Index(const JsonValue& object, const char* name, const std::vector<int>& places,
+                                 const QString& where)
 {
-    if (!value.IsObject())
-        throw LayoutError("a dockable is not an object");
+    const auto index = Integer(object, name, 0, static_cast<int>(places.size()) - 1, where);
+    if (!index || places[static_cast<std::size_t>(*index)] < 0)
+        return std::nullopt;
+    return places[static_cast<std::size_t>(*index)];
+}
+
+std::optional<DockLayoutNode> Reader::Node(const JsonValue& value, const QString& where)
+{
+    if (!value.IsObject()) {
+        Drop(where + QStringLiteral(" (not a dockable)"));
+        return std::nullopt;
+    }
     DockLayoutNode node;
-    node.Type = Text(value, "$type");
+    const JsonValue* type = value.Find("$type");
+    node.Type = type && type->IsString() ? JsonReader::ToQString(type->StringValue()) : QString();
+    const JsonValue* id = value.Find("Id");
+    const QString storedId = id && id->IsString() ? JsonReader::ToQString(id->StringValue()) : QString();
     const bool known = node.Type == Type(DockLayoutSerializer::RootDockType) ||
                        node.Type == Type(DockLayoutSerializer::ProportionalDockType) ||
                        node.Type == Type(DockLayoutSerializer::ToolDockType) ||
-                       node.Type == Type(DockLayoutSerializer::SplitterType) || isPaneKind(node.Type);
-    if (!known)
-        throw LayoutError("unknown kind '" + node.Type.toStdString() + "'");
-    node.Id = Text(value, "Id");
-    node.Title = Text(value, "Title");
-    node.CanClose = Flag(value, "CanClose", true);
-    node.CanPin = Flag(value, "CanPin", true);
-    node.CanFloat = Flag(value, "CanFloat", true);
+                       node.Type == Type(DockLayoutSerializer::SplitterType) ||
+                       (!node.Type.isEmpty() && _isPaneKind(node.Type));
+    if (!known) {
+        Drop(node.Type.isEmpty()
+                 ? QStringLiteral("%1, of no kind").arg(Naming(node.Type, storedId))
+                 : QStringLiteral("%1, of the unknown kind \"%2\"").arg(Naming(QString(), storedId), node.Type));
+        return std::nullopt;
+    }
+    const QString self = Naming(node.Type, storedId);
+    node.Id = Text(value, "Id", self);
+    node.Title = Text(value, "Title", self);
+    node.CanClose = Flag(value, "CanClose", true, self);
+    node.CanPin = Flag(value, "CanPin", true, self);
+    node.CanFloat = Flag(value, "CanFloat", true, self);
     if (!node.IsDock())
         return node;
 
-    node.Proportion = Number(value, "Proportion", std::numeric_limits<double>::quiet_NaN());
-    node.IsCollapsable = Flag(value, "IsCollapsable", true);
-    node.Orientation = Integer(value, "Orientation", 0, 1).value_or(0);
-    node.Alignment = Integer(value, "Alignment", -1, 3).value_or(-1);
-    node.GripMode = Integer(value, "GripMode", 0, 2).value_or(0);
-    node.VisibleDockables = ReadList(value, "VisibleDockables", isPaneKind);
-    const int last = static_cast<int>(node.VisibleDockables.size()) - 1;
-    node.ActiveDockable = Integer(value, "ActiveDockable", 0, last);
-    node.DefaultDockable = Integer(value, "DefaultDockable", 0, last);
+    node.Proportion = Number(value, "Proportion", std::numeric_limits<double>::quiet_NaN(), self);
+    node.IsCollapsable = Flag(value, "IsCollapsable", true, self);
+    node.Orientation = Integer(value, "Orientation", 0, 1, self).value_or(0);
+    node.Alignment = Integer(value, "Alignment", -1, 3, self).value_or(-1);
+    node.GripMode = Integer(value, "GripMode", 0, 2, self).value_or(0);
+    std::vector<int> places;
+    node.VisibleDockables = List(value, "VisibleDockables", self, &places);
+    node.ActiveDockable = Index(value, "ActiveDockable", places, self);
+    node.DefaultDockable = Index(value, "DefaultDockable", places, self);
     if (node.Type != Type(DockLayoutSerializer::RootDockType))
         return node;
 
-    node.HiddenDockables = ReadList(value, "HiddenDockables", isPaneKind);
-    node.HostState = Text(value, "HostState");
+    node.HiddenDockables = List(value, "HiddenDockables", self);
+    node.HostState = Text(value, "HostState", self);
     if (const JsonValue* windows = Member(value, "Windows")) {
-        if (!windows->IsArray())
-            throw LayoutError("Windows: expected a list");
-        for (const JsonValue& item : windows->ArrayItems()) {
-            if (!item.IsObject() || Text(item, "$type") != Type(DockLayoutSerializer::DockWindowType))
-                throw LayoutError("a window is not a dock window");
-            DockLayoutNode::Window window;
-            window.Id = Text(item, "Id");
-            window.Title = Text(item, "Title");
-            window.X = Number(item, "X", 0);
-            window.Y = Number(item, "Y", 0);
-            window.Width = Number(item, "Width", 0);
-            window.Height = Number(item, "Height", 0);
-            window.Topmost = Flag(item, "Topmost", false);
-            const JsonValue* layout = Member(item, "Layout");
-            if (!layout)
-                throw LayoutError("a window without a layout");
-            window.Layout = ReadNode(*layout, isPaneKind);
-            if (window.Layout.Type != Type(DockLayoutSerializer::RootDockType))
-                throw LayoutError("a window's layout is no root dock");
-            node.Windows.push_back(std::move(window));
+        if (!windows->IsArray()) {
+            Drop(QStringLiteral("\"Windows\" of %1 (not a list)").arg(self));
+        } else {
+            for (const JsonValue& item : windows->ArrayItems()) {
+                if (auto window = Window(item, self))
+                    node.Windows.push_back(std::move(*window));
+            }
         }
     }
     return node;
 }
 
+std::optional<DockLayoutNode::Window> Reader::Window(const JsonValue& item, const QString& where)
+{
+    const QString self = QStringLiteral("a floating window of %1").arg(where);
+    const JsonValue* type = item.IsObject() ? item.Find("$type") : nullptr;
+    if (!type || !type->IsString() ||
+        JsonReader::ToQString(type->StringValue()) != Type(DockLayoutSerializer::DockWindowType)) {
+        Drop(self + QStringLiteral(" (not a dock window)"));
+        return std::nullopt;
+    }
+    DockLayoutNode::Window window;
+    window.Id = Text(item, "Id", self);
+    window.Title = Text(item, "Title", self);
+    window.X = Number(item, "X", 0, self);
+    window.Y = Number(item, "Y", 0, self);
+    window.Width = Number(item, "Width", 0, self);
+    window.Height = Number(item, "Height", 0, self);
+    window.Topmost = Flag(item, "Topmost", false, self);
+    const JsonValue* layout = Member(item, "Layout");
+    auto tree = layout ? Node(*layout, self) : std::nullopt;
+    if (!tree || tree->Type != Type(DockLayoutSerializer::RootDockType)) {
+        Drop(self + QStringLiteral(" (no layout of its own)"));
+        return std::nullopt;
+    }
+    window.Layout = std::move(*tree);
+    return window;
+}
+
 // ---- Building --------------------------------------------------------------------------------
 
-IDockable* BuildNode(const DockLayoutNode& node, const std::function<IDockable*(const DockLayoutNode&)>& createPane);
+using PaneMaker = std::function<IDockable*(const DockLayoutNode&)>;
+
+// Null for a pane that cannot be made, which is left out and noted.
+IDockable* BuildNode(const DockLayoutNode& node, const PaneMaker& createPane, QStringList* dropped);
 
 void ApplyCommon(IDockable& dockable, const DockLayoutNode& node)
 {
@@ -265,7 +355,7 @@ void ApplyCommon(IDockable& dockable, const DockLayoutNode& node)
     dockable.SetCanFloat(node.CanFloat);
 }
 
-DockBase* BuildDock(const DockLayoutNode& node, const std::function<IDockable*(const DockLayoutNode&)>& createPane)
+DockBase* BuildDock(const DockLayoutNode& node, const PaneMaker& createPane, QStringList* dropped)
 {
     std::unique_ptr<DockBase> dock;
     if (node.Type == Type(DockLayoutSerializer::RootDockType)) {
@@ -283,23 +373,29 @@ DockBase* BuildDock(const DockLayoutNode& node, const std::function<IDockable*(c
     ApplyCommon(*dock, node);
     dock->SetProportion(node.Proportion);
     dock->SetIsCollapsable(node.IsCollapsable);
-    for (const DockLayoutNode& child : node.VisibleDockables)
-        dock->AddVisibleDockable(BuildNode(child, createPane));
-    const auto& children = dock->VisibleDockables();
-    if (node.ActiveDockable)
-        dock->SetActiveDockable(children.value(*node.ActiveDockable));
-    if (node.DefaultDockable)
-        dock->SetDefaultDockable(children.value(*node.DefaultDockable));
+    std::vector<IDockable*> children;
+    for (const DockLayoutNode& child : node.VisibleDockables) {
+        children.push_back(BuildNode(child, createPane, dropped));
+        dock->AddVisibleDockable(children.back());
+    }
+    const auto child = [&children](const std::optional<int>& index) {
+        return index && *index < static_cast<int>(children.size()) ? children[static_cast<std::size_t>(*index)]
+                                                                   : nullptr;
+    };
+    dock->SetActiveDockable(child(node.ActiveDockable));
+    dock->SetDefaultDockable(child(node.DefaultDockable));
     if (auto* root = qobject_cast<RootDock*>(dock.get())) {
-        for (const DockLayoutNode& hidden : node.HiddenDockables)
-            root->AddHiddenDockable(BuildNode(hidden, createPane));
+        for (const DockLayoutNode& hidden : node.HiddenDockables) {
+            if (IDockable* built = BuildNode(hidden, createPane, dropped))
+                root->AddHiddenDockable(built);
+        }
         for (const DockLayoutNode::Window& stored : node.Windows) {
             auto* window = new DockWindow(root);
             window->SetId(stored.Id);
             window->SetTitle(stored.Title);
             window->SetGeometry(stored.X, stored.Y, stored.Width, stored.Height);
             window->SetTopmost(stored.Topmost);
-            window->SetLayout(qobject_cast<RootDock*>(BuildNode(stored.Layout, createPane)));
+            window->SetLayout(qobject_cast<RootDock*>(BuildNode(stored.Layout, createPane, dropped)));
             root->AddWindow(window);
         }
         root->SetHostState(node.HostState);
@@ -307,14 +403,18 @@ DockBase* BuildDock(const DockLayoutNode& node, const std::function<IDockable*(c
     return dock.release();
 }
 
-IDockable* BuildNode(const DockLayoutNode& node, const std::function<IDockable*(const DockLayoutNode&)>& createPane)
+IDockable* BuildNode(const DockLayoutNode& node, const PaneMaker& createPane, QStringList* dropped)
 {
     if (node.IsDock())
-        return BuildDock(node, createPane);
+        return BuildDock(node, createPane, dropped);
     IDockable* dockable =
         node.Type == Type(DockLayoutSerializer::SplitterType) ? new ProportionalDockSplitter() : createPane(node);
-    if (!dockable)
-        throw LayoutError("a pane of kind '" + node.Type.toStdString() + "' could not be made");
+    if (!dockable) {
+        if (dropped)
+            dropped->append(QStringLiteral("%1, a pane of the kind \"%2\" that the program does not make")
+                                .arg(Naming(QString(), node.Id), node.Type));
+        return nullptr;
+    }
     ApplyCommon(*dockable, node);
     return dockable;
 }
@@ -352,47 +452,51 @@ QString DockLayoutSerializer::Serialise(const RootDock& root)
 
 std::optional<DockLayoutNode> DockLayoutSerializer::Parse(const JsonValue& layout,
                                                           const std::function<bool(const QString&)>& isPaneKind,
-                                                          QString* error)
+                                                          QString* error, QStringList* dropped)
 {
-    try {
-        DockLayoutNode root = ReadNode(layout, isPaneKind);
-        if (root.Type != Type(RootDockType))
-            throw LayoutError("the layout is no root dock");
-        return root;
-    } catch (const LayoutError& failure) {
+    const auto fail = [error](const char* why) -> std::optional<DockLayoutNode> {
         if (error)
-            *error = QString::fromStdString(failure.what());
+            *error = QString::fromLatin1(why);
         return std::nullopt;
-    }
+    };
+    const JsonValue* type = layout.IsObject() ? layout.Find("$type") : nullptr;
+    if (!type || !type->IsString() || JsonReader::ToQString(type->StringValue()) != Type(RootDockType))
+        return fail("the layout is no root dock");
+    Reader reader(isPaneKind, dropped);
+    auto root = reader.Node(layout, QStringLiteral("the layout"));
+    if (!root)
+        return fail("the layout is no root dock");
+    return root;
 }
 
 RootDock* DockLayoutSerializer::Build(const DockLayoutNode& root,
-                                      const std::function<IDockable*(const DockLayoutNode&)>& createPane)
+                                      const std::function<IDockable*(const DockLayoutNode&)>& createPane,
+                                      QStringList* dropped)
 {
-    // A failure deletes the partial tree: every dockable built so far belongs to it.
-    try {
-        return qobject_cast<RootDock*>(BuildDock(root, createPane));
-    } catch (const LayoutError&) {
-        return nullptr;
-    }
+    return qobject_cast<RootDock*>(BuildDock(root, createPane, dropped));
 }
 
 void DockLayoutSerializer::DropPanes(DockLayoutNode& node, const std::function<bool(const DockLayoutNode&)>& drop)
 {
-    for (int index = static_cast<int>(node.VisibleDockables.size()) - 1; index >= 0; --index) {
+    for (int index = 0; index < static_cast<int>(node.VisibleDockables.size());) {
         DockLayoutNode& child = node.VisibleDockables[static_cast<std::size_t>(index)];
         if (child.IsPane() && drop(child)) {
             node.VisibleDockables.erase(node.VisibleDockables.begin() + index);
             FixIndex(node.ActiveDockable, index);
             FixIndex(node.DefaultDockable, index);
+            continue;
+        }
+        DropPanes(child, drop);
+        ++index;
+    }
+    for (auto hidden = node.HiddenDockables.begin(); hidden != node.HiddenDockables.end();) {
+        if (hidden->IsPane() && drop(*hidden)) {
+            hidden = node.HiddenDockables.erase(hidden);
         } else {
-            DropPanes(child, drop);
+            DropPanes(*hidden, drop);
+            ++hidden;
         }
     }
-    std::erase_if(node.HiddenDockables,
-                  [&drop](const DockLayoutNode& hidden) { return hidden.IsPane() && drop(hidden); });
-    for (DockLayoutNode& hidden : node.HiddenDockables)
-        DropPanes(hidden, drop);
     for (DockLayoutNode::Window& window : node.Windows)
         DropPanes(window.Layout, drop);
 }

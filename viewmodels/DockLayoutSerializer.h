@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -68,19 +69,25 @@ public:
 
     static QString Serialise(const RootDock& root);
 
-    // The tree of a stored layout, or none when it is not one: an unknown kind (`isPaneKind` says
-    // which pane kinds exist), a field of the wrong type, an index outside its list, a root that is
-    // no root dock.
-    static std::optional<DockLayoutNode>
-    Parse(const JsonValue& layout, const std::function<bool(const QString&)>& isPaneKind, QString* error = nullptr);
+    // The tree of a stored layout as far as it reads, or none when its root is no root dock (why in
+    // `error`). Inside it, a value of the wrong kind or outside its range reads as absent, an index
+    // that names no dockable as none, and an entry that is no dockable, of an unknown kind
+    // (`isPaneKind` says which pane kinds exist) or a floating window without a tree of its own is
+    // left out with what it holds; each such drop is noted in `dropped`, in words for the user.
+    // Reading never lets the text choose a type.
+    static std::optional<DockLayoutNode> Parse(const JsonValue& layout,
+                                               const std::function<bool(const QString&)>& isPaneKind,
+                                               QString* error = nullptr, QStringList* dropped = nullptr);
 
-    // Builds the tree; `createPane` makes each pane (null fails the whole build, which then leaves
-    // nothing behind). Panes are made in tree order: visible dockables depth first, then the root's
-    // hidden dockables, then the floating windows.
+    // Builds the tree; `createPane` makes each pane, and one it does not make (null) is left out and
+    // noted in `dropped`. Panes are made in tree order: visible dockables depth first, then the
+    // root's hidden dockables, then the floating windows.
     static RootDock* Build(const DockLayoutNode& root,
-                           const std::function<IDockable*(const DockLayoutNode&)>& createPane);
+                           const std::function<IDockable*(const DockLayoutNode&)>& createPane,
+                           QStringList* dropped = nullptr);
 
-    // Drops the panes `drop` picks from the tree, with the indexes that named them.
+    // Drops the panes `drop` picks from the tree, with the indexes that named them; the panes are
+    // offered in build order.
     static void DropPanes(DockLayoutNode& node, const std::function<bool(const DockLayoutNode&)>& drop);
     // Every pane of the tree in build order.
     static void ForEachPane(const DockLayoutNode& node, const std::function<void(const DockLayoutNode&)>& visit);

@@ -106,6 +106,16 @@ void RootDock::AddWindow(DockWindow* window)
     RaisePropertyChanged(DockProperty::Windows);
 }
 
+bool RootDock::RemoveWindow(DockWindow* window)
+{
+    if (!_windows.removeAll(window))
+        return false;
+    if (window->parent() == this)
+        window->setParent(nullptr);
+    RaisePropertyChanged(DockProperty::Windows);
+    return true;
+}
+
 void RootDock::SetHostState(const QString& value)
 {
     SetField(_hostState, value, DockProperty::HostState);

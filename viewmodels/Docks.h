@@ -110,6 +110,8 @@ public:
     void AddHiddenDockable(IDockable* dockable);
     const QList<DockWindow*>& Windows() const { return _windows; }
     void AddWindow(DockWindow* window);
+    // Gives the window up (no owner).
+    bool RemoveWindow(DockWindow* window);
     QString HostState() const { return _hostState; }
     void SetHostState(const QString& value);
 

@@ -58,12 +58,8 @@ void FrequencyViewModel::KeypadDigit(int digit)
         _previousDeviceTunedFrequency = _controller ? _controller->DeviceTunedFrequency() : 0;
         SetEditModeEnabled(true);
         _digitsPosition = 0;
-        _decimalsFull = false;
         SetKeyPadFrequency(value * 1000);
     } else {
-        // Behind the third decimal the entry waits for Enter, kHz or MHz.
-        if (_decimalsFull)
-            return;
         std::uint64_t typed = _keyPadFrequency;
         if (_digitsPosition > 0)
             typed *= static_cast<std::uint64_t>(_digitsPosition);
@@ -80,8 +76,11 @@ void FrequencyViewModel::KeypadDigit(int digit)
         _digitsPosition = 10;
     } else {
         _digitsPosition /= 10;
-        if (_digitsPosition == 0)
-            _decimalsFull = true;
+        // The third digit behind the point completes the entry.
+        if (_digitsPosition == 0) {
+            Complete();
+            SetKeyPadFrequency(0);
+        }
     }
 }
 
@@ -113,7 +112,7 @@ void FrequencyViewModel::KeypadAction(Keypad::Actions action)
         SetKeyPadFrequency(0);
         break;
     case Keypad::Actions::Dot:
-        if (_digitsPosition >= 0 && !_decimalsFull)
+        if (_digitsPosition >= 0)
             _digitsPosition = -100;
         break;
     }

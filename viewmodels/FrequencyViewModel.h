@@ -61,7 +61,6 @@ private:
     // as -100, -10, -1.
     std::int32_t _digitsPosition = 0;
     // The third decimal has been typed: further digits and points are ignored.
-    bool _decimalsFull = false;
     bool _editModeEnabled = false;
     std::array<Command*, 10> _digitCommands{};
     Command* _enterCommand = nullptr;

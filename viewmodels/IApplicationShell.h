@@ -9,7 +9,8 @@ class MenuItemViewModel;
 class ServerListEditorViewModel;
 
 // What the view models ask of the application shell (app/): its windows, the IQ file picker, the
-// application's native menu, quitting and telling the user of a failed save. Everything runs on the
+// application's native menu, quitting and telling the user of a failed save or a stored layout that
+// could not be used. Everything runs on the
 // UI thread.
 class IApplicationShell
 {
@@ -30,4 +31,7 @@ public:
     // A document could not be stored: `document` names it ("the layout"), `error` says why. The
     // stored document stays as it was and the program still ends normally.
     virtual void ReportSaveFailure(const QString& document, const QString& error) = 0;
+    // Tells the user `message` once the main window shows: the stored layout could not be used
+    // whole (what was kept aside, where).
+    virtual void ReportLayoutNotice(const QString& message) = 0;
 };

@@ -118,6 +118,7 @@ void MainRadioViewModel::UpdateRadioDeviceController()
 void MainRadioViewModel::SyncIndexesFromController()
 {
     IRadioDeviceController* c = _radioDeviceController;
+    _unlistedSampleRate = UnlistedSampleRate();
     _sampleRateIndex = SampleRateToIndex(c->DeviceSampleRate());
     _powerMeasurementModeIndex = PowerMeasurementModeToIndex(c->PowerMeasurementMode());
     _fftSizeIndex = FftSizeToIndex(c->DisplayFftSize());
@@ -135,10 +136,10 @@ void MainRadioViewModel::SyncIndexesFromController()
         UpdateFilterPresets(c->FilterBandwidth());
     }
     UpdateFilterType();
-    RaiseAll({P::SampleRateIndex, P::PowerMeasurementModeIndex, P::FftSizeIndex, P::FftWindowIndex,
-              P::WaterfallPaletteIndex, P::SpectrumGradientIndex, P::AudioAgcProfileIndex, P::AudioRoutingModeIndex,
-              P::WfmDeemphasisIndex, P::StepSizeIndex, P::DemodulatorIndex, P::AvailableFilterSizes,
-              P::FilterSizeItem});
+    RaiseAll({P::AvailableSampleRates, P::SampleRateIndex, P::PowerMeasurementModeIndex, P::FftSizeIndex,
+              P::FftWindowIndex, P::WaterfallPaletteIndex, P::SpectrumGradientIndex, P::AudioAgcProfileIndex,
+              P::AudioRoutingModeIndex, P::WfmDeemphasisIndex, P::StepSizeIndex, P::DemodulatorIndex,
+              P::AvailableFilterSizes, P::FilterSizeItem});
 }
 
 bool MainRadioViewModel::IsVirtualReceiverPane() const
@@ -182,10 +183,12 @@ void MainRadioViewModel::OnControllerPropertyChanged(const QString& name)
         RaisePropertyChanged(name);
 
     if (name == R::DeviceSampleRate) {
+        FollowDeviceSampleRate();
+    } else if (name == R::SupportsZeroIfMode) {
+        _unlistedSampleRate = UnlistedSampleRate();
+        RaisePropertyChanged(P::AvailableSampleRates);
         _sampleRateIndex = SampleRateToIndex(c->DeviceSampleRate());
         RaisePropertyChanged(P::SampleRateIndex);
-    } else if (name == R::SupportsZeroIfMode) {
-        RaisePropertyChanged(P::AvailableSampleRates);
     } else if (name == R::ViewZoom) {
         RaisePropertyChanged(P::ZoomPercentage);
     } else if (name == R::CursorType) {

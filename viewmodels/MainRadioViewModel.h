@@ -212,6 +212,9 @@ public:
     void RefreshDeviceList();
     void Start();
     void DeviceIndexChanged();
+    // The user chose entry `index` in the list, changed or not: the selected "FILE" entry chosen
+    // again asks for another file (a change of entry runs DeviceIndexChanged instead).
+    void DeviceEntryChosen(std::int32_t index);
 
     // ---- Tuning, demodulator, filters and steps (MainRadioViewModelTuning.cpp) ----------------
     std::uint64_t DeviceTunedFrequency() const { return Read(&C::DeviceTunedFrequency); }
@@ -326,6 +329,8 @@ public:
     bool PpmCalibrationPending() const { return _ppmCalibrationPending; }
 
     void SetSampleRate(double rate);
+    // The table's row of the rate, else the entry after the table's of the rate the device runs at
+    // when that is `rate`, else 0.
     int SampleRateToIndex(double rate) const;
     double IndexToSampleRate(int index) const;
     QString AntennaIndexToString(std::uint32_t index) const;
@@ -548,6 +553,10 @@ signals:
     void OnZoomChanged(std::uint32_t zoom);
 
 private:
+    // The controller's rate when the table in force has no row for it (0 otherwise).
+    double UnlistedSampleRate() const;
+    // The index (and the unlisted entry) follow the controller's rate.
+    void FollowDeviceSampleRate();
     // The controller's value, or the type's default while the pane is unbound.
     template <typename T> T Read(T (IRadioDeviceController::*get)() const) const
     {
@@ -643,6 +652,8 @@ private:
 
     // Hardware.
     int _sampleRateIndex = DefaultSampleRateIndex;
+    // The device's rate shown after the table's, 0 when the table has it.
+    double _unlistedSampleRate = 0.0;
     bool _ppmCalibrationPending = false;
     std::uint32_t _ppmCalibrationCounter = 0;
     std::uint32_t _ppmCalibrationTimerEvents = 0;

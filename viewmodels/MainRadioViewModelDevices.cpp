@@ -73,6 +73,24 @@ void MainRadioViewModel::DeviceIndexChanged()
     }
 }
 
+void MainRadioViewModel::DeviceEntryChosen(std::int32_t index)
+{
+    IRadioDeviceController* c = _radioDeviceController;
+    if (!c || index != _selectedDeviceIndex || IsVirtualReceiverPane() || c->Started())
+        return;
+    if (!IsFileEntry(c->Devices().value(index)))
+        return;
+    const QString chosen = OpenIQFileDialog();
+    // Cancelled: the file chosen before stays.
+    if (chosen.isEmpty())
+        return;
+    RemoveChildVirtualReceivers();
+    c->Close();
+    if (!c->ShowFileControls())
+        c->SetShowFileControls(true);
+    SetIQFilename(chosen);
+}
+
 QString MainRadioViewModel::OpenIQFileDialog()
 {
     IApplicationShell* shell = _mainWindowViewModel ? _mainWindowViewModel->Shell() : nullptr;

@@ -41,36 +41,73 @@ int SampleRateRows(bool zeroIf)
 
 } // namespace
 
+double MainRadioViewModel::UnlistedSampleRate() const
+{
+    const double rate = _radioDeviceController ? _radioDeviceController->DeviceSampleRate() : 0.0;
+    if (!(rate > 0.0))
+        return 0.0;
+    for (int row = 0; row < SampleRateRows(SupportsZeroIfMode()); ++row) {
+        if (SampleRates[static_cast<std::size_t>(row)].msps * 1000000 == rate)
+            return 0.0;
+    }
+    return rate;
+}
+
 QStringList MainRadioViewModel::AvailableSampleRates() const
 {
     QStringList labels;
     for (int row = 0; row < SampleRateRows(SupportsZeroIfMode()); ++row)
         labels.append(QString::fromLatin1(SampleRates[static_cast<std::size_t>(row)].label));
+    // The rate the device runs at, when the table has no row for it.
+    if (const double rate = UnlistedSampleRate(); rate > 0.0) {
+        labels.append(rate < 1000000.0 ? QString::number(rate / 1000.0, 'g', 10) + QStringLiteral(" kSPS")
+                                       : QString::number(rate / 1000000.0, 'g', 10) + QStringLiteral(" MSPS"));
+    }
     return labels;
 }
 
 int MainRadioViewModel::SampleRateToIndex(double rate) const
 {
-    for (int row = 0; row < SampleRateRows(SupportsZeroIfMode()); ++row) {
+    const int rows = SampleRateRows(SupportsZeroIfMode());
+    for (int row = 0; row < rows; ++row) {
         if (SampleRates[static_cast<std::size_t>(row)].msps * 1000000 == rate)
             return row;
     }
-    return 0;
+    return rate > 0.0 && rate == UnlistedSampleRate() ? rows : 0;
 }
 
 double MainRadioViewModel::IndexToSampleRate(int index) const
 {
-    const int row = std::clamp(index, 0, SampleRateRows(SupportsZeroIfMode()) - 1);
+    const int rows = SampleRateRows(SupportsZeroIfMode());
+    if (index == rows && UnlistedSampleRate() > 0.0)
+        return UnlistedSampleRate();
+    const int row = std::clamp(index, 0, rows - 1);
     return SampleRates[static_cast<std::size_t>(row)].msps * 1000000;
 }
 
 void MainRadioViewModel::SetSampleRateIndex(int value)
 {
-    // Past the end of the table in force is ignored like a negative index.
-    if (value == _sampleRateIndex || value < 0 || value >= SampleRateRows(SupportsZeroIfMode()))
+    // Past the end of the list is ignored like a negative index.
+    if (value == _sampleRateIndex || value < 0 || value >= AvailableSampleRates().size())
         return;
     SetSampleRate(IndexToSampleRate(value));
+    if (IsDeviceController()) {
+        // The list shows the rate the device runs at, also when it refused the one asked for.
+        FollowDeviceSampleRate();
+        return;
+    }
     _sampleRateIndex = value;
+    RaisePropertyChanged(P::SampleRateIndex);
+}
+
+void MainRadioViewModel::FollowDeviceSampleRate()
+{
+    const double unlisted = UnlistedSampleRate();
+    if (unlisted != _unlistedSampleRate) {
+        _unlistedSampleRate = unlisted;
+        RaisePropertyChanged(P::AvailableSampleRates);
+    }
+    _sampleRateIndex = SampleRateToIndex(_radioDeviceController->DeviceSampleRate());
     RaisePropertyChanged(P::SampleRateIndex);
 }
 

@@ -4,6 +4,7 @@
 #include "controllers/ITessaroBackendSingleton.h"
 #include "engine/IGlobalSettingsProvider.h"
 #include "engine/ITessaroBackend.h"
+#include "models/AtomicFile.h"
 #include "viewmodels/IApplicationShell.h"
 #include "viewmodels/MainWindowPropertyNames.h"
 
@@ -106,16 +107,41 @@ void MainWindowViewModel::ToggleMute()
 
 void MainWindowViewModel::RestoreLayout()
 {
+    // An empty text (a file of no bytes) is no layout, as "null" is: the default one is built.
     const QString text = _backend->GetDockWindowConfig();
-    if (text.isEmpty())
-        return;
     _dockFactory->DeserialiseLayout(text);
     RaisePropertyChanged(MainWindowProperty::Layout);
+    const QString error = _dockFactory->RestoreError();
+    const QStringList dropped = _dockFactory->RestoreDropped();
+    if (error.isEmpty() && dropped.isEmpty())
+        return;
+
+    // The user's layout is not stored again as it was: its text is kept aside first.
+    QString message = error.isEmpty()
+                          ? QStringLiteral("Part of the stored window layout could not be used and was left out: %1.")
+                                .arg(dropped.join(QStringLiteral("; ")))
+                          : QStringLiteral("The stored window layout could not be used (%1); the default layout is "
+                                           "shown.")
+                                .arg(error);
+    const QString folder = _backend->GetSettingsPath();
+    QString aside;
+    QString why = QStringLiteral("the settings folder is not known");
+    if (!folder.isEmpty() && AtomicFile::WriteAside(folder + QLatin1Char('/') + QLatin1String(StoredLayoutFile),
+                                                    text.toUtf8(), &aside, &why)) {
+        message += QStringLiteral("\nThe stored layout was kept in %1.").arg(aside);
+    } else {
+        _keepStoredLayout = true;
+        message += QStringLiteral("\nIts text could not be kept aside (%1), so it stays stored as it was.").arg(why);
+    }
+    if (_shell)
+        _shell->ReportLayoutNotice(message);
+    else
+        std::fprintf(stderr, "orvanta: %s\n", message.toUtf8().constData());
 }
 
 void MainWindowViewModel::SaveLayout()
 {
-    if (!_dockFactory->Root())
+    if (!_dockFactory->Root() || _keepStoredLayout)
         return;
     const QString text = _dockFactory->SerialiseLayout();
     if (!text.isEmpty())

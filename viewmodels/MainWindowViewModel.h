@@ -57,7 +57,14 @@ public:
     bool OverlayViewModelVisible() const { return _overlayViewModelVisible; }
     void SetOverlayViewModelVisible(bool value);
 
+    // The engine's document of the layout, in the settings folder.
+    static constexpr const char* StoredLayoutFile = "DockWindow.json";
+
     void ToggleMute();
+    // Restores the stored layout or builds the default one. A stored layout given up, or restored
+    // without what did not read, is kept aside beside the engine's document (as an unreadable
+    // document is) and the user is told through the shell; when it cannot be kept aside it is not
+    // stored over.
     void RestoreLayout();
     void SaveLayout();
     // The shutdown: session panes out, the layout stored (or "null" after a reset), the receivers
@@ -81,6 +88,7 @@ private:
     IGlobalSettingsProvider* _globalSettings;
     DeviceDockFactory* _dockFactory = nullptr;
     bool _saveLayout = true;
+    bool _keepStoredLayout = false;
     bool _closed = false;
     bool _isMuted = false;
     QPointer<ViewModelBase> _overlayViewModel;

@@ -46,7 +46,8 @@ public:
     // Opens and starts a 48 kHz stereo stream on the device named `name`; null when it cannot.
     virtual std::unique_ptr<AudioStream> OpenOutput(const std::string& name, AudioPullFn pull, void* context) = 0;
 
-    // The system's host (PortAudio), shared by the whole process.
+    // The system's host (PortAudio's devices, then the sound server's sinks), shared by the whole
+    // process.
     static AudioHost& System();
 };
 

@@ -1,5 +1,7 @@
 #include "tessaro/audio/PortAudioHost.h"
 
+#include "tessaro/audio/AudioLibraryMessages.h"
+
 #include <cstring>
 #include <portaudio.h>
 
@@ -64,11 +66,6 @@ private:
 
 } // namespace
 
-AudioHost& AudioHost::System()
-{
-    return PortAudioHost::Instance();
-}
-
 PortAudioHost& PortAudioHost::Instance()
 {
     static PortAudioHost host;
@@ -79,6 +76,7 @@ bool PortAudioHost::SetUp()
 {
     if (_setUp)
         return true;
+    RouteAudioLibraryMessages();
     if (Pa_Initialize() != paNoError)
         return false;
     _setUp = true;

@@ -139,6 +139,8 @@ DeviceCapabilities TestSignalSource::Capabilities() const
         return c;
     }
     c.hdr = true;
+    // Zero IF: it runs at every rate of the receiver's table, up to its maximum.
+    c.zeroIfMode = true;
     c.diversity = true;
     c.ppmCorrection = true;
     c.widebandNoiseBlanker = true;

@@ -59,8 +59,11 @@ bool SettingsStore::Write(const std::string& file, const std::string& text)
     std::string why;
     // What is there and cannot be read goes aside first, so that nothing the user had is lost.
     const FileContents current = ReadWholeFile(path, MaxDocumentBytes);
+    // An empty file (or one of white space only) holds nothing to keep.
+    const bool blank = current.text.find_first_not_of(" \t\r\n") == std::string::npos;
     const bool unreadable = current.status == FileContents::Status::Unreadable ||
-                            (current.status == FileContents::Status::Read && !nlohmann::json::accept(current.text));
+                            (current.status == FileContents::Status::Read && !blank &&
+                             !nlohmann::json::accept(current.text));
     std::string aside;
     if (unreadable && !MoveAside(path, aside, why)) {
         ReportError(ErrorKind::IO, "Cannot store " + file + ": " + why);

@@ -271,3 +271,20 @@ TEST(SpectrumPeakDetection, PeaksLingerUpToTheLingerTime)
 }
 
 } // namespace
+
+TEST(SpectrumCoordinates, EqualTopAndBottomLevelsScaleOneDecibelAsTheEngineDoes)
+{
+    Spectrum spectrum;
+    spectrum.resize(400, 300);
+    const int plot = 300 - Spectrum::SpectrumBottomMargin;
+    spectrum.SetPlotTopLevel(-20);
+    spectrum.SetPlotBottomLevel(-120);
+    EXPECT_EQ(spectrum.GetPlotYFromDb(-70), plot / 2);
+
+    spectrum.SetPlotTopLevel(-100);
+    spectrum.SetPlotBottomLevel(-100);
+    EXPECT_EQ(spectrum.GetPlotYFromDb(-100), 0);
+    EXPECT_EQ(spectrum.GetPlotYFromDb(-101), plot);
+    EXPECT_EQ(spectrum.GetPlotYFromDb(-100.5f), plot / 2);
+    EXPECT_FLOAT_EQ(spectrum.GetPlotDbFromY(plot), -101.0f);
+}

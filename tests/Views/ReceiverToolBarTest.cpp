@@ -5,7 +5,10 @@
 #include "Themes/Separator.h"
 #include "Themes/ToggleButton.h"
 #include "Views/InlineMenu.h"
+#include "controllers/ITessaroBackendSingleton.h"
 #include "support/TestEvents.h"
+#include "viewmodels/MainWindowViewModel.h"
+#include "viewmodels/TestShell.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -121,6 +124,38 @@ TEST_F(ToolBarTest, ChoosingADeviceWritesItsIndexAndANewListWritesNone)
     EXPECT_EQ(list->count(), 1);
     EXPECT_EQ(list->itemText(0), "Refreshing...");
     EXPECT_FALSE(controller.Calls.contains("Close()")) << controller.Calls.join(',').toStdString();
+}
+
+TEST_F(ToolBarTest, ChoosingTheSelectedFileEntryAgainAsksForAnotherFileAndAChangeAsksOnce)
+{
+    TestShell shell;
+    MainWindowViewModel::Services windowServices;
+    windowServices.globalSettings = &services.settings;
+    windowServices.factory.panes = services.Services();
+    windowServices.factory.createController = [](QObject* owner) -> IRadioDeviceController* {
+        return new FakeRadioDeviceController(DeviceIdentifier::Primary, VrxIdentifier::None, owner);
+    };
+    MainWindowViewModel main(&services.backend, nullptr, &shell, windowServices);
+    pane->SetMainWindowViewModel(&main);
+    controller.SetStarted(false);
+    controller.SetDevices(
+        {AvailableDeviceModel{.DisplayName = "Tuner"}, AvailableDeviceModel{.DisplayName = "IQ File", .Type = "FILE"}});
+    pane->SetSelectedDeviceIndex(0);
+    shell.IqFiles = {QStringLiteral("/a.wav"), QStringLiteral("/b.wav")};
+    QComboBox* list = Bar().DeviceList();
+
+    // A new entry: the list sets its index, then tells of the choice; one picker.
+    list->setCurrentIndex(1);
+    emit list->activated(1);
+    EXPECT_EQ(shell.IqFilePickers, 1);
+    EXPECT_EQ(controller.IQFilename(), "/a.wav");
+
+    // The selected entry chosen again.
+    emit list->activated(1);
+    EXPECT_EQ(shell.IqFilePickers, 2);
+    EXPECT_EQ(controller.IQFilename(), "/b.wav");
+    pane->SetMainWindowViewModel(nullptr);
+    ITessaroBackendSingleton::Initialise(nullptr);
 }
 
 TEST_F(ToolBarTest, RightGroupFollowsItsProperties)

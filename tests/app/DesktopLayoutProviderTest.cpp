@@ -1,5 +1,8 @@
 #include "app/DesktopLayoutProvider.h"
 #include "app/ToolPanePlaceholders.h"
+#include "modules/memory-lists/StoredFrequenciesViewModel.h"
+#include "modules/profiles/AudioAgcProfilesViewModel.h"
+#include "modules/profiles/ProfilesViewModel.h"
 #include "viewmodels/MainRadioTestSupport.h"
 
 #include "viewmodels/DockFactory.h"
@@ -41,6 +44,20 @@ QStringList Titles(const DockBase* dock)
 template <typename T> T* At(const DockBase* dock, int index)
 {
     return qobject_cast<T*>(dock->VisibleDockables().value(index));
+}
+
+// The module controller a pane was handed, placeholder or real.
+IModuleController* ModuleControllerOf(Tool* pane)
+{
+    if (auto* placeholder = qobject_cast<PlaceholderToolPane*>(pane))
+        return placeholder->ModuleController();
+    if (auto* profiles = qobject_cast<ProfilesViewModel*>(pane))
+        return profiles->ModuleController();
+    if (auto* agc = qobject_cast<AudioAgcProfilesViewModel*>(pane))
+        return agc->ModuleController();
+    if (auto* memoryLists = qobject_cast<StoredFrequenciesViewModel*>(pane))
+        return memoryLists->ModuleController();
+    return nullptr;
 }
 
 } // namespace
@@ -126,14 +143,14 @@ TEST(DesktopLayoutProvider, NamesFlagsWiresAndEntersEachPane)
         order.append(QString::fromLatin1(pane.id));
     EXPECT_EQ(locator->Ids(), QStringList{"Root"} + order);
     for (const auto& pane : panes) {
-        auto* found = qobject_cast<PlaceholderToolPane*>(locator->Find(pane.id));
+        auto* found = qobject_cast<Tool*>(locator->Find(pane.id));
         ASSERT_NE(found, nullptr) << pane.id;
         EXPECT_EQ(found->Title(), pane.title);
         EXPECT_STREQ(found->metaObject()->className(), pane.kind);
         EXPECT_EQ(found->CanClose(), pane.canClose) << pane.id;
         EXPECT_EQ(found->CanPin(), pane.canPin) << pane.id;
         EXPECT_EQ(found->CanFloat(), pane.canFloat) << pane.id;
-        EXPECT_EQ(found->ModuleController(), &services.modules) << pane.id;
+        EXPECT_EQ(ModuleControllerOf(found), &services.modules) << pane.id;
 
         // A stored layout's pane is made the same way, by its kind.
         std::unique_ptr<IDockable> again(provider.CreatePane(pane.kind));

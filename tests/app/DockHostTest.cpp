@@ -139,10 +139,11 @@ TEST_F(DockHostTest, TheStoredArrangementComesBackOverTheTree)
     EXPECT_TRUE(aux->isVisible());
     EXPECT_EQ(aux->geometry().topLeft(), QPoint(100, 120));
 
-    // An arrangement that does not read leaves the tree's.
+    // An arrangement that does not read leaves the tree's, which holds the floating pane as a window.
     root->SetHostState(QStringLiteral("bm90IGEgc3RhdGU="));
     Show();
-    EXPECT_FALSE(host->DockWidgetOf("AuxSP")->isFloating());
+    EXPECT_TRUE(host->DockWidgetOf("AuxSP")->isFloating());
+    EXPECT_FALSE(host->DockWidgetOf("AudioSP")->isFloating());
 }
 
 TEST_F(DockHostTest, PanesAddedAndRemovedLaterComeAndGo)
@@ -172,6 +173,55 @@ TEST_F(DockHostTest, PanesAddedAndRemovedLaterComeAndGo)
     // A pane that cannot be closed stays.
     host->DockWidgetOf("AuxSP")->close();
     EXPECT_TRUE(host->DockWidgetOf("AuxSP")->isVisible());
+}
+
+TEST_F(DockHostTest, AFloatingPaneIsStoredAsAWindowOfTheTreeAndDockedAgainInADock)
+{
+    Show();
+    PaneDockWidget* aux = host->DockWidgetOf("AuxSP");
+    IDockable* pane = aux->Pane();
+    auto* tabs = qobject_cast<ToolDock*>(pane->parent());
+    ASSERT_NE(tabs, nullptr);
+    aux->setFloating(true);
+    aux->setGeometry(100, 120, 400, 300);
+    QTest::qWait(20);
+    host->StoreState();
+    ASSERT_EQ(root->Windows().size(), 1);
+    DockWindow* window = root->Windows().first();
+    EXPECT_EQ(QRectF(window->X(), window->Y(), window->Width(), window->Height()), QRectF(100, 120, 400, 300));
+    EXPECT_EQ(window->Id(), "AuxSP");
+    EXPECT_EQ(window->Title(), "Aux SP");
+    ASSERT_NE(window->Layout(), nullptr);
+    auto* floatingDock = qobject_cast<ToolDock*>(window->Layout()->ActiveDockable());
+    ASSERT_NE(floatingDock, nullptr);
+    EXPECT_EQ(floatingDock->VisibleDockables(), QList<IDockable*>{pane});
+    EXPECT_EQ(floatingDock->ActiveDockable(), pane);
+    EXPECT_FALSE(tabs->VisibleDockables().contains(pane));
+    EXPECT_EQ(tabs->ActiveDockable(), tabs->VisibleDockables().value(0)) << "another tab is in front";
+    // Still the same widget, shown where it was; moving it again moves the stored window.
+    EXPECT_EQ(host->DockWidgetOf("AuxSP"), aux);
+    aux->setGeometry(200, 220, 400, 300);
+    QTest::qWait(20);
+    host->StoreState();
+    ASSERT_EQ(root->Windows().size(), 1);
+    EXPECT_EQ(QPointF(window->X(), window->Y()), QPointF(200, 220));
+
+    // Shown again from the tree alone, without the arrangement: the window's place.
+    root->SetHostState(QString());
+    Show();
+    aux = host->DockWidgetOf("AuxSP");
+    ASSERT_NE(aux, nullptr);
+    EXPECT_TRUE(aux->isFloating());
+    EXPECT_TRUE(aux->isVisible());
+    EXPECT_EQ(aux->geometry(), QRect(200, 220, 400, 300));
+
+    // Docked again among its old tabs, it goes back into their dock and the window goes.
+    aux->setFloating(false);
+    host->tabifyDockWidget(host->DockWidgetOf("AudioSP"), aux);
+    QTest::qWait(20);
+    host->StoreState();
+    EXPECT_TRUE(root->Windows().isEmpty());
+    EXPECT_EQ(pane->parent(), host->DockWidgetOf("AudioSP")->Pane()->parent());
 }
 
 #include "DockHostTest.moc"

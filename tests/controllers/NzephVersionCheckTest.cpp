@@ -214,3 +214,37 @@ TEST_F(FirmwareCheck, StartOpensADiscoveredReceiverOnlyWithCurrentFirmware)
     EXPECT_TRUE(controller->Started());
     EXPECT_EQ(stub.Connections, 2);
 }
+
+TEST_F(FirmwareCheck, AStartWaitingForTheCheckEndsWithARefreshOrAClose)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(RadioDeviceController&)> interrupt;
+    } cases[] = {
+        {"refresh", [](RadioDeviceController& c) { c.RefreshDeviceList(); }},
+        {"close", [](RadioDeviceController& c) { c.Close(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ITessaroBackend::Device device = OfferDiscoveredReceiver();
+        backend.SetDeviceList({device});
+        stub.Silent = true; // a slow receiver: the check ends with its time-out, as for current firmware
+        const int before = stub.Connections;
+        controller->Start(0);
+        ASSERT_TRUE(WaitFor([&] { return stub.Connections == before + 1; }, 5000));
+        c.interrupt(*controller);
+        TestEvents::Pump(NzephVersionChecker::TransferTimeoutMs + 500);
+        EXPECT_EQ(backend.CallCount(QStringLiteral("OpenDevice")), 0);
+        EXPECT_FALSE(controller->Started());
+        ASSERT_TRUE(WaitFor([&] { return controller->RefreshDevicesComplete(); }, 5000));
+
+        // The next Start is not refused as one still waiting.
+        stub.Silent = false;
+        stub.Body = Firmware("1.2.0");
+        controller->Start(0);
+        ASSERT_TRUE(WaitFor([&] { return controller->Started(); }, 3 * NzephVersionChecker::TransferTimeoutMs));
+        controller->Close();
+        backend.ClearCalls();
+    }
+}

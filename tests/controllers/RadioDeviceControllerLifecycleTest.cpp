@@ -11,6 +11,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
@@ -441,6 +442,35 @@ TEST_F(DeviceLifecycle, TheEndOfAnIqFileStopsTheDeviceOnce)
     EXPECT_EQ(backend.CallCount(QStringLiteral("StopDevice")), 1);
 }
 
+TEST_F(DeviceLifecycle, AStartAfterTheEndOfAnIqFilePlaysFromTheBeginningAndAfterAStopFromWhereItStood)
+{
+    backend.SetResult(QStringLiteral("GetDeviceSupportsStreamSeeking"), true);
+    controller->SetDevices({Entry("FILE", QStringLiteral(""))});
+    controller->SetIQFilename(QStringLiteral("/band.wav"));
+    controller->Start(0);
+    ASSERT_TRUE(controller->Started());
+    IPlaybackStatsListener* listener = controller.get();
+    listener->OnPlaybackStatsReady(101, 60, 60, true);
+    ASSERT_TRUE(WaitFor([&] { return !controller->Started(); }));
+
+    // The next start rewinds before the device streams again, once.
+    backend.ClearCalls();
+    controller->Start(0);
+    EXPECT_TRUE(controller->Started());
+    const QStringList calls = backend.CallNames();
+    ASSERT_TRUE(calls.contains("SetDeviceSeek"));
+    EXPECT_LT(calls.indexOf("SetDeviceSeek"), calls.indexOf("StartDevice"));
+    EXPECT_EQ(backend.CallsTo(QStringLiteral("SetDeviceSeek")).value(0).Arguments.value(1), "0");
+
+    // A stop by the user keeps the place: the start after it goes on from there.
+    controller->Start(0);
+    EXPECT_FALSE(controller->Started());
+    backend.ClearCalls();
+    controller->Start(0);
+    EXPECT_TRUE(controller->Started());
+    EXPECT_EQ(backend.CallCount(QStringLiteral("SetDeviceSeek")), 0);
+}
+
 TEST_F(DeviceLifecycle, StatusReportsAreStoredOnTheUiThreadAndGainSkipsIfGrUnderHdrOrManualGain)
 {
     IGainListener* gain = controller.get();
@@ -572,6 +602,16 @@ TEST_F(DeviceLifecycle, ReplacingTheIqFileChecksTheEntryAndRestarts)
     EXPECT_EQ(backend.CallsTo(QStringLiteral("OpenDevice")).value(0).Arguments.value(2), "/second.wav");
     EXPECT_EQ(backend.CallCount(QStringLiteral("CloseDevice")), 1);
     EXPECT_EQ(controller->Devices().value(1).Id, "/second.wav");
+
+    // Open and stopped (a file played to its end): the next start opens the new file, not the old.
+    controller->Start(1);
+    ASSERT_FALSE(controller->Started());
+    Clear();
+    controller->UpdateIqFileName(QStringLiteral("/third.wav"));
+    EXPECT_FALSE(controller->Started());
+    controller->Start(1);
+    EXPECT_TRUE(controller->Started());
+    EXPECT_EQ(backend.CallsTo(QStringLiteral("OpenDevice")).value(0).Arguments.value(2), "/third.wav");
 }
 
 TEST_F(DeviceLifecycle, SelectionChangesSwitchTheSpectraOfAStartedSource)
@@ -676,4 +716,41 @@ TEST_F(DeviceLifecycleOnTheEngine, RefreshStartStopCloseAndTheStoredHardwareStat
     EXPECT_EQ(controller.LnaState(), 2u);
     controller.Close();
     modules.Unregister(&module);
+}
+
+TEST_F(DeviceLifecycleOnTheEngine, AnIqFilePlayedToItsEndPlaysAgainOnTheNextStart)
+{
+    const QString path = ConfigFolder() + QStringLiteral("/band_7100000HZ.wav");
+    ASSERT_EQ(
+        std::system(("sox -q -n -r 64000 -c 2 -b 16 -e signed-integer '" + path.toStdString() + "' synth 1.2 sine 3000")
+                        .c_str()),
+        0);
+    TessaroNativeBackendImpl backend;
+    ASSERT_TRUE(backend.Start());
+    GlobalSettingsProvider settings(&backend);
+    DisplayRouterController router;
+    AudioAgcProfilesController agc(&settings);
+    ModuleController modules(&backend, &settings, &router, &agc);
+    RadioDeviceController controller(&backend, nullptr, &router, &modules, &agc);
+    controller.RefreshDeviceList();
+    ASSERT_TRUE(WaitFor([&] { return controller.RefreshDevicesComplete(); }, 20000));
+    const QList<AvailableDeviceModel> devices = controller.Devices();
+    const auto file = std::find_if(devices.begin(), devices.end(),
+                                   [](const AvailableDeviceModel& entry) { return entry.Type == "FILE"; });
+    ASSERT_NE(file, devices.end());
+    const int index = static_cast<int>(file - devices.begin());
+    controller.SetIQFilename(path);
+
+    for (int play = 1; play <= 2; ++play) {
+        SCOPED_TRACE(play);
+        controller.Start(index);
+        ASSERT_TRUE(controller.Started());
+        // Still playing a moment later, from the beginning.
+        Pump(300);
+        EXPECT_TRUE(controller.Started());
+        EXPECT_EQ(controller.CurrentTimeSeconds(), 0u);
+        ASSERT_TRUE(WaitFor([&] { return !controller.Started(); }, 20000));
+        EXPECT_EQ(controller.CurrentTimeSeconds(), 1u);
+    }
+    controller.Close();
 }

@@ -140,7 +140,7 @@ TEST_F(DeviceController, SetterFiltersIgnoreValuesOutsideTheirRangeWithoutANotif
     }
 }
 
-TEST_F(DeviceController, EqualTopAndBottomLevelsAreRefused)
+TEST_F(DeviceController, EqualTopAndBottomLevelsAreAccepted)
 {
     MarkStarted();
     controller->SetAuxDisplayTopLevel(-100);
@@ -148,10 +148,12 @@ TEST_F(DeviceController, EqualTopAndBottomLevelsAreRefused)
     controller->SetDisplayTopLevel(-80);
     controller->SetDisplayBottomLevel(-80);
     EXPECT_EQ(controller->AuxDisplayTopLevel(), -100);
-    EXPECT_EQ(controller->AuxDisplayBottomLevel(), -150);
+    EXPECT_EQ(controller->AuxDisplayBottomLevel(), -100);
     EXPECT_EQ(controller->DisplayTopLevel(), -80);
-    EXPECT_EQ(controller->DisplayBottomLevel(), -145);
-    EXPECT_EQ(raised, Names({"AuxDisplayTopLevel", "DisplayTopLevel"}));
+    EXPECT_EQ(controller->DisplayBottomLevel(), -80);
+    EXPECT_EQ(raised, Names({"AuxDisplayTopLevel", "AuxDisplayBottomLevel", "DisplayTopLevel", "DisplayBottomLevel"}));
+    EXPECT_EQ(Commands(), Names({"SetReceiverAuxDisplayTopLevel", "SetReceiverAuxDisplayBottomLevel",
+                                 "SetReceiverDisplayTopLevel", "SetReceiverDisplayBottomLevel"}));
 }
 
 TEST_F(DeviceController, UpdatesSendOnlyWhileStartedAndAlwaysStoreAndAnnounce)

@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
+#include <QThread>
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
@@ -184,6 +186,21 @@ TEST_F(VirtualReceivers, TheParentsDeviceValuesAreReadAndHeldSettingsHaveNoEffec
         EXPECT_EQ(ErrorText(refused), "This should not be called");
     EXPECT_FALSE(vrx->HasSecondaryDevice(0));
     EXPECT_EQ(vrx->SetDisplayPrescale(0, 1e6), 0.0);
+}
+
+TEST_F(VirtualReceivers, EqualTopAndBottomLevelsAreAccepted)
+{
+    VirtualReceiverController* vrx = Add();
+    vrx->SetAuxDisplayTopLevel(-100);
+    vrx->SetAuxDisplayBottomLevel(-100);
+    vrx->SetDisplayTopLevel(-80);
+    vrx->SetDisplayBottomLevel(-80);
+    EXPECT_EQ(vrx->AuxDisplayTopLevel(), -100);
+    EXPECT_EQ(vrx->AuxDisplayBottomLevel(), -100);
+    EXPECT_EQ(vrx->DisplayTopLevel(), -80);
+    EXPECT_EQ(vrx->DisplayBottomLevel(), -80);
+    EXPECT_EQ(vrxRaised,
+              Names({"AuxDisplayTopLevel", "AuxDisplayBottomLevel", "DisplayTopLevel", "DisplayBottomLevel"}));
 }
 
 TEST_F(VirtualReceivers, StartedTuningIsClampedIntoTheDevicesSpan)
@@ -495,6 +512,24 @@ TEST_F(VirtualReceiversOnTheEngine, TheTwoTunerEntryOpensTheSecondaryOnTheOtherT
     EXPECT_FALSE(secondary->Started());
     controller->RemoveSecondaryDevice();
     EXPECT_EQ(router.AvailableSources(), Names({"Primary SP"}));
+}
+
+TEST_F(VirtualReceiversOnTheEngine, ARemovedSecondaryHearsNothingMoreFromTheEngine)
+{
+    const int index = IndexOf(QStringLiteral("test-signal-dual"));
+    ASSERT_GE(index, 0);
+    QPointer<RadioDeviceController> secondary(static_cast<RadioDeviceController*>(controller->AddSecondaryDevice()));
+    int heard = 0;
+    QObject::connect(secondary, &ObservableObject::PropertyChanged, [&heard] { ++heard; });
+    controller->Start(index);
+    ASSERT_TRUE(secondary->Started());
+    ASSERT_TRUE(WaitFor([&] { return heard > 100; }, 20000));
+    // Reports pile up on their way to the UI thread.
+    QThread::msleep(300);
+    controller->RemoveSecondaryDevice();
+    heard = 0;
+    Pump(300);
+    EXPECT_EQ(heard, 0);
 }
 
 TEST_F(VirtualReceiversOnTheEngine, AReceiverDestroyedWhileRowsAndReportsFlowIsClean)

@@ -338,9 +338,9 @@ TEST_F(EngineCallbacks, ABooleanResultOfTwoReadsAsTrue)
     root.Start();
     std::uint64_t id = 0;
     root.OpenDevice(QStringLiteral("TEST"), TessaroDeviceType::IqDevice, QStringLiteral("test-signal-0"), 0, id);
-    tessarobackendImports::OverrideEntryPointForTesting("tessaro_ITessaroDevice_GetSupportsZeroIfMode",
+    tessarobackendImports::OverrideEntryPointForTesting("tessaro_ITessaroDevice_GetSupportsNetworkStatistics",
                                                         reinterpret_cast<void*>(&ReturnsTwo));
-    EXPECT_TRUE(root.GetDevice(id).GetSupportsZeroIfMode());
-    tessarobackendImports::OverrideEntryPointForTesting("tessaro_ITessaroDevice_GetSupportsZeroIfMode", nullptr);
-    EXPECT_FALSE(root.GetDevice(id).GetSupportsZeroIfMode());
+    EXPECT_TRUE(root.GetDevice(id).GetSupportsNetworkStatistics());
+    tessarobackendImports::OverrideEntryPointForTesting("tessaro_ITessaroDevice_GetSupportsNetworkStatistics", nullptr);
+    EXPECT_FALSE(root.GetDevice(id).GetSupportsNetworkStatistics());
 }

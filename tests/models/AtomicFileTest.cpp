@@ -94,3 +94,27 @@ TEST(AtomicFile, MovesAsideUnderNamesThatNeverReplaceEachOther)
     EXPECT_EQ(ReadAll(asides[0]), "one");
     EXPECT_EQ(ReadAll(asides[1]), "two");
 }
+
+TEST(AtomicFile, KeepsACopyAsideUnderTheNamesOfMovedAsideFilesAndLeavesTheFileAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("DockWindow.json"));
+    ASSERT_TRUE(AtomicFile::Write(path, "stored"));
+    QStringList asides;
+    for (const char* text : {"first", "second"}) {
+        QString aside;
+        ASSERT_TRUE(AtomicFile::WriteAside(path, text, &aside));
+        EXPECT_TRUE(aside.startsWith(path + QStringLiteral(".corrupt-"))) << aside.toStdString();
+        asides << aside;
+    }
+    ASSERT_NE(asides[0], asides[1]);
+    EXPECT_EQ(ReadAll(asides[0]), "first");
+    EXPECT_EQ(ReadAll(asides[1]), "second");
+    EXPECT_EQ(ReadAll(path), "stored");
+    // No temporary is left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+
+    QString why;
+    EXPECT_FALSE(AtomicFile::WriteAside(dir.filePath(QStringLiteral("missing/x.json")), "x", nullptr, &why));
+    EXPECT_FALSE(why.isEmpty());
+}

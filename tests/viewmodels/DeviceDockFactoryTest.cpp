@@ -128,45 +128,38 @@ TEST_F(LayoutTest, AStoredLayoutThatCannotBeUsedGivesTheDefaultLayout)
     const QString defaults = Factory().SerialiseLayout();
     const QString valid = defaults;
     const QString noActive = Changed(valid, [](QJsonObject& root) { root["ActiveDockable"] = QJsonValue(); });
-    const QString evil = Changed(valid, [](QJsonObject& root) {
-        ChangePane(root, "Frequencies", [](QJsonObject& pane) { pane["$type"] = "QProcess"; });
-    });
-    const QString twoMain = Changed(valid, [](QJsonObject& root) {
-        ChangePane(root, "Frequencies", [](QJsonObject& pane) {
-            pane["$type"] = "MainRadioViewModel";
-            pane["Id"] = "MainSP";
-        });
-    });
     const QString noMain = Changed(valid, [](QJsonObject& root) {
         ChangePane(root, "MainSP", [](QJsonObject& pane) { pane["$type"] = "TestToolPane"; });
     });
-    const QString sameIds = Changed(
-        valid, [](QJsonObject& root) { ChangePane(root, "AudioSP", [](QJsonObject& pane) { pane["Id"] = "AuxSP"; }); });
+    const QString badActive = Changed(valid, [](QJsonObject& root) { root["ActiveDockable"] = 999; });
 
+    // `givenUp`: a stored layout that the program gives up (and says why); the others are none.
     const struct
     {
         const char* what;
         QString text;
+        bool givenUp;
     } cases[] = {
-        {"null", QStringLiteral("null")},
-        {"not JSON", QStringLiteral("{\"Version\": \"0\", \"Layout\": {")},
-        {"negative version", Document("\"-1\"", valid)},
-        {"version not a number", Document("\"x\"", valid)},
-        {"no version", QStringLiteral(R"({"Layout": %1})").arg(valid)},
-        {"layout not an object", Document("\"0\"", "5")},
-        {"no layout", Document("\"0\"", "null")},
-        {"no active dockable", Document("\"0\"", noActive)},
-        {"unknown kind", Document("\"0\"", evil)},
-        {"no MainSP", Document("\"0\"", noMain)},
-        {"two MainSP", Document("\"0\"", twoMain)},
-        {"two panes of one id", Document("\"0\"", sameIds)},
-        {"a root that is a pane", Document("\"0\"", R"({"$type": "MainRadioViewModel", "Id": "MainSP"})")},
+        {"null", QStringLiteral("null"), false},
+        {"empty", QStringLiteral(""), false},
+        {"white space", QStringLiteral(" \n\t "), false},
+        {"no layout", Document("\"0\"", "null"), false},
+        {"not JSON", QStringLiteral("{\"Version\": \"0\", \"Layout\": {"), true},
+        {"negative version", Document("\"-1\"", valid), true},
+        {"version not a number", Document("\"abc\"", valid), true},
+        {"no version", QStringLiteral(R"({"Layout": %1})").arg(valid), true},
+        {"layout not an object", Document("\"0\"", "5"), true},
+        {"no active dockable", Document("\"0\"", noActive), true},
+        {"an active dockable that is none", Document("\"0\"", badActive), true},
+        {"no MainSP", Document("\"0\"", noMain), true},
+        {"a root that is a pane", Document("\"0\"", R"({"$type": "MainRadioViewModel", "Id": "MainSP"})"), true},
     };
     for (const auto& c : cases) {
         window.reset();
         Open(c.text);
         ASSERT_NE(Factory().MainPane(), nullptr) << c.what;
         EXPECT_EQ(Factory().SerialiseLayout(), defaults) << c.what;
+        EXPECT_EQ(Factory().RestoreError().isEmpty(), !c.givenUp) << c.what;
     }
 
     // A whole version with white space or a sign is accepted.
@@ -175,6 +168,193 @@ TEST_F(LayoutTest, AStoredLayoutThatCannotBeUsedGivesTheDefaultLayout)
         Open(Document(version, valid));
         EXPECT_TRUE(Factory().RestoreError().isEmpty()) << version;
     }
+}
+
+TEST_F(LayoutTest, OneBadValueOrPaneIsLeftOutAndTheRestOfTheArrangementKept)
+{
+    Open();
+    // The user's own arrangement: the Frequencies dock at a third of its column.
+    const QString custom = Changed(Factory().SerialiseLayout(), [](QJsonObject& root) {
+        ChangePane(root, "MainSP", [](QJsonObject&) {});
+        QJsonObject content = root["VisibleDockables"].toArray()[0].toObject();
+        QJsonArray columns = content["VisibleDockables"].toArray();
+        QJsonObject left = columns[0].toObject();
+        QJsonArray leftChildren = left["VisibleDockables"].toArray();
+        QJsonObject frequencies = leftChildren[2].toObject();
+        frequencies["Proportion"] = 0.33;
+        leftChildren[2] = frequencies;
+        left["VisibleDockables"] = leftChildren;
+        columns[0] = left;
+        content["VisibleDockables"] = columns;
+        QJsonArray rootChildren = root["VisibleDockables"].toArray();
+        rootChildren[0] = content;
+        root["VisibleDockables"] = rootChildren;
+    });
+    ASSERT_TRUE(custom.contains("0.33"));
+    const auto pane = [&custom](const char* id, const std::function<void(QJsonObject&)>& change) {
+        return Changed(custom, [&](QJsonObject& root) { ChangePane(root, id, change); });
+    };
+    // The dock that holds Aux SP, changed.
+    const auto auxDock = [&custom](const std::function<void(QJsonObject&)>& change) {
+        return Changed(custom, [&](QJsonObject& root) {
+            const std::function<bool(QJsonObject&)> find = [&](QJsonObject& dock) {
+                QJsonArray children = dock["VisibleDockables"].toArray();
+                for (qsizetype i = 0; i < children.size(); ++i) {
+                    QJsonObject child = children[i].toObject();
+                    if (child["Id"].toString() == "AuxSP") {
+                        change(dock);
+                        return true;
+                    }
+                    if (find(child)) {
+                        children[i] = child;
+                        dock["VisibleDockables"] = children;
+                        return true;
+                    }
+                }
+                return false;
+            };
+            find(root);
+        });
+    };
+
+    const struct
+    {
+        const char* what;
+        QString layout;
+        const char* goneId; // a pane left out, or none
+        const char* note;   // in what the user is told
+    } cases[] = {
+        {"a pane of an unknown kind", pane("Frequencies", [](QJsonObject& p) { p["$type"] = "QProcess"; }),
+         "Frequencies", "QProcess"},
+        {"a pane of no kind", pane("RDS", [](QJsonObject& p) { p.remove("$type"); }), "RDS", "RDS"},
+        {"a kind the program does not make", pane("Profiles", [](QJsonObject& p) { p["$type"] = "NoSuchPane"; }),
+         "Profiles", "NoSuchPane"},
+        {"a second MainSP",
+         pane("Diversity",
+              [](QJsonObject& p) {
+                  p["$type"] = "MainRadioViewModel";
+                  p["Id"] = "MainSP";
+              }),
+         "Diversity", "MainSP"},
+        {"two panes of one id", pane("AudioSP", [](QJsonObject& p) { p["Id"] = "AuxSP"; }), "AudioSP", "AuxSP"},
+        {"a flag of the wrong kind", pane("Recording", [](QJsonObject& p) { p["CanClose"] = 3; }), nullptr, "CanClose"},
+        {"a title of the wrong kind", pane("AGC", [](QJsonObject& p) { p["Title"] = 7; }), nullptr, "Title"},
+        {"an active dockable outside its dock", auxDock([](QJsonObject& d) { d["ActiveDockable"] = 999; }), nullptr,
+         "ActiveDockable"},
+        {"a proportion that is no number", auxDock([](QJsonObject& d) { d["Proportion"] = "abc"; }), nullptr,
+         "Proportion"},
+        {"an alignment outside its range", auxDock([](QJsonObject& d) { d["Alignment"] = 9; }), nullptr, "Alignment"},
+        {"an entry that is no dockable", auxDock([](QJsonObject& d) {
+             QJsonArray children = d["VisibleDockables"].toArray();
+             children.prepend(5);
+             d["VisibleDockables"] = children;
+         }),
+         nullptr, "not a dockable"},
+        {"a floating window without a tree",
+         Changed(custom,
+                 [](QJsonObject& root) {
+                     root["Windows"] = QJsonArray{QJsonObject{{"$type", "DockWindow"}, {"Id", "W"}, {"X", 1}}};
+                 }),
+         nullptr, "floating window"},
+    };
+    for (const auto& c : cases) {
+        window.reset();
+        provider.PanesMade = 0;
+        Open(Document("\"0\"", c.layout));
+        ASSERT_NE(Factory().MainPane(), nullptr) << c.what;
+        EXPECT_TRUE(Factory().RestoreError().isEmpty()) << c.what << ": " << Factory().RestoreError().toStdString();
+        const QString restored = Factory().SerialiseLayout();
+        EXPECT_TRUE(restored.contains("0.33")) << c.what << ": the user's arrangement is kept";
+        const QString dropped = Factory().RestoreDropped().join(QStringLiteral("; "));
+        EXPECT_TRUE(dropped.contains(QLatin1String(c.note))) << c.what << ": " << dropped.toStdString();
+        if (c.goneId) {
+            EXPECT_FALSE(Factory().GetDockableLocator()->Contains(QLatin1String(c.goneId)) &&
+                         QLatin1StringView(c.goneId) != QLatin1StringView("MainSP"))
+                << c.what;
+        }
+        for (const char* id : {"MainSP", "AuxSP", "Recording", "TimedRecordings"}) {
+            if (!c.goneId || QLatin1StringView(id) != QLatin1StringView(c.goneId))
+                EXPECT_TRUE(Factory().GetDockableLocator()->Contains(QLatin1String(id))) << c.what << ": " << id;
+        }
+    }
+
+    // A layout with nothing wrong tells of nothing.
+    window.reset();
+    Open(Document("\"0\"", custom));
+    EXPECT_TRUE(Factory().RestoreDropped().isEmpty());
+    EXPECT_TRUE(Factory().RestoreError().isEmpty());
+}
+
+TEST_F(LayoutTest, NoChangeOfOneStoredValueGivesTheDefaultLayoutWithoutAWord)
+{
+    Open();
+    RootDock* root = window->Layout();
+    // A floating window too, so that its members are changed as well.
+    IDockable* rds = Factory().GetDockableLocator()->Find("RDS");
+    Factory().RemoveDockable(rds, false);
+    auto* floating = Factory().CreateDockWindow();
+    RootDock* floatingRoot = Factory().CreateRootDock();
+    ToolDock* floatingDock = Factory().CreateToolDock();
+    floatingDock->AddVisibleDockable(rds);
+    floatingDock->SetActiveDockable(rds);
+    floatingRoot->AddVisibleDockable(floatingDock);
+    floatingRoot->SetActiveDockable(floatingDock);
+    floating->SetLayout(floatingRoot);
+    root->AddWindow(floating);
+    const QJsonObject stored = QJsonDocument::fromJson(Factory().SerialiseLayout().toUtf8()).object();
+
+    // Every member of every object, each replaced by a text, a large number and null in turn.
+    std::vector<std::function<void(QJsonObject&)>> changes;
+    const std::function<void(const QJsonValue&, std::function<void(QJsonObject&, const QJsonValue&)>)> walk =
+        [&](const QJsonValue& value, std::function<void(QJsonObject&, const QJsonValue&)> set) {
+            if (value.isObject()) {
+                const QJsonObject object = value.toObject();
+                for (const QString& name : object.keys()) {
+                    for (const QJsonValue& changed : {QJsonValue("abc"), QJsonValue(999), QJsonValue()}) {
+                        changes.push_back([set, object, name, changed](QJsonObject& root) {
+                            QJsonObject copy = object;
+                            copy[name] = changed;
+                            set(root, copy);
+                        });
+                    }
+                    walk(object[name], [set, object, name](QJsonObject& root, const QJsonValue& inner) {
+                        QJsonObject copy = object;
+                        copy[name] = inner;
+                        set(root, copy);
+                    });
+                }
+            } else if (value.isArray()) {
+                const QJsonArray array = value.toArray();
+                for (qsizetype i = 0; i < array.size(); ++i)
+                    walk(array[i], [set, array, i](QJsonObject& root, const QJsonValue& inner) {
+                        QJsonArray copy = array;
+                        copy[i] = inner;
+                        set(root, copy);
+                    });
+            }
+        };
+    walk(stored, [](QJsonObject& root, const QJsonValue& changed) { root = changed.toObject(); });
+    ASSERT_GT(changes.size(), 300u);
+
+    int givenUp = 0;
+    int repaired = 0;
+    for (const auto& change : changes) {
+        QJsonObject changed = stored;
+        change(changed);
+        const QString text = QString::fromUtf8(QJsonDocument(changed).toJson());
+        window.reset();
+        provider.LayoutsMade = 0;
+        Open(Document("\"0\"", text));
+        ASSERT_NE(Factory().MainPane(), nullptr) << text.toStdString();
+        if (provider.LayoutsMade > 0) {
+            EXPECT_FALSE(Factory().RestoreError().isEmpty()) << "given up without a word:\n" << text.toStdString();
+            ++givenUp;
+        } else if (!Factory().RestoreDropped().isEmpty()) {
+            ++repaired;
+        }
+    }
+    // Most changes keep the rest of the arrangement.
+    EXPECT_GT(repaired, givenUp * 4) << repaired << " repaired, " << givenUp << " given up";
 }
 
 TEST_F(LayoutTest, SessionPanesOfAStoredLayoutAreLeftOut)

@@ -66,11 +66,11 @@ TEST(FrequencyKeypad, TunesWhatWasTyped)
         {"7100E", {7100000}, false},
         {"14.2M", {14200000}, false},
         {"14.2k", {14200}, false},
-        {"145.125M", {145125000}, false},
-        // After the third decimal the entry waits for its unit; a fourth decimal is ignored.
-        {"9.123", {}, true},
-        {"9.123E", {9123}, false},
-        {"9.1234M", {9123000}, false},
+        {"145.125M", {145125}, false},
+        // The third decimal completes the entry: a following unit does nothing, a digit begins anew.
+        {"9.123", {9123}, false},
+        {"9.123M", {9123}, false},
+        {"9.1234M", {9123, 4000000}, false},
         {"1..5E", {1500}, false},
         // Past the limit: tuned to the limit at once, and the entry is over.
         {"12345678", {2000000000}, false},

@@ -67,6 +67,36 @@ TEST_F(LayoutTest, AFileEntryAsksForOneFile)
     EXPECT_EQ(primary->OnRequestIqFileDialog(), "/iq/other.wav");
 }
 
+TEST_F(LayoutTest, ChoosingTheSelectedFileEntryAgainAsksForAFile)
+{
+    Open();
+    primary->SetDevices(Devices);
+    shell.IqFiles = {QStringLiteral("/iq/rec.wav"), QStringLiteral("/iq/next.wav")};
+    MainPane().SetSelectedDeviceIndex(2);
+    ASSERT_EQ(shell.IqFilePickers, 1);
+    primary->Calls.clear();
+
+    // The list control tells of a choice of the entry that is selected already.
+    MainPane().DeviceEntryChosen(2);
+    EXPECT_EQ(shell.IqFilePickers, 2);
+    EXPECT_EQ(primary->IQFilename(), "/iq/next.wav");
+    EXPECT_TRUE(primary->Calls.contains("Close()")) << "the old file is closed first";
+    EXPECT_TRUE(primary->ShowFileControls());
+
+    // A cancelled picker keeps the file chosen before.
+    primary->Calls.clear();
+    MainPane().DeviceEntryChosen(2);
+    EXPECT_EQ(shell.IqFilePickers, 3);
+    EXPECT_EQ(primary->IQFilename(), "/iq/next.wav");
+    EXPECT_FALSE(primary->Calls.contains("Close()"));
+
+    // Another entry, or the selected one of another kind, asks nothing here (the index change does).
+    MainPane().DeviceEntryChosen(0);
+    MainPane().SetSelectedDeviceIndex(0);
+    MainPane().DeviceEntryChosen(0);
+    EXPECT_EQ(shell.IqFilePickers, 3);
+}
+
 TEST_F(LayoutTest, AModulesDeviceChangeIsHandledByThePrimaryPaneWithinTheList)
 {
     Open();

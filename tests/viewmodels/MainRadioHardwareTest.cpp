@@ -24,9 +24,30 @@ TEST_F(PaneTest, SampleRatesComeFromTheTableInForce)
         pane->SetSampleRateIndex(ignored);
         EXPECT_EQ(pane->SampleRateIndex(), 7) << ignored;
     }
-    // A rate outside the table shows as the first row.
+    // A rate outside the table is shown as it is, in an entry of its own after the table's.
     controller.SetDeviceSampleRate(2048000.0);
+    EXPECT_EQ(pane->SampleRateIndex(), 12);
+    EXPECT_EQ(pane->AvailableSampleRates().value(12), "2.048 MSPS");
+}
+
+TEST_F(PaneTest, TheSampleRateListShowsTheRateTheControllerHolds)
+{
+    // 8 MSPS framed from the band table, outside the table of a device without zero IF.
+    QStringList raised = Raised([&] { controller.SetDeviceSampleRate(8000000.0); });
+    EXPECT_EQ(raised, QStringList({"DeviceSampleRate", "AvailableSampleRates", "SampleRateIndex"}));
+    EXPECT_EQ(pane->AvailableSampleRates(),
+              QStringList({"62.5 kSPS", "125 kSPS", "250 kSPS", "500 kSPS", "1 MSPS", "2 MSPS", "8 MSPS"}));
+    EXPECT_EQ(pane->SampleRateIndex(), 6);
+    EXPECT_EQ(pane->IndexToSampleRate(6), 8000000.0);
+
+    // Picking the first row changes the rate, and the rate's own entry goes.
+    pane->SetSampleRateIndex(0);
+    EXPECT_EQ(controller.DeviceSampleRate(), 62500.0);
     EXPECT_EQ(pane->SampleRateIndex(), 0);
+    EXPECT_EQ(pane->AvailableSampleRates().size(), 6);
+    controller.SetDeviceSampleRate(250000.0);
+    EXPECT_EQ(pane->AvailableSampleRates().size(), 6);
+    EXPECT_EQ(pane->SampleRateIndex(), 2);
 }
 
 TEST_F(PaneTest, HardwareSettingsPassToTheController)

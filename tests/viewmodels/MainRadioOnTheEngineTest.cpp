@@ -9,6 +9,7 @@
 #include "engine/tessarobackendImports.h"
 #include "models/HardwareSettingsModel.h"
 #include "support/TestEvents.h"
+#include "viewmodels/BandControlViewModel.h"
 #include "viewmodels/MainRadioViewModel.h"
 
 #include <QHash>
@@ -187,4 +188,44 @@ TEST_F(PaneOnTheEngine, ARestoredSampleRateSurvivesTheBind)
     ASSERT_TRUE(controller->Started());
     EXPECT_EQ(backend.GetDeviceSampleRate(controller->DeviceHandle()), 250000.0);
     EXPECT_EQ(pane->SampleRateIndex(), 2);
+}
+
+TEST_F(PaneOnTheEngine, TheTestSignalReceiverListsEveryRateTheBandTableAsksOfIt)
+{
+    Bind();
+    pane->StartButtonCommand()->Execute();
+    ASSERT_TRUE(controller->Started());
+    for (const Band& band : BandControlViewModel::BuiltInBands()) {
+        pane->BandControl()->EnableBandFrame(band.Name, band.StartFrequencyHz,
+                                             static_cast<std::uint64_t>(band.BandwidthHz), band.SampleRateHz,
+                                             band.HdrCenterFrequency);
+        const double rate = backend.GetDeviceSampleRate(controller->DeviceHandle());
+        EXPECT_EQ(rate, std::min(band.SampleRateHz, controller->DeviceMaxSampleRate())) << band.Name.toStdString();
+        // The row shown is the table's own row of the rate the device runs at.
+        EXPECT_EQ(pane->AvailableSampleRates().size(), 12) << band.Name.toStdString();
+        EXPECT_EQ(pane->IndexToSampleRate(pane->SampleRateIndex()), rate) << band.Name.toStdString();
+    }
+}
+
+TEST_F(PaneOnTheEngine, ARateTheDeviceRefusesLeavesTheListAtTheRateItRuns)
+{
+    const QString path = ConfigFolder() + QStringLiteral("/slow_7100000HZ.wav");
+    ASSERT_EQ(
+        std::system(("sox -q -n -r 250000 -c 2 -b 16 -e signed-integer '" + path.toStdString() + "' synth 5 sine 3000")
+                        .c_str()),
+        0);
+    Bind();
+    const QList<AvailableDeviceModel> devices = controller->Devices();
+    const auto file = std::find_if(devices.begin(), devices.end(),
+                                   [](const AvailableDeviceModel& entry) { return entry.Type == "FILE"; });
+    ASSERT_NE(file, devices.end());
+    controller->SetIQFilename(path);
+    controller->Start(static_cast<std::int32_t>(file - devices.begin()));
+    ASSERT_TRUE(controller->Started());
+    ASSERT_EQ(pane->SampleRateIndex(), 2); // 250 kSPS
+
+    pane->SetSampleRateIndex(5);
+    EXPECT_EQ(backend.GetDeviceSampleRate(controller->DeviceHandle()), 250000.0);
+    EXPECT_EQ(pane->SampleRateIndex(), 2);
+    EXPECT_EQ(pane->AvailableSampleRates().value(pane->SampleRateIndex()), "250 kSPS");
 }

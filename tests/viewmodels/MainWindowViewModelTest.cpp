@@ -5,6 +5,9 @@
 #include "engine/EngineError.h"
 #include "viewmodels/MainWindowPropertyNames.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <stdexcept>
 
 namespace {
@@ -164,4 +167,79 @@ TEST_F(LayoutTest, NoticesShowInTheOverlay)
     login = qobject_cast<LoginBoxViewModel*>(window->OverlayViewModel());
     ASSERT_NE(login, nullptr);
     EXPECT_FALSE(login->AuthenticationFailure());
+}
+
+TEST_F(LayoutTest, AnEmptyStoredLayoutGivesTheDefaultLayoutWhichClosingStores)
+{
+    Open(QStringLiteral(""));
+    ASSERT_NE(window->Layout(), nullptr);
+    EXPECT_NE(Factory().MainPane(), nullptr);
+    EXPECT_TRUE(shell.LayoutNotices.isEmpty());
+    window->CloseLayout();
+    EXPECT_TRUE(services.backend.DockWindowConfig.contains("MainSP"));
+}
+
+TEST_F(LayoutTest, AStoredLayoutNotUsedWholeIsKeptAsideWithATimeStampAndTheUserIsToldOnce)
+{
+    QTemporaryDir folder;
+    services.backend.SettingsPath = folder.path();
+    Open();
+    const QString layout = Factory().SerialiseLayout();
+    window.reset();
+    const auto asides = [&folder] {
+        return QDir(folder.path()).entryList({QStringLiteral("DockWindow.json.corrupt-*")}, QDir::Files);
+    };
+
+    const struct
+    {
+        const char* what;
+        QString text;
+        const char* told;
+    } cases[] = {
+        {"given up", QStringLiteral(R"({"Version": "abc", "Layout": %1})").arg(layout), "could not be used (its"},
+        {"a pane left out",
+         QStringLiteral(R"({"Version": "0", "Layout": %1})")
+             .arg(QString(layout).replace(QStringLiteral("\"Id\": \"RDS\""), QStringLiteral("\"Id\": \"AuxSP\""))),
+         "was left out: a second pane \"AuxSP\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qsizetype before = asides().size();
+        shell.LayoutNotices.clear();
+        Open(c.text);
+        ASSERT_EQ(asides().size(), before + 1);
+        QStringList kept = asides();
+        kept.sort();
+        QFile copy(folder.filePath(kept.last()));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(copy.readAll()), c.text);
+        ASSERT_EQ(shell.LayoutNotices.size(), 1);
+        EXPECT_TRUE(shell.LayoutNotices.first().contains(QLatin1String(c.told)))
+            << shell.LayoutNotices.first().toStdString();
+        EXPECT_TRUE(shell.LayoutNotices.first().contains(folder.filePath(kept.last())));
+
+        // What the closing stores is used whole at the next start: nothing more is told or kept.
+        window->CloseLayout();
+        const QString stored =
+            QStringLiteral(R"({"Version": "0", "Layout": %1})").arg(services.backend.DockWindowConfig);
+        window.reset();
+        shell.LayoutNotices.clear();
+        Open(stored);
+        EXPECT_TRUE(shell.LayoutNotices.isEmpty());
+        EXPECT_EQ(asides().size(), before + 1);
+        window.reset();
+    }
+}
+
+TEST_F(LayoutTest, AStoredLayoutThatCannotBeKeptAsideIsNotStoredOver)
+{
+    services.backend.SettingsPath = QStringLiteral("/nonexistent-orvanta-folder");
+    const QString text = QStringLiteral(R"({"Version": "x", "Layout": null})");
+    Open(text);
+    ASSERT_EQ(shell.LayoutNotices.size(), 1);
+    EXPECT_TRUE(shell.LayoutNotices.first().contains("stays stored as it was"));
+    services.backend.ClearCalls();
+    window->CloseLayout();
+    EXPECT_EQ(services.backend.CallCount(QStringLiteral("SetDockWindowConfig")), 0);
+    EXPECT_EQ(services.backend.DockWindowConfig, text);
 }

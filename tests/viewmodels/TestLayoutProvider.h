@@ -22,6 +22,7 @@ class TestLayoutProvider : public ILayoutProvider
 public:
     DockBase* CreateLayout(DockFactory& factory, DockBase* defaultContents, QList<IDockable*>& hiddenDockables) override
     {
+        ++LayoutsMade;
         const auto pane = [&factory](const char* id, const char* title) {
             auto* tool = new TestToolPane();
             tool->SetTitle(QString::fromLatin1(title));
@@ -83,4 +84,5 @@ public:
     }
 
     int PanesMade = 0;
+    int LayoutsMade = 0;
 };

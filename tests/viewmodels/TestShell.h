@@ -39,12 +39,15 @@ public:
         SaveFailures.append(document + QStringLiteral(": ") + error);
     }
 
+    void ReportLayoutNotice(const QString& message) override { LayoutNotices.append(message); }
+
     int AboutDialogs = 0;
     int IqFilePickers = 0;
     int Quits = 0;
     QStringList IqFiles;
     QStringList NativeMenu;
     QStringList SaveFailures;
+    QStringList LayoutNotices;
     std::unique_ptr<GlobalSettingsViewModel> Preferences;
     std::unique_ptr<ServerListEditorViewModel> RemoteDevices;
 };

@@ -103,6 +103,15 @@ TEST_F(SettingsStoreTest, AnUnreadableDocumentReadsAsNullAndIsMovedAsideBeforeIt
     }
 }
 
+TEST_F(SettingsStoreTest, AnEmptyDocumentHoldsNothingToKeepAndIsReplacedWithoutACopy)
+{
+    for (const char* text : {"", " \n\t"}) {
+        Put("DockWindow.json", text);
+        EXPECT_TRUE(_store.WriteDockDocument("{}", "0")) << '"' << text << '"';
+        EXPECT_TRUE(Named("DockWindow.json.corrupt-").empty()) << '"' << text << '"';
+    }
+}
+
 TEST_F(SettingsStoreTest, ASecondUnreadableFileNeverReplacesTheFirstCopy)
 {
     // Both within the same second: the time stamp alone would give the same name.

@@ -1,0 +1,159 @@
+// "frequencies.json" and the import of memory-bank files.
+#include "modules/memory-lists/StoredFrequenciesViewModel.h"
+
+#include "models/AtomicFile.h"
+#include "modules/memory-lists/ImportVelmiraModels.h"
+#include "modules/memory-lists/JsonFrequencyModel.h"
+#include "modules/memory-lists/StoredFrequenciesPropertyNames.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace P = StoredFrequenciesProperty;
+
+QString StoredFrequenciesViewModel::FilePath() const
+{
+    if (_pathName.isEmpty())
+        return QString();
+    const QString name = QString::fromLatin1(OutputFileName);
+    return _pathName.endsWith(QLatin1Char('/')) ? _pathName + name : _pathName + QLatin1Char('/') + name;
+}
+
+void StoredFrequenciesViewModel::LoadStoredFrequencies()
+{
+    const QString path = FilePath();
+    const auto unreadable = [this, &path](const QString& why) {
+        // Kept as it is for now, renamed aside before a save replaces it.
+        _keepFileAside = true;
+        SetProblem(QStringLiteral("The memory lists in \"%1\" could not be read (%2). They start empty; the file "
+                                  "is kept beside them as \"%3.corrupt-<time>\" when the lists are next saved.")
+                       .arg(QDir::toNativeSeparators(path), why, QString::fromLatin1(OutputFileName)));
+    };
+    if (!path.isEmpty()) {
+        const AtomicFile::Contents contents = AtomicFile::Read(path, MaxFileBytes);
+        if (contents.status == AtomicFile::Contents::Status::Unreadable) {
+            unreadable(contents.why);
+        } else if (contents.status == AtomicFile::Contents::Status::Read) {
+            QString error;
+            auto record = JsonFrequencyModel::FromFileBytes(contents.bytes, &error);
+            if (!record && !error.isEmpty()) {
+                unreadable(error);
+            } else if (record) {
+                SetVersion(record->Version);
+                if (record->Lists) {
+                    _availableLists.clear();
+                    for (ListPtr& list : *record->Lists)
+                        _availableLists.append(std::move(list));
+                }
+                if (record->StoredFrequencies) {
+                    _storedFrequencies = std::move(*record->StoredFrequencies);
+                    _selectedFrequency = nullptr;
+                    _frequencyBuffer.clear();
+                }
+                NormaliseLists();
+                RaiseListsChanged();
+                RaiseFiltered();
+            }
+        }
+    }
+    RaisePropertyChanged(P::CanDelete);
+}
+
+void StoredFrequenciesViewModel::SaveStoredFrequencies()
+{
+    const QString path = FilePath();
+    QPointer<StoredFrequenciesViewModel> self(this);
+    const auto afterwards = [self](bool ok, const QString& why) {
+        if (self)
+            self->AfterSave(ok, why);
+    };
+    if (path.isEmpty()) {
+        QMetaObject::invokeMethod(
+            this, [afterwards] { afterwards(true, QString()); }, Qt::QueuedConnection);
+        return;
+    }
+    if (_keepFileAside) {
+        QString aside, why;
+        if (AtomicFile::MoveAside(path, &aside, &why) || !QFileInfo::exists(path)) {
+            _keepFileAside = false;
+        } else {
+            // Never over the file the user had: nothing is saved while it cannot be kept.
+            QMetaObject::invokeMethod(
+                this, [afterwards, why] { afterwards(false, why); }, Qt::QueuedConnection);
+            return;
+        }
+    }
+    std::vector<ListPtr> lists(_availableLists.cbegin(), _availableLists.cend());
+    const std::string text =
+        JsonFrequencyModel::ToJson(JsonFrequencyModel(_version, std::move(lists), _storedFrequencies));
+    _writer.Save(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())), afterwards);
+}
+
+void StoredFrequenciesViewModel::AfterSave(bool ok, const QString& why)
+{
+    if (!ok)
+        SetProblem(QStringLiteral("The memory lists could not be saved to \"%1\" (%2). What you changed is kept "
+                                  "while the program runs and saved with the next change.")
+                       .arg(QDir::toNativeSeparators(FilePath()), why));
+    RaisePropertyChanged(P::CanDelete);
+    RaisePropertyChanged(P::AnyLists);
+    RaiseFiltered();
+}
+
+void StoredFrequenciesViewModel::WaitForSaves()
+{
+    _writer.WaitForDone();
+    QCoreApplication::sendPostedEvents(&_writer);
+    QCoreApplication::sendPostedEvents(this);
+}
+
+StoredFrequenciesViewModel::ImportReport StoredFrequenciesViewModel::ImportVelmiraFile(const QString& fullpath)
+{
+    ImportReport report;
+    const auto done = [this, &report] {
+        RaisePropertyChanged(P::CanDelete);
+        return report;
+    };
+    if (!_selectedList) {
+        report.Text = QStringLiteral("Nothing was imported: there is no list to import into.");
+        return done();
+    }
+    const QUuid listId = _selectedList->Id;
+    const AtomicFile::Contents contents = AtomicFile::Read(fullpath, ImportVelmiraModels::MaxFileBytes);
+    if (contents.status != AtomicFile::Contents::Status::Read) {
+        const QString why =
+            contents.status == AtomicFile::Contents::Status::Missing ? QStringLiteral("no such file") : contents.why;
+        report.Text = QStringLiteral("Nothing was imported from \"%1\": %2.").arg(fullpath, why);
+        return done();
+    }
+    const ImportVelmiraModels::Result read =
+        ImportVelmiraModels::FromCSV(ImportVelmiraModels::DecodeText(contents.bytes), listId, _maxFrequency);
+    if (read.Failed) {
+        report.Text = QStringLiteral("Nothing was imported from \"%1\": line %2: %3.")
+                          .arg(fullpath)
+                          .arg(read.FailedLine)
+                          .arg(read.Why);
+        return done();
+    }
+    _storedFrequencies.insert(_storedFrequencies.end(), read.Entries.begin(), read.Entries.end());
+    _filtered.Refresh(_storedFrequencies, _selectedList.get());
+    SaveStoredFrequencies();
+    report.Imported = true;
+    report.Taken = static_cast<int>(read.Entries.size());
+    report.Skipped = read.Skipped;
+    report.Text = QStringLiteral("%1 of %2 lines of \"%3\" were imported into \"%4\".")
+                      .arg(report.Taken)
+                      .arg(read.Lines)
+                      .arg(fullpath, _selectedList->Title);
+    if (read.Skipped > 0) {
+        report.Text += QStringLiteral(" %1 were skipped: blank, or with a frequency that is no number, 0 or above the "
+                                      "receiver's highest (%2 Hz).")
+                           .arg(read.Skipped)
+                           .arg(_maxFrequency);
+        if (_maxFrequency == 0)
+            report.Text += QStringLiteral(" Start the receiver once, so that its highest frequency is known.");
+    }
+    return done();
+}

@@ -1,0 +1,52 @@
+#include "EndToEndFixture.h"
+
+#include <QTemporaryDir>
+
+using namespace EndToEndFixture;
+
+namespace {
+
+// The end-to-end fixture on a display with a window manager, which the pop-ups and menus expect.
+class MemoryListsEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(display.IsRunning()) << display.Error().toStdString(); }
+
+    void Play(const char* scenario, const QStringList& arguments = {})
+    {
+        QProcess driver;
+        driver.setProcessEnvironment(display.Environment(settings.ConfigPath()));
+        driver.start(Program("OrvantaDriver"),
+                     QStringList{QLatin1String(scenario),
+                                 QStringLiteral(ORVANTA_E2E_SCREENSHOTS "/") + QLatin1String(scenario)} +
+                         arguments);
+        const Ended played = Finish(driver);
+        EXPECT_TRUE(played.normally) << scenario;
+        EXPECT_EQ(played.code, 0) << scenario << ": " << played.output.constData();
+    }
+
+    VirtualDisplay display{VirtualDisplay::Manager::Openbox};
+    Settings settings;
+};
+
+} // namespace
+
+TEST_F(MemoryListsEndToEnd, AUserStoresRecallsEditsAndKeepsChannelsAcrossARestart)
+{
+    QTemporaryDir folder;
+    const QString bank = folder.filePath("bank.qvbk");
+    QFile file(bank);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("7030000,Y,CW,CW calling,0000,,500,AntA,-100\r\n"
+               "7074000,Y,USB,\"FT8, 40m\",0000,,3K,AntB,-100\r\n"
+               "7200000,Y,LSB,Net,0000,,2700,HiZ,-100\r\n");
+    file.close();
+    Play("memory-lists", {bank});
+    const QByteArray stored = settings.Read("frequencies.json");
+    EXPECT_TRUE(stored.contains("\"Title\": \"Shortwave\"")) << stored.left(400).constData();
+    EXPECT_TRUE(stored.contains("\\u003Cb\\u003Ex\\u003C/b\\u003E\\u003Cimg src=x\\u003E"));
+    EXPECT_TRUE(stored.contains("\"FrequencyHz\": 7074000"));
+    EXPECT_FALSE(stored.endsWith('\n'));
+    EXPECT_TRUE(settings.Read("ModuleSettings.json").contains("Frequency.ColumnVisibleEnable[5]"));
+    Play("memory-lists-again");
+}

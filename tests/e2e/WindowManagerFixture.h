@@ -1,0 +1,61 @@
+#pragma once
+
+// End-to-end tests under a window manager (openbox): the fixture of EndToEndFixture.h on a display
+// that openbox manages, and the stacking order the manager keeps.
+
+#include "EndToEndFixture.h"
+
+#include <QRegularExpression>
+
+namespace EndToEndFixture {
+
+class UnderWindowManager : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(display.IsRunning()) << display.Error().toStdString(); }
+
+    // As EndToEnd::Play: the scenario must end cleanly.
+    void Play(const char* scenario, const QStringList& arguments = {})
+    {
+        QProcess driver;
+        driver.setProcessEnvironment(display.Environment(settings.ConfigPath()));
+        driver.start(Program("OrvantaDriver"),
+                     QStringList{QLatin1String(scenario),
+                                 QStringLiteral(ORVANTA_E2E_SCREENSHOTS "/") + QLatin1String(scenario)} +
+                         arguments);
+        const Ended played = Finish(driver);
+        EXPECT_TRUE(played.normally) << scenario;
+        EXPECT_EQ(played.code, 0) << scenario << ": " << played.output.constData();
+    }
+
+    // The managed windows from the bottom of the stack to its top (_NET_CLIENT_LIST_STACKING).
+    QList<quint64> Stacking() const
+    {
+        QProcess property;
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display.Name());
+        property.setProcessEnvironment(environment);
+        property.start(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"});
+        QList<quint64> ids;
+        if (!property.waitForFinished(30000))
+            return ids;
+        static const QRegularExpression id(QStringLiteral("0x[0-9a-f]+"));
+        for (auto match = id.globalMatch(QString::fromLatin1(property.readAllStandardOutput())); match.hasNext();)
+            ids.append(match.next().captured().toULongLong(nullptr, 16));
+        return ids;
+    }
+
+    // Whether the window `upper` lies above `lower` in the manager's stack.
+    bool Above(const VirtualDisplay::Window& upper, const VirtualDisplay::Window& lower) const
+    {
+        const QList<quint64> stack = Stacking();
+        const qsizetype up = stack.indexOf(upper.Id.toULongLong(nullptr, 16));
+        const qsizetype down = stack.indexOf(lower.Id.toULongLong(nullptr, 16));
+        return up >= 0 && down >= 0 && up > down;
+    }
+
+    VirtualDisplay display{VirtualDisplay::Manager::Openbox};
+    Settings settings;
+};
+
+} // namespace EndToEndFixture
