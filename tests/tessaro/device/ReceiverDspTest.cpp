@@ -229,8 +229,19 @@ TEST(ReceiverDsp, WhileTheDeviceIsStoppedAStartedReceiverHoldsNoOutputDeviceAndP
     EXPECT_LT(std::chrono::steady_clock::now() - restart, std::chrono::milliseconds(500));
     EXPECT_EQ(host.streams, 1);
     EXPECT_EQ(host.opens, 2);
-    test.Run(1.0);
-    EXPECT_LT(dsp.Output().BufferedSeconds(), 0.1 + 0.02);
+    // Within the audio bounds: under 100 ms of the engine's own on average besides the device's 20 ms,
+    // and under 200 ms to the speaker at any moment.
+    test.Run(0.5);
+    double sum = 0.0, most = 0.0;
+    const int samples = 100;
+    for (int i = 0; i < samples; ++i) {
+        const double held = dsp.Output().BufferedSeconds();
+        sum += held;
+        most = std::max(most, held);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_LT(sum / samples, 0.1 + 0.02);
+    EXPECT_LT(most, 0.2);
 }
 
 TEST(ReceiverDsp, TestReceiverWfmStationPlaysInStereoWithItsDisplays)
