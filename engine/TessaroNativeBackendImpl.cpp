@@ -22,6 +22,8 @@
 #include "engine/RecieverWfmStereoCallback.h"
 #include "engine/TessaroRecords.h"
 
+#include <QThreadPool>
+#include <memory>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -479,6 +481,24 @@ void TessaroNativeBackendImpl::SetConfigServerList(const QList<Server>& configSe
     _tessaro.SetConfigServerList(list);
 }
 
+void TessaroNativeBackendImpl::PrefetchAudioDeviceList()
+{
+    // The sound system takes a while to read its outputs the first time (it loads its plugins).
+    // On the shared pool, which waits for it at the end should nobody have asked.
+    std::lock_guard lock(_firstAudioDevicesMutex);
+    if (_firstAudioDevices.valid())
+        return;
+    auto reading = std::make_shared<std::promise<QStringList>>();
+    _firstAudioDevices = reading->get_future();
+    QThreadPool::globalInstance()->start([this, reading] {
+        try {
+            reading->set_value(_tessaro.GetAudioManager().GetDeviceList().ToStringList());
+        } catch (...) {
+            reading->set_exception(std::current_exception());
+        }
+    });
+}
+
 QStringList TessaroNativeBackendImpl::GetAudioDeviceList()
 {
     {
@@ -556,14 +576,7 @@ bool TessaroNativeBackendImpl::StopDevice(std::uint64_t deviceId)
 
 bool TessaroNativeBackendImpl::Start()
 {
-    const bool started = _tessaro.Start();
-    // The sound system takes a few hundred milliseconds to read its outputs the first time (it loads
-    // its plugins): they are read meanwhile, for the first caller, while the program starts.
-    std::lock_guard lock(_firstAudioDevicesMutex);
-    if (!_firstAudioDevices.valid())
-        _firstAudioDevices = std::async(std::launch::async,
-                                        [this] { return _tessaro.GetAudioManager().GetDeviceList().ToStringList(); });
-    return started;
+    return _tessaro.Start();
 }
 
 void TessaroNativeBackendImpl::Stop()

@@ -104,6 +104,7 @@ public:
     QList<Server> GetConfigServerList() override;
     void SetConfigServerList(const QList<Server>& configServerList) override;
     QStringList GetAudioDeviceList() override;
+    void PrefetchAudioDeviceList() override;
     void SetAudioMasterMute(bool mute) override;
     QList<Device> GetDeviceList() override;
     bool RefreshDeviceList(bool useAutoDiscovery) override;
