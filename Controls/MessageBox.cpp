@@ -1,6 +1,7 @@
 #include "Controls/MessageBox.h"
 
 #include "Controls/IconFont.h"
+#include "Controls/StackPanel.h"
 #include "Controls/StyleClass.h"
 #include "Controls/TextLinks.h"
 
@@ -60,9 +61,10 @@ MessageBox::MessageBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     root->setSpacing(0);
     root->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto* content = new QWidget(this);
+    // A stack panel of the dialog content class, so that the theme gives it its padding.
+    auto* content = new StackPanel(Qt::Vertical, this);
     StyleClass::Add(*content, StyleClass::Dialog_ContentPanel_WithHeader);
-    auto* contentLayout = new QVBoxLayout(content);
+    QBoxLayout* contentLayout = content->Layout();
 
     Title = new QLabel(content);
     Title->setObjectName(QStringLiteral("Title"));
@@ -95,13 +97,12 @@ MessageBox::MessageBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     StyleClass::Add(*buttonsPanel, StyleClass::Dialog_ControlButtonsPanel);
     auto* panelLayout = new QVBoxLayout(buttonsPanel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
-    Buttons = new QWidget(buttonsPanel);
+    // A stack panel of the strip's class: the theme lays its buttons out in a centred row.
+    auto* buttons = new StackPanel(Qt::Horizontal, buttonsPanel);
+    Buttons = buttons;
     Buttons->setObjectName(QStringLiteral("Buttons"));
     StyleClass::Add(*Buttons, StyleClass::Dialog_ControlButtonsPanel);
     Buttons->setStyleSheet(QStringLiteral("QPushButton { margin: 0px 5px; padding: 10px; font-size: 14px; }"));
-    auto* buttonsLayout = new QHBoxLayout(Buttons);
-    buttonsLayout->setContentsMargins(0, 0, 0, 0);
-    buttonsLayout->setSpacing(0);
     panelLayout->addWidget(Buttons);
     root->addWidget(buttonsPanel);
 }

@@ -1,8 +1,10 @@
 #include "Controls/SMeterBar.h"
 
 #include <QFontMetricsF>
+#include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -44,16 +46,25 @@ double SMeterBar::FillWidth(float sMeterValue) const
     return std::clamp(fill, 0.0, full);
 }
 
-void SMeterBar::DrawSMeter(QPainter& painter, float sMeterValue, std::int64_t frequency)
+const QImage& SMeterBar::Scale(double ratio)
 {
-    UpdateScale();
-    const double barTop = BarTop();
-    const double labelTop = barTop + BarHeight + TickMargin;
-
     QFont font = this->font();
     font.setPixelSize(static_cast<int>(TickFontSize));
     font.setWeight(QFont::Normal);
     font.setItalic(false);
+    if (!_scale.isNull() && _scaleSize == size() && _scaleRatio == ratio && _scaleFont == font)
+        return _scale;
+    _scaleSize = size();
+    _scaleRatio = ratio;
+    _scaleFont = font;
+    _scale = QImage(std::max(1, static_cast<int>(std::ceil(width() * ratio))),
+                    std::max(1, static_cast<int>(std::ceil(height() * ratio))), QImage::Format_ARGB32_Premultiplied);
+    _scale.setDevicePixelRatio(ratio);
+    _scale.fill(Qt::transparent);
+    QPainter painter(&_scale);
+
+    const double barTop = BarTop();
+    const double labelTop = barTop + BarHeight + TickMargin;
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     painter.setPen(QPen(_textBrush, 1.0));
@@ -71,8 +82,6 @@ void SMeterBar::DrawSMeter(QPainter& painter, float sMeterValue, std::int64_t fr
         x += _dbSpacing * StepsPerOverS9Tick;
     }
 
-    FillSMeter(painter, sMeterValue, frequency);
-
     const QRectF outline(BarMargin, barTop - 1.0, _smeterWidth + 1.0, BarHeight + 1.0);
     const double radius = std::min({CornerRadius, outline.width() / 2.0, outline.height() / 2.0});
     painter.setRenderHint(QPainter::Antialiasing);
@@ -82,6 +91,17 @@ void SMeterBar::DrawSMeter(QPainter& painter, float sMeterValue, std::int64_t fr
         painter.drawRoundedRect(outline, radius, radius);
     else
         painter.drawRect(outline);
+    return _scale;
+}
+
+void SMeterBar::DrawSMeter(QPainter& painter, float sMeterValue, std::int64_t frequency)
+{
+    UpdateScale();
+    // The labels lie below the bar, apart from the fill; the outline goes over the fill as it always did.
+    const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    const QImage& scale = Scale(ratio);
+    FillSMeter(painter, sMeterValue, frequency);
+    painter.drawImage(QPointF(0, 0), scale);
 }
 
 void SMeterBar::FillSMeter(QPainter& painter, float sMeterValue, std::int64_t)

@@ -3,6 +3,7 @@
 #include "Controls/PowerMeasurement.h"
 
 #include <QFont>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPen>
 #include <QStringList>
@@ -35,8 +36,16 @@ private:
     void FillSMeter(QPainter& painter, float sMeterValue, std::int64_t frequency);
     void CreateGradients();
 
+    // The scale's labels and the bar's outline, laid out and drawn once for a size, a font and a pixel
+    // ratio, then laid over the fill at every draw.
+    const QImage& Scale(double ratio);
+
     const QStringList SMTicks = {"S", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
     const QStringList DBTicks = {"+10", "+20", "+30", "+40", "+50", "+60"};
+    QImage _scale;
+    QSize _scaleSize;
+    double _scaleRatio = 0.0;
+    QFont _scaleFont;
     std::optional<QLinearGradient> _smBrush;
     std::optional<QLinearGradient> _dbBrush;
     QBrush _textBrush{QColor(0xA9, 0xA9, 0xA9)};

@@ -35,6 +35,19 @@ bool IsDrawable(double value)
     return std::isfinite(value) && std::abs(value) < PixelLimit;
 }
 
+// The left edge that keeps a label of `width` between `low` and `high`, as near `x` as it can; a label
+// wider than the room starts at `low`.
+double KeepBetween(double x, double width, double low, double high)
+{
+    return std::max(low, std::min(x, high - width));
+}
+
+// Room kept between two labels that would otherwise meet, and between a label and the plot's edges.
+constexpr double LabelGap = 6.0;
+constexpr double LabelInset = 2.0;
+// The size of the statistics line and the station identifier.
+constexpr double StatsFontSize = 10.0;
+
 QColor Argb(std::uint32_t argb)
 {
     return QColor::fromRgba(argb);
@@ -1219,8 +1232,7 @@ void Spectrum::paintEvent(QPaintEvent*)
         DrawPeakMarkers(painter, ph);
     if (_plotEnableSquelchThreshold)
         DrawSquelchLine(painter, w, ph);
-    if (_plotShowStats && h >= SpectrumStatsMinimumHeight)
-        DrawStats(painter, w, ph);
+    DrawStats(painter);
     if (_plotShowTrackingCursor)
         DrawTrackingCursor(painter, w, ph);
     DrawNotches(painter, ph);
@@ -1358,6 +1370,8 @@ void Spectrum::DrawFrequencyScale(QPainter& painter, double w, double h, double 
     if (_plotSpan != 0 && _mDivStep != 0 && gridStep != 0) {
         const double pixelsPerHz = w * static_cast<double>(_plotScaleFactor) / static_cast<double>(_plotSpan);
         const QColor labelColour = Argb(0xFFF5F5F5);
+        // Labels at the ends are moved in to show whole; one that would then meet its neighbour is left out.
+        double previousRight = -PixelLimit;
         for (double f = _firstMark; f <= static_cast<double>(_markEnd); f += division) {
             const double x = pixelsPerHz * (f - static_cast<double>(_markStart));
             const std::int64_t milli = PlotMath::ToInt64(std::abs(f * 1000.0) + 0.5);
@@ -1372,8 +1386,11 @@ void Spectrum::DrawFrequencyScale(QPainter& painter, double w, double h, double 
                 const QSizeF size = _typeFace.Measure(text, SpectrumFrequencyMarkerFontSize);
                 if (50 < x && x < w - 50)
                     PlotLines::Vertical(painter, x, 0, ph, _gridPen.color());
-                _typeFace.Draw(painter, {x - size.width() / 2, ph + size.height()}, text,
-                               SpectrumFrequencyMarkerFontSize, labelColour);
+                const double left = KeepBetween(x - size.width() / 2, size.width(), LabelInset, w - LabelInset);
+                if (left < previousRight + LabelGap)
+                    continue;
+                previousRight = left + size.width();
+                _typeFace.Draw(painter, {left, ph + size.height()}, text, SpectrumFrequencyMarkerFontSize, labelColour);
             }
         }
     }
@@ -1403,9 +1420,14 @@ void Spectrum::DrawBandFrame(QPainter& painter, double w, double h, double ph)
     if (h > 240) {
         if (frameWidth > 0)
             painter.fillRect(QRectF(xs, ph - 40, frameWidth, 40), Argb(0x50505050));
+        // Centred on the band, but kept in the part of its frame that shows, and in the plot.
         const QSizeF size = _typeFace.Measure(_plotBandFrameLabel, 24);
-        _typeFace.Draw(painter, {std::clamp(xm, -PixelLimit, PixelLimit) - size.width() / 2, ph - 40},
-                       _plotBandFrameLabel, 24, Argb(0x32FFFFFF));
+        const double shownEnd = std::min(xe, right);
+        double left = std::clamp(xm, -PixelLimit, PixelLimit) - size.width() / 2;
+        if (shownEnd - xs >= size.width())
+            left = KeepBetween(left, size.width(), xs, shownEnd);
+        left = KeepBetween(left, size.width(), LabelInset, right - LabelInset);
+        _typeFace.Draw(painter, {left, ph - 40}, _plotBandFrameLabel, 24, Argb(0x32FFFFFF));
     }
 }
 
@@ -1513,19 +1535,46 @@ void Spectrum::DrawPeakMarkers(QPainter& painter, double ph)
         return;
     const QPen trianglePen = MakePen(Argb(0xFFF5F5F5), 1.0);
     const double k = ph / SpectrumBinScale;
-    for (const SpectrumPeak& peak : std::as_const(_plotLingeringPeaks)) {
-        if (peak._count < _plotPeakDetectionLingerTime)
-            continue;
-        const double x = peak._bin;
-        const double y = ph - static_cast<double>(peak._power) * k;
+    QList<const SpectrumPeak*> peaks;
+    for (const SpectrumPeak& peak : std::as_const(_plotLingeringPeaks))
+        if (peak._count >= _plotPeakDetectionLingerTime)
+            peaks.append(&peak);
+    // Every marker is drawn; labels go strongest first, and one that would meet another label, a marker or
+    // the axis label is left out.
+    QList<QRectF> taken;
+    if (!_plotAxisLabel.isEmpty() && (_plotDrawLeftAxis || _plotDrawRightAxis))
+        taken.append(QRectF(QPointF(_plotDrawLeftAxis ? 45 : width() - 65, 5),
+                            _typeFace.Measure(_plotAxisLabel, SpectrumDefaultFontSize)));
+    QList<std::pair<const SpectrumPeak*, QRectF>> markers;
+    for (const SpectrumPeak* peak : std::as_const(peaks)) {
+        const double x = peak->_bin;
+        const double y = ph - static_cast<double>(peak->_power) * k;
         PlotLines::DashedVertical(painter, x, 0, y - 8, Argb(0xFF008000), 0.8, DashPattern, 1.0);
         painter.setPen(trianglePen);
         painter.drawLine(QPointF(x - 4, y - 14), QPointF(x + 4, y - 14));
         painter.drawLine(QPointF(x - 4, y - 14), QPointF(x, y - 5));
         painter.drawLine(QPointF(x, y - 6), QPointF(x + 4, y - 14));
+        markers.append({peak, QRectF(x - 4, y - 14, 8, 9)});
+    }
+    std::stable_sort(peaks.begin(), peaks.end(),
+                     [](const SpectrumPeak* a, const SpectrumPeak* b) { return a->_power > b->_power; });
+    for (const SpectrumPeak* peak : std::as_const(peaks)) {
+        const double x = peak->_bin;
+        const double y = ph - static_cast<double>(peak->_power) * k;
         const QString text = PlotText::FormatOneOrTwoDecimals(GetPlotDbFromY(PlotMath::ToInt32(y)));
         const QSizeF size = _typeFace.Measure(text, 9);
-        _typeFace.Draw(painter, {x - size.width() / 2, y - size.height() - 20}, text, 9, Argb(0xFFF5F5F5));
+        // Above the marker, or as high as the plot allows for a peak near its top.
+        const double top = std::clamp(y - size.height() - 20, LabelInset, std::max(LabelInset, ph - size.height()));
+        const QRectF label(
+            QPointF(KeepBetween(x - size.width() / 2, size.width(), LabelInset, width() - LabelInset), top), size);
+        const QRectF clearance = label.adjusted(-LabelGap / 2, 0, LabelGap / 2, 0);
+        const auto meets = [&clearance](const QRectF& other) { return other.intersects(clearance); };
+        if (std::any_of(taken.cbegin(), taken.cend(), meets) ||
+            std::any_of(markers.cbegin(), markers.cend(),
+                        [&](const auto& marker) { return marker.first != peak && meets(marker.second); }))
+            continue;
+        taken.append(label);
+        _typeFace.Draw(painter, label.topLeft(), text, 9, Argb(0xFFF5F5F5));
     }
 }
 
@@ -1538,7 +1587,19 @@ void Spectrum::DrawSquelchLine(QPainter& painter, double w, double ph)
         PlotLines::DashedHorizontal(painter, y, 0, w, _squelchThresholdPen.color(), 1.0, DashPattern, 1.0);
 }
 
-void Spectrum::DrawStats(QPainter& painter, double w, double ph)
+QRectF Spectrum::StatsRect() const
+{
+    const double w = width();
+    const double ph = height() - SpectrumBottomMargin;
+    if (!_plotShowStats || height() < SpectrumStatsMinimumHeight || w <= 0)
+        return {};
+    const QSizeF size = _typeFace.Measure(StatsText(), StatsFontSize);
+    const double x = w - size.width() - SpectrumStatsRightMargin;
+    const double y = _plotStatsPosition == SpectrumStatsPosition::Top ? size.height() : ph - size.height() - 10;
+    return {QPointF(x, y), size};
+}
+
+QString Spectrum::StatsText() const
 {
     float spanKhz = 0.0f;
     std::uint32_t points = 0;
@@ -1548,13 +1609,16 @@ void Spectrum::DrawStats(QPainter& painter, double w, double ph)
         points = _plotFftSize;
         resolution = static_cast<float>(_plotSpan) / static_cast<float>(points);
     }
-    const QString text = QStringLiteral("Span %1 kHz FFT %2 Pts  RBW %3 Hz")
-                             .arg(PlotText::FormatOneOrTwoDecimals(spanKhz), PlotText::FormatInteger(points),
-                                  PlotText::FormatOneOrTwoDecimals(resolution));
-    const QSizeF size = _typeFace.Measure(text, 10);
-    const double x = w - size.width() - SpectrumStatsRightMargin;
-    const double y = _plotStatsPosition == SpectrumStatsPosition::Top ? size.height() : ph - size.height() - 10;
-    _typeFace.Draw(painter, {x, y}, text, 10, Argb(0xFFF5F5F5));
+    return QStringLiteral("Span %1 kHz FFT %2 Pts  RBW %3 Hz")
+        .arg(PlotText::FormatOneOrTwoDecimals(spanKhz), PlotText::FormatInteger(points),
+             PlotText::FormatOneOrTwoDecimals(resolution));
+}
+
+void Spectrum::DrawStats(QPainter& painter)
+{
+    const QRectF place = StatsRect();
+    if (!place.isEmpty())
+        _typeFace.Draw(painter, place.topLeft(), StatsText(), StatsFontSize, Argb(0xFFF5F5F5));
 }
 
 void Spectrum::DrawReadout(QPainter& painter, const QString& text, int mx, int my, double offset)
@@ -1562,6 +1626,9 @@ void Spectrum::DrawReadout(QPainter& painter, const QString& text, int mx, int m
     const QSizeF size = _typeFace.Measure(text, 10);
     const double boxWidth = size.width() + 20;
     const double boxHeight = size.height() + 6;
+    // The box stays inside the plot when the pointer is at its top or bottom.
+    const double ph = height() - SpectrumBottomMargin;
+    my = static_cast<int>(std::clamp(static_cast<double>(my), 2.0, std::max(2.0, ph - boxHeight + 2)));
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Argb(0x50646464));
@@ -1689,11 +1756,29 @@ void Spectrum::DrawMainFilter(QPainter& painter, double h, double ph)
             break;
         }
     }
-    if (_plotDrawStationIdentifier && !_plotStationIdentifier.isEmpty()) {
-        const QSizeF size = _typeFace.Measure(_plotStationIdentifier, 10);
-        _typeFace.Draw(painter, {center - size.width() / 2, ph - size.height() - 30}, _plotStationIdentifier, 10,
-                       Argb(0xFFF5F5F5));
-    }
+    const QRectF station = StationIdentifierRect();
+    if (!station.isEmpty())
+        _typeFace.Draw(painter, station.topLeft(), _plotStationIdentifier, StatsFontSize, Argb(0xFFF5F5F5));
+}
+
+QRectF Spectrum::StationIdentifierRect() const
+{
+    const double w = width();
+    const double ph = height() - SpectrumBottomMargin;
+    if (!_plotDrawStationIdentifier || _plotStationIdentifier.isEmpty() || _plotSpan == 0 || w <= 0)
+        return {};
+    int center = 0, left = 0, right = 0, filterWidth = 0;
+    GetMainFilterCoordinates(center, left, right, filterWidth);
+    const QSizeF size = _typeFace.Measure(_plotStationIdentifier, StatsFontSize);
+    QRectF place(QPointF(KeepBetween(center - size.width() / 2, size.width(), LabelInset, w - LabelInset),
+                         ph - size.height() - 30),
+                 size);
+    // Lifted above the statistics line where the two would meet.
+    const QRectF stats = StatsRect();
+    if (!stats.isEmpty() && place.right() > stats.left() - LabelGap && place.left() < stats.right() + LabelGap &&
+        place.bottom() > stats.top() - LabelGap && place.top() < stats.bottom() + LabelGap)
+        place.moveBottom(stats.top() - LabelGap);
+    return place;
 }
 
 void Spectrum::DrawLabel(QPainter& painter, double w)

@@ -294,6 +294,10 @@ public:
     void CalculateAxis();
     // Level step of the grid in dB and whether only every second line is drawn.
     std::pair<int, bool> LevelGridStep() const;
+    // Where the statistics line and the station identifier are drawn at the control's size; empty when
+    // they are not drawn.
+    QRectF StatsRect() const;
+    QRectF StationIdentifierRect() const;
 
 signals:
     void OnFrequencyChanged(qint64 frequency);
@@ -340,7 +344,8 @@ private:
     void DrawTrace(QPainter& painter, double w, double ph, double ratio);
     void DrawPeakMarkers(QPainter& painter, double ph);
     void DrawSquelchLine(QPainter& painter, double w, double ph);
-    void DrawStats(QPainter& painter, double w, double ph);
+    void DrawStats(QPainter& painter);
+    QString StatsText() const;
     void DrawTrackingCursor(QPainter& painter, double w, double ph);
     void DrawNotches(QPainter& painter, double ph);
     void DrawMainFilter(QPainter& painter, double h, double ph);
@@ -427,7 +432,7 @@ private:
     std::optional<QLinearGradient> _frequencyBandBrush;
     QPen _plotFillPen;
     QBrush _backgroundBrush;
-    PlotText _typeFace;
+    mutable PlotText _typeFace;
     NotchMap _notchFilters;
     std::uint32_t _plotSelectedNotch = 0;
     std::uint32_t _plotHighlightedNotch = 0;

@@ -23,6 +23,7 @@ std::vector<ThemeEntry> ThemeDictionaries::KitEntries()
         E::Colour("SystemBaseMediumColor", 0x99FFFFFF),
         E::Colour("SystemBaseMediumLowColor", 0x66FFFFFF), // dimmed, disabled text
         E::Colour("SystemBaseLowColor", 0x33FFFFFF),
+        E::Colour("SystemAltMediumColor", 0x99000000),
         // Washes over list rows: faint under the pointer, stronger while pressed.
         E::Colour("SystemListLowColor", 0x19FFFFFF),
         E::Colour("SystemListMediumColor", 0x33FFFFFF),
@@ -32,6 +33,9 @@ std::vector<ThemeEntry> ThemeDictionaries::KitEntries()
         E::FollowBrush("SystemControlDisabledBaseMediumLowBrush", "SystemBaseMediumLowColor"),
         // Menu separators, which the sheet draws at half opacity on top.
         E::FollowBrush("SystemControlForegroundBaseMediumLowBrush", "SystemBaseMediumLowColor"),
+        // The focus visual round a control the keyboard focused: a white line with a dark one inside it.
+        E::FollowBrush("SystemControlFocusVisualPrimaryBrush", "SystemBaseHighColor"),
+        E::FollowBrush("SystemControlFocusVisualSecondaryBrush", "SystemAltMediumColor"),
         // Text controls: white text, a dimmer watermark, and an accent outline while focused.
         E::FollowBrush("TextControlForeground", "SystemBaseHighColor"),
         E::FollowBrush("TextControlPlaceholderForeground", "SystemBaseMediumColor"),
@@ -65,6 +69,9 @@ std::vector<ThemeEntry> ThemeDictionaries::KitEntries()
         E::FollowBrush("ToggleSwitchFillOnPointerOver", "SystemAccentColorLight1"),
         E::FollowBrush("ToggleSwitchFillOnPressed", "SystemAccentColorDark1"),
         E::FollowBrush("ToggleSwitchKnobFillOn", "SystemBaseHighColor"),
+        // A disabled slider: a grey track where the accent was, and a thumb faded towards its background.
+        E::FollowBrush("SliderTrackValueFillDisabled", "SystemBaseLowColor"),
+        E::FollowBrush("SliderThumbBackgroundDisabled", "Color/Button.Background", 0.5),
         // An expander's open content sits on the theme's drop-down background.
         E::AliasOf("ExpanderContentBackground", "ExpanderDropDownBackground"),
         E::FollowBrush("ExpanderChevronForeground", "SystemBaseHighColor"),

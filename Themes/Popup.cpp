@@ -7,6 +7,42 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+namespace {
+
+QList<QPointer<Popup>>& OpenPopups()
+{
+    static QList<QPointer<Popup>> open;
+    return open;
+}
+
+} // namespace
+
+// One watcher for every open pop-up, so that each press is judged once against all of them.
+class Popup::PressWatcher : public QObject
+{
+public:
+    // Installed with the first pop-up that opens, and kept: it may be the one judging a press when the last
+    // pop-up closes.
+    static void Install()
+    {
+        static PressWatcher* watcher = nullptr;
+        if (watcher != nullptr)
+            return;
+        watcher = new PressWatcher();
+        watcher->setParent(qApp);
+        qApp->installEventFilter(watcher);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick) ||
+            OpenPopups().isEmpty() || !watched->isWidgetType())
+            return false;
+        return Popup::DismissOutside(watched, static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+    }
+};
+
 Popup::Popup(QWidget* placementTarget, QWidget* parent) : QWidget(parent), _layout(new QVBoxLayout(this))
 {
     _layout->setContentsMargins(0, 0, 0, 0);
@@ -18,6 +54,8 @@ Popup::Popup(QWidget* placementTarget, QWidget* parent) : QWidget(parent), _layo
 Popup::~Popup()
 {
     qApp->removeEventFilter(this);
+    OpenPopups().removeAll(this);
+    OpenPopups().removeAll(nullptr);
 }
 
 void Popup::SetPlacementTarget(QWidget* target)
@@ -55,10 +93,14 @@ void Popup::SetIsOpen(bool open)
         show();
         raise();
         qApp->installEventFilter(this);
+        OpenPopups().append(this);
+        PressWatcher::Install();
     } else {
         qApp->removeEventFilter(this);
+        OpenPopups().removeAll(this);
         hide();
     }
+    OpenPopups().removeAll(nullptr);
     if (_toggle != nullptr && _toggle->isChecked() != open) {
         const QSignalBlocker blocker(_toggle);
         _toggle->setChecked(open);
@@ -131,21 +173,37 @@ bool Popup::Contains(const QObject* object) const
     return false;
 }
 
+bool Popup::Holds(QObject* watched, const QPoint& global) const
+{
+    // A press that no widget took travels up to the window: what lies under it decides.
+    const QWidget* window = parentWidget();
+    return Contains(watched) || rect().contains(mapFromGlobal(global)) ||
+           (window != nullptr && Contains(window->childAt(window->mapFromGlobal(global))));
+}
+
+bool Popup::DismissOutside(QObject* watched, const QPoint& global)
+{
+    // Judged before any closes: closing one may close or move another.
+    QList<QPointer<Popup>> outside;
+    for (const QPointer<Popup>& popup : std::as_const(OpenPopups())) {
+        if (popup != nullptr && popup->_open && popup->IsLightDismissEnabled() && !popup->Holds(watched, global))
+            outside.append(popup);
+    }
+    bool onToggle = false;
+    for (const QPointer<Popup>& popup : std::as_const(outside)) {
+        const QWidget* toggle = popup->_toggle;
+        if (toggle != nullptr && (watched == toggle || toggle->isAncestorOf(static_cast<QWidget*>(watched))))
+            onToggle = true;
+    }
+    for (const QPointer<Popup>& popup : std::as_const(outside)) {
+        if (popup != nullptr)
+            popup->SetIsOpen(false);
+    }
+    return onToggle;
+}
+
 bool Popup::eventFilter(QObject* watched, QEvent* event)
 {
-    if (_open && IsLightDismissEnabled() && watched->isWidgetType() &&
-        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        const QPoint global = mouse->globalPosition().toPoint();
-        // A press that no widget took travels up to the window: what lies under it decides.
-        const QWidget* window = parentWidget();
-        const bool inside = Contains(watched) || rect().contains(mapFromGlobal(global)) ||
-                            (window != nullptr && Contains(window->childAt(window->mapFromGlobal(global))));
-        if (!inside) {
-            SetIsOpen(false);
-            return true;
-        }
-    }
     if (_open && watched == parentWidget() && event->type() == QEvent::Resize)
         Place();
     if (_open && watched == this && event->type() == QEvent::LayoutRequest)

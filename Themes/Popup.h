@@ -10,8 +10,9 @@ class QVBoxLayout;
 // A pop-up panel drawn inside its window, over the window's other widgets (a window of its own would need
 // a compositor for its translucency). It opens next to its placement target. With the style class
 // "SessionControl_FilterParamsPopup" it is light-dismissed and opens centred below the target; a value the
-// view sets itself wins over the class. Light-dismissed, a press anywhere outside it closes it, and that
-// press goes no further; a pop-up opened from a target inside this one counts as inside.
+// view sets itself wins over the class. Light-dismissed, a press anywhere outside it closes it; one press
+// closes every pop-up it lies outside of and then goes on to what it hit, except on the toggle of a pop-up
+// it closed (which would open it again). A pop-up opened from a target inside this one counts as inside.
 class Popup : public QWidget
 {
     Q_OBJECT
@@ -50,8 +51,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class PressWatcher;
+
     void Place();
     bool Contains(const QObject* object) const;
+    bool Holds(QObject* watched, const QPoint& global) const;
+    // Closes the light-dismissed pop-ups a press lies outside of; true when the press goes no further.
+    static bool DismissOutside(QObject* watched, const QPoint& global);
 
     QVBoxLayout* _layout;
     QPointer<QWidget> _target;

@@ -11,7 +11,11 @@ class QWidget;
 // - a pop-up panel border ("SessionControl_FilterParamsPopup" on a plain frame) is drawn at 0.85 opacity with
 //   all it holds; dialog button strips lay their buttons out in a centred row; dialog text wraps; dialog
 //   combo boxes and expanders stretch across their row;
-// - scroll areas get thin scroll bars, and combo boxes item views that the sheet can style.
+// - scroll areas get thin scroll bars, and combo boxes item views that the sheet can style;
+// - sliders, spin boxes, combo boxes, tab strips and lists take the wheel only while they have the keyboard
+//   focus (by a click or by Tab); otherwise it scrolls the scroll area that holds them, and a control with
+//   no such area leaves its value alone (a list scrolls its own rows);
+// - a control the keyboard focused shows the theme's focus frame (FocusFrame) while it keeps that focus.
 class StyleBehaviour : public QObject
 {
     Q_OBJECT

@@ -25,6 +25,9 @@ namespace {
 
 constexpr int LabelColumnWidth = 140;
 constexpr int ControlColumnWidth = 220;
+// The height of a switch or a slider with the room around it, so that rows of them stand apart; a cell that
+// holds one is at least this tall (a hidden cell takes no room).
+constexpr int MinimumRowHeight = 32;
 
 // The second column of a row: a fixed-width cell whose columns are laid out left to right.
 QHBoxLayout* ControlCell(QGridLayout* grid, int row, QWidget** cell = nullptr)
@@ -90,6 +93,7 @@ DeviceSettingsPopup::DeviceSettingsPopup(ToggleButton* deviceSettingsButton, QWi
 
     RowLabel(grid, row, QStringLiteral("IF AGC"));
     QHBoxLayout* agc = ControlCell(grid, row++);
+    agc->parentWidget()->setMinimumHeight(MinimumRowHeight);
     _agcSwitch = CaptionlessSwitch();
     agc->addWidget(_agcSwitch, 1, Qt::AlignLeft | Qt::AlignVCenter);
     _agcSettingsButton = PanelParts::ToolBarToggle(QStringLiteral("AGCSettingsButton"), QStringLiteral("AGC Settings"),
@@ -124,12 +128,15 @@ DeviceSettingsPopup::DeviceSettingsPopup(ToggleButton* deviceSettingsButton, QWi
     _rfGainSlider = new Slider();
     _rfGainSlider->setObjectName(QStringLiteral("RFGainSlider"));
     _rfGainSlider->SetDirectionReversed(true);
-    ControlCell(grid, row++)->addWidget(_rfGainSlider);
+    QHBoxLayout* rfGain = ControlCell(grid, row++);
+    rfGain->parentWidget()->setMinimumHeight(MinimumRowHeight);
+    rfGain->addWidget(_rfGainSlider);
 
     const auto switchRow = [&](const char* text) {
         SwitchRow made{RowLabel(grid, row, QString::fromLatin1(text)), CaptionlessSwitch()};
         QWidget* cell = nullptr;
         ControlCell(grid, row++, &cell)->addWidget(made.Switch, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        cell->setMinimumHeight(MinimumRowHeight);
         // The cell goes with the switch, so that a hidden row takes no height.
         made.Switch->setProperty("rowCell", QVariant::fromValue(cell));
         return made;
@@ -142,6 +149,7 @@ DeviceSettingsPopup::DeviceSettingsPopup(ToggleButton* deviceSettingsButton, QWi
 
     _ppmLabel = RowLabel(grid, row, QStringLiteral("PPM Correction"));
     QHBoxLayout* ppm = ControlCell(grid, row++, &_ppmControls);
+    _ppmControls->setMinimumHeight(MinimumRowHeight);
     _ppmCorrection = new NumberBox();
     _ppmCorrection->SetRange(-1000.0, 1000.0);
     _ppmCorrection->SetDecimals(3);

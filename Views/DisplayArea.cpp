@@ -80,7 +80,7 @@ DisplayArea::DisplayArea(QWidget* parent) : QWidget(parent)
     _digits = new Digits();
     _digits->setObjectName(QStringLiteral("Digits"));
     _digits->SetSmallFontSize(24);
-    _overlay->Place(_digits, {std::nullopt, 25, 10});
+    _overlay->Place(_digits, {std::nullopt, DigitsRight, 10});
     struct BadgeSpec
     {
         const char* Text;
@@ -187,7 +187,8 @@ void DisplayArea::Bind(Bindings& b, MainRadioViewModel* vm)
     b.OneWay(s, &Spectrum::SetPlotShowFrequencyTicks, vm, P::FrequencyTicks, &VM::FrequencyTicks);
     b.OneWay(s, &Spectrum::SetPlotPeakDetection, vm, P::PeakDetectionEnable, &VM::PeakDetectionEnable);
     b.OneWay(s, &Spectrum::SetPlotPeakDetectionThreshold, vm, P::PeakDetectionThreshold, &VM::PeakDetectionThreshold);
-    b.OneWay(s, &Spectrum::SetPlotSpectrumGradientKey, vm, P::SpectrumGradientKey, &VM::SpectrumGradientKey);
+    // A new key makes the control ask the panel for its colours: its signal must get through.
+    b.OneWayWithSignals(s, &Spectrum::SetPlotSpectrumGradientKey, vm, P::SpectrumGradientKey, &VM::SpectrumGradientKey);
     b.OneWay(s, &Spectrum::SetPlotDrawStationIdentifier, vm, {P::RdsDecoderEnable, P::RdsAvailable, P::Started},
              [vm] { return vm->RdsDecoderEnable() && vm->RdsAvailable() && vm->Started(); });
 
@@ -212,7 +213,8 @@ void DisplayArea::Bind(Bindings& b, MainRadioViewModel* vm)
     b.OneWay(w, &Waterfall::SetPlotAveraging, vm, P::DisplayWaterfallAveraging, &VM::DisplayWaterfallAveraging);
     b.OneWay(w, &Waterfall::SetPlotEnableTouchControls, vm, P::Started, &VM::Started);
     b.OneWay(w, &Waterfall::SetPlotShowTouchControls, vm, P::TouchControlsEnabled, &VM::TouchControlsEnabled);
-    b.OneWay(w, &Waterfall::SetPlotWaterfallPaletteKey, vm, P::WaterfallPaletteKey, &VM::WaterfallPaletteKey);
+    b.OneWayWithSignals(w, &Waterfall::SetPlotWaterfallPaletteKey, vm, P::WaterfallPaletteKey,
+                        &VM::WaterfallPaletteKey);
     b.OneWay(w, &Waterfall::SetPlotTouchBandwidthIncrement, vm, P::Demodulator, [vm] {
         return static_cast<quint32>(DemodulatorToBandwidthIncrementConverter::Instance().Convert(vm->Demodulator()));
     });
@@ -231,6 +233,14 @@ void DisplayArea::Bind(Bindings& b, MainRadioViewModel* vm)
 
     b.OneWay(_overlay, &OverlayCanvas::SetFlowDirection, vm, P::OverlayCanvasFlowDirection,
              &VM::OverlayCanvasFlowDirection);
+    b.OneWay(
+        this,
+        [](DisplayArea* area, Qt::LayoutDirection flow) {
+            // Mirrored to the left, the digits would lie over the spectrum's level and axis labels.
+            const int fromEdge = flow == Qt::RightToLeft ? SwappedDigitsLeft : DigitsRight;
+            area->_overlay->SetAnchor(area->_digits, {std::nullopt, fromEdge, 10});
+        },
+        vm, P::OverlayCanvasFlowDirection, &VM::OverlayCanvasFlowDirection);
     b.OneWay(_digits, &Digits::SetFrequency, vm, P::DeviceTunedFrequency,
              [vm] { return static_cast<std::int64_t>(vm->DeviceTunedFrequency()); });
     b.Visible(_badges[0], vm, P::HdrModeActive, &VM::HdrModeActive);

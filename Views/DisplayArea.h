@@ -26,6 +26,11 @@ class DisplayArea : public QWidget
 
 public:
     static constexpr int SpectrumRowMinimumHeight = 140;
+    // The digits' distance from the overlay's right edge; swapped to the left they stand further in, clear of
+    // the spectrum's level labels (at 20 px) and the axis label above them (at 45 px), which take the first
+    // 75 px of the spectrum, 55 of the overlay.
+    static constexpr int DigitsRight = 25;
+    static constexpr int SwappedDigitsLeft = 62;
 
     explicit DisplayArea(QWidget* parent = nullptr);
 

@@ -19,6 +19,15 @@ void OverlayCanvas::Place(QWidget* child, const Anchor& anchor)
     Arrange();
 }
 
+void OverlayCanvas::SetAnchor(QWidget* child, const Anchor& anchor)
+{
+    for (Placed& placed : _children) {
+        if (placed.Child == child)
+            placed.Where = anchor;
+    }
+    Arrange();
+}
+
 void OverlayCanvas::SetFlowDirection(Qt::LayoutDirection flow)
 {
     if (flow == _flow)

@@ -25,6 +25,8 @@ public:
 
     // Adds a child at its anchor; its size is its fixed size, else its size hint.
     void Place(QWidget* child, const Anchor& anchor);
+    // Moves a placed child to another anchor.
+    void SetAnchor(QWidget* child, const Anchor& anchor);
     Qt::LayoutDirection FlowDirection() const { return _flow; }
     void SetFlowDirection(Qt::LayoutDirection flow);
     // Places the children again (after a child changed its size or visibility).

@@ -46,7 +46,9 @@ QLabel* Label(const QString& text, QWidget* parent)
 namespace {
 
 // A read-out keeps 10 px of inner spacing; a value too wide for it uses the spacing at the sides rather
-// than losing its first digits (a "-145" in a narrow column would read as "145").
+// than losing its first digits (a "-145" in a narrow column would read as "145"). The spacing is the
+// read-out's own, not the label's margins: a new text repaints the label's contents only, and the contents
+// are all a value may draw on.
 class ReadOutLabel : public QLabel
 {
 public:
@@ -54,16 +56,21 @@ public:
     {
         setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         setTextFormat(Qt::PlainText);
-        setContentsMargins(Spacing, Spacing, Spacing, Spacing);
+        setContentsMargins(0, 0, 0, 0);
     }
+
+    QSize sizeHint() const override { return QLabel::sizeHint() + QSize(2 * Spacing, 2 * Spacing); }
+    QSize minimumSizeHint() const override { return QLabel::minimumSizeHint() + QSize(2 * Spacing, 2 * Spacing); }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        // Within the contents (what the style sheet's margins leave), which a new text repaints whole.
         QPainter painter(this);
-        QRect area = contentsRect();
+        const QRect contents = contentsRect();
+        QRect area = contents.adjusted(Spacing, 0, -Spacing, 0);
         if (fontMetrics().horizontalAdvance(text()) > area.width())
-            area = QRect(0, area.top(), width(), area.height());
+            area = contents;
         style()->drawItemText(&painter, area, static_cast<int>(alignment()), palette(), isEnabled(), text(),
                               foregroundRole());
     }

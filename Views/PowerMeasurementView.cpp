@@ -63,8 +63,10 @@ PowerMeasurementView::PowerMeasurementView(QWidget* parent) : QWidget(parent)
         label->setPalette(palette);
         _labels.append(label);
     }
+    // 75 px, or as wide as the widest level with a space after it, so that "SNR:" never runs on.
     _labels[0]->setContentsMargins(10, 0, 0, 0);
-    _labels[0]->setFixedWidth(75);
+    const QFontMetrics metrics(font);
+    _labels[0]->setFixedWidth(std::max(75, 10 + metrics.horizontalAdvance(QStringLiteral("-000.0 dBm "))));
     row->addWidget(_labels[0]);
     row->addWidget(_labels[1]);
     row->addWidget(_labels[2]);

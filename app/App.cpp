@@ -22,6 +22,15 @@
 #include "modules/profiles/AudioAgcProfilesView.h"
 #include "modules/profiles/ProfilesView.h"
 #include "modules/profiles/ProfilesViewModel.h"
+#include "modules/recording/IqPlaybackView.h"
+#include "modules/recording/IqPlaybackViewModel.h"
+#include "modules/recording/RecordingView.h"
+#include "modules/recording/RecordingViewModel.h"
+#include "modules/tool-panels/AudioSpectrumView.h"
+#include "modules/tool-panels/AuxSpectrumView.h"
+#include "modules/tool-panels/DiversityView.h"
+#include "modules/tool-panels/MpxSpectrumView.h"
+#include "modules/tool-panels/RdsView.h"
 #include "viewmodels/GlobalSettingsViewModel.h"
 #include "viewmodels/MainRadioViewModel.h"
 #include "viewmodels/ServerListEditorViewModel.h"
@@ -100,13 +109,15 @@ void App::Initialize(QApplication* application)
 void App::RegisterViews()
 {
     _views.Register<MainRadioViewModel>(ViewOf<MainRadioView, MainRadioViewModel>());
+    _views.Register<AuxSpectrumViewModel>(ViewOf<AuxSpectrumView, AuxSpectrumViewModel>());
+    _views.Register<AudioSpectrumViewModel>(ViewOf<AudioSpectrumView, AudioSpectrumViewModel>());
+    _views.Register<MpxSpectrumViewModel>(ViewOf<MpxSpectrumView, MpxSpectrumViewModel>());
+    _views.Register<RdsViewModel>(ViewOf<RdsView, RdsViewModel>());
+    _views.Register<DiversityViewModel>(ViewOf<DiversityView, DiversityViewModel>());
     _views.Register<StoredFrequenciesViewModel>(ViewOf<StoredFrequenciesView, StoredFrequenciesViewModel>());
-    for (const QMetaObject* pane :
-         {&AuxSpectrumViewModel::staticMetaObject, &AudioSpectrumViewModel::staticMetaObject,
-          &MpxSpectrumViewModel::staticMetaObject, &RdsViewModel::staticMetaObject,
-          &DiversityViewModel::staticMetaObject, &IqPlaybackViewModel::staticMetaObject,
-          &RecordingViewModel::staticMetaObject, &ScheduledEventsViewModel::staticMetaObject})
-        _views.Register(QString::fromLatin1(pane->className()), Placeholder);
+    _views.Register(QString::fromLatin1(ScheduledEventsViewModel::staticMetaObject.className()), Placeholder);
+    _views.Register<RecordingViewModel>(ViewOf<RecordingView, RecordingViewModel>());
+    _views.Register<IqPlaybackViewModel>(ViewOf<IqPlaybackView, IqPlaybackViewModel>());
     _views.Register<ProfilesViewModel>(ViewOf<ProfilesView, ProfilesViewModel>());
     _views.Register<AudioAgcProfilesViewModel>(ViewOf<AudioAgcProfilesView, AudioAgcProfilesViewModel>());
     _views.Register<MessageBoxViewModel>(ViewOf<MessageBoxView, MessageBoxViewModel>());

@@ -5,6 +5,13 @@
 #include "modules/memory-lists/StoredFrequenciesViewModel.h"
 #include "modules/profiles/AudioAgcProfilesViewModel.h"
 #include "modules/profiles/ProfilesViewModel.h"
+#include "modules/recording/IqPlaybackViewModel.h"
+#include "modules/recording/RecordingViewModel.h"
+#include "modules/tool-panels/AudioSpectrumViewModel.h"
+#include "modules/tool-panels/AuxSpectrumViewModel.h"
+#include "modules/tool-panels/DiversityViewModel.h"
+#include "modules/tool-panels/MpxSpectrumViewModel.h"
+#include "modules/tool-panels/RdsViewModel.h"
 #include "viewmodels/DockFactory.h"
 
 #include <QHash>

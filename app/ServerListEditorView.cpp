@@ -35,6 +35,8 @@ QLabel* FieldLabel(const QString& text, QWidget* parent)
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setContentsMargins(10, 10, 10, 10);
+    // Never squeezed below its text when the window is short of room.
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     StyleClass::Add(*label, StyleClass::Dialog_TextBlock_Header1);
     return label;
 }
@@ -98,7 +100,10 @@ ServerListEditorView::ServerListEditorView(ServerListEditorViewModel* viewModel,
     StackPanel* items = Content();
     auto* section = new QWidget(items);
     auto* grid = new QGridLayout(section);
-    grid->setContentsMargins(15, 15, 15, 15);
+    // The margin below is room that gives way first when the window's fixed height is short (as it is by a
+    // few pixels in the program's font), so that no label is cut.
+    grid->setContentsMargins(15, 15, 15, 0);
+    grid->addItem(new QSpacerItem(0, 15, QSizePolicy::Minimum, QSizePolicy::Preferred), 2, 0);
     for (int column = 0; column < 3; ++column)
         grid->setColumnStretch(column, 1);
     grid->addWidget(MakeHeader(QStringLiteral("Remote Devices"), section), 0, 0, 1, 3);

@@ -23,58 +23,10 @@ private:
     QPointer<IModuleController> _moduleController;
 };
 
-class AuxSpectrumViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
-class AudioSpectrumViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
-class MpxSpectrumViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
-class RdsViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
-class DiversityViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
-class IqPlaybackViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
-class RecordingViewModel : public PlaceholderToolPane
-{
-    Q_OBJECT
-public:
-    using PlaceholderToolPane::PlaceholderToolPane;
-};
-
 class ScheduledEventsViewModel : public PlaceholderToolPane
 {
     Q_OBJECT
 public:
     using PlaceholderToolPane::PlaceholderToolPane;
 };
+

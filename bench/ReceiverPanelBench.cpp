@@ -1,11 +1,13 @@
 // The receiver panel at 1920x1080: one main-display row from the controller through the view model into
 // the spectrum and the waterfall, with the paint of the whole panel (tool bar, displays, meters, digits,
-// badges, the sidebar with every section open) into an offscreen image; and how often a stopped panel with
-// nothing changing paints itself.
+// badges, the sidebar with every section open) into an offscreen image; one S-meter tick and paint; and how
+// often a stopped panel with nothing changing paints itself.
 
+#include "Controls/SMeterBar.h"
 #include "Themes/Theme.h"
 #include "Views/DisplayArea.h"
 #include "Views/MainRadioView.h"
+#include "Views/PowerMeasurementView.h"
 #include "controllers/AudioAgcProfilesController.h"
 #include "controllers/ColourPaletteController.h"
 #include "controllers/DisplayRouterController.h"
@@ -21,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -124,9 +127,29 @@ void ReceiverPanelDisplayAreaFrame(benchmark::State& state)
     Frames(state, *panel->view->Display());
 }
 
-BENCHMARK(ReceiverPanelFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
-BENCHMARK(ReceiverPanelDisplayAreaFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
+// One tick of the S-meter with a moving value and the drawing of the bar alone (what its paint event
+// draws), as its 60 ms timer asks for while the receiver plays: the smoothing, the fill and the scale's
+// sixteen labels.
+void SMeterFrame(benchmark::State& state)
+{
+    SMeterBar& bar = *panel->view->Display()->Meters()->Bar();
+    QImage target(bar.size(), QImage::Format_ARGB32_Premultiplied);
+    float value = -3.0f;
+    for (auto _ : state) {
+        value = value < -0.5f ? value + 0.07f : -3.0f;
+        bar.SetSMeterValue(value);
+        bar.Timer_Tick();
+        target.fill(Qt::transparent);
+        QPainter painter(&target);
+        bar.Render(painter);
+        painter.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
 
+BENCHMARK(ReceiverPanelFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
+BENCHMARK(SMeterFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
+BENCHMARK(ReceiverPanelDisplayAreaFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
 
 // Counts the paints of every widget.
 class PaintCounter : public QObject
@@ -181,6 +204,7 @@ int main(int argc, char** argv)
     std::printf("\n");
     reporter.Print("ReceiverPanelFrame", "receiver_panel_frame");
     reporter.Print("ReceiverPanelDisplayAreaFrame", "receiver_panel_display_area_frame");
+    reporter.Print("SMeterFrame", "smeter_frame");
     std::printf("receiver_panel_idle_paints: %.1f paints/s\n", idle);
     owned.reset();
     return 0;

@@ -8,6 +8,8 @@ packages=(
     libfftw3-dev libvolk2-dev portaudio19-dev nettle-dev
     nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-utils sox npm
+    # the end-to-end tests move the X server's own pointer and turn its wheel
+    xdotool
     # a window manager for the end-to-end tests that need one (floating panes, focus, pop-ups)
     openbox
     fonts-inter

@@ -92,6 +92,7 @@ bool WavFileWriter::Open()
     if (!CreateFile())
         return false;
     _totalLength = 0;
+    _rf64 = false;
     _writeBufferUsed = 0;
     if (!WriteHeader()) {
         ::close(_outputFile);
@@ -126,6 +127,7 @@ bool WavFileWriter::Close()
         return true;
     bool ok = FlushBuffer();
     ok = UpdateLengthHeader() && ok;
+    // The whole RF64 header once more, whatever an earlier update left.
     if (NeedsRf64(2 * _totalLength))
         ok = MakeRf64Headers() && ok;
     if (::close(_outputFile) != 0 && ok)
@@ -178,11 +180,23 @@ bool WavFileWriter::WriteHeader()
     return FlushBuffer();
 }
 
+// Once the data no longer fit 32-bit sizes the file is RF64 while it is still being written, so that
+// one cut short at any moment reads back to its last whole block: the switch rewrites the header in
+// one write, and each later update rewrites the three sizes of the ds64 chunk in one write.
 bool WavFileWriter::UpdateLengthHeader()
 {
     if (_outputFile < 0)
         return false;
     const std::uint64_t dataBytes = 2 * _totalLength;
+    if (NeedsRf64(dataBytes)) {
+        if (!_rf64)
+            return MakeRf64Headers();
+        unsigned char sizes[24];
+        PutUint64(sizes, dataBytes + 72);
+        PutUint64(sizes + 8, dataBytes);
+        PutUint64(sizes + 16, _totalLength / _channels);
+        return WriteAll(sizes, sizeof sizes, 20);
+    }
     unsigned char field[4];
     PutUint32(field, static_cast<std::uint32_t>(dataBytes));
     if (!WriteAll(field, sizeof field, _dsOffset))
@@ -196,18 +210,28 @@ bool WavFileWriter::MakeRf64Headers()
     if (_outputFile < 0)
         return false;
     const std::uint64_t dataBytes = 2 * _totalLength;
-    unsigned char riff[8] = {'R', 'F', '6', '4'};
-    PutUint32(riff + 4, 0xFFFFFFFF);
-    unsigned char dataSize[4];
-    PutUint32(dataSize, 0xFFFFFFFF);
-    unsigned char ds64[36] = {'d', 's', '6', '4'};
-    PutUint32(ds64 + 4, 28);
-    PutUint64(ds64 + 8, dataBytes + 72);
-    PutUint64(ds64 + 16, dataBytes);
-    PutUint64(ds64 + 24, _totalLength / _channels);
-    PutUint32(ds64 + 32, 0);
-    return WriteAll(riff, sizeof riff, 0) && WriteAll(dataSize, sizeof dataSize, _dsOffset) &&
-           WriteAll(ds64, sizeof ds64, 12);
+    const std::uint32_t blockAlign = _channels * 2u;
+    unsigned char header[HeaderSize] = {'R', 'F', '6', '4', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'd', 's', '6', '4'};
+    PutUint32(header + 4, 0xFFFFFFFF);
+    PutUint32(header + 16, 28);
+    PutUint64(header + 20, dataBytes + 72);
+    PutUint64(header + 28, dataBytes);
+    PutUint64(header + 36, _totalLength / _channels);
+    PutUint32(header + 44, 0);
+    std::memcpy(header + 48, "fmt ", 4);
+    PutUint32(header + 52, ChunkSize);
+    PutUint16(header + 56, Int16Format);
+    PutUint16(header + 58, _channels);
+    PutUint32(header + 60, _sampleRate);
+    PutUint32(header + 64, _sampleRate * blockAlign);
+    PutUint16(header + 68, static_cast<std::uint16_t>(blockAlign));
+    PutUint16(header + 70, _bitDepth);
+    std::memcpy(header + 72, "data", 4);
+    PutUint32(header + 76, 0xFFFFFFFF);
+    if (!WriteAll(header, sizeof header, 0))
+        return false;
+    _rf64 = true;
+    return true;
 }
 
 void WavFileWriter::WriteText(const char (&text)[5])

@@ -8,9 +8,10 @@
 #include <vector>
 
 // Writes one recording: interleaved 16-bit PCM in a WAV file with an 80-byte header, whose "JUNK" chunk
-// keeps the room for the RF64 form that the file takes at close once its sizes no longer fit 32 bits.
-// Both sizes are rewritten after every block, so the file reads back to its last whole block at any
-// moment. Made, used and closed by one thread; takes no locks.
+// keeps the room for the RF64 form that the file takes once its sizes no longer fit 32 bits (beyond
+// 4 GiB less 72 bytes of data). The sizes are rewritten after every block, in the ds64 chunk once the
+// file is RF64, so the file reads back to its last whole block at any moment. Made, used and closed by
+// one thread; takes no locks.
 class WavFileWriter
 {
 public:
@@ -72,6 +73,7 @@ private:
     std::int64_t _dsOffset = 76;
     std::uint64_t _totalLength = 0;
     bool _opened = false;
+    bool _rf64 = false;
     std::vector<std::int16_t> _conversionBuffer;
     int _outputFile = -1;
     std::array<unsigned char, WriteBufferSize> _writeBuffer{};

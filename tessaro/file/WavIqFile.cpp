@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +60,26 @@ bool ReadAt(int fd, std::uint64_t offset, void* out, std::size_t size)
 constexpr unsigned char GuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                         0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
+// Why samples of this layout cannot be played as IQ, or nothing when they can: two channels of 16-bit
+// PCM or 32-bit float.
+std::string SampleFormatProblem(std::uint16_t formatTag, std::uint16_t channels, std::uint16_t bits,
+                                std::uint16_t blockAlign)
+{
+    const std::string only = "; only 16-bit PCM and 32-bit float IQ files can be played";
+    if (formatTag == 1 && bits != 16)
+        return "its samples are " + std::to_string(bits) + "-bit PCM" + only;
+    if (formatTag == 3 && bits != 32)
+        return "its samples are " + std::to_string(bits) + "-bit float" + only;
+    if (formatTag != 1 && formatTag != 3)
+        return "its samples are neither PCM nor float (format " + std::to_string(formatTag) + ")" + only;
+    if (channels != 2)
+        return "it has " + std::to_string(channels) + (channels == 1 ? " channel" : " channels") +
+               " where an IQ file has two (I and Q)";
+    if (blockAlign != channels * bits / 8)
+        return "its block align does not match its samples";
+    return {};
+}
+
 } // namespace
 
 WavIqFile::~WavIqFile()
@@ -93,7 +114,7 @@ WavIqFile::OpenStatus WavIqFile::Open(const std::string& path, std::unique_ptr<W
         return OpenStatus::FormatError;
     }
     const auto fileSize = static_cast<std::uint64_t>(info.st_size);
-    auto fail = [&](const char* reason) {
+    auto fail = [&](const std::string& reason) {
         why = reason;
         return OpenStatus::FormatError;
     };
@@ -147,31 +168,30 @@ WavIqFile::OpenStatus WavIqFile::Open(const std::string& path, std::unique_ptr<W
         } else if (std::memcmp(ch, "data", 4) == 0) {
             if (!haveFmt)
                 return fail("data chunk before the fmt chunk");
+            if (const std::string problem = SampleFormatProblem(formatTag, channels, bits, blockAlign);
+                !problem.empty())
+                return fail(problem);
+            if (sampleRate < MinSampleRate || sampleRate > MaxSampleRate)
+                return fail("its sample rate is out of range");
+            if (byteRate != static_cast<std::uint64_t>(sampleRate) * blockAlign)
+                return fail("its byte rate does not match its sample rate");
             if (rf64 && size == 0xFFFFFFFFu) {
                 if (!haveDs64)
                     return fail("RF64 data size without a ds64 chunk");
                 size = ds64DataSize;
             }
             wav->_dataOffset = pos + 8;
-            if (size > fileSize || wav->_dataOffset + size > fileSize)
-                return fail("data chunk larger than the file");
-            if (channels != 2)
-                return fail("not a two-channel file");
-            if (formatTag == 1 && bits == 16 && blockAlign == 4)
-                wav->_format = SampleFormat::Pcm16;
-            else if (formatTag == 3 && bits == 32 && blockAlign == 8)
-                wav->_format = SampleFormat::Float32;
-            else
-                return fail("samples neither 16-bit PCM nor 32-bit float");
-            if (sampleRate < MinSampleRate || sampleRate > MaxSampleRate)
-                return fail("sample rate out of range");
-            if (byteRate != static_cast<std::uint64_t>(sampleRate) * blockAlign)
-                return fail("byte rate does not match the sample rate");
+            // A recording cut short (the writer killed, the machine off) keeps the sizes of its last
+            // header update, or none: its samples run to the last whole frame in the file.
+            const std::uint64_t available = fileSize - wav->_dataOffset;
+            if (size == 0 || size == 0xFFFFFFFFu || size > available)
+                size = available;
+            wav->_format = formatTag == 1 ? SampleFormat::Pcm16 : SampleFormat::Float32;
             wav->_frameBytes = blockAlign;
             wav->_frames = size / blockAlign;
             wav->_sampleRate = sampleRate;
             if (wav->_frames == 0)
-                return fail("no samples");
+                return fail("it holds no samples");
             break;
         }
         const std::uint64_t next = pos + 8 + size + (size & 1);

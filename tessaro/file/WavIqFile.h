@@ -10,7 +10,8 @@ namespace tessaro {
 
 // A two-channel IQ recording in a WAV file (RIFF or RF64): 16-bit PCM or 32-bit float samples, I
 // on the left channel and Q on the right. Every header value is checked against the file before it
-// is used, so a truncated or lying header is refused rather than followed.
+// is used. A data size of 0, 0xFFFFFFFF or one past the end of the file (a recording cut short) is
+// read as "up to the last whole frame in the file"; any other lie in the header is refused.
 class WavIqFile
 {
 public:
@@ -21,7 +22,8 @@ public:
     WavIqFile(const WavIqFile&) = delete;
     WavIqFile& operator=(const WavIqFile&) = delete;
 
-    // Opens and checks `path`; `why` says what was wrong when it fails.
+    // Opens and checks `path`; `why` says what was wrong when it fails, in words for the user
+    // ("its samples are 24-bit PCM; only ...").
     static OpenStatus Open(const std::string& path, std::unique_ptr<WavIqFile>& file, std::string& why);
 
     SampleFormat Format() const { return _format; }

@@ -389,3 +389,114 @@ TEST(SpectrumDrawing, TheTuningLineTurnsWhileEditingNotches)
 }
 
 } // namespace
+
+// Every label stays whole inside the plot and clear of the others.
+TEST(SpectrumDrawing, TheScalesEndLabelsStayInsideThePlot)
+{
+    struct Case
+    {
+        qint64 center;
+        int width;
+    };
+    // Labels centred on the edges ("-1000" at x = 0, "1000" at x = 800) and near them.
+    const Case cases[] = {{0, 800}, {7100000, 837}, {7103000, 800}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.center);
+        Spectrum spectrum;
+        Plain(spectrum, 300);
+        spectrum.resize(c.width, 300);
+        spectrum.ChangePlotCenterFrequency(c.center);
+        const QImage image = Render(spectrum);
+        const int ph = 300 - Spectrum::SpectrumBottomMargin;
+        // Below the ticks: only the labels are bright there; none may touch an edge column.
+        const QRect labels(0, ph + 8, c.width, Spectrum::SpectrumBottomMargin - 8);
+        EXPECT_EQ(Count(image, QRect(labels.left(), labels.top(), 2, labels.height()), Bright), 0) << "left edge";
+        EXPECT_EQ(Count(image, QRect(labels.right() - 1, labels.top(), 2, labels.height()), Bright), 0) << "right edge";
+        EXPECT_GT(Count(image, labels, Bright), 200) << "the labels are drawn";
+    }
+}
+
+TEST(SpectrumDrawing, APeakNearTheTopKeepsItsLabelInsideThePlot)
+{
+    Spectrum spectrum;
+    Plain(spectrum, 293);
+    spectrum.SetPlotPeakDetection(true);
+    std::vector<std::uint8_t> row(800, 20);
+    row[400] = 252; // 3 px below the top: no room above it for the label
+    QImage image;
+    for (int frame = 0; frame < 22; ++frame) {
+        spectrum.OnBinsReady(row);
+        image = Render(spectrum);
+    }
+    ASSERT_FALSE(spectrum.LingeringPeaks().isEmpty());
+    // The level label ("-2.x"-like text, bright) shows near the peak, within the top of the plot.
+    EXPECT_GT(Count(image, QRect(370, 0, 60, 30), Bright), 15);
+}
+
+TEST(SpectrumDrawing, TheBandLabelStaysInTheVisiblePartOfItsFrame)
+{
+    Spectrum spectrum;
+    Plain(spectrum, 300);
+    spectrum.SetPlotEnableBandFrame(true);
+    spectrum.SetPlotBandFrameLabel(QStringLiteral("40m"));
+    // A band from below the left edge to x = 120: its middle lies off the plot.
+    spectrum.SetPlotBandFrameStart(static_cast<quint64>(0));
+    spectrum.ChangePlotCenterFrequency(1300000); // x = 0 at 300 kHz
+    spectrum.SetPlotBandFrameEnd(600000);        // x = 120
+    const QImage image = Render(spectrum);
+    const int ph = 300 - Spectrum::SpectrumBottomMargin;
+    const auto ink = [](QColor c) { return c.red() > 60 && c.red() == c.green() && c.green() == c.blue(); };
+    // The label's pale ink, wholly between the plot's left edge and the frame's end.
+    EXPECT_EQ(Count(image, QRect(0, ph - 40, 2, 36), ink), 0) << "cut at the left edge";
+    EXPECT_GT(Count(image, QRect(2, ph - 40, 118, 36), ink), 20) << "shown inside the frame";
+}
+
+TEST(SpectrumDrawing, TheStationNameKeepsClearOfTheStatisticsLine)
+{
+    Spectrum spectrum;
+    Plain(spectrum, 300);
+    spectrum.SetPlotShowFilter(true);
+    spectrum.SetPlotShowStats(true);
+    spectrum.SetPlotFftSize(32768);
+    spectrum.SetPlotDrawStationIdentifier(true);
+    spectrum.SetPlotStationIdentifier(QStringLiteral("SINEWAVE"));
+    // Tuned under the statistics line, near the plot's right edge.
+    spectrum.ChangePlotFrequency(987500); // x = 795
+    const QImage image = Render(spectrum);
+    const int ph = 300 - Spectrum::SpectrumBottomMargin;
+    EXPECT_EQ(Count(image, QRect(798, ph - 60, 2, 50), Bright), 0) << "cut at the right edge";
+    EXPECT_GT(Count(image, QRect(700, ph - 60, 98, 28), Bright), 20) << "shown whole above the line";
+    const QRectF station = spectrum.StationIdentifierRect();
+    const QRectF stats = spectrum.StatsRect();
+    ASSERT_FALSE(station.isEmpty());
+    ASSERT_FALSE(stats.isEmpty());
+    ASSERT_GT(station.right(), stats.left()) << "the case needs the name over the line";
+    EXPECT_GE(stats.top() - station.bottom(), 6.0) << "apart by at least 6 px";
+    EXPECT_GE(station.left(), 0.0);
+    EXPECT_LE(station.right(), 800.0);
+}
+
+// Two peaks too close for two labels: only the stronger one's label is drawn, so none overlap.
+TEST(SpectrumDrawing, PeakLabelsDoNotOverlap)
+{
+    const auto labelInk = [](const std::vector<int>& columns, const std::vector<int>& levels) {
+        Spectrum spectrum;
+        Plain(spectrum, 293);
+        spectrum.SetPlotPeakDetection(true);
+        std::vector<std::uint8_t> row(800, 20);
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            row[static_cast<std::size_t>(columns[i])] = static_cast<std::uint8_t>(levels[i]);
+        QImage image;
+        for (int frame = 0; frame < 22; ++frame) {
+            spectrum.OnBinsReady(row);
+            image = Render(spectrum);
+        }
+        EXPECT_EQ(spectrum.LingeringPeaks().size(), columns.size());
+        // Level 200 is y = 55: the labels lie at 24..35, the markers below them from y = 41.
+        return Count(image, QRect(360, 0, 90, 40), Bright);
+    };
+    const int one = labelInk({400}, {200});
+    ASSERT_GT(one, 15);
+    const int two = labelInk({400, 412}, {200, 200});
+    EXPECT_LE(two, one + one / 4) << "one label, not two laid over each other";
+}

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QVBoxLayout>
@@ -63,7 +64,7 @@ TEST(ThemedWidgets, PopupOpensBelowItsAnchorAndAnOutsideClickClosesIt)
     EXPECT_EQ(popup->y(), anchor.bottom() + 1);
     EXPECT_LE(std::abs(popup->geometry().center().x() - anchor.center().x()), 1);
 
-    // A click inside keeps it open; one outside closes it, unchecks the toggle and goes no further.
+    // A click inside keeps it open; one outside closes it, unchecks the toggle and goes on to what it hit.
     QTest::mouseClick(inside, Qt::LeftButton);
     EXPECT_TRUE(popup->IsOpen());
     QSignalSpy clicked(elsewhere, &QPushButton::clicked);
@@ -71,7 +72,13 @@ TEST(ThemedWidgets, PopupOpensBelowItsAnchorAndAnOutsideClickClosesIt)
     EXPECT_FALSE(popup->IsOpen());
     EXPECT_FALSE(popup->isVisible());
     EXPECT_FALSE(toggle->isChecked());
-    EXPECT_EQ(clicked.size(), 0);
+    EXPECT_EQ(clicked.size(), 1);
+    // A click on its own toggle only closes it: it does not open it again.
+    toggle->setChecked(true);
+    ASSERT_TRUE(popup->IsOpen());
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_FALSE(popup->IsOpen());
+    EXPECT_FALSE(toggle->isChecked());
 
     // Without the class: placed with the left edges aligned, and not light-dismissed; a value set on the
     // pop-up itself wins over its class.
@@ -80,13 +87,85 @@ TEST(ThemedWidgets, PopupOpensBelowItsAnchorAndAnOutsideClickClosesIt)
     EXPECT_EQ(popup->x(), anchor.left());
     QTest::mouseClick(elsewhere, Qt::LeftButton);
     EXPECT_TRUE(popup->IsOpen());
-    EXPECT_EQ(clicked.size(), 1);
+    EXPECT_EQ(clicked.size(), 2);
     popup->SetIsOpen(false);
     EXPECT_FALSE(toggle->isChecked());
     StyleClass::Add(*popup, StyleClass::SessionControl_FilterParamsPopup);
     popup->SetPlacement(Popup::PlacementMode::Bottom);
     popup->SetIsOpen(true);
     EXPECT_EQ(popup->x(), anchor.left());
+}
+
+// Two light-dismissed pop-ups, the second opened from a button inside the first and open only while the
+// first is (as the device and AGC settings are).
+TEST(ThemedWidgets, OnePressOutsideClosesEveryPopupItLiesOutsideOf)
+{
+    ThemedWindow themed;
+    themed.Window.resize(600, 400);
+    auto* layout = new QVBoxLayout(&themed.Window);
+    auto* outerToggle = new ToggleButton(QStringLiteral("Device"));
+    auto* elsewhere = new QPushButton(QStringLiteral("Elsewhere"));
+    layout->addWidget(outerToggle, 0, Qt::AlignLeft);
+    layout->addStretch();
+    layout->addWidget(elsewhere);
+    auto* outer = new Popup();
+    StyleClass::Add(*outer, StyleClass::SessionControl_FilterParamsPopup);
+    outer->SetPlacement(Popup::PlacementMode::Bottom);
+    auto* innerToggle = new ToggleButton(QStringLiteral("AGC"));
+    innerToggle->setFixedSize(120, 40);
+    auto* outerContent = new QPushButton(QStringLiteral("Outer content"));
+    outer->Layout()->addWidget(innerToggle);
+    outer->Layout()->addWidget(outerContent);
+    outer->BindToggle(outerToggle);
+    auto* inner = new Popup(innerToggle);
+    StyleClass::Add(*inner, StyleClass::SessionControl_FilterParamsPopup);
+    inner->SetPlacement(Popup::PlacementMode::Right);
+    auto* innerContent = new QPushButton(QStringLiteral("Inner content"));
+    innerContent->setFixedSize(120, 60);
+    inner->Layout()->addWidget(innerContent);
+    innerToggle->setCheckable(true);
+    const auto follow = [&] { inner->SetIsOpen(innerToggle->isChecked() && outer->IsOpen()); };
+    QObject::connect(innerToggle, &QAbstractButton::toggled, inner, follow);
+    QObject::connect(outer, &Popup::IsOpenChanged, inner, follow);
+    themed.Show();
+
+    const auto openBoth = [&] {
+        outerToggle->setChecked(false);
+        innerToggle->setChecked(false);
+        outerToggle->setChecked(true);
+        innerToggle->setChecked(true);
+        ASSERT_TRUE(outer->IsOpen());
+        ASSERT_TRUE(inner->IsOpen());
+    };
+    openBoth();
+    // Inside the inner one is inside both.
+    QTest::mouseClick(innerContent, Qt::LeftButton);
+    EXPECT_TRUE(outer->IsOpen());
+    EXPECT_TRUE(inner->IsOpen());
+
+    // One press outside both closes both, and the press still reaches what lies under it.
+    QSignalSpy clicked(elsewhere, &QPushButton::clicked);
+    QTest::mouseClick(elsewhere, Qt::LeftButton);
+    EXPECT_FALSE(inner->IsOpen());
+    EXPECT_FALSE(outer->IsOpen());
+    EXPECT_FALSE(outerToggle->isChecked());
+    EXPECT_EQ(clicked.size(), 1);
+
+    // A press inside the outer one but outside the inner one closes only the inner one, and reaches its
+    // target there.
+    openBoth();
+    QSignalSpy outerClicked(outerContent, &QPushButton::clicked);
+    QTest::mouseClick(outerContent, Qt::LeftButton);
+    EXPECT_TRUE(outer->IsOpen());
+    EXPECT_FALSE(inner->IsOpen());
+    EXPECT_EQ(outerClicked.size(), 1);
+
+    // The outer toggle closes both at one press.
+    openBoth();
+    QTest::mouseClick(outerToggle, Qt::LeftButton);
+    EXPECT_FALSE(inner->IsOpen());
+    EXPECT_FALSE(outer->IsOpen());
+    EXPECT_FALSE(outerToggle->isChecked());
 }
 
 TEST(ThemedWidgets, ExpanderOpensDownwardsWithItsChevronTurned)
@@ -219,4 +298,44 @@ TEST(ThemedWidgets, ToggleSwitchSelectableTextAndUndrawableRadii)
     EXPECT_EQ(PixelAt(*border, {10, 10}), QColor(Qt::red));
     border->SetCornerRadius(CornerRadius(std::nan(""), 0, 0, 0));
     EXPECT_EQ(PixelAt(*border, {10, 10}), QColor(0x20, 0x20, 0x20));
+}
+
+// A disabled slider takes the theme's disabled look, as buttons and lists do: no accent in its track and
+// a dimmer thumb.
+TEST(ThemedWidgets, ADisabledSliderLooksDisabled)
+{
+    ThemedWindow themed;
+    auto* layout = new QVBoxLayout(&themed.Window);
+    QSlider* sliders[2];
+    for (QSlider*& slider : sliders) {
+        slider = new QSlider(Qt::Horizontal);
+        slider->setRange(0, 100);
+        slider->setValue(60);
+        slider->setFixedWidth(200);
+        layout->addWidget(slider);
+    }
+    sliders[1]->setEnabled(false);
+    themed.Show();
+
+    QStyleOptionSlider option;
+    option.initFrom(sliders[0]);
+    option.orientation = Qt::Horizontal;
+    option.maximum = 100;
+    option.sliderPosition = option.sliderValue = 60;
+    const QRect handle =
+        sliders[0]->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, sliders[0]);
+    const QPoint fill(handle.left() / 2, handle.center().y());
+    const auto hue = [](const QColor& colour) {
+        return std::max({colour.red(), colour.green(), colour.blue()}) -
+               std::min({colour.red(), colour.green(), colour.blue()});
+    };
+    const QColor enabledFill = PixelAt(*sliders[0], fill);
+    const QColor disabledFill = PixelAt(*sliders[1], fill);
+    EXPECT_GT(hue(enabledFill), 60) << "the accent fills the enabled track";
+    EXPECT_LT(hue(disabledFill), 16) << "the disabled track is grey: " << disabledFill.name().toStdString();
+    const QColor enabledThumb = PixelAt(*sliders[0], handle.center());
+    const QColor disabledThumb = PixelAt(*sliders[1], handle.center());
+    EXPECT_LT(disabledThumb.lightness() + 8, enabledThumb.lightness())
+        << "the disabled thumb is dimmer: " << disabledThumb.name().toStdString() << " against "
+        << enabledThumb.name().toStdString();
 }

@@ -1,3 +1,4 @@
+#include "Controls/MessageBox.h"
 #include "Controls/StackPanel.h"
 #include "Controls/StyleClass.h"
 #include "ThemedWindow.h"
@@ -126,4 +127,26 @@ TEST(WidgetKit, DialogStripHeadersAndSeparators)
     EXPECT_EQ(spacer->size(), QSize(40, 40));
     EXPECT_EQ(PixelAt(*spacer, {20, 20}), QColor(0x20, 0x20, 0x20));
     EXPECT_EQ(line->height(), 1);
+}
+
+// The message box takes the dialog content panel's padding: its title and text keep off the window's
+// edges.
+TEST(WidgetKit, TheMessageBoxKeepsItsTextOffItsEdges)
+{
+    ThemedWindow themed;
+    themed.Show();
+    const QFuture<MessageBox::MessageBoxResult> answer =
+        MessageBox::Show(&themed.Window, QStringLiteral("Firmware"), QStringLiteral("A newer firmware is available."),
+                         MessageBox::MessageBoxButtons::Ok, MessageBox::MessageBoxIcon::Warning);
+    MessageBox* box = themed.Window.findChild<MessageBox*>();
+    ASSERT_NE(box, nullptr);
+    QApplication::processEvents();
+    const QRect text(box->Text->mapTo(box, QPoint(0, 0)), box->Text->size());
+    const QRect title(box->Title->mapTo(box, QPoint(0, 0)), box->Title->size());
+    EXPECT_GE(box->width() - 1 - text.right(), 20) << "room right of the text";
+    EXPECT_GE(title.left(), 20) << "room left of the title";
+    EXPECT_GE(title.top(), 10) << "room above the title";
+    box->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(answer.isFinished());
 }

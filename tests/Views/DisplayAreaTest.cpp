@@ -1,5 +1,6 @@
 #include "Views/DisplayArea.h"
 #include "Controls/Digits.h"
+#include "Controls/PlotText.h"
 #include "Controls/SMeterBar.h"
 #include "Controls/Spectrum.h"
 #include "Controls/Waterfall.h"
@@ -146,7 +147,17 @@ TEST_F(DisplayTest, SwappedDigitsMirrorTheOverlay)
 
     pane->SetDigitsSwapped(true);
     EXPECT_EQ(canvas->width() - meters->geometry().right() - 1, 25);
-    EXPECT_EQ(digits->x(), 25);
+    // On the left the digits keep clear of the spectrum's level labels and its axis label above them.
+    EXPECT_EQ(digits->x(), DisplayArea::SwappedDigitsLeft);
+    Spectrum* spectrum = Area().SpectrumControl();
+    PlotText measure;
+    const double levelLabelsEnd =
+        20 + measure.Measure(QStringLiteral("-160"), Spectrum::SpectrumDefaultFontSize).width();
+    const double axisLabelEnd =
+        45 + measure.Measure(spectrum->PlotAxisLabel(), Spectrum::SpectrumDefaultFontSize).width();
+    const int digitsLeft = spectrum->mapFromGlobal(digits->mapToGlobal(QPoint(0, 0))).x();
+    EXPECT_GE(digitsLeft, levelLabelsEnd + 4);
+    EXPECT_GE(digitsLeft, axisLabelEnd + 4) << spectrum->PlotAxisLabel().toStdString();
     // The contents themselves are never mirrored.
     EXPECT_EQ(digits->layoutDirection(), Qt::LeftToRight);
     EXPECT_EQ(meters->layoutDirection(), Qt::LeftToRight);
@@ -210,4 +221,26 @@ TEST_F(DisplayTest, TheControlsTakeTheirBoundValues)
     controller.SetStarted(false);
     EXPECT_FALSE(spectrum->PlotDrawStationIdentifier());
     EXPECT_FALSE(waterfall->PlotEnableTouchControls());
+}
+
+// The power read-out keeps a space before "SNR:" for the widest level it shows ("-111.5 dBmSNR:" ran
+// together).
+TEST_F(DisplayTest, ThePowerReadOutStandsApartFromTheSnr)
+{
+    controller.SetMainDisplayWidth(1000);
+    pane->SetMeasurementDisplayIndex(2);
+    Show();
+    const QList<QLabel*> labels = Area().Meters()->Labels();
+    ASSERT_EQ(labels.size(), 3);
+    for (const float level : {-111.5f, -145.3f, -9.9f}) {
+        SCOPED_TRACE(level);
+        controller.SetPowerMeasurementValue(level);
+        QApplication::processEvents();
+        const QString text = labels[0]->text();
+        ASSERT_TRUE(text.endsWith(QLatin1String(" dBm"))) << text.toStdString();
+        const int textEnd = labels[0]->contentsRect().left() + labels[0]->fontMetrics().horizontalAdvance(text);
+        const int snrStart = labels[1]->x() - labels[0]->x();
+        EXPECT_GE(snrStart - textEnd, labels[0]->fontMetrics().horizontalAdvance(QLatin1Char(' ')))
+            << "a space at least between " << text.toStdString() << " and SNR:";
+    }
 }

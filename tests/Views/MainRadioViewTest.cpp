@@ -12,6 +12,7 @@
 #include "support/TestEvents.h"
 
 #include <QFrame>
+#include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -222,4 +223,17 @@ TEST_F(CodeBehindTest, RowsStreamWhileThePanelIsResized)
     running = false;
     engine.join();
     SUCCEED();
+}
+
+TEST_F(CodeBehindTest, ABoundPaletteOrGradientKeyAsksThePanelForItsColours)
+{
+    Show();
+    QSignalSpy palettes(WaterfallControl(), &Waterfall::OnRequestWaterfallPalette);
+    QSignalSpy gradients(SpectrumControl(), &Spectrum::OnRequestSpectrumGradient);
+    controller.SetWaterfallPaletteKey(QStringLiteral("Grey"));
+    controller.SetSpectrumGradientKey(QStringLiteral("Spectran"));
+    ASSERT_EQ(palettes.size(), 1);
+    EXPECT_EQ(palettes.at(0).at(0).toString(), QStringLiteral("Grey"));
+    ASSERT_EQ(gradients.size(), 1);
+    EXPECT_EQ(gradients.at(0).at(0).toString(), QStringLiteral("Spectran"));
 }

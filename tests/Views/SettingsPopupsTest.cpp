@@ -63,13 +63,12 @@ TEST_F(PopupsTest, DeviceAndAgcPopupsOpenByTheirButtonsAndCloseOnAnOutsideClick)
     EXPECT_TRUE(Agc().IsOpen());
     EXPECT_TRUE(Device().IsOpen());
 
-    // Outside both: the AGC pop-up goes first and leaves its button checked; the next press closes the
-    // device pop-up and unchecks its button.
+    // One press outside both closes both: the AGC pop-up leaves its button checked, the device pop-up
+    // unchecks its own.
     QWidget* outside = view->Display()->WaterfallControl();
     QTest::mouseClick(outside, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_FALSE(Agc().IsOpen());
     EXPECT_TRUE(agcButton->isChecked());
-    QTest::mouseClick(outside, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_FALSE(Device().IsOpen());
     EXPECT_FALSE(deviceButton->isChecked());
 
@@ -148,6 +147,38 @@ TEST_F(PopupsTest, DeviceRowsFollowCapabilitiesAndControl)
     // Closing the pop-up hides the lists.
     Bar().DeviceSettingsButton()->setChecked(false);
     EXPECT_TRUE(sampleRates->isHidden());
+}
+
+// Each row of the two pop-ups stands apart from the next: switches and sliders are shorter than the rows
+// they sit in.
+TEST_F(PopupsTest, TheRowsOfTheDeviceAndAgcPopupsDoNotTouch)
+{
+    controller.SetHasBiasT(true);
+    controller.SetHasDabNotch(true);
+    controller.SetHasRfNotch(true);
+    controller.SetHasRefClkOutput(true);
+    controller.SetSupportsDiversity(true);
+    controller.SetSupportsPpmCorrection(true);
+    controller.SetDeviceAgcEnable(true);
+    Show();
+    QTest::mouseClick(Bar().DeviceSettingsButton(), Qt::LeftButton);
+    QTest::mouseClick(Device().AgcSettingsButton(), Qt::LeftButton);
+    ASSERT_TRUE(Agc().IsOpen());
+    for (Popup* popup : {static_cast<Popup*>(&Device()), static_cast<Popup*>(&Agc())}) {
+        SCOPED_TRACE(popup->objectName().toStdString());
+        // The controls of the second column, top to bottom.
+        QList<QRect> controls;
+        for (QWidget* widget : popup->findChildren<QWidget*>()) {
+            const bool control = qobject_cast<ToggleSwitch*>(widget) || qobject_cast<Slider*>(widget) ||
+                                 qobject_cast<QComboBox*>(widget) || qobject_cast<NumberBox*>(widget);
+            if (control && widget->isVisible())
+                controls.append(QRect(widget->mapTo(popup, QPoint(0, 0)), widget->size()));
+        }
+        std::sort(controls.begin(), controls.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+        ASSERT_GE(controls.size(), 5);
+        for (int i = 1; i < controls.size(); ++i)
+            EXPECT_GE(controls[i].top() - controls[i - 1].bottom(), 4) << "rows " << i - 1 << " and " << i;
+    }
 }
 
 TEST_F(PopupsTest, PpmCorrectionTakesOnlyNumbersInRange)

@@ -3,6 +3,7 @@
 #include "Controls/StackPanel.h"
 #include "PanelTestSupport.h"
 #include "Themes/Expander.h"
+#include "Themes/FocusFrame.h"
 #include "Themes/ToggleSwitch.h"
 #include "Views/AgcSquelchSectionView.h"
 #include "Views/AudioSectionView.h"
@@ -12,6 +13,7 @@
 #include "Views/DeviceSectionView.h"
 #include "Views/FrequencyView.h"
 #include "Views/OptionsSectionView.h"
+#include "Views/ReceiverToolBar.h"
 #include "Views/SidebarForm.h"
 #include "Views/Slider.h"
 #include "viewmodels/BandControlViewModel.h"
@@ -24,6 +26,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QWheelEvent>
 #include <functional>
 
 namespace {
@@ -390,4 +393,148 @@ TEST_F(SidebarTest, TheKeypadTypesAndTunes)
     EXPECT_EQ(keypad.Key(14)->Background().color(), QColor(0x2E, 0x8B, 0x57));
     EXPECT_EQ(keypad.Key(1)->Background().color() == QColor(0x2E, 0x8B, 0x57), false);
     QLocale::setDefault(previous);
+}
+
+// The sidebar is a scrolled column: a wheel turned over its lists and sliders scrolls it and changes no
+// setting, until the user gives the control the focus.
+TEST_F(SidebarTest, TheWheelOverTheSidebarScrollsItAndChangesNoSetting)
+{
+    controller.SetAmLowCutFrequency(50);
+    OpenAll();
+    window.resize(1600, 700);
+    Show();
+    QScrollBar* scroll = view->SidebarScrollViewer()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    QComboBox* mode = ControlOf<QComboBox>(*view->ControlSection(), "Mode");
+    Slider* lowCut = ControlOf<Slider>(*view->AudioSection(), "AM Low Cut");
+    QComboBox* devices = view->ToolBar()->DeviceList();
+    ASSERT_TRUE(mode && lowCut && devices);
+    const auto wheel = [](QWidget* over, int notches) {
+        const QPointF at = QRectF(over->rect()).center();
+        QWheelEvent event(at, over->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(over, &event);
+    };
+    const auto demodulator = controller.Demodulator();
+    const int deviceIndex = devices->currentIndex();
+
+    wheel(mode, 1);
+    EXPECT_EQ(controller.Demodulator(), demodulator);
+    const int afterMode = scroll->value();
+    EXPECT_GT(afterMode, 0);
+    wheel(lowCut, 5);
+    EXPECT_EQ(controller.AmLowCutFrequency(), 50u);
+    EXPECT_GT(scroll->value(), afterMode);
+    wheel(devices, 1);
+    EXPECT_EQ(devices->currentIndex(), deviceIndex);
+
+    // Clicked or tabbed to, the control takes the wheel.
+    lowCut->setFocus(Qt::TabFocusReason);
+    const int scrolled = scroll->value();
+    wheel(lowCut, 5);
+    EXPECT_NE(controller.AmLowCutFrequency(), 50u);
+    EXPECT_EQ(scroll->value(), scrolled);
+}
+
+namespace {
+
+// The area of every paint a widget gets.
+class PaintedArea : public QObject
+{
+public:
+    QRegion Painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            Painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+} // namespace
+
+// A read-out draws a value wider than its column into its inner spacing; a narrower value that follows
+// repaints all of that, or stale digits stay beside it ("0|0" after dragging -100 to 0).
+TEST_F(SidebarTest, AReadOutRepaintsAllItDrewWhenItsTextChanges)
+{
+    controller.SetSquelchEnabled(true);
+    controller.SetSquelchThreshold(-100.0f);
+    view->AgcSquelchSection()->findChild<Expander*>()->SetIsExpanded(true);
+    Show();
+    Slider* slider = ControlOf<Slider>(*view->AgcSquelchSection(), "Sql. Threshold");
+    ASSERT_NE(slider, nullptr);
+    QLabel* value = slider->parentWidget()->findChild<QLabel*>();
+    ASSERT_NE(value, nullptr);
+    ASSERT_EQ(value->text(), "-100");
+    ASSERT_GT(value->fontMetrics().horizontalAdvance(value->text()), value->width() - 2 * 10)
+        << "the case needs a value wider than the area inside the 10 px spacing";
+    QApplication::processEvents();
+
+    PaintedArea painted;
+    value->installEventFilter(&painted);
+    controller.SetSquelchThreshold(0.0f);
+    ASSERT_EQ(value->text(), "0");
+    for (int i = 0; i < 50 && painted.Painted.isEmpty(); ++i)
+        QTest::qWait(10);
+    ASSERT_FALSE(painted.Painted.isEmpty());
+    const QRect missed = (QRegion(value->rect()) - painted.Painted).boundingRect();
+    EXPECT_TRUE(missed.isEmpty()) << "not repainted: x " << missed.x() << ".." << missed.right() << ", y " << missed.y()
+                                  << ".." << missed.bottom();
+}
+
+// Tabbing through the sidebar frames each stop (section headers, switches, lists and sliders) in the
+// theme's focus frame, inside the scrolled column.
+TEST_F(SidebarTest, EachTabStopOfTheSidebarShowsTheFocusFrame)
+{
+    OpenAll();
+    Show();
+    ExpanderHeader* first = view->ControlSection()->Frame()->Header();
+    first->setFocus(Qt::TabFocusReason);
+    QSet<QString> kinds;
+    for (int stop = 0; stop < 12; ++stop) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        if (!view->SidebarSections()->isAncestorOf(focused))
+            break;
+        SCOPED_TRACE(focused->metaObject()->className());
+        QApplication::processEvents();
+        auto* frame = view->findChild<FocusFrame*>();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_EQ(frame->Control(), focused);
+        EXPECT_EQ(frame->parentWidget(), view->SidebarScrollViewer()->viewport());
+        const QRect around(focused->mapTo(frame->parentWidget(), QPoint(0, 0)), focused->size());
+        EXPECT_EQ(frame->geometry(),
+                  around.adjusted(-FocusFrame::Margin, -FocusFrame::Margin, FocusFrame::Margin, FocusFrame::Margin));
+        kinds.insert(QString::fromLatin1(focused->metaObject()->className()));
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    EXPECT_TRUE(kinds.contains("ExpanderHeader"));
+    EXPECT_TRUE(kinds.contains("ToggleSwitch"));
+    EXPECT_TRUE(kinds.contains("QComboBox"));
+}
+// A read-out the style sheet gives margins of its own still shows its whole value.
+TEST_F(SidebarTest, AStyledReadOutShowsItsWholeValue)
+{
+    OpenAll();
+    Show();
+    Slider* slider = ControlOf<Slider>(*view->OptionsSection(), "Peak Threshold");
+    ASSERT_NE(slider, nullptr);
+    QLabel* value = slider->parentWidget()->findChild<QLabel*>();
+    ASSERT_NE(value, nullptr);
+    ASSERT_FALSE(value->text().isEmpty());
+    const QImage picture = value->grab().toImage();
+    const int middle = picture.height() / 2;
+    const auto ink = [&](int from, int to) {
+        int count = 0;
+        for (int y = from; y < to; ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                count += picture.pixelColor(x, y).lightness() > 150 ? 1 : 0;
+        return count;
+    };
+    // The digits reach both above and below the middle of the label.
+    EXPECT_GT(ink(0, middle), 3);
+    EXPECT_GT(ink(middle, picture.height()), 3);
 }

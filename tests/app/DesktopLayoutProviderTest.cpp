@@ -3,6 +3,13 @@
 #include "modules/memory-lists/StoredFrequenciesViewModel.h"
 #include "modules/profiles/AudioAgcProfilesViewModel.h"
 #include "modules/profiles/ProfilesViewModel.h"
+#include "modules/recording/IqPlaybackViewModel.h"
+#include "modules/recording/RecordingViewModel.h"
+#include "modules/tool-panels/AudioSpectrumViewModel.h"
+#include "modules/tool-panels/AuxSpectrumViewModel.h"
+#include "modules/tool-panels/DiversityViewModel.h"
+#include "modules/tool-panels/MpxSpectrumViewModel.h"
+#include "modules/tool-panels/RdsViewModel.h"
 #include "viewmodels/MainRadioTestSupport.h"
 
 #include "viewmodels/DockFactory.h"
@@ -57,6 +64,20 @@ IModuleController* ModuleControllerOf(Tool* pane)
         return agc->ModuleController();
     if (auto* memoryLists = qobject_cast<StoredFrequenciesViewModel*>(pane))
         return memoryLists->ModuleController();
+    if (auto* aux = qobject_cast<AuxSpectrumViewModel*>(pane))
+        return aux->ModuleController();
+    if (auto* audio = qobject_cast<AudioSpectrumViewModel*>(pane))
+        return audio->ModuleController();
+    if (auto* mpx = qobject_cast<MpxSpectrumViewModel*>(pane))
+        return mpx->ModuleController();
+    if (auto* rds = qobject_cast<RdsViewModel*>(pane))
+        return rds->ModuleController();
+    if (auto* diversity = qobject_cast<DiversityViewModel*>(pane))
+        return diversity->ModuleController();
+    if (auto* recording = qobject_cast<RecordingViewModel*>(pane))
+        return recording->ModuleController();
+    if (auto* playback = qobject_cast<IqPlaybackViewModel*>(pane))
+        return playback->ModuleController();
     return nullptr;
 }
 

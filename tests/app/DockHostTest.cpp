@@ -8,6 +8,7 @@
 #include "viewmodels/Docks.h"
 #include "viewmodels/Tool.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
 
 namespace {
@@ -65,7 +66,17 @@ protected:
         host->resize(1600, 900);
         host->SetLayout(root, &factory);
         host->show();
-        QTest::qWait(50);
+        // The proportions are applied after queued layout passes; on a loaded machine they take a
+        // while, so wait until the panes stop moving.
+        QList<QRect> places, settled;
+        QDeadlineTimer deadline(10000);
+        do {
+            settled = places;
+            QTest::qWait(50);
+            places.clear();
+            for (PaneDockWidget* widget : host->DockWidgets())
+                places << widget->geometry();
+        } while (places != settled && !deadline.hasExpired());
     }
     QRect Place(const char* id) const
     {

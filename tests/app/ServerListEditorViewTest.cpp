@@ -1,11 +1,13 @@
 #include "app/ServerListEditorView.h"
 
 #include "Controls/MessageBox.h"
+#include "Themes/Theme.h"
 #include "Themes/ToggleSwitch.h"
 #include "engine/CryptoSha256.h"
 #include "engine/TessaroNativeBackendImpl.h"
 
 #include <QFocusEvent>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -263,4 +265,58 @@ TEST_F(ServerListEditorViewTest, TheEngineKeepsOnlyTheDigestOfAPassword)
         ASSERT_EQ(engine->GetConfigServerList().size(), 1);
         EXPECT_EQ(engine->GetConfigServerList().at(0).password, c.stored) << (c.typed ? c.typed : "untouched");
     }
+}
+
+namespace {
+
+// The program's look and text font for one test, put back afterwards.
+class ProgramLook
+{
+public:
+    ProgramLook() : _font(QApplication::font()), _palette(QApplication::palette()), _sheet(qApp->styleSheet())
+    {
+        Theme::Apply(*qApp);
+        QFont font = QApplication::font();
+        font.setFamily(QStringLiteral("Inter"));
+        QApplication::setFont(font);
+    }
+    ~ProgramLook()
+    {
+        qApp->setStyleSheet(_sheet);
+        QApplication::setPalette(_palette);
+        QApplication::setFont(_font);
+    }
+
+private:
+    QFont _font;
+    QPalette _palette;
+    QString _sheet;
+};
+
+} // namespace
+
+// In the program's font every label of the editor keeps the height of its text (the "nZeph-ST" label
+// was cut at its bottom), and the connection test stays above the window's button strip.
+TEST_F(ServerListEditorViewTest, EveryLabelShowsWholeInTheProgramsFont)
+{
+    if (!QFontDatabase::families().contains(QStringLiteral("Inter")))
+        GTEST_SKIP() << "the program's font is not installed (scripts/setup.sh installs it)";
+    ProgramLook look;
+    ServerListEditorView& editor = Open();
+    Model().AddServer();
+    Model().SetNZeph(true);
+    QApplication::processEvents();
+    int checked = 0;
+    for (QLabel* label : editor.findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        EXPECT_GE(label->height(), label->sizeHint().height()) << label->text().toStdString();
+        ++checked;
+    }
+    EXPECT_GE(checked, 6);
+    auto* test = editor.findChild<QPushButton*>(QStringLiteral("TestServerButton"));
+    auto* save = editor.findChild<QPushButton*>(QStringLiteral("SaveButton"));
+    ASSERT_TRUE(test && save);
+    const QWidget* strip = save->parentWidget()->parentWidget();
+    EXPECT_LE(test->mapTo(&editor, QPoint(0, test->height())).y(), strip->mapTo(&editor, QPoint()).y());
 }

@@ -8,7 +8,7 @@ TEST_F(EndToEnd, TheProgramOpensItsWindowAndClosingStoresEveryDocument)
     program.setProcessEnvironment(display.Environment(settings.ConfigPath()));
     program.start(Program("orvanta"), {});
     ASSERT_TRUE(program.waitForStarted(Generous));
-    const auto window = display.WaitForWindow(QStringLiteral("Orvanta ("), Generous);
+    const auto window = display.WaitForWindowAt(QStringLiteral("Orvanta ("), QRect(0, 0, 1920, 1080), Generous);
     ASSERT_TRUE(window) << "no main window";
     EXPECT_TRUE(window->Name.endsWith(QLatin1Char(')'))) << window->Name.toStdString();
     // Maximised on the first start; without a window manager it is made as large as the screen.
@@ -34,8 +34,8 @@ TEST_F(EndToEnd, AMovedPaneStaysMovedAfterARestart)
     program.setProcessEnvironment(display.Environment(settings.ConfigPath()));
     program.start(Program("orvanta"), {});
     ASSERT_TRUE(program.waitForStarted(Generous));
-    const auto window = display.WaitForWindow(QStringLiteral("Orvanta ("), Generous);
-    const auto pane = display.WaitForWindow(QStringLiteral("Aux SP"), Generous);
+    const auto window = display.WaitForWindowAt(QStringLiteral("Orvanta ("), QRect(0, 0, 1920, 1080), Generous);
+    const auto pane = display.WaitForWindowAt(QStringLiteral("Aux SP"), QRect(150, 120, 420, 300), Generous);
     ASSERT_TRUE(window && pane);
     EXPECT_EQ(window->Geometry.size(), QSize(1920, 1080));
     EXPECT_EQ(pane->Geometry, QRect(150, 120, 420, 300));

@@ -53,7 +53,7 @@ TEST_F(FloatingPane, AFloatedPaneComesBackAboveTheMainWindowWhereItWasAndIsStore
     program.start(Program("orvanta"), {});
     ASSERT_TRUE(program.waitForStarted(Generous));
     const auto window = display.WaitForWindow(QStringLiteral("Orvanta ("), Generous);
-    const auto pane = display.WaitForWindow(QStringLiteral("Aux SP"), Generous);
+    const auto pane = display.WaitForWindowAt(QStringLiteral("Aux SP"), QRect(150, 120, 420, 300), Generous);
     ASSERT_TRUE(window && pane);
     QThread::msleep(1000);
     EXPECT_EQ(pane->Geometry, QRect(150, 120, 420, 300));

@@ -133,3 +133,16 @@ std::optional<VirtualDisplay::Window> VirtualDisplay::WaitForWindow(const QStrin
     } while (!deadline.hasExpired());
     return std::nullopt;
 }
+
+std::optional<VirtualDisplay::Window> VirtualDisplay::WaitForWindowAt(const QString& prefix, const QRect& expected,
+                                                                      int milliseconds) const
+{
+    std::optional<Window> window = WaitForWindow(prefix, milliseconds);
+    QDeadlineTimer deadline(milliseconds);
+    while (window && window->Geometry != expected && !deadline.hasExpired()) {
+        QThread::msleep(100);
+        if (const auto again = WaitForWindow(prefix, 1000))
+            window = again;
+    }
+    return window;
+}

@@ -36,6 +36,10 @@ public:
     bool IsShown(const Window& window) const;
     // The first shown window whose name begins with `prefix`, waiting for it up to `milliseconds`.
     std::optional<Window> WaitForWindow(const QString& prefix, int milliseconds) const;
+    // As WaitForWindow, then up to `milliseconds` more for its place to be `expected`: a window is
+    // mapped before it is maximised or moved, so its first place may not be its last. The last place
+    // seen is returned, matching or not.
+    std::optional<Window> WaitForWindowAt(const QString& prefix, const QRect& expected, int milliseconds) const;
 
 private:
     QByteArray Info(const QStringList& arguments) const;

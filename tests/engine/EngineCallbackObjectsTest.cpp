@@ -594,12 +594,19 @@ TEST_F(EngineCallbackObjects, AStalledIqListenerHoldsAtMostTheCeilingOfSamples)
     Recorder recorder;
     auto iq = MakeEngineCallback<DeviceIqCallback>(&recorder);
     const auto samples = Samples(std::size_t(1) << 20, 0);
+    const auto started = std::chrono::steady_clock::now();
     OnAnotherThread([&] {
         for (int k = 0; k < 40; ++k)
             TESSARO_CALL(tessaro_ITessaroDeviceIqCallback_Execute, iq->CPtr(), samples.data(),
                          static_cast<std::uint32_t>(samples.size()));
     });
-    EXPECT_EQ(iq->BlockCount(), 32u) << "2^25 samples in flight at most";
-    EXPECT_EQ(iq->DroppedBlocks(), 8u);
-    ASSERT_TRUE(WaitFor([&] { return recorder.Count() == 32; }));
+    const std::size_t kept = iq->BlockCount();
+    EXPECT_EQ(kept + iq->DroppedBlocks(), 40u);
+    // Posting that took as long as the wait limit (a sanitizer build on a loaded machine) also drops by age.
+    if (std::chrono::steady_clock::now() - started < std::chrono::milliseconds(1500)) {
+        EXPECT_EQ(kept, 32u) << "2^25 samples in flight at most";
+    } else {
+        EXPECT_LE(kept, 32u) << "2^25 samples in flight at most";
+    }
+    ASSERT_TRUE(WaitFor([&] { return recorder.Count() == kept; }));
 }

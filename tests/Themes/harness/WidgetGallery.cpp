@@ -1,7 +1,7 @@
 // Every control the theme styles, in its states, on one window: buttons, toggle and repeat buttons, a tool
-// bar, text and number fields, combo boxes, switches, lists, trees and tabs with thin scroll bars, expanders,
-// the band buttons, keypad keys and label, dialog headers, text and the dialog button strip, a menu, and a
-// settings pop-up open below its tool-bar toggle.
+// bar, text and number fields, combo boxes, switches, sliders, lists, trees and tabs with thin scroll bars,
+// expanders, the band buttons, keypad keys and label, dialog headers, text and the dialog button strip, a
+// menu, and a settings pop-up open below its tool-bar toggle.
 //
 //   WidgetGallery [--plain] [--screenshot out.png]
 //
@@ -38,6 +38,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimeEdit>
@@ -307,6 +308,22 @@ int main(int argc, char** argv)
     spin->setEnabled(false);
     choices->addWidget(spin);
 
+    // Sliders at rest, disabled, and one given the focus by Tab (its focus frame).
+    QHBoxLayout* sliders = Row(column, QStringLiteral("Sliders"));
+    QSlider* tabbed = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        auto* slider = new QSlider(Qt::Horizontal);
+        slider->setRange(0, 100);
+        slider->setValue(30 + 20 * i);
+        slider->setEnabled(i != 1);
+        sliders->addWidget(slider);
+        if (i == 2)
+            tabbed = slider;
+    }
+    auto* tabbedSwitch = new ToggleSwitch();
+    sliders->addWidget(tabbedSwitch);
+    sliders->addStretch();
+
     column->addWidget(Lists(), 1);
     column->addWidget(Expanders());
     column->addWidget(TemplatedControls());
@@ -317,6 +334,7 @@ int main(int argc, char** argv)
     QApplication::setActiveWindow(&window);
     focused->setFocus();
     popup->SetIsOpen(true);
+    QTimer::singleShot(100, tabbed, [tabbed] { tabbed->setFocus(Qt::TabFocusReason); });
 
     if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);

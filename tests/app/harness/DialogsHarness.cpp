@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFontDatabase>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -26,6 +27,12 @@ int main(int argc, char** argv)
     ITessaroBackendSingleton::Initialise(backend);
     QApplication application(argc, argv);
     Theme::Apply(application);
+    // The program's own text font, as the application object sets it.
+    if (QFontDatabase::families().contains(QStringLiteral("Inter"))) {
+        QFont font = QApplication::font();
+        font.setFamily(QStringLiteral("Inter"));
+        QApplication::setFont(font);
+    }
 
     QCommandLineParser parser;
     parser.addPositionalArgument("dialog", "about, preferences or remote");

@@ -292,6 +292,42 @@ TEST_F(WavFileWriterTest, DataBeyondAPlainRiffSizeTurnsTheFileIntoRf64)
     }
 }
 
+TEST_F(WavFileWriterTest, AFileCutShortBeyondFourGibibytesReadsBackToItsLastBlock)
+{
+    // The killed recording's figures: 4 336 910 256 bytes on disk must not read back as 39 845 888.
+    const QString path = PathOf(QStringLiteral("killed.wav"));
+    const std::vector<float> block(4096, 0.25f);
+    WavFileWriter writer(path, 2, 10000000);
+    ASSERT_TRUE(writer.Open());
+    // Whole frames up to the last block whose sizes still fit 32 bits.
+    ASSERT_TRUE(WavFileWriterSeam::Skip(writer, (4294967220ull - 2 * block.size()) / 2));
+    ASSERT_TRUE(writer.Write(block));
+    EXPECT_EQ(Tag(Read(path, 80), 0), "RIFF");
+    EXPECT_EQ(U32(Read(path, 80), 4), 4294967292u);
+
+    for (int blocks = 1; blocks <= 2; ++blocks) {
+        SCOPED_TRACE(blocks);
+        ASSERT_TRUE(writer.Write(block));
+        // What a copy taken now holds, the writer never closed.
+        const std::uint64_t dataBytes = 2 * writer.Length();
+        const QByteArray bytes = Read(path, 80);
+        EXPECT_EQ(QFileInfo(path).size(), static_cast<qint64>(80 + dataBytes));
+        EXPECT_EQ(Tag(bytes, 0), "RF64");
+        EXPECT_EQ(U32(bytes, 4), 0xFFFFFFFFu);
+        EXPECT_EQ(Tag(bytes, 12), "ds64");
+        EXPECT_EQ(Unsigned(bytes, 20, 8), dataBytes + 72);
+        EXPECT_EQ(Unsigned(bytes, 28, 8), dataBytes);
+        EXPECT_EQ(Unsigned(bytes, 36, 8), dataBytes / 4);
+        EXPECT_EQ(U32(bytes, 60), 10000000u);
+        EXPECT_EQ(Tag(bytes, 72), "data");
+        EXPECT_EQ(U32(bytes, 76), 0xFFFFFFFFu);
+    }
+    const QByteArray open = Read(path, 80);
+    ASSERT_TRUE(writer.Close());
+    EXPECT_EQ(Read(path, 80), open);
+    QFile::remove(path);
+}
+
 TEST_F(WavFileWriterTest, AFileRemovedWhileOpenFailsTheNextBlock)
 {
     const std::vector<float> block(8, 0.25f);

@@ -185,8 +185,6 @@ TEST_F(WavIqFileTest, RefusesTruncatedLyingAndHostileHeaders)
     Put32(rf64WithoutDs64, 0xFFFFFFFFu);
     rf64WithoutDs64 += "WAVE" + Fmt(3, 2, 48000, 32) + "data";
     Put32(rf64WithoutDs64, 0xFFFFFFFFu);
-    std::string rf64Lying = Rf64Float(48000, 10, 1.0);
-    rf64Lying[28] = 0x7f; // ds64 data size far beyond the file
 
     const struct
     {
@@ -197,16 +195,14 @@ TEST_F(WavIqFileTest, RefusesTruncatedLyingAndHostileHeaders)
         {"text", "hello, this is not a recording\n"},
         {"header only", good.substr(0, 12)},
         {"cut in fmt", good.substr(0, 30)},
-        {"cut in data", good.substr(0, good.size() - 10)},
-        {"data larger than file", Riff16(48000, 100, 0x7FFFFFFF)},
         {"no samples", Riff16(48000, 0)},
+        {"less than a frame", good.substr(0, good.size() - 100 * 4 + 3)},
         {"mono", wrongChannels},
         {"byte rate", lyingRate},
         {"8 bit", eightBit},
         {"huge chunk", hugeChunk},
         {"many chunks", manyChunks},
         {"rf64 without ds64", rf64WithoutDs64},
-        {"rf64 lying ds64", rf64Lying},
     };
     for (const auto& c : cases) {
         std::unique_ptr<WavIqFile> file;
@@ -228,5 +224,80 @@ TEST_F(WavIqFileTest, AFifoOrADeviceIsRefusedWithoutWaiting)
         std::unique_ptr<WavIqFile> file;
         EXPECT_EQ(Open(path, file), Status::FormatError) << path;
         EXPECT_EQ(file, nullptr) << path;
+    }
+}
+
+TEST_F(WavIqFileTest, ARecordingCutShortPlaysToItsLastWholeFrame)
+{
+    // Sizes as a writer killed at any moment leaves them: none yet, "unknown", or those of an earlier update.
+    const auto withSizes = [](std::string file, std::uint32_t riff, std::uint32_t data) {
+        for (int i = 0; i < 4; ++i) {
+            file[4 + i] = static_cast<char>(riff >> (8 * i));
+            file[40 + i] = static_cast<char>(data >> (8 * i));
+        }
+        return file;
+    };
+    const std::string full = Riff16(48000, 100);
+    std::string rf64Beyond = Rf64Float(48000, 10, 1.0);
+    rf64Beyond[28] = 0x7f; // ds64 data size far beyond the file
+    std::string rf64Zero = Rf64Float(48000, 10, 1.0);
+    std::fill(rf64Zero.begin() + 28, rf64Zero.begin() + 36, '\0');
+    std::string trailingChunk = Riff16(48000, 100) + "LIST";
+    Put32(trailingChunk, 4);
+    trailingChunk += "INFO";
+    const struct
+    {
+        const char* name;
+        std::string contents;
+        std::uint64_t frames;
+    } cases[] = {
+        {"sizes 0", withSizes(full, 0, 0), 100},
+        {"sizes unknown", withSizes(full, 0xFFFFFFFFu, 0xFFFFFFFFu), 100},
+        {"data size past the end", Riff16(48000, 100, 0x7FFFFFFF), 100},
+        {"cut inside a frame", full.substr(0, full.size() - 10), 97},
+        {"an earlier update's sizes", withSizes(full, 36 + 40, 40) + std::string(6, '\x02'), 10},
+        {"rf64 ds64 past the end", rf64Beyond, 10},
+        {"rf64 ds64 0", rf64Zero, 10},
+        {"a chunk after the data", trailingChunk, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<WavIqFile> file;
+        std::string why;
+        ASSERT_EQ(WavIqFile::Open(Write("cut.wav", c.contents), file, why), Status::Ok) << why;
+        EXPECT_EQ(file->Frames(), c.frames);
+        std::vector<std::complex<float>> samples(200);
+        EXPECT_EQ(file->Read(0, samples.data(), samples.size()), c.frames);
+        EXPECT_EQ(file->Read(c.frames, samples.data(), 1), 0u);
+    }
+}
+
+TEST_F(WavIqFileTest, SamplesOfAnotherKindAreRefusedWithAReasonForTheUser)
+{
+    const struct
+    {
+        const char* name;
+        const char* soxOptions;
+        const char* reason;
+    } cases[] = {
+        {"24 bit", "-b 24 -e signed-integer", "its samples are 24-bit PCM; only 16-bit PCM and 32-bit float"},
+        {"8 bit", "-b 8 -e unsigned-integer", "its samples are 8-bit PCM"},
+        {"32 bit PCM", "-b 32 -e signed-integer", "its samples are 32-bit PCM"},
+        {"64 bit float", "-b 64 -e floating-point", "its samples are 64-bit float"},
+        {"a-law", "-b 8 -e a-law", "its samples are neither PCM nor float (format 6)"},
+        {"mono", "-c 1 -b 16 -e signed-integer", "it has 1 channel where an IQ file has two (I and Q)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = _dir.path().toStdString() + "/kind.wav";
+        const std::string channels = std::string(c.soxOptions).find("-c ") == std::string::npos ? "-c 2 " : "";
+        const std::string command =
+            std::string("sox -V0 -n -r 48000 ") + channels + c.soxOptions + " '" + path + "' synth 0.1 sine 1000";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::unique_ptr<WavIqFile> file;
+        std::string why;
+        EXPECT_EQ(WavIqFile::Open(path, file, why), Status::FormatError);
+        EXPECT_EQ(file, nullptr);
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
     }
 }

@@ -1,0 +1,162 @@
+#include "modules/tool-panels/ToolPaneParts.h"
+
+#include "Controls/IconFont.h"
+#include "Controls/StyleClass.h"
+#include "Themes/RepeatButton.h"
+#include "Themes/ToggleButton.h"
+#include "Views/PanelParts.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// Scrolls its row sideways when it is narrower than the row, and grows by the scroll bar meanwhile,
+// so the row is never clipped nor scrolled vertically.
+class RowScrollArea : public QScrollArea
+{
+public:
+    RowScrollArea()
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        viewport()->setAutoFillBackground(false);
+    }
+
+    QSize sizeHint() const override { return QSize(QScrollArea::sizeHint().width(), RowHeight()); }
+    QSize minimumSizeHint() const override { return QSize(0, RowHeight()); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QScrollArea::resizeEvent(event);
+        if (RowHeight() != height())
+            updateGeometry();
+    }
+
+private:
+    bool NeedsBar() const { return widget() != nullptr && widget()->minimumSizeHint().width() > width(); }
+    int RowHeight() const
+    {
+        const int row = widget() != nullptr ? widget()->sizeHint().height() : 0;
+        return row + (NeedsBar() ? horizontalScrollBar()->sizeHint().height() : 0);
+    }
+};
+
+// An icon-font glyph drawn upside down, in the label's text colour.
+class TurnedGlyph : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.translate(width() / 2.0, height() / 2.0);
+        painter.rotate(180.0);
+        painter.translate(-width() / 2.0, -height() / 2.0);
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+// The shade: painted rather than filled, so no style sheet rule changes it.
+class Shade : public QWidget
+{
+public:
+    Shade() { setObjectName(QStringLiteral("DimmingPanel")); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), ToolPaneParts::DimmingColour);
+    }
+};
+
+} // namespace
+
+namespace ToolPaneParts {
+
+void MakeMainPanel(QWidget& panel)
+{
+    PanelParts::FillWith(panel, "Brush/WorkingArea.Background");
+    StyleClass::Add(panel, StyleClass::Session_Control_Main);
+}
+
+QWidget* Dimming()
+{
+    return new Shade();
+}
+
+QWidget* Message(const QString& text)
+{
+    auto* panel = new QWidget();
+    panel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* layout = new QVBoxLayout(panel);
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    layout->addWidget(label, 0, Qt::AlignCenter);
+    return panel;
+}
+
+QFrame* ToolBar(QHBoxLayout*& row)
+{
+    auto* border = new QFrame();
+    StyleClass::Add(*border, StyleClass::ToolBar);
+    border->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* borderLayout = new QVBoxLayout(border);
+    borderLayout->setContentsMargins(0, 0, 0, 0);
+    auto* scrollArea = new RowScrollArea();
+    borderLayout->addWidget(scrollArea);
+    auto* content = new QWidget();
+    content->setAutoFillBackground(false);
+    row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 10);
+    row->setSpacing(0);
+    scrollArea->setWidget(content);
+    return border;
+}
+
+ToggleButton* Toggle(const QString& name, const QString& toolTip, const QString& iconName, double iconSize, bool turned)
+{
+    auto* button = new ToggleButton();
+    button->setObjectName(name);
+    StyleClass::Add(*button, StyleClass::ToolBar_ToggleButton);
+    button->setToolTip(toolTip);
+    button->setFocusPolicy(Qt::NoFocus);
+    auto* content = new QHBoxLayout(button);
+    content->setContentsMargins(0, 0, 0, 0);
+    QLabel* glyph = turned ? new TurnedGlyph() : new QLabel();
+    IconFont::Apply(*glyph, iconName, iconSize);
+    glyph->setAlignment(Qt::AlignCenter);
+    glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
+    content->addWidget(glyph, 0, Qt::AlignCenter);
+    return button;
+}
+
+RepeatButton* Repeat(const QString& toolTip, const QString& iconName, double iconSize)
+{
+    auto* button = new RepeatButton();
+    StyleClass::Add(*button, StyleClass::ToolBar_RepeatButton);
+    button->setToolTip(toolTip);
+    const int size = static_cast<int>(iconSize);
+    button->setIcon(IconFont::Icon(iconName, button->palette().color(QPalette::ButtonText), size));
+    button->setIconSize(QSize(size, size));
+    return button;
+}
+
+} // namespace ToolPaneParts

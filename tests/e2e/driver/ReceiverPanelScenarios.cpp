@@ -1,0 +1,262 @@
+// The scenarios of the receiver panel under a window manager, played with the X server's own pointer
+// (xdotool), so that each wheel notch and press takes the road a user's does: the wheel over the
+// sidebar while tuning, and two settings pop-ups closed by one press.
+
+#include "DriverSupport.h"
+
+#include "Controls/Digits.h"
+#include "Controls/Spectrum.h"
+#include "Themes/ToggleButton.h"
+#include "Views/AudioSectionView.h"
+#include "Views/ControlSectionView.h"
+#include "Views/DeviceSettingsPopups.h"
+#include "Views/DisplayArea.h"
+#include "Views/MainRadioView.h"
+#include "Views/ReceiverToolBar.h"
+#include "Views/Slider.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
+#include "viewmodels/MainRadioViewModel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTimer>
+
+using namespace Driver;
+
+namespace {
+
+// Runs xdotool with `arguments`, then lets the program take what the server sent it.
+bool X(const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    const bool ran = tool.waitForFinished(20000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    Wait(300);
+    return ran;
+}
+
+bool MoveTo(QWidget* widget, QPoint at)
+{
+    const QPoint global = widget->mapToGlobal(at);
+    return X({"mousemove", QString::number(global.x()), QString::number(global.y())});
+}
+
+bool PressAt(QWidget* widget, QPoint at)
+{
+    return MoveTo(widget, at) && X({"click", "1"});
+}
+
+// Notches towards the user (down) for a positive count.
+bool WheelAt(QWidget* widget, int notches)
+{
+    return MoveTo(widget, widget->rect().center()) &&
+           X({"click", "--repeat", QString::number(std::abs(notches)), "--delay", "80", notches > 0 ? "5" : "4"});
+}
+
+// The control in the row of the sidebar labelled `label`.
+template <typename T> T* RowControl(QWidget* section, const char* label)
+{
+    for (QLabel* found : section->findChildren<QLabel*>()) {
+        if (found->text() == QLatin1String(label))
+            return found->parentWidget()->findChild<T*>();
+    }
+    return nullptr;
+}
+
+QPoint HandleOf(QSlider* slider)
+{
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    option.upsideDown = slider->invertedAppearance();
+    option.subControls = QStyle::SC_SliderHandle;
+    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
+}
+
+// The panel with the Test Signal Receiver chosen, started when asked.
+MainRadioView* Panel(App& app, bool start)
+{
+    MainWindow& window = *app.Window();
+    MainRadioView* panel = nullptr;
+    Check(WaitFor([&] { return window.isVisible() && (panel = window.findChild<MainRadioView*>()); }),
+          "the receiver panel shows");
+    if (panel == nullptr)
+        return nullptr;
+    QComboBox* devices = panel->ToolBar()->DeviceList();
+    const auto testReceiver = [devices] { return devices->findText(QStringLiteral("Test Signal Receiver")); };
+    Check(WaitFor([&] { return testReceiver() >= 0; }), "the device list offers the Test Signal Receiver");
+    devices->setCurrentIndex(testReceiver());
+    Wait(500);
+    if (start) {
+        panel->ToolBar()->StartButton()->click();
+        Check(WaitFor([&] { return panel->ViewModel() && panel->ViewModel()->Started(); }), "the receiver starts");
+        Wait(1000);
+    }
+    return panel;
+}
+
+void SidebarWheel(App& app, const QString& folder)
+{
+    MainRadioView* panel = Panel(app, false);
+    if (panel == nullptr)
+        return;
+    Check(X({"version"}), "xdotool runs (scripts/setup.sh installs it)");
+
+    // One notch over the closed device list picks no other entry and opens no picker.
+    QComboBox* devices = panel->ToolBar()->DeviceList();
+    const int device = devices->currentIndex();
+    // A picker that opens would hold the driver in its own loop: it is closed from a timer.
+    bool pickerOpened = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&pickerOpened] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            pickerOpened = true;
+            dialog->reject();
+        }
+    });
+    closer.start(200);
+    WheelAt(devices, 1);
+    Wait(1000);
+    closer.stop();
+    Check(devices->currentIndex() == device,
+          QStringLiteral("the device list keeps its entry, not %1").arg(devices->currentText()));
+    Check(!pickerOpened, "no picker opens");
+    devices->setCurrentIndex(device);
+
+    panel->ToolBar()->StartButton()->click();
+    MainRadioViewModel* vm = panel->ViewModel();
+    Check(WaitFor([&] { return vm && vm->Started(); }), "the receiver starts");
+    if (!vm || !vm->Started())
+        return;
+    vm->SetControlExpanderOpen(true);
+    vm->SetAgcExpanderOpen(true);
+    vm->SetAudioExpanderOpen(true);
+    vm->SetOptionsExpanderOpen(true);
+    Wait(1000);
+    QScrollArea* sidebar = panel->SidebarScrollViewer();
+    QScrollBar* scroll = sidebar->verticalScrollBar();
+    Check(scroll->maximum() > 0, "the sidebar is taller than its column");
+    Screenshot(folder, QStringLiteral("sidebar-before"));
+
+    QComboBox* mode = RowControl<QComboBox>(panel->ControlSection(), "Mode");
+    Slider* lowCut = RowControl<Slider>(panel->AudioSection(), "AM Low Cut");
+    Check(mode && lowCut, "the sidebar has its Mode and AM Low Cut rows");
+    if (!mode || !lowCut)
+        return;
+    const int demodulator = vm->DemodulatorIndex();
+    WheelAt(mode, 1);
+    Check(vm->DemodulatorIndex() == demodulator,
+          QStringLiteral("one notch over Mode keeps the mode, not %1").arg(mode->currentText()));
+    const int scrolled = scroll->value();
+    Check(scrolled > 0, "one notch over Mode scrolls the sidebar");
+
+    sidebar->ensureWidgetVisible(lowCut);
+    Wait(300);
+    const std::uint32_t cut = vm->AmLowCutFrequency();
+    const int before = scroll->value();
+    WheelAt(lowCut, -5);
+    Check(vm->AmLowCutFrequency() == cut,
+          QStringLiteral("five notches over AM Low Cut keep it at %1, not %2").arg(cut).arg(vm->AmLowCutFrequency()));
+    Check(scroll->value() < before, "five notches up over AM Low Cut scroll the sidebar up");
+    Screenshot(folder, QStringLiteral("sidebar-scrolled"));
+
+    // The spectrum and the digits keep their own wheel tuning.
+    Spectrum* spectrum = panel->Display()->SpectrumControl();
+    const std::uint64_t tuned = vm->DeviceTunedFrequency();
+    WheelAt(spectrum, -1);
+    Check(vm->DeviceTunedFrequency() != tuned, "a notch over the spectrum tunes");
+    const std::uint64_t retuned = vm->DeviceTunedFrequency();
+    Digits* digits = panel->findChild<Digits*>(QStringLiteral("Digits"));
+    if (digits != nullptr) {
+        WheelAt(digits, -1);
+        Check(vm->DeviceTunedFrequency() != retuned, "a notch over the digits tunes");
+    }
+
+    // A click on the slider's handle gives it the focus, and then the wheel moves it.
+    sidebar->ensureWidgetVisible(lowCut);
+    Wait(300);
+    PressAt(lowCut, HandleOf(lowCut));
+    Check(lowCut->hasFocus(), "a click on the handle focuses the slider");
+    const int focusedAt = scroll->value();
+    WheelAt(lowCut, -2);
+    Check(vm->AmLowCutFrequency() != cut, "focused, the slider takes the wheel");
+    Check(scroll->value() == focusedAt, "focused, the slider's wheel does not scroll the sidebar");
+    Screenshot(folder, QStringLiteral("slider-focused"));
+}
+
+void TwoPopups(App& app, const QString& folder)
+{
+    MainRadioView* panel = Panel(app, true);
+    MainRadioViewModel* vm = panel ? panel->ViewModel() : nullptr;
+    if (vm == nullptr || !vm->Started())
+        return;
+    Check(X({"version"}), "xdotool runs (scripts/setup.sh installs it)");
+    ReceiverToolBar* bar = panel->ToolBar();
+    ToggleButton* deviceButton = bar->DeviceSettingsButton();
+    DeviceSettingsPopup* device = bar->DevicePopup();
+    ToggleButton* agcButton = device->AgcSettingsButton();
+    Popup* agc = device->AgcPopup();
+    vm->SetDeviceAgcEnable(true);
+    Wait(300);
+
+    const auto openBoth = [&](const QString& picture) {
+        PressAt(deviceButton, deviceButton->rect().center());
+        Check(device->IsOpen(), picture + ": the device settings open");
+        if (!agcButton->isChecked())
+            PressAt(agcButton, agcButton->rect().center());
+        Check(agc->IsOpen(), picture + ": the AGC settings open beside them");
+        Screenshot(folder, picture);
+        return device->IsOpen() && agc->IsOpen();
+    };
+
+    // One press on the spectrum closes both, and tunes as a press there does.
+    if (openBoth(QStringLiteral("both-open"))) {
+        Spectrum* spectrum = panel->Display()->SpectrumControl();
+        const std::uint64_t tuned = vm->DeviceTunedFrequency();
+        // A point of the spectrum that neither pop-up covers, away from the tuned frequency.
+        const auto covered = [&](QPoint at) {
+            const QPoint global = spectrum->mapToGlobal(at);
+            for (const QWidget* popup : {static_cast<QWidget*>(device), static_cast<QWidget*>(agc)})
+                if (QRect(popup->mapToGlobal(QPoint(0, 0)), popup->size()).contains(global))
+                    return true;
+            return false;
+        };
+        QPoint outside(spectrum->width() - 60, spectrum->height() / 2);
+        for (int y = spectrum->height() - Spectrum::SpectrumBottomMargin - 10; y > 20 && covered(outside); y -= 20)
+            for (int x = spectrum->width() - 60; x > spectrum->width() / 2 && covered(outside); x -= 40)
+                outside = QPoint(x, y);
+        Check(!covered(outside), "a point of the spectrum lies outside both pop-ups");
+        PressAt(spectrum, outside);
+        Check(!agc->IsOpen() && !device->IsOpen(), "one press outside closes both pop-ups");
+        Check(!deviceButton->isChecked(), "the device settings button is unchecked");
+        Check(vm->DeviceTunedFrequency() != tuned, "the press goes on to the spectrum, which tunes");
+        Screenshot(folder, QStringLiteral("closed-by-one-press"));
+    }
+
+    // A press on the device settings button closes both and does not open them again.
+    if (openBoth(QStringLiteral("both-open-again"))) {
+        PressAt(deviceButton, deviceButton->rect().center());
+        Wait(300);
+        Check(!agc->IsOpen() && !device->IsOpen(), "a press on the device settings button closes both");
+        Check(!deviceButton->isChecked(), "the device settings button stays unchecked");
+    }
+}
+
+} // namespace
+
+const Scenario sidebarWheel("panel-wheel",
+                            [](App& app, const Scenario::Arguments& args) { SidebarWheel(app, args.folder); });
+const Scenario twoPopups("panel-popups",
+                         [](App& app, const Scenario::Arguments& args) { TwoPopups(app, args.folder); });

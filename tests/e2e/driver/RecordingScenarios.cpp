@@ -1,0 +1,297 @@
+// The scenarios of the recorder and the IQ playback pane, played on the Test Signal Receiver:
+//   record <folder> audio|iq <seconds>   records into <folder> and prints "file: <path>"
+//   record-hold <folder>                 starts an IQ recording, prints "recording: <path>" and waits
+//                                        to be killed
+//   play <file> [<not a recording>]      plays the file in the receiver pane and works the playback
+//                                        pane: its texts, a seek to half, repeat, and (with the second
+//                                        file) a file it refuses
+
+#include "DriverSupport.h"
+
+#include "Controls/MessageBox.h"
+#include "Themes/Popup.h"
+#include "Themes/ToggleButton.h"
+#include "Views/MainRadioView.h"
+#include "Views/ReceiverToolBar.h"
+#include "app/App.h"
+#include "app/DockHost.h"
+#include "app/MainView.h"
+#include "app/MainWindow.h"
+#include "app/PaneDockWidget.h"
+#include "controllers/GlobalSettingsProviderSingleton.h"
+#include "controllers/ModuleControllerSingleton.h"
+#include "engine/IRadioDeviceController.h"
+#include "modules/recording/IqFileProgress.h"
+#include "modules/recording/IqPlaybackView.h"
+#include "modules/recording/IqPlaybackViewModel.h"
+#include "modules/recording/RecordingView.h"
+#include "modules/recording/RecordingViewModel.h"
+#include "viewmodels/MainRadioViewModel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QtEndian>
+#include <algorithm>
+
+using namespace Driver;
+
+namespace {
+
+// Counts the primary receiver's audio values that the module controller hands out.
+class AudioCounter : public IModule
+{
+public:
+    void OnReceiverAudioAvailable(DeviceIdentifier deviceId, VrxIdentifier vrxId, const std::vector<float>& samples,
+                                  bool) override
+    {
+        if (deviceId == DeviceIdentifier::Primary && vrxId == VrxIdentifier::None)
+            Values += samples.size();
+    }
+    void OnDeviceIqAvailable(DeviceIdentifier, const std::vector<float>&) override {}
+    void OnModuleControllerEvent(const IModuleControllerEvent&) override {}
+    void OnModuleScheduledEvent(const ModuleScheduledEvent&) override {}
+    void OnReceiverPropertyChanged(DeviceIdentifier, VrxIdentifier, const QString&, const QString&) override {}
+    void OnGlobalSettingsPropertyChanged(const QString&) override {}
+    void SetModuleController(IModuleController*) override {}
+    QString Name() const override { return QStringLiteral("AudioCounter"); }
+
+    std::uint64_t Values = 0;
+};
+
+MainRadioView* Panel(App& app)
+{
+    MainWindow& window = *app.Window();
+    MainRadioView* panel = nullptr;
+    WaitFor([&] { return window.isVisible() && (panel = window.findChild<MainRadioView*>()) && panel->ViewModel(); });
+    Check(panel != nullptr, QStringLiteral("the receiver panel shows"));
+    return panel;
+}
+
+// Brings a pane's tab to the front and waits for its view.
+template <typename View> View* ShowPane(App& app, const char* id)
+{
+    DockHost& host = *app.Window()->View()->Host();
+    PaneDockWidget* dock = nullptr;
+    WaitFor([&] { return (dock = host.DockWidgetOf(QString::fromLatin1(id))) != nullptr; });
+    if (!dock)
+        return nullptr;
+    dock->show();
+    dock->raise();
+    View* view = nullptr;
+    WaitFor([&] { return (view = dock->findChild<View*>()) && view->isVisible(); }, 10000);
+    Check(view != nullptr && view->isVisible(), QStringLiteral("the %1 pane shows").arg(id));
+    return view;
+}
+
+bool ChooseDevice(MainRadioView* panel, const char* name)
+{
+    QComboBox* devices = panel->ToolBar()->DeviceList();
+    const auto entry = [devices, name] { return devices->findText(QString::fromLatin1(name)); };
+    if (!WaitFor([&] { return entry() >= 0; })) {
+        Check(false, QStringLiteral("the device list offers %1").arg(name));
+        return false;
+    }
+    devices->setCurrentIndex(entry());
+    return true;
+}
+
+bool StartTestReceiver(MainRadioView* panel)
+{
+    if (!ChooseDevice(panel, "Test Signal Receiver"))
+        return false;
+    panel->ToolBar()->StartButton()->click();
+    const bool started = WaitFor([&] { return panel->ViewModel()->Started(); });
+    Check(started, QStringLiteral("the Test Signal Receiver starts"));
+    return started;
+}
+
+// Picks the type in the recorder's settings pop-up, as a user does.
+void ChooseType(RecordingView* view, int index, const QString& folder)
+{
+    view->SettingsButton()->click();
+    WaitFor([view] { return view->SettingsPopup()->IsOpen(); }, 5000);
+    view->TypeList()->setCurrentIndex(index);
+    Wait(300);
+    Screenshot(folder, QStringLiteral("recording-settings"));
+    view->SettingsButton()->click();
+}
+
+QString RecordedPath(RecordingView* view)
+{
+    return view->ViewModel()->PathName() + QLatin1Char('/') + view->ViewModel()->OutputFileName();
+}
+
+// Starts a recording of `type` (0 audio, 1 IQ) into `folder`; null when it does not run. `preroll` takes
+// the most values of pre-roll the recording may begin with.
+RecordingView* StartRecording(App& app, const QString& folder, int type, const QString& screenshots,
+                              std::uint64_t* preroll = nullptr)
+{
+    MainRadioView* panel = Panel(app);
+    if (!panel || !StartTestReceiver(panel))
+        return nullptr;
+    GlobalSettingsProviderSingleton::Instance().SetRecordingFolder(folder);
+    IRadioDeviceController* device = panel->ViewModel()->RadioDeviceController();
+    if (type == 1)
+        device->SetDeviceSampleRate(2000000.7); // written as 2000000
+    auto* view = ShowPane<RecordingView>(app, "Recording");
+    if (!view)
+        return nullptr;
+    Check(view->Value(QStringLiteral("Folder"))->toolTip() == folder, QStringLiteral("the pane shows the folder"));
+    if (type == 1)
+        ChooseType(view, 1, screenshots);
+    Wait(2000); // the pre-roll fills meanwhile
+    Check(device->IqCallbackReferences() == 0, QStringLiteral("no IQ delivery before the recording"));
+    Check(view->StartStopButton()->isEnabled(), QStringLiteral("the record button is enabled"));
+    // Full half-second slots and the one being filled.
+    if (preroll)
+        *preroll = (view->ViewModel()->Recorder().PrerollFillCount() + 1) * Recording::PrerollSlotSize;
+    view->StartStopButton()->click();
+    Check(view->ViewModel()->IsRecording(), QStringLiteral("the recording runs"));
+    Check(device->IqCallbackReferences() == (type == 1 ? 1 : 0),
+          QStringLiteral("the IQ delivery is on exactly for an IQ recording: %1").arg(device->IqCallbackReferences()));
+    return view->ViewModel()->IsRecording() ? view : nullptr;
+}
+
+void Record(App& app, const Scenario::Arguments& args)
+{
+    if (args.extras.size() < 3)
+        return Check(false, QStringLiteral("record needs a folder, a type and seconds"));
+    const int type = args.extras.at(1) == QLatin1String("iq") ? 1 : 0;
+    // Every value the recorder is handed from the start on reaches the file, after the pre-roll.
+    AudioCounter counter;
+    ModuleControllerSingleton::Instance().Register(&counter);
+    std::uint64_t preroll = 0;
+    RecordingView* view = StartRecording(app, args.extras.at(0), type, args.folder, &preroll);
+    counter.Values = 0;
+    if (!view)
+        return ModuleControllerSingleton::Instance().Unregister(&counter);
+    IRadioDeviceController* device = Panel(app)->ViewModel()->RadioDeviceController();
+    Wait(args.extras.at(2).toInt() * 1000);
+    Check(view->ViewModel()->ErrorMessage().isEmpty(), "no error: " + view->ViewModel()->ErrorMessage());
+    Check(view->LeftMeter()->value() > -70 || type == 1, QStringLiteral("the meters move"));
+    Screenshot(args.folder, QStringLiteral("recording"));
+    view->StartStopButton()->click();
+    ModuleControllerSingleton::Instance().Unregister(&counter);
+    Check(!view->ViewModel()->IsRecording(), QStringLiteral("the recording stops"));
+    if (type == 0) {
+        const auto values = static_cast<std::uint64_t>(QFileInfo(RecordedPath(view)).size() - 80) / 2;
+        Check(values >= counter.Values && values <= counter.Values + preroll,
+              QStringLiteral("%1 values in the file for %2 handed over after at most %3 of pre-roll")
+                  .arg(values)
+                  .arg(counter.Values)
+                  .arg(preroll));
+    }
+    Check(device->IqCallbackReferences() == 0, QStringLiteral("the IQ delivery is off again"));
+    Wait(300);
+    Screenshot(args.folder, QStringLiteral("recorded"));
+    Say(qPrintable(QStringLiteral("file: ") + RecordedPath(view)));
+}
+
+void RecordAndHold(App& app, const Scenario::Arguments& args)
+{
+    if (args.extras.isEmpty())
+        return Check(false, QStringLiteral("record-hold needs a folder"));
+    RecordingView* view = StartRecording(app, args.extras.at(0), 1, args.folder);
+    if (!view)
+        return;
+    Say(qPrintable(QStringLiteral("recording: ") + RecordedPath(view)));
+    WaitFor([] { return false; }, 600000); // until killed
+}
+
+void Play(App& app, const Scenario::Arguments& args)
+{
+    if (args.extras.isEmpty())
+        return Check(false, QStringLiteral("play needs a file"));
+    const QString file = args.extras.at(0);
+    MainRadioView* panel = Panel(app);
+    if (!panel)
+        return;
+    {
+        const PickerAnswer answer(file);
+        if (!ChooseDevice(panel, "IQ File"))
+            return;
+    }
+    panel->ToolBar()->StartButton()->click();
+    MainRadioViewModel* pane = panel->ViewModel();
+    if (!WaitFor([&] { return pane->Started(); }))
+        return Check(false, QStringLiteral("the IQ file plays"));
+    auto* view = ShowPane<IqPlaybackView>(app, "IqPlayback");
+    if (!view)
+        return;
+    IqPlaybackViewModel* playback = view->ViewModel();
+    Check(WaitFor([&] { return playback->TotalTimeSeconds() > 0; }), QStringLiteral("the length arrives"));
+    Check(view->FileControls()->isVisible() && !view->Shade()->isVisible(), QStringLiteral("the file controls show"));
+    const QString name = QFileInfo(file).fileName();
+    Check(view->FileNameText()->toolTip() == name, "the file's name shows: " + view->FileNameText()->toolTip());
+    Check(view->StartDateText()->toolTip() == IqPlaybackViewModel::GetDate(name),
+          "the date from the name: " + view->StartDateText()->toolTip());
+    Check(view->StartTimeText()->toolTip() == IqPlaybackViewModel::GetTime(name) &&
+              view->StartTimeText()->toolTip() != QLatin1String("Unknown"),
+          "the time from the name: " + view->StartTimeText()->toolTip());
+    const std::uint64_t total = playback->TotalTimeSeconds();
+    // The length is that of the whole frames in the file, whatever its header says.
+    QFile bytes(file);
+    if (bytes.open(QIODevice::ReadOnly)) {
+        const QByteArray header = bytes.read(64);
+        const std::uint32_t rate = header.size() == 64 ? qFromLittleEndian<std::uint32_t>(header.constData() + 60) : 0;
+        const std::uint64_t frames = static_cast<std::uint64_t>(std::max<qint64>(0, bytes.size() - 80)) / 4;
+        const std::uint64_t expected = rate ? frames / rate : 0;
+        Check(total + 1 >= expected && total <= expected,
+              QStringLiteral("the length is what the file holds: %1 s, not %2 s").arg(total).arg(expected));
+    }
+
+    // A click at half the bar seeks to half the file.
+    IqFileProgress* bar = view->Progress();
+    Click(bar, QPoint(bar->width() / 2, 5));
+    Wait(700);
+    const std::uint64_t position = playback->CurrentTimeSeconds();
+    Check(position + 1 >= total / 2 && position <= total / 2 + 1,
+          QStringLiteral("the seek lands at half: %1 of %2").arg(position).arg(total));
+    Screenshot(args.folder, QStringLiteral("playback"));
+
+    // Repeat reaches the engine: the file plays past its end.
+    view->RepeatButton()->click();
+    Check(pane->RadioDeviceController()->RepeatEnabled(), QStringLiteral("repeat is on"));
+    Wait(static_cast<int>(total - position + 2) * 1000);
+    Check(pane->Started() && playback->CurrentTimeSeconds() < total,
+          QStringLiteral("with repeat the playback goes round: %1 of %2, started %3")
+              .arg(playback->CurrentTimeSeconds())
+              .arg(total)
+              .arg(pane->Started()));
+
+    // A file that is no recording is refused with its reason, and the playback goes on.
+    if (args.extras.size() > 1) {
+        {
+            const PickerAnswer answer(args.extras.at(1));
+            view->FilePicker()->click();
+            Check(
+                WaitFor([] { return qobject_cast<MessageBox*>(QApplication::activeModalWidget()) != nullptr; }, 20000),
+                QStringLiteral("a refused file is explained"));
+        }
+        auto* box = qobject_cast<MessageBox*>(QApplication::activeModalWidget());
+        if (box) {
+            Check(box->Text->text().contains(QLatin1String("not a WAV file")), "the reason: " + box->Text->text());
+            Wait(300);
+            Screenshot(args.folder, QStringLiteral("refused"));
+            box->reject();
+        }
+        Check(pane->Started() && pane->RadioDeviceController()->IQFilename() == file,
+              QStringLiteral("the playback goes on with its file"));
+    }
+
+    // Without repeat the end of the file stops the receiver.
+    view->RepeatButton()->click();
+    Check(WaitFor([&] { return !pane->Started(); }, static_cast<int>(total + 5) * 1000),
+          QStringLiteral("the end of the file stops the receiver"));
+}
+
+} // namespace
+
+const Scenario record("record", [](App& app, const Scenario::Arguments& args) { Record(app, args); });
+const Scenario recordHold("record-hold", [](App& app, const Scenario::Arguments& args) { RecordAndHold(app, args); });
+const Scenario play("play", [](App& app, const Scenario::Arguments& args) { Play(app, args); });

@@ -1,0 +1,121 @@
+#include "Themes/ToggleButton.h"
+#include "controllers/AudioAgcProfilesController.h"
+#include "controllers/DisplayRouterController.h"
+#include "controllers/GlobalSettingsProvider.h"
+#include "controllers/ModuleController.h"
+#include "modules/recording/IqFileProgress.h"
+#include "modules/recording/IqPlaybackView.h"
+#include "modules/recording/IqPlaybackViewModel.h"
+#include "modules/recording/RecordingView.h"
+#include "modules/recording/RecordingViewModel.h"
+#include "support/FakeRadioDeviceController.h"
+#include "support/RecordingTessaroBackend.h"
+#include "support/TestEvents.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+using Fake = FakeRadioDeviceController;
+
+namespace {
+
+class PaneViews : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        settings = std::make_unique<GlobalSettingsProvider>(&backend);
+        settings->SetRecordingFolder(folder.path());
+        modules = std::make_unique<ModuleController>(&backend, settings.get(), &router, &agc);
+        modules->RegisterSource(primary.DisplayName(), &primary);
+    }
+
+    QTemporaryDir folder;
+    RecordingTessaroBackend backend;
+    std::unique_ptr<GlobalSettingsProvider> settings;
+    DisplayRouterController router;
+    AudioAgcProfilesController agc{nullptr};
+    std::unique_ptr<ModuleController> modules;
+    Fake primary{DeviceIdentifier::Primary};
+};
+
+} // namespace
+
+TEST_F(PaneViews, TheRecorderButtonFollowsTheReceiverAndTheRecording)
+{
+    RecordingViewModel pane;
+    pane.SetModuleController(modules.get());
+    RecordingView view(&pane);
+    view.resize(420, 500);
+    view.show();
+    EXPECT_FALSE(view.StartStopButton()->isEnabled());
+    EXPECT_FALSE(view.SettingsButton()->isEnabled());
+    primary.SetStarted(true);
+    EXPECT_TRUE(view.StartStopButton()->isEnabled());
+    EXPECT_EQ(view.Value(QStringLiteral("Source"))->text(), "Primary SP");
+    EXPECT_EQ(view.Value(QStringLiteral("Pre-roll Level"))->text(), "0s / 10s");
+    EXPECT_EQ(view.TypeList()->count(), 2);
+
+    view.StartStopButton()->click();
+    EXPECT_TRUE(pane.IsRecording());
+    EXPECT_FALSE(view.TypeList()->isEnabled());
+    EXPECT_FALSE(view.SourceList()->isEnabled());
+    EXPECT_EQ(view.LeftMeter()->value(), -70);
+    EXPECT_TRUE(view.Value(QStringLiteral("File"))->toolTip().startsWith("Orvanta_Audio_"));
+    view.StartStopButton()->click();
+    EXPECT_FALSE(pane.IsRecording());
+    EXPECT_TRUE(view.TypeList()->isEnabled());
+
+    // A folder that is not there: back to idle, and the reason shows.
+    settings->SetRecordingFolder(folder.filePath(QStringLiteral("gone")));
+    EXPECT_FALSE(view.ErrorText()->isVisible());
+    view.StartStopButton()->click();
+    ASSERT_TRUE(TestEvents::WaitFor([&] { return !pane.IsRecording(); }));
+    EXPECT_TRUE(view.ErrorText()->isVisible());
+    EXPECT_TRUE(view.ErrorText()->text().contains("No such file or directory"));
+}
+
+TEST_F(PaneViews, ThePlaybackPaneShowsItsControlsOrTheNoticeAndSeeksWhereClicked)
+{
+    IqPlaybackViewModel pane;
+    pane.SetModuleController(modules.get());
+    IqPlaybackView view(&pane);
+    view.resize(420, 400);
+    view.show();
+    EXPECT_FALSE(view.FileControls()->isVisible());
+    EXPECT_FALSE(view.Shade()->isVisible());
+    EXPECT_FALSE(view.FilePicker()->isEnabled());
+    primary.SetStarted(true);
+    EXPECT_TRUE(view.Shade()->isVisible());
+    EXPECT_TRUE(view.Notice()->isVisible());
+
+    primary.SetShowFileControls(true);
+    primary.SetSupportsStreamSeeking(true);
+    primary.SetIQFilename(QStringLiteral("/rec/Orvanta_IQ_20240305_141530_100000000HZ.wav"));
+    primary.SetTotalTimeSeconds(600);
+    primary.SetCurrentTimeSeconds(150);
+    EXPECT_FALSE(view.Shade()->isVisible());
+    EXPECT_TRUE(view.FileControls()->isVisible());
+    EXPECT_TRUE(view.FilePicker()->isEnabled());
+    EXPECT_TRUE(view.RepeatButton()->isEnabled());
+    EXPECT_EQ(view.CurrentTimeText()->text(), "00:02:30");
+    EXPECT_EQ(view.TotalTimeText()->text(), "00:10:00");
+    EXPECT_EQ(view.StartTimeText()->toolTip(), "14:15:30");
+    EXPECT_EQ(view.Progress()->CurrentTimeSeconds(), 150u);
+
+    IqFileProgress* bar = view.Progress();
+    const QPointF half(bar->width() / 2.0, 5);
+    QMouseEvent press(QEvent::MouseButtonPress, half, bar->mapToGlobal(half), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &press);
+    EXPECT_EQ(primary.Calls, QStringList({"SetSeek(300)"}));
+
+    view.RepeatButton()->click();
+    EXPECT_TRUE(primary.RepeatEnabled());
+}
