@@ -52,10 +52,11 @@ $(BUILD_TSAN)/build.ninja: | setup
 	cmake -S . -B $(BUILD_TSAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANTA_SANITIZE_THREAD=ON -DORVANTA_BUILD_BENCHMARKS=OFF $(CMAKE_ARGS)
 
 # Qt is not built for ThreadSanitizer: scripts/tsan.supp names the Qt internals it cannot see into.
+# The end-to-end drivers start helper programs (xdotool) from a threaded process: fork then exec.
 test-tsan: setup $(BUILD_TSAN)/build.ninja
 	cmake --build $(BUILD_TSAN) -j $(JOBS)
 	cd $(BUILD_TSAN) && QT_QPA_PLATFORM=offscreen \
-		TSAN_OPTIONS="suppressions=$(CURDIR)/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
+		TSAN_OPTIONS="suppressions=$(CURDIR)/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1 die_after_fork=0" \
 		ctest --output-on-failure -j $(JOBS) --timeout 1200
 
 bench: build

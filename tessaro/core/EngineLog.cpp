@@ -26,6 +26,9 @@ LogLevel LevelFromEnvironment()
 // -1: not read from the environment yet.
 std::atomic<int> lowest{-1};
 
+std::mutex sinkMutex;
+LogSink sink;
+
 const char* Name(LogLevel level)
 {
     switch (level) {
@@ -55,6 +58,13 @@ bool LogWants(LogLevel level)
 
 void Log(LogLevel level, std::string_view source, std::string_view message)
 {
+    {
+        std::lock_guard lock(sinkMutex);
+        if (sink) {
+            sink(level, source, message);
+            return;
+        }
+    }
     if (!LogWants(level))
         return;
     // One write a line, whole lines from every thread.
@@ -79,6 +89,33 @@ void SetLogLevel(LogLevel level)
 void ResetLogLevel()
 {
     lowest.store(-1, std::memory_order_relaxed);
+}
+
+bool LogLevelChosen()
+{
+    const char* chosen = std::getenv("TESSARO_LOG");
+    const std::string level = chosen ? chosen : "";
+    return level == "debug" || level == "info" || level == "warning" || level == "error";
+}
+
+LogSink SetLogSink(LogSink replacement)
+{
+    std::lock_guard lock(sinkMutex);
+    std::swap(replacement, sink);
+    return replacement;
+}
+
+std::string LogSafe(std::string_view text, std::size_t maxLength)
+{
+    std::string safe;
+    for (char c : text) {
+        if (safe.size() >= maxLength) {
+            safe += "...";
+            break;
+        }
+        safe.push_back(c >= 0x20 && c < 0x7f ? c : '?');
+    }
+    return safe;
 }
 
 } // namespace tessaro

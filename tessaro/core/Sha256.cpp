@@ -2,18 +2,24 @@
 
 #include <nettle/hmac.h>
 #include <nettle/memops.h>
+#include <nettle/pbkdf2.h>
 #include <nettle/sha2.h>
 
 namespace tessaro {
 
 std::string Sha256Hex(const std::string& data)
 {
+    return DigestHex(Sha256(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
+}
+
+Digest256 Sha256(const std::uint8_t* data, std::size_t length)
+{
     sha256_ctx context;
     sha256_init(&context);
-    sha256_update(&context, data.size(), reinterpret_cast<const std::uint8_t*>(data.data()));
+    sha256_update(&context, length, data);
     Digest256 digest{};
     sha256_digest(&context, digest.size(), digest.data());
-    return DigestHex(digest);
+    return digest;
 }
 
 std::string DigestHex(const Digest256& digest)
@@ -36,6 +42,14 @@ Digest256 HmacSha256(const std::uint8_t* key, std::size_t keyLength, const std::
     Digest256 mac{};
     hmac_sha256_digest(&context, mac.size(), mac.data());
     return mac;
+}
+
+Digest256 Pbkdf2HmacSha256(const std::uint8_t* password, std::size_t passwordLength, const std::uint8_t* salt,
+                           std::size_t saltLength, std::uint32_t iterations)
+{
+    Digest256 key{};
+    pbkdf2_hmac_sha256(passwordLength, password, iterations, saltLength, salt, key.size(), key.data());
+    return key;
 }
 
 bool DigestFromHex(const std::string& text, Digest256& digest)

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <optional>
 
 namespace tessaro {
 
@@ -98,6 +100,12 @@ bool Device::AcceptsCenterFrequency(std::uint64_t frequency) const
 {
     auto source = SourceRef();
     return source && source->AcceptsCenterFrequency(frequency);
+}
+
+SourceLimitTable Device::LimitTable() const
+{
+    auto source = SourceRef();
+    return source ? source->LimitTable() : SourceLimitTable{};
 }
 
 bool Device::PlaybackStats(std::uint32_t& totalSeconds, std::uint32_t& currentSeconds) const
@@ -476,9 +484,43 @@ bool Device::SetSeek(std::uint32_t seconds)
     return true;
 }
 
+bool Device::StateWithinLimits(const DeviceState& s, const SourceLimitTable& table,
+                               const DeviceCapabilities& capabilities, std::string& why)
+{
+    auto fail = [&](const std::string& what) {
+        why = what;
+        return false;
+    };
+    auto number = [](double value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.9g", value);
+        return std::string(text);
+    };
+    if (!table.AcceptsSampleRate(s.sampleRate))
+        return fail("sample rate " + number(s.sampleRate) + " out of range");
+    if (!table.AcceptsCenterFrequency(s.centerFrequency))
+        return fail("centre frequency " + number(static_cast<double>(s.centerFrequency)) + " out of range");
+    if (!(std::fabs(s.ppmCorrection) <= 1000.0))
+        return fail("frequency correction out of range");
+    if (s.antennaInput > table.AntennaMax(s.centerFrequency) || s.lnaState > table.LnaStateMax(s.centerFrequency))
+        return fail("antenna input or LNA state out of range");
+    if (s.setPoint < table.SetPointMin(s.sampleRate) || s.setPoint > table.setPointMax)
+        return fail("set point " + std::to_string(s.setPoint) + " out of range");
+    if (s.ifGainReduction > 59)
+        return fail("IF gain reduction " + std::to_string(s.ifGainReduction) + " out of range");
+    if (!(std::fabs(s.diversityAmplitude) <= kMaxDiversityAmplitude) ||
+        !(std::fabs(s.diversityPhase) <= kMaxDiversityPhase))
+        return fail("diversity weights out of range");
+    if ((s.hdrMode && !capabilities.hdr) || (s.diversity && !capabilities.diversity))
+        return fail("a mode the source does not have");
+    return true;
+}
+
 bool Device::ApplyRemoteState(const DeviceState& expected, const DeviceState& state)
 {
-    if (_closed)
+    auto source = SourceRef();
+    std::string why;
+    if (_closed || !source || !StateWithinLimits(state, source->LimitTable(), _capabilities, why))
         return false;
     DeviceState before;
     {
@@ -624,6 +666,7 @@ void Device::Run()
     bool discontinuity = true;
     bool endReported = false;
     std::uint32_t lastReportedSecond = ~0u;
+    std::optional<Clock::time_point> lastRead;
 
     while (!_stopRequested) {
         const DeviceState state = State();
@@ -648,6 +691,14 @@ void Device::Run()
         double power = 0.0; // summed over the block, for the IF AGC
         while (got < wanted && !_stopRequested) {
             const std::size_t asked = byPiece ? std::min(DeliveryPiece, wanted - got) : wanted;
+            const auto readAt = Clock::now();
+            if (lastRead) {
+                const std::int64_t gap = std::chrono::nanoseconds(readAt - *lastRead).count();
+                std::int64_t longest = _longestReadGap.load();
+                while (gap > longest && !_longestReadGap.compare_exchange_weak(longest, gap)) {
+                }
+            }
+            lastRead = readAt;
             const std::size_t read = source->Read(buffer.data(), asked, state);
             if (source->TakeDiscontinuity()) {
                 discontinuity = true;

@@ -8,6 +8,7 @@
 #include "tessaro/dsp/IfAgc.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -128,7 +129,11 @@ public:
 
     // Takes settings changed elsewhere (at a network receiver's server) when the settings are still
     // `expected`, and reports what changed; false when they moved meanwhile or once closed.
+    // `state` must be within the source's limits.
     bool ApplyRemoteState(const DeviceState& expected, const DeviceState& state);
+    // Whether settings are within a source's limits; false with `why` otherwise.
+    static bool StateWithinLimits(const DeviceState& state, const SourceLimitTable& table,
+                                  const DeviceCapabilities& capabilities, std::string& why);
     void ReportParamChanged(ChangedParamType type);
 
     // The limits of the source; 0 once closed.
@@ -139,6 +144,7 @@ public:
     // What the source accepts and where its playback stands; false once closed.
     bool AcceptsSampleRate(double rate) const;
     bool AcceptsCenterFrequency(std::uint64_t frequency) const;
+    SourceLimitTable LimitTable() const;
     bool PlaybackStats(std::uint32_t& totalSeconds, std::uint32_t& currentSeconds) const;
     bool AtEnd() const;
 
@@ -150,6 +156,10 @@ public:
     CallbackSlot<NetworkStatisticsPeer> networkStatistics;
     CallbackSlot<DisconnectedPeer> disconnected;
     void SetIqEnabled(bool enable) { _iqEnabled = enable; }
+
+    // The longest time between the starts of two reads of the source since the last call (0 when
+    // there were not two).
+    std::chrono::nanoseconds TakeLongestReadGap() { return std::chrono::nanoseconds(_longestReadGap.exchange(0)); }
 
 private:
     void Run();
@@ -196,6 +206,7 @@ private:
     std::atomic<bool> _iqEnabled{false};
     std::atomic<bool> _seekRequested{false};
     std::atomic<bool> _ifAgcRestart{true};
+    std::atomic<std::int64_t> _longestReadGap{0}; // ns
 
     dsp::IfAgc _ifAgc; // stream thread only
     std::uint32_t _reportedAgcReduction = 0;

@@ -75,6 +75,56 @@ struct DeviceCapabilities
     std::vector<std::string> antennas;
 };
 
+// A source's limits over every centre frequency and sample rate, so that a copy of them answers
+// without the source (a network receiver's limits, sent once when it opens).
+struct SourceLimitTable
+{
+    // From `from` up to the next band's start.
+    struct Band
+    {
+        std::uint64_t from = 0;
+        std::uint8_t antennaMax = 0;
+        std::uint32_t lnaStateMax = 0;
+    };
+    // For rates above `above`, up to the next step's.
+    struct RateStep
+    {
+        double above = 0.0;
+        std::int32_t setPointMin = 0;
+    };
+    std::vector<Band> bands;         // by ascending `from`, the first from 0
+    std::vector<RateStep> setPoints; // by ascending `above`, the first from 0
+    std::int32_t setPointMax = 0;
+    double minSampleRate = 0.0, maxSampleRate = 0.0; // the rates accepted, both included
+    std::uint64_t minCenterFrequency = 0, maxCenterFrequency = 0;
+
+    std::uint8_t AntennaMax(std::uint64_t centerFrequency) const { return BandOf(centerFrequency).antennaMax; }
+    std::uint32_t LnaStateMax(std::uint64_t centerFrequency) const { return BandOf(centerFrequency).lnaStateMax; }
+    std::int32_t SetPointMin(double sampleRate) const
+    {
+        std::int32_t value = setPoints.empty() ? 0 : setPoints.front().setPointMin;
+        for (const RateStep& step : setPoints)
+            if (sampleRate > step.above)
+                value = step.setPointMin;
+        return value;
+    }
+    bool AcceptsSampleRate(double rate) const { return rate >= minSampleRate && rate <= maxSampleRate; }
+    bool AcceptsCenterFrequency(std::uint64_t frequency) const
+    {
+        return frequency >= minCenterFrequency && frequency <= maxCenterFrequency;
+    }
+
+private:
+    Band BandOf(std::uint64_t frequency) const
+    {
+        Band found;
+        for (const Band& band : bands)
+            if (band.from <= frequency)
+                found = band;
+        return found;
+    }
+};
+
 // What the front end does to the levels: the gain and IF gain reduction the gain report carries, and
 // the power in dBm at the antenna of a signal that reaches full scale.
 struct FrontEnd

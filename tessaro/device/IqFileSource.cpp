@@ -28,6 +28,17 @@ DeviceState IqFileSource::InitialState() const
     return s;
 }
 
+SourceLimitTable IqFileSource::LimitTable() const
+{
+    SourceLimitTable table;
+    table.bands = {{0, 0, 0}};
+    table.setPoints = {{0.0, SetPointMin(0.0)}};
+    table.setPointMax = SetPointMax();
+    table.minSampleRate = table.maxSampleRate = _file->SampleRate();
+    table.minCenterFrequency = table.maxCenterFrequency = _centerFrequency;
+    return table;
+}
+
 std::size_t IqFileSource::Read(std::complex<float>* out, std::size_t count, const DeviceState& state)
 {
     std::lock_guard lock(_mutex);

@@ -23,6 +23,7 @@ public:
     std::int32_t SetPointMax() const override { return 0; }
     bool AcceptsSampleRate(double sampleRate) const override { return sampleRate == _file->SampleRate(); }
     bool AcceptsCenterFrequency(std::uint64_t frequency) const override { return frequency == _centerFrequency; }
+    SourceLimitTable LimitTable() const override;
 
     std::size_t Read(std::complex<float>* out, std::size_t count, const DeviceState& state) override;
     bool ReadsWithoutWaiting() const override { return true; }

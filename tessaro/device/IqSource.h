@@ -24,6 +24,8 @@ public:
     virtual std::int32_t SetPointMax() const = 0;
     virtual bool AcceptsSampleRate(double sampleRate) const = 0;
     virtual bool AcceptsCenterFrequency(std::uint64_t centerFrequency) const = 0;
+    // All of the above at once, answering as they do for every frequency and rate.
+    virtual SourceLimitTable LimitTable() const = 0;
     // Whether the source's gain follows the IF AGC (the device runs it on the source's samples).
     virtual bool HasIfAgc() const { return false; }
     virtual FrontEnd FrontEndFor(const DeviceState& state) const

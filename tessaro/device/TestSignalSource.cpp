@@ -202,6 +202,21 @@ bool TestSignalSource::AcceptsCenterFrequency(std::uint64_t centerFrequency) con
     return centerFrequency <= Capabilities().maxCenterFrequency;
 }
 
+SourceLimitTable TestSignalSource::LimitTable() const
+{
+    SourceLimitTable table;
+    if (_tuner == Tuner::B)
+        table.bands = {{0, 0, 3}, {60'000'000, 0, 4}};
+    else
+        table.bands = {{0, 2, 6}, {60'000'000, 1, 9}, {1'000'000'000, 1, 8}};
+    table.setPoints = {{0.0, -72}, {2'000'000.0, -60}, {6'000'000.0, -50}};
+    table.setPointMax = SetPointMax();
+    table.minSampleRate = 48'000.0;
+    table.maxSampleRate = Capabilities().maxSampleRate;
+    table.maxCenterFrequency = Capabilities().maxCenterFrequency;
+    return table;
+}
+
 FrontEnd TestSignalSource::FrontEndFor(const DeviceState& state) const
 {
     return {GainDb(state), EffectiveIfGainReduction(state), FullScaleDbm(state)};

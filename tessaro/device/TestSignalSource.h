@@ -41,6 +41,7 @@ public:
     std::int32_t SetPointMax() const override { return 0; }
     bool AcceptsSampleRate(double sampleRate) const override;
     bool AcceptsCenterFrequency(std::uint64_t centerFrequency) const override;
+    SourceLimitTable LimitTable() const override;
     FrontEnd FrontEndFor(const DeviceState& state) const override;
     bool HasIfAgc() const override { return true; }
     std::size_t Read(std::complex<float>* out, std::size_t count, const DeviceState& state) override;

@@ -29,7 +29,7 @@ void SpectrumRenderer::Render(const float* bins, std::size_t count, double binLo
             continue;
         if (binsPerColumn >= 1.0) {
             const std::size_t first = static_cast<std::size_t>(std::max(0.0, std::floor(start)));
-            const std::size_t last = std::min(count, static_cast<std::size_t>(std::ceil(end)));
+            const std::size_t last = static_cast<std::size_t>(std::ceil(std::min(end, static_cast<double>(count))));
             float peak = bins[first];
             for (std::size_t i = first + 1; i < last; ++i)
                 peak = std::max(peak, bins[i]);

@@ -7,12 +7,12 @@ namespace tessaro::protocol {
 bool IsServerFrame(std::uint8_t type)
 {
     return type >= static_cast<std::uint8_t>(FrameType::ServerHello) &&
-           type <= static_cast<std::uint8_t>(FrameType::Disconnect);
+           type <= static_cast<std::uint8_t>(FrameType::Challenge);
 }
 
 bool IsClientFrame(std::uint8_t type)
 {
-    return type >= static_cast<std::uint8_t>(FrameType::Open) && type <= static_cast<std::uint8_t>(FrameType::Ping);
+    return type >= static_cast<std::uint8_t>(FrameType::Open) && type <= static_cast<std::uint8_t>(FrameType::Proof);
 }
 
 void FrameParser::Feed(const std::uint8_t* data, std::size_t size)

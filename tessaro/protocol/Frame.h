@@ -11,7 +11,7 @@
 namespace tessaro::protocol {
 
 inline constexpr std::uint32_t ProtocolMagic = 0x4f525354; // "TSRO"
-inline constexpr std::uint16_t ProtocolVersion = 1;
+inline constexpr std::uint16_t ProtocolVersion = 2;
 inline constexpr std::size_t FrameHeaderSize = 5;
 inline constexpr std::uint32_t MaxFrameSize = 1u << 20; // type byte and payload
 
@@ -36,6 +36,7 @@ enum class FrameType : std::uint8_t {
     QueryReply = 17,
     Pong = 18,
     Disconnect = 19,
+    Challenge = 20,
     // Client to server.
     Open = 32,
     Stream = 33,
@@ -47,6 +48,7 @@ enum class FrameType : std::uint8_t {
     Seek = 39,
     Query = 40,
     Ping = 41,
+    Proof = 42,
 };
 
 bool IsServerFrame(std::uint8_t type);

@@ -3,6 +3,7 @@
 #include "tessaro/core/Sha256.h"
 #include "tessaro/device/DeviceState.h"
 #include "tessaro/device/ReceiverSettings.h"
+#include "tessaro/protocol/Authentication.h"
 #include "tessaro/protocol/Frame.h"
 #include "tessaro/protocol/Wire.h"
 
@@ -21,6 +22,9 @@ inline constexpr std::size_t MaxRowBins = 65536;
 inline constexpr std::size_t MaxAntennas = 16;
 inline constexpr std::size_t MaxNotches = 64;
 inline constexpr std::uint32_t MaxSources = 64;
+inline constexpr std::size_t MaxLimitSteps = 64;
+// The reason a peer that broke the protocol is disconnected with, beside 0 to 4 (Disconnect).
+inline constexpr std::uint32_t ProtocolErrorReason = 105;
 
 // The modes a server offers, one bit per streaming device type.
 enum ModeBits : std::uint8_t { FullIqMode = 1, AudioMode = 2, ChannelIqMode = 4, AllModes = 7 };
@@ -149,21 +153,32 @@ template <typename Io> void VisitSettings(Io& io, ReceiverSettings& s)
     io.Range(s.mpxFftOutputWidth, 0u, static_cast<std::uint32_t>(MaxRowBins), 512u);
 }
 
-// What the server's source answers for the current settings, sent with every state.
+template <typename Io> void VisitLimitTable(Io& io, SourceLimitTable& t)
+{
+    io.Array(t.bands, MaxLimitSteps, [&](SourceLimitTable::Band& band) {
+        io(band.from);
+        io(band.antennaMax);
+        io(band.lnaStateMax);
+    });
+    io.Array(t.setPoints, MaxLimitSteps, [&](SourceLimitTable::RateStep& step) {
+        io(step.above);
+        io(step.setPointMin);
+    });
+    io(t.setPointMax);
+    io(t.minSampleRate);
+    io(t.maxSampleRate);
+    io(t.minCenterFrequency);
+    io(t.maxCenterFrequency);
+}
+
+// What the server's source answers for the current settings, sent with every state (its limits
+// over all settings went once, in Opened).
 struct SourceLimits
 {
-    std::uint8_t antennaMax = 0;
-    std::uint32_t lnaStateMax = 0;
-    std::int32_t setPointMin = 0;
-    std::int32_t setPointMax = 0;
     FrontEnd frontEnd;
 
     template <typename Io> void Visit(Io& io)
     {
-        io(antennaMax);
-        io(lnaStateMax);
-        io(setPointMin);
-        io(setPointMax);
         io(frontEnd.gainDb);
         io(frontEnd.ifGainReduction);
         io(frontEnd.fullScaleDbm);
@@ -175,7 +190,6 @@ struct ServerHello
     static constexpr FrameType Type = FrameType::ServerHello;
     std::uint32_t magic = ProtocolMagic;
     std::uint16_t version = ProtocolVersion;
-    Digest256 nonce{};
     std::string name;
     std::uint8_t modes = AllModes;
     bool authenticationRequired = false;
@@ -184,7 +198,6 @@ struct ServerHello
     {
         io(magic);
         io(version);
-        io(nonce);
         io.Text(name, MaxNameText);
         io.Range(modes, std::uint8_t{0}, std::uint8_t{AllModes}, std::uint8_t{0});
         io(authenticationRequired);
@@ -202,13 +215,8 @@ struct Refused
     template <typename Io> void Visit(Io& io)
     {
         io(result);
-        if (!IsRefusal(result))
-            FailReader(io);
+        Require(io, IsRefusal(result));
     }
-
-private:
-    static void FailReader(WireWriter&) {}
-    static void FailReader(WireReader& reader) { reader.Fail(); }
 };
 
 struct Open
@@ -217,8 +225,8 @@ struct Open
     std::uint16_t version = ProtocolVersion;
     std::int32_t deviceType = 2;
     std::uint32_t source = 0;
-    std::string user;
-    std::vector<std::uint8_t> proof; // empty, or the 32 bytes of the answer to the nonce
+    std::string user; // empty without sign-in
+    Digest256 clientNonce{};
 
     template <typename Io> void Visit(Io& io)
     {
@@ -226,8 +234,33 @@ struct Open
         io.Range(deviceType, 2, 4, 2);
         io.Range(source, 0u, MaxSources - 1, 0u);
         io.Text(user, MaxNameText);
-        io.Bytes(proof, 32);
+        io(clientNonce);
     }
+};
+
+// The server's half of a sign-in: its nonce and how the user's password was salted.
+struct Challenge
+{
+    static constexpr FrameType Type = FrameType::Challenge;
+    Digest256 serverNonce{};
+    std::vector<std::uint8_t> salt;
+    std::uint32_t iterations = DefaultIterations;
+
+    template <typename Io> void Visit(Io& io)
+    {
+        io(serverNonce);
+        io.Bytes(salt, MaxSaltSize);
+        Require(io, salt.size() >= MinSaltSize);
+        io.Range(iterations, MinIterations, MaxIterations, DefaultIterations);
+    }
+};
+
+// The client's proof that it knows the password.
+struct Proof
+{
+    static constexpr FrameType Type = FrameType::Proof;
+    Digest256 proof{};
+    template <typename Io> void Visit(Io& io) { io(proof); }
 };
 
 struct Opened
@@ -235,17 +268,22 @@ struct Opened
     static constexpr FrameType Type = FrameType::Opened;
     std::string sourceName;
     DeviceCapabilities capabilities;
+    SourceLimitTable table;
     DeviceState state;
     SourceLimits limits;
     bool control = false;
+    std::vector<std::uint8_t> serverSignature; // after a sign-in, the server's proof; empty otherwise
 
     template <typename Io> void Visit(Io& io)
     {
         io.Text(sourceName, MaxNameText);
         VisitCapabilities(io, capabilities);
+        VisitLimitTable(io, table);
         VisitState(io, state);
         limits.Visit(io);
         io(control);
+        io.Bytes(serverSignature, 32);
+        Require(io, serverSignature.empty() || serverSignature.size() == 32);
     }
 };
 
@@ -272,10 +310,14 @@ struct Control
     template <typename Io> void Visit(Io& io) { io(have); }
 };
 
+// Media (samples, rows, audio) carry the time the server made them (its monotonic clock, in ns), so
+// that a client tells a stream that arrives late from one that has gaps.
+
 // Samples as 16-bit pairs of `scale` full scale each.
 struct Iq
 {
     static constexpr FrameType Type = FrameType::Iq;
+    std::uint64_t time = 0;
     double sampleRate = 0.0;
     std::uint64_t centerFrequency = 0;
     float scale = 1.0f;
@@ -283,6 +325,7 @@ struct Iq
 
     template <typename Io> void Visit(Io& io)
     {
+        io(time);
         io(sampleRate);
         io(centerFrequency);
         io(scale);
@@ -293,6 +336,7 @@ struct Iq
 struct ChannelIq
 {
     static constexpr FrameType Type = FrameType::ChannelIq;
+    std::uint64_t time = 0;
     std::uint64_t receiver = 0;
     double sampleRate = 0.0;
     std::int64_t centerFrequency = 0;
@@ -301,6 +345,7 @@ struct ChannelIq
 
     template <typename Io> void Visit(Io& io)
     {
+        io(time);
         io(receiver);
         io(sampleRate);
         io(centerFrequency);
@@ -314,12 +359,14 @@ enum class RowKind : std::uint8_t { Main = 0, Aux = 1, Audio = 2, Mpx = 3 };
 struct Row
 {
     static constexpr FrameType Type = FrameType::Row;
+    std::uint64_t time = 0;
     std::uint64_t receiver = 0;
     std::uint8_t kind = 0;
     std::vector<std::uint8_t> bins;
 
     template <typename Io> void Visit(Io& io)
     {
+        io(time);
         io(receiver);
         io.Range(kind, std::uint8_t{0}, std::uint8_t{3}, std::uint8_t{0});
         io.Bytes(bins, MaxRowBins);
@@ -330,12 +377,14 @@ struct Row
 struct Audio
 {
     static constexpr FrameType Type = FrameType::Audio;
+    std::uint64_t time = 0;
     std::uint64_t receiver = 0;
     bool squelchMuted = false;
     std::vector<std::int16_t> samples;
 
     template <typename Io> void Visit(Io& io)
     {
+        io(time);
         io(receiver);
         io(squelchMuted);
         io.Samples(samples, 2 * MaxSamples);
@@ -504,12 +553,17 @@ struct Pong
     template <typename Io> void Visit(Io& io) { io(time); }
 };
 
-// Reasons: 0 lost, 1 inactivity, 2 session time limit, 3 a client that cannot keep up, 4 closed.
+// Reasons: 0 lost, 1 inactivity, 2 session time limit, 3 a client that cannot keep up, 4 closed,
+// 105 (ProtocolErrorReason) a message that broke the protocol.
 struct Disconnect
 {
     static constexpr FrameType Type = FrameType::Disconnect;
     std::uint32_t reason = 0;
-    template <typename Io> void Visit(Io& io) { io.Range(reason, 0u, 4u, 0u); }
+    template <typename Io> void Visit(Io& io)
+    {
+        io(reason);
+        Require(io, reason <= 4 || reason == ProtocolErrorReason);
+    }
 };
 
 struct Stream

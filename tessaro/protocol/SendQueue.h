@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -29,6 +30,8 @@ public:
 
     // Drops what has not started to go out.
     void DropPending();
+    // Drops media pushed before `limit` that has not started to go out; returns how many frames.
+    std::size_t DropMediaOlderThan(std::chrono::steady_clock::time_point limit);
 
     bool Empty() const;
     std::size_t Bytes() const;
@@ -37,8 +40,14 @@ public:
 
 private:
     const std::size_t _limit;
+    struct Entry
+    {
+        SharedFrame frame;
+        bool media;
+        std::chrono::steady_clock::time_point pushed;
+    };
     mutable std::mutex _mutex;
-    std::deque<SharedFrame> _frames;
+    std::deque<Entry> _frames;
     std::size_t _offset = 0; // of the front frame, already written
     std::size_t _bytes = 0;
     bool _overflowed = false;

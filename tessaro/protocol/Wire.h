@@ -34,7 +34,9 @@ public:
     void operator()(const bool& value) { Put(static_cast<std::uint8_t>(value ? 1 : 0)); }
     template <std::size_t N> void operator()(const std::array<std::uint8_t, N>& bytes)
     {
-        _out.insert(_out.end(), bytes.begin(), bytes.end());
+        const std::size_t at = _out.size();
+        _out.resize(at + N);
+        std::copy(bytes.begin(), bytes.end(), _out.begin() + static_cast<std::ptrdiff_t>(at));
     }
 
     // An enumeration kept as a number: a value outside [min, max] goes as `fallback`.
@@ -143,6 +145,15 @@ private:
     std::size_t _at = 0;
     bool _ok = true;
 };
+
+// A condition on what was read, such as a value between fields: a reader fails without it; a writer
+// writes what it has.
+inline void Require(WireWriter&, bool) {}
+inline void Require(WireReader& reader, bool holds)
+{
+    if (!holds)
+        reader.Fail();
+}
 
 // Encodes a message that has Visit(io) as its payload.
 template <typename Message> void WriteMessage(std::vector<std::uint8_t>& out, const Message& message)

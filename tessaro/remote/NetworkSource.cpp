@@ -1,5 +1,6 @@
 #include "tessaro/remote/NetworkSource.h"
 
+#include "tessaro/core/EngineLog.h"
 #include "tessaro/core/Errors.h"
 #include "tessaro/protocol/Authentication.h"
 
@@ -22,15 +23,19 @@ namespace {
 constexpr std::size_t HandshakeFrameLimit = 65536;
 constexpr std::size_t SendLimit = 4u << 20;
 constexpr std::size_t InboundLimit = 32u << 20;
-constexpr int QueryTimeoutMs = 2000;
-constexpr auto SilenceLimit = std::chrono::seconds(15);
-constexpr std::size_t CacheLimit = 1024;
+constexpr std::size_t WidthsKept = 4;
+// How far apart two machines' clocks may drift: the earliest arrival creeps up by this much.
+constexpr double ClockDrift = 1e-4;
 
-// One frame of the opening exchange, read with a deadline.
-bool ReadHandshakeFrame(int fd, int timeoutMs, FrameType& type, std::vector<std::uint8_t>& payload)
+// One frame of the opening exchange, read by `deadline`.
+bool ReadHandshakeFrame(int fd, Clock::time_point deadline, FrameType& type, std::vector<std::uint8_t>& payload)
 {
+    auto left = [&] {
+        return static_cast<int>(std::max<std::int64_t>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()));
+    };
     std::uint8_t header[FrameHeaderSize];
-    if (!ReadFully(fd, header, sizeof header, timeoutMs))
+    if (!ReadFully(fd, header, sizeof header, left()))
         return false;
     const std::uint32_t length = static_cast<std::uint32_t>(header[0]) | static_cast<std::uint32_t>(header[1]) << 8 |
                                  static_cast<std::uint32_t>(header[2]) << 16 |
@@ -39,7 +44,7 @@ bool ReadHandshakeFrame(int fd, int timeoutMs, FrameType& type, std::vector<std:
         return false;
     type = static_cast<FrameType>(header[4]);
     payload.resize(length - 1);
-    return payload.empty() || ReadFully(fd, payload.data(), payload.size(), timeoutMs);
+    return payload.empty() || ReadFully(fd, payload.data(), payload.size(), left());
 }
 
 OpenResult RefusalOf(const std::vector<std::uint8_t>& payload)
@@ -49,9 +54,21 @@ OpenResult RefusalOf(const std::vector<std::uint8_t>& payload)
                                                                 : OpenResult::SourceRemoteServerProtocolError;
 }
 
-std::uint64_t RateKey(double rate)
+// The time a media frame was made: the first field of every media message.
+bool MediaTime(const Frame& frame, std::uint64_t& time)
 {
-    return std::bit_cast<std::uint64_t>(rate);
+    switch (frame.type) {
+    case FrameType::Iq:
+    case FrameType::ChannelIq:
+    case FrameType::Row:
+    case FrameType::Audio:
+        break;
+    default:
+        return false;
+    }
+    WireReader reader(frame.payload, frame.size);
+    reader(time);
+    return reader.Ok();
 }
 
 } // namespace
@@ -67,51 +84,94 @@ OpenResult NetworkSource::Connect(const RemoteEndpoint& endpoint, std::int32_t d
     FileDescriptor fd = ConnectTcp(endpoint.host, endpoint.port, options.timeoutMs, why);
     if (!fd.Valid())
         return OpenResult::SourceRemoteServerNotResponding;
+    const std::string where = LogSafe(endpoint.host) + ":" + std::to_string(endpoint.port);
+    auto protocolError = [&](const std::string& what) {
+        Log(LogLevel::Warning, "network receiver", where + ": " + what + "; not opened");
+        return OpenResult::SourceRemoteServerProtocolError;
+    };
+    const auto deadline = Clock::now() + std::chrono::milliseconds(options.handshakeMs);
 
     FrameType type;
     std::vector<std::uint8_t> payload;
-    if (!ReadHandshakeFrame(fd.Get(), options.timeoutMs, type, payload))
-        return OpenResult::SourceRemoteServerProtocolError;
+    if (!ReadHandshakeFrame(fd.Get(), deadline, type, payload))
+        return protocolError("no greeting of this protocol in time");
     if (type == FrameType::Refused)
         return RefusalOf(payload);
     ServerHello hello;
     if (type != FrameType::ServerHello || !ReadMessage(payload.data(), payload.size(), hello) ||
-        hello.magic != ProtocolMagic || hello.version != ProtocolVersion)
-        return OpenResult::SourceRemoteServerProtocolError;
+        hello.magic != ProtocolMagic)
+        return protocolError("not a server of this protocol");
+    if (hello.version != ProtocolVersion)
+        return protocolError("protocol version " + std::to_string(hello.version) + ", this one speaks " +
+                             std::to_string(ProtocolVersion));
 
     Open open;
     open.deviceType = deviceType;
     open.source = endpoint.source;
-    open.user = endpoint.user;
-    Digest256 digest{};
-    if (!endpoint.user.empty() && DigestFromHex(endpoint.passwordDigest, digest)) {
-        const Digest256 proof = AuthenticationProof(digest, hello.nonce, deviceType, endpoint.source, endpoint.user);
-        open.proof.assign(proof.begin(), proof.end());
-    }
-    const auto request = Encode(open);
-    if (!WriteFully(fd.Get(), request.data(), request.size(), options.timeoutMs) ||
-        !ReadHandshakeFrame(fd.Get(), options.timeoutMs, type, payload))
-        return OpenResult::SourceRemoteServerProtocolError;
+    open.user = hello.authenticationRequired ? endpoint.user : std::string();
+    open.clientNonce = RandomNonce();
+    auto request = Encode(open);
+    auto left = [&] {
+        return static_cast<int>(std::max<std::int64_t>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()));
+    };
+    if (!WriteFully(fd.Get(), request.data(), request.size(), left()) ||
+        !ReadHandshakeFrame(fd.Get(), deadline, type, payload))
+        return protocolError("no answer to the opening in time");
     if (type == FrameType::Refused)
         return RefusalOf(payload);
+
+    std::optional<Digest256> expectedSignature;
+    if (type == FrameType::Challenge) {
+        Challenge challenge;
+        if (open.user.empty() || !ReadMessage(payload.data(), payload.size(), challenge))
+            return protocolError("a sign-in challenge that does not read");
+        Digest256 digest{};
+        if (!DigestFromHex(endpoint.passwordDigest, digest))
+            return OpenResult::SourceAuthenticationFailure;
+        const ScramClientKeys keys = DeriveScramKeys(ScramPassword(digest), challenge.salt, challenge.iterations);
+        const auto authMessage = ScramAuthMessage(open.user, open.clientNonce, challenge.serverNonce, challenge.salt,
+                                                  challenge.iterations, deviceType, endpoint.source);
+        Proof proof;
+        proof.proof = ScramClientProof(keys, authMessage);
+        expectedSignature = ScramServerSignature(keys.serverKey, authMessage);
+        request = Encode(proof);
+        if (!WriteFully(fd.Get(), request.data(), request.size(), left()) ||
+            !ReadHandshakeFrame(fd.Get(), deadline, type, payload))
+            return protocolError("no answer to the sign-in in time");
+        if (type == FrameType::Refused)
+            return RefusalOf(payload);
+    } else if (hello.authenticationRequired) {
+        return protocolError("asked for a sign-in and then opened without one");
+    }
     Opened opened;
     if (type != FrameType::Opened || !ReadMessage(payload.data(), payload.size(), opened))
-        return OpenResult::SourceRemoteServerProtocolError;
+        return protocolError("an answer to the opening that does not read");
+    if (expectedSignature) {
+        Digest256 signature{};
+        if (opened.serverSignature.size() == signature.size())
+            std::copy(opened.serverSignature.begin(), opened.serverSignature.end(), signature.begin());
+        if (opened.serverSignature.size() != signature.size() || !SameDigest(signature, *expectedSignature))
+            return protocolError("the server did not prove that it holds the user's account");
+    }
+    if (!ServerMessageChecks::CheckOpened(opened, why))
+        return protocolError(why);
     if (!SetNonBlocking(fd.Get()))
         return OpenResult::SourceError;
-    source.reset(new NetworkSource(std::move(fd), deviceType, options, opened));
+    source.reset(new NetworkSource(std::move(fd), where, deviceType, options, opened));
     return OpenResult::NoFailure;
 }
 
-NetworkSource::NetworkSource(FileDescriptor fd, std::int32_t deviceType, const Options& options, const Opened& opened)
-    : _deviceType(deviceType), _master(options.master), _fd(std::move(fd)), _send(SendLimit),
-      _capabilities(opened.capabilities), _initialState(opened.state), _sourceName(opened.sourceName),
-      _control(opened.control), _sentState(opened.state)
+NetworkSource::NetworkSource(FileDescriptor fd, std::string where, std::int32_t deviceType, const Options& options,
+                             const Opened& opened)
+    : _where(std::move(where)), _deviceType(deviceType), _master(options.master), _fd(std::move(fd)), _send(SendLimit),
+      _capabilities(opened.capabilities), _table(opened.table), _checks(opened), _initialState(opened.state),
+      _sourceName(opened.sourceName), _control(opened.control), _frontEnd(opened.limits.frontEnd),
+      _sentState(opened.state)
 {
     _capabilities.networkStatistics = true;
     _capabilities.remoteInformation = true;
     _capabilities.fullIq = FullIq();
-    TakeLimits(opened.state, opened.limits);
 }
 
 NetworkSource::~NetworkSource()
@@ -135,10 +195,6 @@ void NetworkSource::Close()
     _wake.Signal();
     _inboundReady.notify_all();
     _iqReady.notify_all();
-    {
-        std::lock_guard lock(_limitsMutex);
-        _answered.notify_all();
-    }
     if (_socketThread.joinable())
         _socketThread.join();
     if (_workerThread.joinable())
@@ -153,119 +209,55 @@ void NetworkSource::Send(std::vector<std::uint8_t> frame) const
     _wake.Signal();
 }
 
-// Limits.
-
-void NetworkSource::Remember(QueryKind kind, std::uint64_t frequency, double sampleRate, std::int64_t value) const
-{
-    const std::uint8_t k = static_cast<std::uint8_t>(kind);
-    const bool byRate = kind == QueryKind::SetPointMin || kind == QueryKind::AcceptsSampleRate;
-    if (_cache.size() >= CacheLimit)
-        _cache.clear();
-    _cache[{k, byRate ? RateKey(sampleRate) : frequency}] = value;
-}
-
-void NetworkSource::TakeLimits(const DeviceState& state, const SourceLimits& limits)
-{
-    std::lock_guard lock(_limitsMutex);
-    _frontEnd = limits.frontEnd;
-    Remember(QueryKind::AntennaMax, state.centerFrequency, 0.0, limits.antennaMax);
-    Remember(QueryKind::LnaStateMax, state.centerFrequency, 0.0, limits.lnaStateMax);
-    Remember(QueryKind::SetPointMin, 0, state.sampleRate, limits.setPointMin);
-    Remember(QueryKind::SetPointMax, 0, 0.0, limits.setPointMax);
-    Remember(QueryKind::AcceptsSampleRate, 0, state.sampleRate, 1);
-    Remember(QueryKind::AcceptsCenterFrequency, state.centerFrequency, 0.0, 1);
-}
-
-template <typename Build>
-std::optional<std::int64_t> NetworkSource::Exchange(std::unique_lock<std::mutex>& lock, Build&& build) const
-{
-    if (_lost || _stop || !_device)
-        return std::nullopt;
-    const std::uint32_t token = ++_nextToken;
-    _pending[token];
-    Send(build(token));
-    _answered.wait_for(lock, std::chrono::milliseconds(QueryTimeoutMs),
-                       [&] { return _pending[token].has_value() || _lost || _stop; });
-    const std::optional<std::int64_t> answer = _pending[token];
-    _pending.erase(token);
-    return answer;
-}
-
-std::int64_t NetworkSource::Ask(QueryKind kind, std::uint64_t frequency, double sampleRate, std::int64_t fallback) const
-{
-    const std::uint8_t k = static_cast<std::uint8_t>(kind);
-    const bool byRate = kind == QueryKind::SetPointMin || kind == QueryKind::AcceptsSampleRate;
-    const std::pair<std::uint8_t, std::uint64_t> key{k, byRate ? RateKey(sampleRate) : frequency};
-    std::unique_lock lock(_limitsMutex);
-    if (auto found = _cache.find(key); found != _cache.end())
-        return found->second;
-    const std::optional<std::int64_t> answer = Exchange(lock, [&](std::uint32_t token) {
-        Query query;
-        query.token = token;
-        query.kind = k;
-        query.frequency = frequency;
-        query.sampleRate = sampleRate;
-        return Encode(query);
-    });
-    if (!answer)
-        return fallback;
-    Remember(kind, frequency, sampleRate, *answer);
-    return *answer;
-}
+// Limits: from the copy that came with the opening.
 
 std::uint8_t NetworkSource::AntennaMax(std::uint64_t centerFrequency) const
 {
-    return static_cast<std::uint8_t>(std::clamp<std::int64_t>(Ask(QueryKind::AntennaMax, centerFrequency, 0.0, 0), 0,
-                                                              static_cast<std::int64_t>(MaxAntennas - 1)));
+    return _table.AntennaMax(centerFrequency);
 }
 
 std::uint32_t NetworkSource::LnaStateMax(std::uint64_t centerFrequency) const
 {
-    return static_cast<std::uint32_t>(
-        std::clamp<std::int64_t>(Ask(QueryKind::LnaStateMax, centerFrequency, 0.0, 0), 0, 0xffffffffll));
+    return _table.LnaStateMax(centerFrequency);
 }
 
 std::int32_t NetworkSource::SetPointMin(double sampleRate) const
 {
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(Ask(QueryKind::SetPointMin, 0, sampleRate, 0), INT32_MIN, INT32_MAX));
+    return _table.SetPointMin(sampleRate);
 }
 
 std::int32_t NetworkSource::SetPointMax() const
 {
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(Ask(QueryKind::SetPointMax, 0, 0.0, 0), INT32_MIN, INT32_MAX));
+    return _table.setPointMax;
 }
 
 bool NetworkSource::AcceptsSampleRate(double sampleRate) const
 {
     // Only the client in control changes the shared settings.
-    return _control && Ask(QueryKind::AcceptsSampleRate, 0, sampleRate, 0) != 0;
+    return _control && _table.AcceptsSampleRate(sampleRate);
 }
 
 bool NetworkSource::AcceptsCenterFrequency(std::uint64_t centerFrequency) const
 {
-    return _control && Ask(QueryKind::AcceptsCenterFrequency, centerFrequency, 0.0, 0) != 0;
+    return _control && _table.AcceptsCenterFrequency(centerFrequency);
 }
 
 FrontEnd NetworkSource::FrontEndFor(const DeviceState&) const
 {
-    std::lock_guard lock(_limitsMutex);
+    std::lock_guard lock(_frontEndMutex);
     return _frontEnd;
 }
 
 bool NetworkSource::Seek(std::uint32_t seconds)
 {
-    if (!_control || _lost || !_capabilities.streamSeeking)
+    // Asked without waiting: the position the server reports next shows where it went.
+    const std::int64_t total = _playbackTotal;
+    if (!_control || _lost || !_capabilities.streamSeeking || total < 0 || seconds >= total)
         return false;
-    std::unique_lock lock(_limitsMutex);
-    const auto answer = Exchange(lock, [&](std::uint32_t token) {
-        protocol::Seek message;
-        message.token = token;
-        message.seconds = seconds;
-        return Encode(message);
-    });
-    return answer.value_or(0) != 0;
+    protocol::Seek message;
+    message.seconds = seconds;
+    Send(Encode(message));
+    return true;
 }
 
 std::size_t NetworkSource::Read(std::complex<float>* out, std::size_t count, const DeviceState& state)
@@ -298,6 +290,8 @@ void NetworkSource::RunSocket()
     FrameParser parser(&IsServerFrame);
     std::vector<std::uint8_t> buffer(1 << 16);
     auto lastHeard = Clock::now();
+    bool partial = false; // a frame begun and not yet whole, since partialSince
+    Clock::time_point partialSince;
     while (!_stop && !_lost) {
         bool roomInbound;
         {
@@ -311,7 +305,7 @@ void NetworkSource::RunSocket()
         if (fds[1].revents & POLLIN)
             _wake.Drain();
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            for (int reads = 0; reads < 16; ++reads) {
+            for (int reads = 0; reads < 16 && !_lost; ++reads) {
                 const ssize_t n = recv(_fd.Get(), buffer.data(), buffer.size(), MSG_DONTWAIT);
                 if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
                     Lose();
@@ -319,21 +313,34 @@ void NetworkSource::RunSocket()
                 }
                 if (n < 0)
                     break;
-                lastHeard = Clock::now();
+                const auto now = Clock::now();
+                lastHeard = now;
                 _received += static_cast<std::uint64_t>(n);
                 parser.Feed(buffer.data(), static_cast<std::size_t>(n));
                 Frame frame;
-                while (parser.Next(frame))
+                bool whole = false;
+                while (!_lost && parser.Next(frame)) {
+                    whole = true;
                     OnSocketFrame(frame);
+                }
                 if (parser.Failed()) {
-                    Lose();
+                    Fail(parser.Error());
                     break;
+                }
+                if (parser.Buffered() == 0) {
+                    partial = false;
+                } else if (whole || !partial) {
+                    partial = true;
+                    partialSince = now;
                 }
             }
         }
         if (!_lost && _send.Flush(_fd.Get()) == SendQueue::FlushResult::Failed)
             Lose();
-        if (Clock::now() - lastHeard > SilenceLimit)
+        const auto now = Clock::now();
+        if (partial && now - partialSince > FrameDeadline)
+            Fail("a frame not completed within " + std::to_string(FrameDeadline.count()) + " s");
+        else if (now - lastHeard > SilenceLimit)
             Lose();
     }
 }
@@ -345,37 +352,77 @@ void NetworkSource::Lose()
     shutdown(_fd.Get(), SHUT_RDWR);
     _inboundReady.notify_all();
     _iqReady.notify_all();
-    std::lock_guard lock(_limitsMutex);
-    _answered.notify_all();
+}
+
+void NetworkSource::Fail(const std::string& why)
+{
+    if (_lost)
+        return;
+    _lostReason = ProtocolErrorReason;
+    Log(LogLevel::Warning, "network receiver", _where + ": protocol error (" + why + "); disconnected");
+    Lose();
+}
+
+std::int64_t NetworkSource::Lateness(std::uint64_t stamp, Clock::time_point now)
+{
+    // Another machine's clock: only differences between its stamps mean anything. Any stamp keeps
+    // the arithmetic within range (a fortnight either way).
+    constexpr std::int64_t Bound = std::int64_t{1} << 50;
+    const std::int64_t offset = std::clamp(static_cast<std::int64_t>(MonotonicNanoseconds() - stamp), -Bound, Bound);
+    if (_earliest) {
+        const double since = std::chrono::duration<double, std::nano>(now - _earliestAt).count();
+        _earliest = *_earliest + static_cast<std::int64_t>(since * ClockDrift);
+    }
+    if (!_earliest || offset < *_earliest)
+        _earliest = offset;
+    _earliestAt = now;
+    return offset - *_earliest;
+}
+
+bool NetworkSource::DropWhenLate(std::int64_t lateNs)
+{
+    // What is later than the limit goes, what is not is played: a backlog goes at once, and a stream
+    // that keeps within the limit is never starved. The log hears of it once in a while.
+    const bool late = lateNs > std::chrono::nanoseconds(LateLimit).count();
+    const auto now = Clock::now();
+    if (late && !_late && (!_lateLogged || now - _lateLoggedAt > LateLogInterval)) {
+        Log(LogLevel::Warning, "network receiver",
+            _where + ": the stream arrives " + std::to_string(lateNs / 1'000'000) + " ms late; dropping back to live");
+        _lateLogged = true;
+        _lateLoggedAt = now;
+        _lateEpisodeDropped = 0;
+    } else if (!late && _late && _lateLogged && _lateEpisodeDropped > 0) {
+        Log(LogLevel::Info, "network receiver",
+            _where + ": live again after dropping " + std::to_string(_lateEpisodeDropped) + " late frames");
+        _lateEpisodeDropped = 0;
+    }
+    _late = late;
+    if (late) {
+        ++_lateDropped;
+        ++_lateEpisodeDropped;
+    }
+    return late;
 }
 
 void NetworkSource::OnSocketFrame(const Frame& frame)
 {
+    const auto now = Clock::now();
+    std::int64_t lateNs = 0;
+    std::uint64_t stamp = 0;
+    const bool media = MediaTime(frame, stamp);
+    if (media) {
+        lateNs = Lateness(stamp, now);
+        if (DropWhenLate(lateNs))
+            return;
+    }
+    std::string why;
     switch (frame.type) {
-    case FrameType::QueryReply: {
-        QueryReply reply;
-        if (!Decode(frame, reply))
-            return Lose();
-        std::lock_guard lock(_limitsMutex);
-        if (auto waiting = _pending.find(reply.token); waiting != _pending.end()) {
-            waiting->second = reply.value;
-            _answered.notify_all();
-        }
-        return;
-    }
-    case FrameType::Pong: {
-        Pong pong;
-        if (!Decode(frame, pong))
-            return Lose();
-        const std::uint64_t now = MonotonicNanoseconds();
-        if (pong.time <= now)
-            _rttMs = static_cast<std::uint32_t>(std::min<std::uint64_t>((now - pong.time) / 1'000'000, 60'000));
-        return;
-    }
     case FrameType::Iq: {
         Iq iq;
-        if (!Decode(frame, iq) || iq.samples.size() % 2 != 0 || !(iq.scale > 0.0f) || !(iq.sampleRate > 0.0))
-            return Lose();
+        if (!Decode(frame, iq))
+            return Fail("an IQ frame that does not read");
+        if (!_checks.Check(iq, why))
+            return Fail(why);
         if (!FullIq())
             return;
         IqChunk chunk{iq.sampleRate, iq.centerFrequency, {}, 0};
@@ -396,18 +443,45 @@ void NetworkSource::OnSocketFrame(const Frame& frame)
         _iqReady.notify_one();
         return;
     }
+    case FrameType::QueryReply:
+        // What a seek did shows in the playback position.
+        if (!_checks.DecodeAndCheck(frame, why))
+            return Fail(why);
+        return;
+    case FrameType::Pong: {
+        Pong pong;
+        if (!Decode(frame, pong))
+            return Fail("a pong that does not read");
+        const std::uint64_t nowNs = MonotonicNanoseconds();
+        if (pong.time <= nowNs)
+            _rttMs = static_cast<std::uint32_t>(std::min<std::uint64_t>((nowNs - pong.time) / 1'000'000, 60'000));
+        return;
+    }
     case FrameType::State: {
         State state;
         if (!Decode(frame, state))
-            return Lose();
-        TakeLimits(state.state, state.limits);
+            return Fail("a state that does not read");
+        if (!_checks.Check(state, why))
+            return Fail(why);
+        std::lock_guard lock(_frontEndMutex);
+        _frontEnd = state.limits.frontEnd;
+        break;
+    }
+    case FrameType::PlaybackStats: {
+        protocol::PlaybackStats stats;
+        if (!Decode(frame, stats) || !_checks.Check(stats, why))
+            return Fail(why.empty() ? "playback figures that do not read" : why);
+        _playbackTotal = stats.totalSeconds;
         break;
     }
     default:
+        if (!_checks.DecodeAndCheck(frame, why))
+            return Fail(why);
         break;
     }
     std::lock_guard lock(_inboundMutex);
-    _inbound.push_back({frame.type, std::vector<std::uint8_t>(frame.payload, frame.payload + frame.size)});
+    _inbound.push_back(
+        {frame.type, std::vector<std::uint8_t>(frame.payload, frame.payload + frame.size), now, media, lateNs});
     _inboundBytes += frame.size;
     _inboundReady.notify_one();
 }
@@ -430,11 +504,22 @@ void NetworkSource::RunWorker()
         }
         if (!frames.empty())
             _wake.Signal(); // there is room to read again
-        for (const OwnFrame& frame : frames)
+        const auto now = Clock::now();
+        for (const OwnFrame& frame : frames) {
+            // What arrived before the connection went still counts, unless it broke the protocol.
+            if (_lostReason == ProtocolErrorReason)
+                break;
+            // Media that waited here until it is late goes too.
+            if (frame.media && frame.lateNs + std::chrono::nanoseconds(now - frame.arrival).count() >
+                                   std::chrono::nanoseconds(LateLimit).count()) {
+                ++_lateDropped;
+                continue;
+            }
             OnFrame(frame);
+        }
         frames.clear();
         if (lost) {
-            ReportDisconnect(0);
+            ReportDisconnect(_lostReason);
             continue;
         }
         Sync();
@@ -528,6 +613,20 @@ void NetworkSource::SyncReceivers()
             mirror.version = version;
             mirror.started = started;
             mirror.outputIndex = update.settings.audioOutputDevice;
+            const ReceiverSettings& s = update.settings;
+            const std::uint32_t widths[] = {s.mainOutputWidth, s.auxOutputWidth, s.audioFftOutputWidth,
+                                            s.mpxFftOutputWidth};
+            for (std::size_t kind = 0; kind < mirror.widths.size(); ++kind) {
+                auto& kept = mirror.widths[kind];
+                // As the wire sends it: a width it cannot carry goes as its fallback.
+                const std::uint32_t width = widths[kind] <= MaxRowBins ? widths[kind] : (kind == 0 ? 1024u : 512u);
+                if (kept.empty() || kept.back() != width) {
+                    std::erase(kept, width);
+                    kept.push_back(width);
+                    if (kept.size() > WidthsKept)
+                        kept.erase(kept.begin());
+                }
+            }
             Send(Encode(update));
         }
         if (_deviceType != 3)
@@ -602,8 +701,11 @@ void NetworkSource::OnFrame(const OwnFrame& own)
     case FrameType::Row: {
         Row row;
         auto receiver = Decode(frame, row) ? receiverOf(row.receiver) : nullptr;
-        if (!receiver)
+        const auto mirror = _mirrors.find(row.receiver);
+        if (!receiver || mirror == _mirrors.end())
             break;
+        if (std::string why; !_checks.Check(row, &mirror->second.widths[row.kind], why))
+            return Fail(why);
         const auto length = static_cast<std::uint32_t>(row.bins.size());
         switch (static_cast<RowKind>(row.kind)) {
         case RowKind::Main:

@@ -10,7 +10,9 @@
 #include "tessaro/protocol/SendQueue.h"
 #include "tessaro/protocol/Socket.h"
 #include "tessaro/remote/RemoteId.h"
+#include "tessaro/remote/ServerMessageChecks.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <complex>
@@ -32,18 +34,28 @@ namespace tessaro {
 // samples and the receivers demodulate here; in channel-IQ mode it streams each receiver's channel
 // and the main-display rows; in audio mode it demodulates too and streams audio, rows and meters.
 //
-// Two threads of its own: the socket thread only moves bytes (and answers waiting limit queries, so
-// that a device call waiting for one never waits for the device); the worker hands what arrived to
-// the device and its receivers, sends their settings when they change and reports the network
-// statistics and the disconnection.
+// Nothing a server sends is taken unchecked (ServerMessageChecks): a server that breaks a limit is
+// disconnected with reason 105 and a line in the log. The source's limits and descriptions come once,
+// when it opens, and every query answers from that copy: no call waits for the network. A stream that
+// arrives more than a second late (by the times the server stamps on it) is dropped until it is live
+// again.
+//
+// Two threads of its own: the socket thread moves bytes, checks what arrives and hands full-IQ
+// samples to the device's stream thread; the worker hands the rest to the device and its receivers,
+// sends their settings when they change and reports the network statistics and the disconnection.
 class NetworkSource final : public IqSource
 {
 public:
     struct Options
     {
-        int timeoutMs = 5000;
+        int timeoutMs = 5000;    // to connect
+        int handshakeMs = 10000; // from the connection to the opened source, in all
         std::shared_ptr<AudioMaster> master;
     };
+    static constexpr auto FrameDeadline = std::chrono::seconds(10); // for a frame begun to end
+    static constexpr auto SilenceLimit = std::chrono::seconds(15);
+    static constexpr auto LateLimit = std::chrono::seconds(1);
+    static constexpr auto LateLogInterval = std::chrono::seconds(10);
 
     // Connects, signs in and opens `deviceType` (2 full IQ, 3 audio, 4 channel IQ).
     static OpenResult Connect(const RemoteEndpoint& endpoint, std::int32_t deviceType, const Options& options,
@@ -62,20 +74,27 @@ public:
     std::int32_t SetPointMax() const override;
     bool AcceptsSampleRate(double sampleRate) const override;
     bool AcceptsCenterFrequency(std::uint64_t centerFrequency) const override;
+    SourceLimitTable LimitTable() const override { return _table; }
     FrontEnd FrontEndFor(const DeviceState& state) const override;
     std::size_t Read(std::complex<float>* out, std::size_t count, const DeviceState& state) override;
     bool Seek(std::uint32_t seconds) override;
     bool HaveExclusiveControl() const override { return _control.load(); }
     void Close() override;
 
+    // Media frames dropped for arriving more than LateLimit late.
+    std::uint64_t LateFramesDropped() const { return _lateDropped.load(); }
+
 private:
-    NetworkSource(protocol::FileDescriptor fd, std::int32_t deviceType, const Options& options,
+    NetworkSource(protocol::FileDescriptor fd, std::string where, std::int32_t deviceType, const Options& options,
                   const protocol::Opened& opened);
 
     struct OwnFrame
     {
         protocol::FrameType type;
         std::vector<std::uint8_t> payload;
+        std::chrono::steady_clock::time_point arrival;
+        bool media = false;
+        std::int64_t lateNs = 0; // at its arrival
     };
     struct IqChunk
     {
@@ -93,21 +112,21 @@ private:
         std::uint64_t firstSample = 0;
         std::unique_ptr<AudioOutput> output;
         std::int32_t openIndex = -2;
+        // The row widths of the last few updates, by row kind: a row in flight may be of an older one.
+        std::array<std::vector<std::uint32_t>, 4> widths;
     };
 
     bool FullIq() const { return _deviceType == 2; }
-    std::int64_t Ask(protocol::QueryKind kind, std::uint64_t frequency, double sampleRate, std::int64_t fallback) const;
-    // Sends the request that `build` makes for a token and waits for the answer; none when it does
-    // not come in time or the connection is gone. Called with the limits lock held.
-    template <typename Build>
-    std::optional<std::int64_t> Exchange(std::unique_lock<std::mutex>& lock, Build&& build) const;
-    void Remember(protocol::QueryKind kind, std::uint64_t frequency, double sampleRate, std::int64_t value) const;
-    void TakeLimits(const DeviceState& state, const protocol::SourceLimits& limits);
     void Send(std::vector<std::uint8_t> frame) const;
 
     void RunSocket();
     void OnSocketFrame(const protocol::Frame& frame);
+    // How late a media frame stamped `stamp` arrives at `now`, by the earliest any has arrived.
+    std::int64_t Lateness(std::uint64_t stamp, std::chrono::steady_clock::time_point now);
+    bool DropWhenLate(std::int64_t lateNs);
     void Lose();
+    // A server that broke the protocol: logged, and disconnected with reason 105.
+    void Fail(const std::string& why);
 
     void RunWorker();
     void OnFrame(const OwnFrame& frame);
@@ -116,12 +135,15 @@ private:
     void ReportStatistics();
     void ReportDisconnect(std::uint32_t reason);
 
+    const std::string _where; // host:port, for the log
     const std::int32_t _deviceType;
     const std::shared_ptr<AudioMaster> _master;
     protocol::FileDescriptor _fd;
     protocol::WakeEvent _wake;
     mutable protocol::SendQueue _send;
     DeviceCapabilities _capabilities;
+    const SourceLimitTable _table;
+    const ServerMessageChecks _checks;
     DeviceState _initialState;
     std::string _sourceName;
     Device* _device = nullptr;
@@ -129,18 +151,25 @@ private:
     std::atomic<bool> _control{false};
     std::atomic<bool> _stop{false};
     std::atomic<bool> _lost{false};
+    std::atomic<std::uint32_t> _lostReason{0};
     std::atomic<std::uint64_t> _received{0};
     std::atomic<std::uint32_t> _rttMs{0};
+    std::atomic<std::int64_t> _playbackTotal{-1}; // seconds, once known
+    std::atomic<std::uint64_t> _lateDropped{0};
     std::thread _socketThread;
     std::thread _workerThread;
 
-    // The source's answers: the front end for the current settings, and a cache of limit queries.
-    mutable std::mutex _limitsMutex;
+    // The front end for the current settings.
+    mutable std::mutex _frontEndMutex;
     FrontEnd _frontEnd;
-    mutable std::condition_variable _answered;
-    mutable std::map<std::pair<std::uint8_t, std::uint64_t>, std::int64_t> _cache;
-    mutable std::map<std::uint32_t, std::optional<std::int64_t>> _pending;
-    mutable std::uint32_t _nextToken = 0;
+
+    // The socket thread's view of how late the stream is.
+    std::optional<std::int64_t> _earliest; // arrival less stamp, ns, drifting up by 100 ppm
+    std::chrono::steady_clock::time_point _earliestAt;
+    bool _late = false;
+    bool _lateLogged = false;
+    std::chrono::steady_clock::time_point _lateLoggedAt;
+    std::uint64_t _lateEpisodeDropped = 0;
 
     // Frames for the worker, and full-IQ samples for the device's stream thread.
     std::mutex _inboundMutex;

@@ -3,6 +3,7 @@
 #include "tessaro/device/Receiver.h"
 #include "tessaro/dsp/ReceiverChain.h"
 #include "tessaro/protocol/Messages.h"
+#include "tessaro/protocol/Socket.h"
 #include "tessaro/server/ClientSession.h"
 
 #include <algorithm>
@@ -31,14 +32,15 @@ void ChannelIqChain::Process(const IqBlock& block, Receiver& receiver)
     if (!_decimator || _decimator->InputRate() != block.sampleRate || _minimumRate != minimum) {
         _decimator = std::make_unique<dsp::ChannelDecimator>(block.sampleRate, minimum);
         _minimumRate = minimum;
-    } else if (block.discontinuity) {
-        _decimator->Reset();
     }
+    // The channel's filters carry their state across a jump of the stream (a recording that starts
+    // over), as a local receiver's do: reset there, they would click at every loop.
     _decimator->SetOffset(static_cast<double>(_settings.tuneFrequency) - static_cast<double>(block.centerFrequency));
     _channel.resize(_decimator->MaxOutput(block.count));
     const std::size_t produced = _decimator->Execute(block.samples, block.count, _channel.data());
 
     protocol::ChannelIq message;
+    message.time = protocol::MonotonicNanoseconds();
     message.receiver = _clientReceiver;
     message.sampleRate = _decimator->OutputRate();
     message.centerFrequency = _settings.tuneFrequency;

@@ -31,6 +31,7 @@ Target& TargetOf(void* context)
 void SendRow(void* context, RowKind kind, const std::uint8_t* bins, std::uint32_t length)
 {
     Row row;
+    row.time = MonotonicNanoseconds();
     row.receiver = TargetOf(context).receiver;
     row.kind = static_cast<std::uint8_t>(kind);
     row.bins.assign(bins, bins + std::min<std::size_t>(length, MaxRowBins));
@@ -57,6 +58,7 @@ void OnMpxRow(void* c, std::uint64_t, const std::uint8_t* bins, std::uint32_t le
 void OnAudio(void* c, std::uint64_t, const float* samples, std::uint32_t floats, std::int32_t squelchMuted)
 {
     protocol::Audio audio;
+    audio.time = MonotonicNanoseconds();
     audio.receiver = TargetOf(c).receiver;
     audio.squelchMuted = squelchMuted != 0;
     for (std::uint32_t at = 0; at < floats; at += 2 * MaxSamples) {

@@ -2,6 +2,7 @@
 
 #include "tessaro/core/CallbackPeer.h"
 #include "tessaro/core/Sha256.h"
+#include "tessaro/protocol/Authentication.h"
 #include "tessaro/protocol/Frame.h"
 #include "tessaro/protocol/Messages.h"
 #include "tessaro/protocol/SendQueue.h"
@@ -25,7 +26,9 @@ class ClientSession
 {
 public:
     using Clock = std::chrono::steady_clock;
-    enum class Phase { Greeting, Open, Closing };
+    // Greeting: waits for Open. Challenged: for the proof of a sign-in. Judging: the proof is in and
+    // waits for its answer (failed sign-ins from the address slow it). Open: signed in and served.
+    enum class Phase { Greeting, Challenged, Judging, Open, Closing };
 
     ClientSession(protocol::FileDescriptor fd, std::string peer, std::size_t queueLimit,
                   const protocol::WakeEvent& wake);
@@ -50,7 +53,17 @@ public:
     bool Gone() const { return !_fd.Valid(); }
 
     Phase phase = Phase::Greeting;
-    Digest256 nonce{};
+    bool SignedIn() const { return phase == Phase::Open; }
+    bool SigningIn() const { return phase == Phase::Greeting || phase == Phase::Challenged || phase == Phase::Judging; }
+
+    // While signing in.
+    protocol::Open request;
+    protocol::ScramVerifier verifier; // of the user, or made up for one the server does not know
+    bool knownUser = false;
+    bool oldFormEntry = false;
+    std::vector<std::uint8_t> authMessage;
+    Digest256 proof{};
+
     Clock::time_point connected;
     Clock::time_point lastHeard;
     Clock::time_point lastActivity;

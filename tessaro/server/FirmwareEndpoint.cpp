@@ -18,6 +18,7 @@ namespace {
 constexpr std::size_t MaxRequest = 8192;
 constexpr std::size_t MaxConnections = 16;
 constexpr auto RequestTime = std::chrono::seconds(5);
+constexpr auto AcceptPause = std::chrono::milliseconds(250);
 
 std::string Answer(int status, const char* reason, const std::string& type, const std::string& body)
 {
@@ -94,7 +95,8 @@ void FirmwareEndpoint::AddPolls(std::vector<pollfd>& fds)
         return;
     const auto now = std::chrono::steady_clock::now();
     std::erase_if(_connections, [&](const Connection& c) { return !c.fd.Valid() || now > c.deadline; });
-    fds.push_back({_listener.Get(), POLLIN, 0});
+    // Out of file descriptors, the listener stays readable: it rests instead of spinning.
+    fds.push_back({_listener.Get(), static_cast<short>(now >= _acceptResumes ? POLLIN : 0), 0});
     for (const Connection& c : _connections)
         fds.push_back({c.fd.Get(), static_cast<short>(c.response.empty() ? POLLIN : POLLOUT), 0});
     _polled = _connections.size();
@@ -133,8 +135,11 @@ void FirmwareEndpoint::OnPolled(const pollfd* fds)
     if (fds[0].revents & POLLIN) {
         for (;;) {
             protocol::FileDescriptor fd(accept4(_listener.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-            if (!fd.Valid())
+            if (!fd.Valid()) {
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                    _acceptResumes = std::chrono::steady_clock::now() + AcceptPause;
                 break;
+            }
             if (_connections.size() >= MaxConnections)
                 continue; // closed at once
             _connections.push_back({std::move(fd), {}, {}, 0, std::chrono::steady_clock::now() + RequestTime});

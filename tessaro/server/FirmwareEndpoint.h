@@ -41,6 +41,7 @@ private:
     static std::string Respond(const std::string& request);
 
     protocol::FileDescriptor _listener;
+    std::chrono::steady_clock::time_point _acceptResumes;
     std::uint16_t _port = 0;
     std::vector<Connection> _connections;
     std::size_t _polled = 0;

@@ -1,5 +1,6 @@
 #include "tessaro/server/HeadlessServer.h"
 
+#include "tessaro/core/EngineLog.h"
 #include "tessaro/core/Errors.h"
 #include "tessaro/core/Sha256.h"
 #include "tessaro/server/NetworkServer.h"
@@ -52,9 +53,10 @@ bool AddUser(const ServerOptions& options)
         ReportError(ErrorKind::Argument, "No password on standard input", "args");
         return false;
     }
+    // The password input is its SHA-256 digest, as the program keeps it for a server.
     Digest256 digest{};
     DigestFromHex(Sha256Hex(password), digest);
-    accounts.Set(options.addUser, digest);
+    accounts.SetPassword(options.addUser, digest);
     if (!accounts.Save(options.accountsPath, why)) {
         ReportError(ErrorKind::IO, "Cannot write the account file " + options.accountsPath + ": " + why);
         return false;
@@ -74,7 +76,7 @@ bool HeadlessServer::Execute(const std::vector<std::string>& args)
         return false;
     }
     if (options.help) {
-        std::printf("%s", ServerUsage());
+        std::printf("%s", ServerUsage().c_str());
         return true;
     }
     if (!options.addUser.empty())
@@ -85,6 +87,9 @@ bool HeadlessServer::Execute(const std::vector<std::string>& args)
         return false;
     }
 
+    // A server's log tells what it does (sign-ins, read gaps), unless TESSARO_LOG asks otherwise.
+    if (!LogLevelChosen())
+        SetLogLevel(LogLevel::Info);
     NetworkServer server(options, accounts);
     if (!server.Open(why)) {
         ReportError(ErrorKind::IO, why);

@@ -1,9 +1,11 @@
 #include "tessaro/server/NetworkServer.h"
 
+#include "tessaro/core/EngineLog.h"
 #include "tessaro/file/WavIqFile.h"
 #include "tessaro/protocol/Authentication.h"
 #include "tessaro/protocol/Discovery.h"
 #include "tessaro/protocol/Messages.h"
+#include "tessaro/server/ClientMessageChecks.h"
 #include "tessaro/server/HostLink.h"
 
 #include <algorithm>
@@ -24,6 +26,20 @@ namespace {
 
 constexpr auto SilenceLimit = std::chrono::seconds(30);
 constexpr std::size_t ReadBudget = 256 * 1024; // per client and turn, so that no client starves the others
+constexpr auto ReadGapPeriod = std::chrono::seconds(60);
+constexpr auto ReadPauseWorthTelling = std::chrono::milliseconds(500);
+
+std::string Milliseconds(std::chrono::nanoseconds duration)
+{
+    return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count()) + " ms";
+}
+
+std::string Seconds(SignInThrottle::Clock::duration duration)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", std::chrono::duration<double>(duration).count());
+    return text;
+}
 
 bool IsLoopback(const std::string& address)
 {
@@ -76,14 +92,16 @@ void ApplyRequestedState(Device& device, const DeviceState& wanted)
         device.SetHdrEnable(wanted.hdrMode);
     if (wanted.diversity != current.diversity)
         device.SetDiversityEnable(wanted.diversity);
+    if (wanted.diversityAmplitude != current.diversityAmplitude)
+        device.SetDiversityAmplitude(wanted.diversityAmplitude);
+    if (wanted.diversityPhase != current.diversityPhase)
+        device.SetDiversityPhase(wanted.diversityPhase);
     const DeviceCapabilities& can = device.Capabilities();
     device.UpdateState([&](DeviceState& s) {
         s.ifAgcAttack = wanted.ifAgcAttack;
         s.ifAgcDecay = wanted.ifAgcDecay;
         s.ifAgcDecayDelay = wanted.ifAgcDecayDelay;
         s.ifAgcDecayThreshold = wanted.ifAgcDecayThreshold;
-        s.diversityAmplitude = wanted.diversityAmplitude;
-        s.diversityPhase = wanted.diversityPhase;
         s.repeat = wanted.repeat;
         s.widebandNoiseBlanker = wanted.widebandNoiseBlanker;
         s.widebandNoiseBlankerThreshold = wanted.widebandNoiseBlankerThreshold;
@@ -96,7 +114,7 @@ void ApplyRequestedState(Device& device, const DeviceState& wanted)
 }
 
 NetworkServer::NetworkServer(ServerOptions options, UserAccounts accounts)
-    : _options(std::move(options)), _accounts(std::move(accounts))
+    : _options(std::move(options)), _accounts(std::move(accounts)), _throttle(_options.signInDelays)
 {}
 
 NetworkServer::~NetworkServer()
@@ -116,6 +134,8 @@ bool NetworkServer::Open(std::string& why)
     }
     const Digest256 random = RandomNonce();
     std::memcpy(&_instance, random.data(), sizeof _instance);
+    _secret = RandomNonce();
+    _gapReportDue = Clock::now() + ReadGapPeriod;
     _sources.clear();
     _sources.push_back(std::make_unique<ServedSource>(std::string(), _dispatcher));
     for (const std::string& path : _options.iqFiles) {
@@ -175,11 +195,10 @@ void NetworkServer::Stop()
     _wake.Signal();
 }
 
-std::size_t NetworkServer::ActiveSessions() const
+std::size_t NetworkServer::SignedInSessions() const
 {
-    return static_cast<std::size_t>(std::count_if(_sessions.begin(), _sessions.end(), [](const auto& s) {
-        return s->phase != ClientSession::Phase::Closing && !s->Gone();
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(_sessions.begin(), _sessions.end(), [](const auto& s) { return s->SignedIn() && !s->Gone(); }));
 }
 
 void NetworkServer::Run(const std::atomic<bool>* stopFlag, std::optional<Clock::time_point> until)
@@ -192,7 +211,8 @@ void NetworkServer::Run(const std::atomic<bool>* stopFlag, std::optional<Clock::
             break;
         fds.clear();
         fds.push_back({_wake.Fd(), POLLIN, 0});
-        fds.push_back({_listener.Get(), POLLIN, 0});
+        // Out of file descriptors, the listener stays readable: it rests instead of spinning.
+        fds.push_back({_listener.Get(), static_cast<short>(now >= _acceptResumes ? POLLIN : 0), 0});
         const std::size_t discoveryAt = fds.size();
         fds.push_back({_discovery.Get(), static_cast<short>(_discovery.Valid() ? POLLIN : 0), 0});
         const std::size_t firmwareAt = fds.size();
@@ -205,7 +225,15 @@ void NetworkServer::Run(const std::atomic<bool>* stopFlag, std::optional<Clock::
                 events |= POLLOUT;
             fds.push_back({session->Fd(), events, 0});
         }
-        if (poll(fds.data(), fds.size(), 50) < 0 && errno != EINTR)
+        // Awake for the listener's rest to end and for every answer that waits, at the latest.
+        auto wakeBy = now + std::chrono::milliseconds(50);
+        if (now < _acceptResumes)
+            wakeBy = std::min(wakeBy, _acceptResumes);
+        for (const auto& session : _sessions)
+            if (session->phase == ClientSession::Phase::Judging)
+                wakeBy = std::min(wakeBy, _throttle.AnswerAt(session->Peer(), now));
+        const int timeoutMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wakeBy - now).count());
+        if (poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR)
             break;
         now = Clock::now();
         if (fds[0].revents & POLLIN)
@@ -221,6 +249,9 @@ void NetworkServer::Run(const std::atomic<bool>* stopFlag, std::optional<Clock::
         for (auto& session : _sessions) {
             if (session->Gone() || session->Queue().Empty())
                 continue;
+            // A client that fell behind gets live media: what waited too long goes before it is sent.
+            if (session->SignedIn())
+                session->Queue().DropMediaOlderThan(now - _options.mediaMaxAge);
             if (session->Queue().Flush(session->Fd()) == SendQueue::FlushResult::Failed)
                 Lose(*session);
         }
@@ -247,24 +278,65 @@ void NetworkServer::Accept(Clock::time_point now)
         socklen_t length = sizeof from;
         FileDescriptor fd(
             accept4(_listener.Get(), reinterpret_cast<sockaddr*>(&from), &length, SOCK_CLOEXEC | SOCK_NONBLOCK));
-        if (!fd.Valid())
+        if (!fd.Valid()) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                _acceptResumes = now + _options.acceptPause;
+                if (!_outOfDescriptors)
+                    Log(LogLevel::Warning, "server",
+                        std::string("Cannot accept connections (") + std::strerror(errno) + "); trying again every " +
+                            std::to_string(_options.acceptPause.count()) + " ms");
+                _outOfDescriptors = true;
+            }
             return;
+        }
+        if (_outOfDescriptors) {
+            _outOfDescriptors = false;
+            Log(LogLevel::Info, "server", "Accepting connections again");
+        }
         const int yes = 1;
         setsockopt(fd.Get(), IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-        const bool full = ActiveSessions() >= static_cast<std::size_t>(_options.maxClients);
-        auto session = std::make_unique<ClientSession>(std::move(fd), PeerName(from), _options.sendQueueLimit, _wake);
-        if (full) {
-            Refuse(*session, OpenResult::MaximumNumberOfClientsExceeded, now);
-        } else {
-            session->nonce = RandomNonce();
-            ServerHello hello;
-            hello.nonce = session->nonce;
-            hello.name = _name;
-            hello.modes = _options.modes;
-            hello.authenticationRequired = !_accounts.Empty();
-            session->Send(Encode(hello));
-        }
+        const std::string peer = PeerName(from);
+        MakeRoomForSignIn(peer);
+        auto session = std::make_unique<ClientSession>(std::move(fd), peer, _options.sendQueueLimit, _wake);
+        ServerHello hello;
+        hello.name = _name;
+        hello.modes = _options.modes;
+        hello.authenticationRequired = !_accounts.Empty();
+        session->Send(Encode(hello));
         _sessions.push_back(std::move(session));
+    }
+}
+
+void NetworkServer::MakeRoomForSignIn(const std::string& address)
+{
+    // The oldest connection still signing in goes: first one of the same address, then one of the
+    // address that has most, so that a newer one (a user's) always gets its chance.
+    auto oldestOf = [&](const std::string& of) {
+        ClientSession* oldest = nullptr;
+        for (const auto& s : _sessions)
+            if (!s->Gone() && s->SigningIn() && s->Peer() == of && (!oldest || s->connected < oldest->connected))
+                oldest = s.get();
+        return oldest;
+    };
+    std::map<std::string, std::size_t> counts;
+    std::size_t all = 0;
+    for (const auto& s : _sessions)
+        if (!s->Gone() && s->SigningIn()) {
+            ++counts[s->Peer()];
+            ++all;
+        }
+    if (counts[address] + 1 > _options.unsignedPerAddress) {
+        if (ClientSession* oldest = oldestOf(address)) {
+            Lose(*oldest);
+            --all;
+        }
+    }
+    if (all + 1 > _options.unsignedInAll) {
+        const auto most = std::max_element(counts.begin(), counts.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        if (most != counts.end())
+            if (ClientSession* oldest = oldestOf(most->first))
+                Lose(*oldest);
     }
 }
 
@@ -302,23 +374,34 @@ void NetworkServer::ReadFrom(ClientSession& session, Clock::time_point now)
 
 void NetworkServer::OnFrame(ClientSession& session, const Frame& frame, Clock::time_point now)
 {
-    if (session.phase == ClientSession::Phase::Greeting) {
-        if (frame.type != FrameType::Open)
-            return Lose(session);
-        return OnOpen(session, frame, now);
+    switch (session.phase) {
+    case ClientSession::Phase::Greeting:
+        return frame.type == FrameType::Open ? OnOpen(session, frame, now) : Lose(session);
+    case ClientSession::Phase::Challenged:
+        return frame.type == FrameType::Proof ? OnProof(session, frame, now) : Lose(session);
+    case ClientSession::Phase::Judging:
+        return Lose(session); // nothing is said while the answer waits
+    default:
+        break;
     }
     if (frame.type == FrameType::Ping) {
         Ping ping;
         if (!Decode(frame, ping))
-            return Lose(session);
+            return ProtocolError(session, "a ping that does not read", now);
         Pong pong;
         pong.time = ping.time;
         return session.Send(Encode(pong));
     }
     session.lastActivity = now;
-    // A message that does not read, or does not belong here, ends the session.
-    if (!OnMessage(session, frame))
-        Lose(session);
+    std::string why;
+    if (!OnMessage(session, frame, why))
+        ProtocolError(session, why, now);
+}
+
+void NetworkServer::ProtocolError(ClientSession& session, const std::string& why, Clock::time_point now)
+{
+    Log(LogLevel::Warning, "server", "Client " + session.Peer() + ": protocol error (" + why + "); disconnected");
+    Disconnect(session, ProtocolErrorReason, now);
 }
 
 void NetworkServer::OnOpen(ClientSession& session, const Frame& frame, Clock::time_point now)
@@ -330,21 +413,81 @@ void NetworkServer::OnOpen(ClientSession& session, const Frame& frame, Clock::ti
         return Refuse(session, OpenResult::SourceRemoteServerProtocolError, now);
     if (open.source >= _sources.size())
         return Refuse(session, OpenResult::SourceInvalidAddress, now);
-    if (!_accounts.Empty()) {
-        if (open.user.empty())
-            return Refuse(session, OpenResult::SourceAuthenticationRequired, now);
-        Digest256 digest{}, given{};
-        const bool known = _accounts.Find(open.user, digest);
-        // Worked out for an unknown user too, so that the answer takes as long.
-        const Digest256 expected = AuthenticationProof(digest, session.nonce, open.deviceType, open.source, open.user);
-        const bool answered = open.proof.size() == given.size();
-        if (answered)
-            std::copy(open.proof.begin(), open.proof.end(), given.begin());
-        if (!SameDigest(given, expected) || !known || !answered)
-            return Refuse(session, OpenResult::SourceAuthenticationFailure, now);
+    session.request = open;
+    if (_accounts.Empty())
+        return Admit(session, now, {});
+    if (open.user.empty())
+        return Refuse(session, OpenResult::SourceAuthenticationRequired, now);
+    // A user it does not know (or whose entry is of the old form) gets a challenge made up from the
+    // name, the same at every try, and a sign-in that takes as long and fails.
+    const auto entry = _accounts.Find(open.user, session.verifier);
+    session.knownUser = entry == UserAccounts::Entry::Verifier;
+    session.oldFormEntry = entry == UserAccounts::Entry::OldForm;
+    if (!session.knownUser) {
+        auto made = [&](const char* what) {
+            const std::string text = what + open.user;
+            return HmacSha256(_secret.data(), _secret.size(), reinterpret_cast<const std::uint8_t*>(text.data()),
+                              text.size());
+        };
+        const Digest256 salt = made("salt:");
+        session.verifier.salt.assign(salt.begin(), salt.begin() + MinSaltSize);
+        session.verifier.iterations = DefaultIterations;
+        session.verifier.storedKey = made("stored:");
+        session.verifier.serverKey = made("server:");
     }
+    Challenge challenge;
+    challenge.serverNonce = RandomNonce();
+    challenge.salt = session.verifier.salt;
+    challenge.iterations = session.verifier.iterations;
+    session.authMessage = ScramAuthMessage(open.user, open.clientNonce, challenge.serverNonce, challenge.salt,
+                                           challenge.iterations, open.deviceType, open.source);
+    session.phase = ClientSession::Phase::Challenged;
+    session.Send(Encode(challenge));
+}
+
+void NetworkServer::OnProof(ClientSession& session, const Frame& frame, Clock::time_point now)
+{
+    protocol::Proof proof;
+    if (!Decode(frame, proof))
+        return Lose(session);
+    session.proof = proof.proof;
+    session.phase = ClientSession::Phase::Judging;
+    if (_throttle.AnswerAt(session.Peer(), now) <= now)
+        Judge(session, now);
+}
+
+void NetworkServer::Judge(ClientSession& session, Clock::time_point now)
+{
+    const std::string& user = session.request.user;
+    const bool matches = ScramProofMatches(session.verifier.storedKey, session.authMessage, session.proof);
+    if (!matches || !session.knownUser) {
+        const auto wait = _throttle.Failed(session.Peer(), now);
+        if (session.oldFormEntry)
+            Log(LogLevel::Warning, "server",
+                "Sign-in as \"" + LogSafe(user) + "\" from " + session.Peer() +
+                    " refused: the account file holds this user's password in the old form; add "
+                    "the user again with --add-user");
+        else
+            Log(LogLevel::Warning, "server",
+                "Failed sign-in as \"" + LogSafe(user) + "\" from " + session.Peer() + " (" +
+                    std::to_string(_throttle.Failures(session.Peer())) + " in a row; its next answer waits " +
+                    Seconds(wait) + ")");
+        return Refuse(session, OpenResult::SourceAuthenticationFailure, now);
+    }
+    _throttle.Succeeded(session.Peer());
+    const Digest256 signature = ScramServerSignature(session.verifier.serverKey, session.authMessage);
+    Log(LogLevel::Info, "server", "\"" + LogSafe(user) + "\" signed in from " + session.Peer());
+    Admit(session, now, std::vector<std::uint8_t>(signature.begin(), signature.end()));
+}
+
+void NetworkServer::Admit(ClientSession& session, Clock::time_point now, const std::vector<std::uint8_t>& signature)
+{
+    const protocol::Open& open = session.request;
     if (!(_options.modes & ModeBit(open.deviceType)))
         return Refuse(session, ModeRefusal(open.deviceType), now);
+    // Only signed-in clients count toward the limit.
+    if (SignedInSessions() >= static_cast<std::size_t>(_options.maxClients))
+        return Refuse(session, OpenResult::MaximumNumberOfClientsExceeded, now);
     ServedSource& source = *_sources[open.source];
     std::string why;
     Device* device = source.Acquire(why);
@@ -359,19 +502,24 @@ void NetworkServer::OnOpen(ClientSession& session, const Frame& frame, Clock::ti
     Opened opened;
     opened.sourceName = source.Name();
     opened.capabilities = device->Capabilities();
+    opened.table = device->LimitTable();
     opened.state = device->State();
     opened.limits = source.Limits(opened.state);
     opened.control = source.Controller() == &session;
+    opened.serverSignature = signature;
     session.Send(Encode(opened));
     SendRemoteInfo(source);
 }
 
-bool NetworkServer::OnMessage(ClientSession& session, const Frame& frame)
+bool NetworkServer::OnMessage(ClientSession& session, const Frame& frame, std::string& why)
 {
     ServedSource& source = *session.source;
     Device* device = source.GetDevice();
-    if (!device)
+    if (!device) {
+        why = "no source";
         return false;
+    }
+    why = "a message that does not read or does not belong here";
     const bool control = source.Controller() == &session;
     const bool receivers = session.deviceType != 2;
     switch (frame.type) {
@@ -431,7 +579,8 @@ bool NetworkServer::OnMessage(ClientSession& session, const Frame& frame)
     }
     case FrameType::ReceiverUpdate: {
         ReceiverUpdate update;
-        if (!Decode(frame, update))
+        if (!Decode(frame, update) ||
+            !ClientMessageChecks::CheckReceiverSettings(update.settings, device->State(), why))
             return false;
         const auto found = session.receivers.find(update.receiver);
         auto receiver = found != session.receivers.end() ? device->FindReceiver(found->second.serverId) : nullptr;
@@ -571,8 +720,14 @@ void NetworkServer::Tick(Clock::time_point now, bool second)
         }
         switch (session.phase) {
         case ClientSession::Phase::Greeting:
-            if (now - session.connected > std::chrono::seconds(_options.frameSeconds))
+        case ClientSession::Phase::Challenged:
+            // The whole sign-in has its time, however the client dribbles it.
+            if (now - session.connected > _options.handshakeTime)
                 Lose(session);
+            break;
+        case ClientSession::Phase::Judging:
+            if (_throttle.AnswerAt(session.Peer(), now) <= now)
+                Judge(session, now);
             break;
         case ClientSession::Phase::Open:
             if (session.Queue().Overflowed())
@@ -597,6 +752,7 @@ void NetworkServer::Tick(Clock::time_point now, bool second)
     }
     if (!second)
         return;
+    ReportReadGaps(now);
     for (auto& source : _sources) {
         if (source->Members().empty())
             continue;
@@ -606,6 +762,26 @@ void NetworkServer::Tick(Clock::time_point now, bool second)
             for (ClientSession* member : source->Members())
                 if (member->streaming)
                     member->Send(Encode(stats));
+    }
+}
+
+void NetworkServer::ReportReadGaps(Clock::time_point now)
+{
+    const bool due = now >= _gapReportDue;
+    if (due)
+        _gapReportDue = now + ReadGapPeriod;
+    for (auto& source : _sources) {
+        Device* device = source->GetDevice();
+        const std::chrono::nanoseconds gap = device ? device->TakeLongestReadGap() : std::chrono::nanoseconds(0);
+        if (gap >= ReadPauseWorthTelling)
+            Log(LogLevel::Warning, "server", source->Name() + ": the reads of the source paused " + Milliseconds(gap));
+        source->longestReadGap = std::max(source->longestReadGap, gap);
+        if (due && source->longestReadGap.count() > 0) {
+            Log(LogLevel::Info, "server",
+                source->Name() + ": longest gap between reads of the source in the last " +
+                    std::to_string(ReadGapPeriod.count()) + " s: " + Milliseconds(source->longestReadGap));
+            source->longestReadGap = std::chrono::nanoseconds(0);
+        }
     }
 }
 

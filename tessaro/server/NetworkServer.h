@@ -8,6 +8,7 @@
 #include "tessaro/server/FirmwareEndpoint.h"
 #include "tessaro/server/ServedSource.h"
 #include "tessaro/server/ServerOptions.h"
+#include "tessaro/server/SignInThrottle.h"
 #include "tessaro/server/UserAccounts.h"
 
 #include <atomic>
@@ -24,6 +25,12 @@ namespace tessaro {
 // endpoint, time-outs) without ever waiting for a peer: every socket is non-blocking, every client
 // has a bounded queue of what waits for it, and a client that misbehaves or cannot keep up is
 // dropped while the others go on. Samples, rows and audio are made on the devices' own threads.
+//
+// Nobody idle or guessing locks anyone out: a connection that has not signed in has a few seconds for
+// the whole sign-in, takes no client slot, and makes room for a newer one when its address (or the
+// server) has many of them; failed sign-ins slow the answers to their address (SignInThrottle). Every
+// message of a client is checked before use; one that breaks the protocol ends its session with
+// reason 105. Out of file descriptors, the listener rests a while instead of spinning.
 class NetworkServer
 {
 public:
@@ -52,7 +59,13 @@ private:
     void ReadFrom(ClientSession& session, Clock::time_point now);
     void OnFrame(ClientSession& session, const protocol::Frame& frame, Clock::time_point now);
     void OnOpen(ClientSession& session, const protocol::Frame& frame, Clock::time_point now);
-    bool OnMessage(ClientSession& session, const protocol::Frame& frame);
+    void OnProof(ClientSession& session, const protocol::Frame& frame, Clock::time_point now);
+    void Judge(ClientSession& session, Clock::time_point now);
+    void Admit(ClientSession& session, Clock::time_point now, const std::vector<std::uint8_t>& signature);
+    // False with `why` for a message that does not read or breaks a limit.
+    bool OnMessage(ClientSession& session, const protocol::Frame& frame, std::string& why);
+    void ProtocolError(ClientSession& session, const std::string& why, Clock::time_point now);
+    void MakeRoomForSignIn(const std::string& address);
     void Refuse(ClientSession& session, OpenResult result, Clock::time_point now);
     void Disconnect(ClientSession& session, std::uint32_t reason, Clock::time_point now);
     void Detach(ClientSession& session);
@@ -61,7 +74,8 @@ private:
     void SendRemoteInfo(ServedSource& source);
     void Tick(Clock::time_point now, bool second);
     void AnswerDiscovery();
-    std::size_t ActiveSessions() const;
+    void ReportReadGaps(Clock::time_point now);
+    std::size_t SignedInSessions() const;
 
     ServerOptions _options;
     UserAccounts _accounts;
@@ -77,6 +91,11 @@ private:
     std::uint16_t _port = 0;
     std::uint16_t _discoveryPort = 0;
     std::uint64_t _instance = 0;
+    Digest256 _secret{}; // makes up the salt of users it does not know
+    SignInThrottle _throttle;
+    Clock::time_point _acceptResumes;
+    bool _outOfDescriptors = false;
+    Clock::time_point _gapReportDue;
 };
 
 // Applies the settings a client in control asks for through the device's own checks.

@@ -4,6 +4,7 @@
 #include "tessaro/device/IqFileSource.h"
 #include "tessaro/device/TestSignalSource.h"
 #include "tessaro/file/WavIqFile.h"
+#include "tessaro/protocol/Socket.h"
 #include "tessaro/server/ClientSession.h"
 
 #include <algorithm>
@@ -129,6 +130,7 @@ void ServedSource::OnIq(void* context, const float* iq, std::uint32_t floats)
     const DeviceState state = self->_device->State();
     // Encoded once, shared by every full-IQ client.
     Iq message;
+    message.time = MonotonicNanoseconds();
     message.sampleRate = state.sampleRate;
     message.centerFrequency = state.centerFrequency;
     for (std::uint32_t at = 0; at < floats; at += 2 * MaxSamples) {
@@ -166,10 +168,6 @@ SourceLimits ServedSource::Limits(const DeviceState& state) const
     SourceLimits limits;
     if (!_device)
         return limits;
-    limits.antennaMax = _device->AntennaMax(state.centerFrequency);
-    limits.lnaStateMax = _device->LnaStateMax(state.centerFrequency);
-    limits.setPointMin = _device->SetPointMin(state.sampleRate);
-    limits.setPointMax = _device->SetPointMax();
     limits.frontEnd = _device->FrontEndFor(state);
     return limits;
 }

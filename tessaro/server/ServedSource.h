@@ -5,6 +5,7 @@
 #include "tessaro/device/Device.h"
 #include "tessaro/protocol/Messages.h"
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -52,6 +53,9 @@ public:
 
     // The playback figures of a recording, and whether they include the end (once per end).
     bool TakePlaybackStats(protocol::PlaybackStats& stats);
+
+    // The longest pause between two reads of the source over the current period of the server's log.
+    std::chrono::nanoseconds longestReadGap{0};
 
 private:
     static void OnIq(void* context, const float* iq, std::uint32_t floats);

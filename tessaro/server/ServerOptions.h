@@ -2,7 +2,9 @@
 
 #include "tessaro/protocol/Discovery.h"
 #include "tessaro/protocol/Messages.h"
+#include "tessaro/server/SignInThrottle.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,22 +12,7 @@
 
 namespace tessaro {
 
-// The headless server's options (after "--server"):
-//   --port=N                 TCP port, 1..65535 (50000)
-//   --bind=ADDRESS           IPv4 address to listen on (127.0.0.1)
-//   --max-clients=N          1..16 (4)
-//   --duration=SECONDS       end after this long (until SIGINT or SIGTERM)
-//   --modes=LIST             of full-iq, channel-iq and audio, comma-separated (all three)
-//   --inactivity-timeout=S   disconnect a client that changes nothing for S seconds (0: never)
-//   --session-limit=S        disconnect a client S seconds after it opened (0: never)
-//   --accounts=PATH          user-account file; when given, clients must sign in
-//   --add-user=NAME          store NAME with the password read from standard input, then end
-//   --iq-file=PATH           also serve this IQ recording (repeatable)
-//   --name=TEXT              the name the server announces (the host name)
-//   --discovery-port=N       UDP port that discovery queries reach (50001; 0: not discoverable)
-//   --firmware-endpoint      answer HTTP GET "/config/get_version" on the firmware port
-//   --firmware-port=N        (8080)
-//   --help
+// The headless server's options (after "--server"); ServerOptionList() says what each does.
 struct ServerOptions
 {
     std::uint16_t port = 50000;
@@ -44,15 +31,37 @@ struct ServerOptions
     std::uint16_t firmwarePort = 8080;
     bool help = false;
 
-    // Not options: what a client may have waiting before it counts as not keeping up, and how long
-    // it may take for one frame (its first one included) before it counts as gone.
+    // Not options: what a client may have waiting before it counts as not keeping up, how old media
+    // may grow in its queue before it goes, and how long a signed-in client may take for one frame.
     std::size_t sendQueueLimit = 32u << 20;
+    std::chrono::milliseconds mediaMaxAge{1000};
     long frameSeconds = 10;
+    // Connections that have not signed in: the time for the whole sign-in, how many at once from
+    // one address and in all (the oldest goes for a newer one), and the waits after failed ones.
+    std::chrono::milliseconds handshakeTime{5000};
+    std::size_t unsignedPerAddress = 8;
+    std::size_t unsignedInAll = 64;
+    SignInThrottle::Schedule signInDelays;
+    // How long the listener rests when the process is out of file descriptors.
+    std::chrono::milliseconds acceptPause{250};
 };
+
+// One option: its name, what its value looks like ("" for a switch), what it does, its default and
+// an example of it.
+struct ServerOptionInfo
+{
+    const char* name;
+    const char* value;
+    const char* description;
+    const char* byDefault;
+    const char* example;
+};
+const std::vector<ServerOptionInfo>& ServerOptionList();
 
 // Reads the argument list ("--server" first or not); false with `why` for anything it does not take.
 bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& options, std::string& why);
 
-const char* ServerUsage();
+// The text --help prints: a line per option with its default and an example, then whole examples.
+std::string ServerUsage();
 
 } // namespace tessaro

@@ -4,8 +4,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QProcess>
 #include <QRect>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
@@ -140,7 +142,11 @@ TEST(Program, TheServerRunsWithoutAnyWindowSystem)
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    const int port = 43000 + static_cast<int>(::getpid() % 1000);
+    // A port the system just handed out and took back, so that tests running at once do not meet on it.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const int port = probe.serverPort();
+    probe.close();
     const Outcome run = RunToEnd(QCoreApplication::applicationDirPath() + QStringLiteral("/orvanta"),
                                  {"--server", QStringLiteral("--port=%1").arg(port), "--duration=1"}, environment);
     EXPECT_TRUE(run.exitedNormally);

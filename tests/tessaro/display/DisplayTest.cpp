@@ -57,6 +57,18 @@ TEST(SpectrumRenderer, MapsLevelsWidthAndViewWindow)
     EXPECT_EQ(row, std::vector<std::uint8_t>(10, 0));
 }
 
+// A view far wider than any size type (a prescaled span of 1e300) ends at the last bin.
+TEST(SpectrumRenderer, AViewOfAnyWidthStaysWithinTheBins)
+{
+    std::vector<float> bins(1000, -200.0f);
+    bins[999] = -20.0f;
+    std::vector<std::uint8_t> row;
+    for (double high : {1e300, 1e20, 501.0}) {
+        SpectrumRenderer::Render(bins.data(), bins.size(), -500, 500, 0, high, -20, -140, 4, row);
+        EXPECT_EQ(*std::max_element(row.begin(), row.end()), 255) << high;
+    }
+}
+
 TEST(MainDisplay, TransformsOnlyTheFramesShownWhateverTheSampleRate)
 {
     for (double rate : {2'000'000.0, 10'000'000.0, 48'000.0}) {

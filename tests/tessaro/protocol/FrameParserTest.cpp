@@ -1,6 +1,9 @@
+#include "tessaro/device/TestSignalSource.h"
 #include "tessaro/protocol/Discovery.h"
 #include "tessaro/protocol/Frame.h"
 #include "tessaro/protocol/Messages.h"
+#include "tessaro/remote/ServerMessageChecks.h"
+#include "tessaro/server/ClientMessageChecks.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -50,6 +53,8 @@ int DecodeAsEverything(const Frame& frame)
     attempt(protocol::Seek{});
     attempt(Query{});
     attempt(Ping{});
+    attempt(Challenge{});
+    attempt(Proof{});
     return read;
 }
 
@@ -184,11 +189,17 @@ TEST(FrameParser, OutOfRangeValuesAndHugeCountsAreRefusedBeforeUse)
         {"a flag of 2", FrameType::Flag, with(receiver, {1, 2})},
         {"a flag kind of 9", FrameType::Flag, with(receiver, {9, 1})},
         {"a disconnection reason of 7", FrameType::Disconnect, {7, 0, 0, 0}},
+        {"a salt of 15 bytes", FrameType::Challenge,
+         with(with(std::vector<std::uint8_t>(32, 0), {15, 0, 0, 0}),
+              with(std::vector<std::uint8_t>(15, 1), {0, 16, 0, 0}))},
+        {"4 billion iterations", FrameType::Challenge,
+         with(with(std::vector<std::uint8_t>(32, 0), {16, 0, 0, 0}),
+              with(std::vector<std::uint8_t>(16, 1), {0xff, 0xff, 0xff, 0xff}))},
         {"a refusal that is no refusal", FrameType::Refused, {0, 0, 0, 0}},
         {"a mode of 1", FrameType::Open, {1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"a not-a-number power", FrameType::Power, with(receiver, {0, 0, 0xc0, 0x7f, 0, 0, 0, 0, 0, 0, 0, 0})},
-        {"a proof of 33 bytes", FrameType::Open,
-         with({1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}, with({33, 0, 0, 0}, std::vector<std::uint8_t>(33, 1)))},
+        {"a nonce of 31 bytes", FrameType::Open,
+         with({2, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}, std::vector<std::uint8_t>(31, 1))},
     };
     for (const Case& c : cases) {
         const Frame frame{c.type, c.payload.data(), c.payload.size()};
@@ -208,10 +219,29 @@ TEST(FrameParser, RandomBytesNeverCrashTheParserOrTheMessages)
     rds.ps = "STATION";
     seeds.push_back(Encode(rds));
     Iq iq;
-    iq.sampleRate = 48000.0;
+    iq.sampleRate = 2'000'000.0;
     iq.samples.assign(64, 100);
     seeds.push_back(Encode(iq));
-    int frames = 0;
+    ChannelIq channel;
+    channel.sampleRate = 62'500.0;
+    channel.samples.assign(64, 100);
+    seeds.push_back(Encode(channel));
+    State state;
+    state.state = TestSignalSource().InitialState();
+    seeds.push_back(Encode(state));
+    Row row;
+    row.bins.assign(640, 7);
+    seeds.push_back(Encode(row));
+    // What a client checks after the opening, against a real source's limits.
+    Opened real;
+    const TestSignalSource source;
+    real.capabilities = source.Capabilities();
+    real.table = source.LimitTable();
+    real.state = source.InitialState();
+    std::string why;
+    ASSERT_TRUE(ServerMessageChecks::CheckOpened(real, why)) << why;
+    const ServerMessageChecks checks(real);
+    int frames = 0, passed = 0;
     for (int round = 0; round < 4000; ++round) {
         // Half the rounds mutate valid frames, half are noise with a plausible header.
         std::vector<std::uint8_t> bytes = seeds[random() % seeds.size()];
@@ -239,6 +269,11 @@ TEST(FrameParser, RandomBytesNeverCrashTheParserOrTheMessages)
                 while (parser.Next(frame)) {
                     ++frames;
                     DecodeAsEverything(frame);
+                    passed += checks.DecodeAndCheck(frame, why) ? 1 : 0;
+                    if (Opened opened; Decode(frame, opened))
+                        ServerMessageChecks::CheckOpened(opened, why);
+                    if (ReceiverUpdate update; Decode(frame, update))
+                        ClientMessageChecks::CheckReceiverSettings(update.settings, real.state, why);
                 }
                 EXPECT_LE(parser.Buffered(), MaxFrameSize + 64);
             }
@@ -249,4 +284,5 @@ TEST(FrameParser, RandomBytesNeverCrashTheParserOrTheMessages)
         ReadQuery(bytes.data(), bytes.size(), query);
     }
     EXPECT_GT(frames, 1000);
+    EXPECT_GT(passed, 100);
 }

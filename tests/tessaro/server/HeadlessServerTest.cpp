@@ -5,9 +5,13 @@
 #include "tessaro/protocol/Socket.h"
 #include "tessaro/server/HeadlessServer.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <arpa/inet.h>
 #include <csignal>
 #include <future>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +19,11 @@ using namespace loopback;
 using namespace tessaro;
 
 namespace {
+
+std::string Program()
+{
+    return QCoreApplication::applicationDirPath().toStdString() + "/orvanta";
+}
 
 std::string ReadAll(const std::string& path)
 {
@@ -61,14 +70,55 @@ TEST(HeadlessServer, OptionsThatDoNotReadAreRefusedWithAClearReason)
     EXPECT_EQ(options.sessionLimitSeconds, 60);
 }
 
-TEST(HeadlessServer, TheAccountFileHoldsDigestsOnlyAndABrokenOneChangesNothing)
+TEST(HeadlessServer, HelpNamesEveryOptionWithWhatItDoesItsDefaultAndAnExample)
+{
+    // What the program prints, as a user calls it.
+    std::string printed;
+    FILE* help = popen(("'" + Program() + "' --server --help").c_str(), "r");
+    ASSERT_NE(help, nullptr);
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, help)) > 0;)
+        printed.append(buffer, n);
+    EXPECT_EQ(pclose(help), 0);
+    EXPECT_EQ(printed, ServerUsage());
+    for (const char* expected :
+         {"--port=N", "default: 50000", "--bind=ADDRESS", "default: 127.0.0.1", "--discovery-port=N", "default: 50001",
+          "--accounts=PATH", "--modes=LIST", "default: full-iq,channel-iq,audio", "--add-user=NAME", "Examples:"})
+        EXPECT_NE(printed.find(expected), std::string::npos) << expected;
+
+    // One line for each option the parser takes, with its default and an example that parses.
+    ASSERT_GE(ServerOptionList().size(), 15u);
+    for (const ServerOptionInfo& option : ServerOptionList()) {
+        SCOPED_TRACE(option.name);
+        const std::string head = std::string("\n  ") + option.name + (*option.value ? "=" : " ");
+        const std::size_t at = printed.find(head);
+        ASSERT_NE(at, std::string::npos);
+        const std::string line = printed.substr(at + 1, printed.find('\n', at + 1) - at - 1);
+        EXPECT_NE(line.find(option.description), std::string::npos);
+        if (*option.byDefault) {
+            EXPECT_NE(line.find(std::string("default: ") + option.byDefault), std::string::npos);
+        }
+        if (std::string(option.example) != option.name) {
+            EXPECT_NE(line.find(std::string("e.g. ") + option.example), std::string::npos);
+        }
+        ServerOptions options;
+        std::string why;
+        std::vector<std::string> args = {"--server", option.example};
+        if (std::string(option.name) == "--add-user")
+            args.push_back("--accounts=users.json");
+        EXPECT_TRUE(ParseServerOptions(args, options, why)) << why;
+    }
+}
+
+TEST(HeadlessServer, TheAccountFileHoldsSaltedVerifiersOnlyAndABrokenOneChangesNothing)
 {
     QTemporaryDir dir;
     const std::string path = dir.path().toStdString() + "/users.json";
     UserAccounts accounts;
     Digest256 digest{};
     DigestFromHex(Sha256Hex("s3cret pass"), digest);
-    accounts.Set("alice", digest);
+    accounts.SetPassword("alice", digest);
+    accounts.SetPassword("bob", digest);
     std::string why;
     ASSERT_TRUE(accounts.Save(path, why)) << why;
     struct stat info
@@ -76,21 +126,39 @@ TEST(HeadlessServer, TheAccountFileHoldsDigestsOnlyAndABrokenOneChangesNothing)
     };
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // Neither the password nor its digest (what signed in before) is stored; each user has a salt of
+    // its own, so that one password gives two verifiers.
     const std::string stored = ReadAll(path);
-    EXPECT_NE(stored.find(Sha256Hex("s3cret pass")), std::string::npos);
+    EXPECT_EQ(stored.find(Sha256Hex("s3cret pass")), std::string::npos);
     EXPECT_EQ(stored.find("s3cret"), std::string::npos);
+    EXPECT_NE(stored.find("\"StoredKey\""), std::string::npos);
 
     UserAccounts back;
     ASSERT_TRUE(UserAccounts::Load(path, false, back, why)) << why;
-    Digest256 found{};
-    EXPECT_TRUE(back.Find("alice", found) && SameDigest(found, digest));
-    EXPECT_FALSE(back.Find("bob", found));
+    protocol::ScramVerifier alice, bob;
+    ASSERT_EQ(back.Find("alice", alice), UserAccounts::Entry::Verifier);
+    ASSERT_EQ(back.Find("bob", bob), UserAccounts::Entry::Verifier);
+    EXPECT_NE(alice.salt, bob.salt);
+    EXPECT_FALSE(SameDigest(alice.storedKey, bob.storedKey));
+    EXPECT_EQ(alice.iterations, protocol::DefaultIterations);
+    EXPECT_TRUE(
+        SameDigest(protocol::DeriveScramKeys(protocol::ScramPassword(digest), alice.salt, alice.iterations).storedKey,
+                   alice.storedKey));
+    EXPECT_EQ(back.Find("carol", alice), UserAccounts::Entry::None);
 
-    for (const char* broken : {R"({"Users": [{"Name": "alice"}]})",
-                               R"({"Users": [{"Name": "a", "PasswordSha256": "ab"}]})", "[]", "{\"Users\": ["}) {
+    const std::string verifier = R"("Salt": "00112233445566778899aabbccddeeff", "Iterations": 4096, )"
+                                 R"("StoredKey": ")" +
+                                 std::string(64, 'a') + R"(", "ServerKey": ")" + std::string(64, 'b') + "\"";
+    for (const std::string& broken :
+         {std::string(R"({"Users": [{"Name": "alice"}]})"),
+          std::string(R"({"Users": [{"Name": "a", "PasswordSha256": "ab"}]})"),
+          R"({"Users": [{"Name": "a", )" + verifier + ", \"Salt\": \"0011\"}]}",
+          std::string(R"({"Users": [{"Name": "a", "Salt": "00112233445566778899aabbccddeeff", "Iterations": 100, )") +
+              R"("StoredKey": ")" + std::string(64, 'a') + R"(", "ServerKey": ")" + std::string(64, 'b') + "\"}]}",
+          std::string("[]"), std::string("{\"Users\": [")}) {
         QFile file(QString::fromStdString(path));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(broken);
+        file.write(broken.c_str());
         file.close();
         EXPECT_FALSE(UserAccounts::Load(path, false, back, why)) << broken;
         EXPECT_EQ(why.rfind(path, 0), 0u) << why;
@@ -100,9 +168,49 @@ TEST(HeadlessServer, TheAccountFileHoldsDigestsOnlyAndABrokenOneChangesNothing)
     EXPECT_FALSE(HeadlessServer::Execute({"--server", "--accounts=" + path + ".missing", "--discovery-port=0"}));
 }
 
+TEST(HeadlessServer, AddUserWritesTheNewFormAndKeepsAnOldEntry)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/users.json";
+    const std::string old = R"({"Users": [{"Name": "olga", "PasswordSha256": ")" + Sha256Hex("old") + "\"}]}";
+    {
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old.c_str());
+    }
+    // The password comes on standard input.
+    const std::string command =
+        "printf 'new pass\\n' | '" + Program() + "' --server --accounts='" + path + "' --add-user=nina >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    UserAccounts accounts;
+    std::string why;
+    ASSERT_TRUE(UserAccounts::Load(path, false, accounts, why)) << why;
+    protocol::ScramVerifier verifier;
+    EXPECT_EQ(accounts.Find("olga", verifier), UserAccounts::Entry::OldForm);
+    ASSERT_EQ(accounts.Find("nina", verifier), UserAccounts::Entry::Verifier);
+    Digest256 digest{};
+    DigestFromHex(Sha256Hex("new pass"), digest);
+    EXPECT_TRUE(SameDigest(
+        protocol::DeriveScramKeys(protocol::ScramPassword(digest), verifier.salt, verifier.iterations).serverKey,
+        verifier.serverKey));
+    EXPECT_NE(ReadAll(path).find(Sha256Hex("old")), std::string::npos) << "the old entry is kept as it was";
+}
+
 TEST(HeadlessServer, EndsAtItsDurationAndOnSigtermWhateverItsClientsDo)
 {
-    const int port = 43000 + static_cast<int>(getpid() % 1000);
+    // The headless server takes a port by number: one the system just handed out and took back, so
+    // that tests running at once do not meet on it.
+    int port = 0;
+    {
+        protocol::FileDescriptor probe(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ASSERT_EQ(bind(probe.Get(), reinterpret_cast<sockaddr*>(&address), length), 0);
+        getsockname(probe.Get(), reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+    }
     const std::vector<std::string> args = {"--server", "--port=" + std::to_string(port), "--discovery-port=0",
                                            "--duration=600"};
     auto served = std::async(std::launch::async, [&] { return HeadlessServer::Execute(args); });

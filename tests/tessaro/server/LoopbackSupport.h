@@ -177,6 +177,11 @@ public:
     {
         return _engine->OpenDevice(tessaro::NetworkDeviceType, deviceType, id, 0, _id);
     }
+    // A local IQ file, to compare with a network receiver.
+    tessaro::OpenResult OpenFile(const std::string& path)
+    {
+        return _engine->OpenDevice(tessaro::FileDeviceType, 1, path, 0, _id);
+    }
     tessaro::OpenResult Open(const tessaro::DeviceRecord& entry)
     {
         return _engine->OpenDevice(entry.type, entry.deviceType, entry.id, entry.breadcrum, _id);

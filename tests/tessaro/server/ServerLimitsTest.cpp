@@ -42,7 +42,7 @@ TEST(ServerLimits, ModesSwitchedOffAndAClientOverTheLimitAreRefused)
     EXPECT_EQ(first.Open(server.Id(), 2), OpenResult::NoFailure);
     EXPECT_EQ(second.Open(server.Id(), 3), OpenResult::NoFailure);
     EXPECT_EQ(third.Open(server.Id(), 4), OpenResult::MaximumNumberOfClientsExceeded);
-    EXPECT_EQ(third.Open(server.Id(1), 4), OpenResult::MaximumNumberOfClientsExceeded);
+    EXPECT_EQ(third.Open(server.Id(), 2), OpenResult::MaximumNumberOfClientsExceeded);
     first.Close();
     EXPECT_TRUE(WaitFor([&] { return third.Open(server.Id(), 4) == OpenResult::NoFailure; }));
 }
@@ -87,10 +87,11 @@ TEST(ServerLimits, DisconnectionsCarryTheirReasons)
             server.Stop();
         EXPECT_TRUE(WaitFor([&] { return client.Got().disconnections > 0; }));
         EXPECT_EQ(client.Got().reason.load(), c.reason);
-        // Reported once, and the device stays usable until the program closes it.
+        // Reported once, and the device stays usable until the program closes it, answering from the
+        // limits it was given.
         std::this_thread::sleep_for(200ms);
         EXPECT_EQ(client.Got().disconnections.load(), 1);
-        EXPECT_EQ(client.Device()->LnaStateMax(123'456'789), 0u);
+        EXPECT_EQ(client.Device()->LnaStateMax(123'456'789), 9u);
     }
 }
 
@@ -169,7 +170,7 @@ TEST(ServerLimits, AClientThatStopsReadingIsDroppedAndTheOthersGoOn)
 TEST(ServerLimits, APeerThatDribblesOrSaysNothingIsDropped)
 {
     ServerOptions options = QuietOptions();
-    options.frameSeconds = 1;
+    options.handshakeTime = 1s;
     RunningServer server(options);
     struct Case
     {

@@ -104,7 +104,7 @@ TEST(SignIn, CredentialsAreCheckedByChallengeAndNeverTravel)
 {
     const std::string password = "correct horse battery";
     UserAccounts accounts;
-    accounts.Set("alice", DigestOf(password));
+    accounts.SetPassword("alice", DigestOf(password));
     RunningServer server(QuietOptions(), accounts);
     CapturingProxy proxy(server.Port());
     const std::string id = RemoteId("127.0.0.1", proxy.Port(), 0);
@@ -146,7 +146,7 @@ TEST(SignIn, CredentialsAreCheckedByChallengeAndNeverTravel)
 TEST(SignIn, CredentialsOfAConfiguredServerAreUsedWhenTheIdHasNone)
 {
     UserAccounts accounts;
-    accounts.Set("bob", DigestOf("hunter2"));
+    accounts.SetPassword("bob", DigestOf("hunter2"));
     RunningServer server(QuietOptions(), accounts);
     Client client;
     ServerRecord record;

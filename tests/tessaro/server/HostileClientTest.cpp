@@ -1,0 +1,361 @@
+#include "LoopbackSupport.h"
+
+#include "../remote/HostileServer.h"
+#include "tessaro/core/Sha256.h"
+#include "tessaro/protocol/Authentication.h"
+#include "tessaro/protocol/Socket.h"
+#include "tessaro/server/SignInThrottle.h"
+
+#include <QFile>
+#include <csignal>
+#include <fcntl.h>
+#include <nlohmann/json.hpp>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace hostile;
+using namespace loopback;
+using namespace tessaro;
+using namespace tessaro::protocol;
+
+namespace {
+
+Digest256 DigestOf(const std::string& password)
+{
+    Digest256 digest{};
+    DigestFromHex(Sha256Hex(password), digest);
+    return digest;
+}
+
+// A client of our own that speaks the protocol by hand.
+class RawClient
+{
+public:
+    explicit RawClient(std::uint16_t port, const char* from = nullptr)
+    {
+        _fd.Reset(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        if (from) {
+            inet_pton(AF_INET, from, &address.sin_addr);
+            bind(_fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+        }
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        _connected = connect(_fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    bool Connected() const { return _connected; }
+    int Fd() const { return _fd.Get(); }
+
+    // Greeting to the answer of a sign-in as `user`: NoFailure for Opened, the refusal, or 105 when
+    // the answer does not read. A proof from `passwordDigest` (or a random one without).
+    OpenResult SignIn(const std::string& user, const std::string& passwordDigest, std::int32_t deviceType = 3,
+                      Challenge* seen = nullptr)
+    {
+        FrameType type;
+        std::vector<std::uint8_t> payload;
+        if (!ReadFrame(Fd(), type, payload, 35000) || type != FrameType::ServerHello)
+            return OpenResult::SourceRemoteServerProtocolError;
+        Open open;
+        open.deviceType = deviceType;
+        open.user = user;
+        open.clientNonce = RandomNonce();
+        if (!SendMessage(Fd(), open) || !ReadFrame(Fd(), type, payload, 35000))
+            return OpenResult::SourceRemoteServerProtocolError;
+        if (type == FrameType::Challenge) {
+            Challenge challenge;
+            if (!ReadMessage(payload.data(), payload.size(), challenge))
+                return OpenResult::SourceRemoteServerProtocolError;
+            if (seen)
+                *seen = challenge;
+            Proof proof;
+            proof.proof = RandomNonce();
+            if (Digest256 digest{}; DigestFromHex(passwordDigest, digest)) {
+                const auto keys = DeriveScramKeys(ScramPassword(digest), challenge.salt, challenge.iterations);
+                proof.proof =
+                    ScramClientProof(keys, ScramAuthMessage(user, open.clientNonce, challenge.serverNonce,
+                                                            challenge.salt, challenge.iterations, deviceType, 0));
+            }
+            if (!SendMessage(Fd(), proof) || !ReadFrame(Fd(), type, payload, 35000))
+                return OpenResult::SourceRemoteServerProtocolError;
+        }
+        if (type == FrameType::Opened)
+            return OpenResult::NoFailure;
+        Refused refused;
+        return type == FrameType::Refused && ReadMessage(payload.data(), payload.size(), refused)
+                   ? static_cast<OpenResult>(refused.result)
+                   : OpenResult::SourceRemoteServerProtocolError;
+    }
+
+private:
+    FileDescriptor _fd;
+    bool _connected = false;
+};
+
+UserAccounts Alice()
+{
+    UserAccounts accounts;
+    accounts.SetPassword("alice", DigestOf("correct horse"), MinIterations);
+    return accounts;
+}
+
+std::string AliceId(std::uint16_t port, const std::string& passwordDigest = Sha256Hex("correct horse"))
+{
+    return RemoteId("127.0.0.1", port, 0) + ";user=alice;password=" + passwordDigest;
+}
+
+} // namespace
+
+TEST(HostileClient, IdleConnectionsTakeNoSlotAndMakeRoomForASignIn)
+{
+    ServerOptions options = QuietOptions();
+    options.maxClients = 2;
+    RunningServer server(options, Alice());
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < 16; ++i)
+        idle.push_back(std::make_unique<RawClient>(server.Port()));
+    Client client;
+    ASSERT_EQ(client.Open(AliceId(server.Port()), 3), OpenResult::NoFailure);
+    client.Start(7'300'000);
+    EXPECT_TRUE(WaitFor([&] { return client.Got().audioBlocks > 20; }));
+    for (int i = 0; i < 16; ++i)
+        idle.push_back(std::make_unique<RawClient>(server.Port()));
+
+    // Signed-in users are refused only when they fill the limit.
+    Client second, third;
+    EXPECT_EQ(second.Open(AliceId(server.Port()), 2), OpenResult::NoFailure);
+    EXPECT_EQ(third.Open(AliceId(server.Port()), 2), OpenResult::MaximumNumberOfClientsExceeded);
+    EXPECT_EQ(client.Got().disconnections.load(), 0);
+}
+
+TEST(HostileClient, AConnectionThatDoesNotSignInInTimeIsDropped)
+{
+    ServerOptions options = QuietOptions();
+    options.handshakeTime = 1s;
+    RunningServer server(options, Alice());
+    RawClient client(server.Port());
+    FrameType type;
+    std::vector<std::uint8_t> payload;
+    ASSERT_TRUE(ReadFrame(client.Fd(), type, payload));
+    // The opening goes out a byte at a time, each well within any per-read time-out.
+    Open open;
+    open.user = "alice";
+    const auto frame = Encode(open);
+    const auto started = std::chrono::steady_clock::now();
+    for (std::uint8_t byte : frame) {
+        if (send(client.Fd(), &byte, 1, MSG_NOSIGNAL) != 1)
+            break;
+        std::this_thread::sleep_for(100ms);
+    }
+    char buffer[256];
+    while (recv(client.Fd(), buffer, sizeof buffer, 0) > 0) {
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
+}
+
+TEST(HostileClient, GuessesWaitTheScheduleFromTheirAddressAndTheRightPasswordThenWorks)
+{
+    ServerOptions options = QuietOptions();
+    options.signInDelays.first = 1ms;
+    options.signInDelays.longest = 4ms;
+    RunningServer server(options, Alice());
+    LogCapture log;
+    constexpr int Guesses = 1000;
+    std::atomic<int> next{0}, refused{0};
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<std::thread> guessers;
+    for (int g = 0; g < 4; ++g)
+        guessers.emplace_back([&] {
+            while (next++ < Guesses) {
+                RawClient guesser(server.Port());
+                refused += guesser.SignIn("alice", "") == OpenResult::SourceAuthenticationFailure ? 1 : 0;
+            }
+        });
+    for (auto& guesser : guessers)
+        guesser.join();
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(refused.load(), Guesses);
+    SignInThrottle schedule(options.signInDelays);
+    SignInThrottle::Clock::duration least{};
+    for (int failures = 1; failures < Guesses; ++failures)
+        least += schedule.DelayAfter(static_cast<std::uint32_t>(failures));
+    EXPECT_GE(took, least);
+    EXPECT_TRUE(log.Has("Failed sign-in as \"alice\" from 127.0.0.1 (1000 in a row"));
+
+    // The right password still signs in, after the wait; another address never waited.
+    EXPECT_EQ(RawClient(server.Port(), "127.0.0.2").SignIn("alice", Sha256Hex("correct horse")), OpenResult::NoFailure);
+    Client client;
+    EXPECT_EQ(client.Open(AliceId(server.Port()), 3), OpenResult::NoFailure);
+}
+
+TEST(HostileClient, TheDefaultScheduleDoublesFromAQuarterSecond)
+{
+    RunningServer server(QuietOptions(), Alice());
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(RawClient(server.Port()).SignIn(i == 1 ? "nobody" : "alice", Sha256Hex("wrong")),
+                  OpenResult::SourceAuthenticationFailure);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 750ms); // 0, then 0.25 s, then 0.5 s
+    const auto right = std::chrono::steady_clock::now();
+    EXPECT_EQ(RawClient(server.Port()).SignIn("alice", Sha256Hex("correct horse")), OpenResult::NoFailure);
+    EXPECT_GE(std::chrono::steady_clock::now() - right, 900ms);
+
+    SignInThrottle throttle;
+    const SignInThrottle::Clock::duration expected[] = {0ms, 250ms, 500ms, 1s, 2s, 4s, 8s, 16s, 30s, 30s};
+    for (std::uint32_t failures = 0; failures < std::size(expected); ++failures)
+        EXPECT_EQ(throttle.DelayAfter(failures), expected[failures]) << failures;
+}
+
+TEST(HostileClient, AnUnknownUserIsChallengedAsAKnownOne)
+{
+    RunningServer server(QuietOptions(), Alice());
+    Challenge known, unknown, again;
+    RawClient(server.Port()).SignIn("alice", "", 3, &known);
+    RawClient(server.Port(), "127.0.0.3").SignIn("mallory", "", 3, &unknown);
+    RawClient(server.Port(), "127.0.0.4").SignIn("mallory", "", 3, &again);
+    EXPECT_EQ(unknown.salt.size(), known.salt.size());
+    EXPECT_EQ(unknown.iterations, DefaultIterations);
+    EXPECT_EQ(unknown.salt, again.salt);
+    EXPECT_NE(unknown.serverNonce, again.serverNonce);
+}
+
+TEST(HostileClient, ACopyOfTheAccountFileOrAnOldEntrySignsNobodyIn)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/users.json";
+    std::string why;
+    ASSERT_TRUE(Alice().Save(path, why)) << why;
+    // An entry of the old form, as the server wrote it before.
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    nlohmann::json document = nlohmann::json::parse(file.readAll().toStdString());
+    file.close();
+    document["Users"].push_back({{"Name", "olga"}, {"PasswordSha256", Sha256Hex("old password")}});
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(document.dump().c_str());
+    file.close();
+    UserAccounts accounts;
+    ASSERT_TRUE(UserAccounts::Load(path, false, accounts, why)) << why;
+
+    ServerOptions options = QuietOptions();
+    options.signInDelays.first = 1ms;
+    RunningServer server(options, accounts);
+    LogCapture log;
+    const auto& alice = document["Users"][0];
+    for (const char* key : {"StoredKey", "ServerKey"}) {
+        SCOPED_TRACE(key);
+        Client client;
+        EXPECT_EQ(client.Open(AliceId(server.Port(), alice[key].get<std::string>()), 3),
+                  OpenResult::SourceAuthenticationFailure);
+    }
+    Client client;
+    EXPECT_EQ(
+        client.Open(RemoteId("127.0.0.1", server.Port(), 0) + ";user=olga;password=" + Sha256Hex("old password"), 3),
+        OpenResult::SourceAuthenticationFailure);
+    EXPECT_TRUE(log.Has("\"olga\" from 127.0.0.1 refused: the account file holds this user's password in the old "
+                        "form; add the user again with --add-user"));
+    EXPECT_EQ(client.Open(AliceId(server.Port()), 3), OpenResult::NoFailure);
+}
+
+TEST(HostileClient, ReceiverSettingsNoProgramCouldSetEndTheSessionWith105)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ReceiverSettings&)> spoil;
+    };
+    const Case cases[] = {
+        {"a prescaled span of 1e300",
+         [](ReceiverSettings& s) {
+             s.prescale = true;
+             s.prescaleSpan = 1e300;
+         }},
+        {"a tuned frequency of 9e18", [](ReceiverSettings& s) { s.tuneFrequency = 9'000'000'000'000'000'000; }},
+        {"a display level of a billion", [](ReceiverSettings& s) { s.mainTopLevel = 1'000'000'000; }},
+        {"an AGC attack of 1e30", [](ReceiverSettings& s) { s.agcAttack = 1e30f; }},
+        {"a notch of 4 GHz",
+         [](ReceiverSettings& s) {
+             s.notches[1] = Notch{0, 4'000'000'000u};
+         }},
+    };
+    RunningServer server(QuietOptions());
+    Client good;
+    ASSERT_EQ(good.Open(server.Id(), 3), OpenResult::NoFailure);
+    good.Start(7'300'000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        RawClient client(server.Port());
+        ASSERT_EQ(client.SignIn("", ""), OpenResult::NoFailure);
+        ReceiverAdd add;
+        add.receiver = 5;
+        ReceiverUpdate update;
+        update.receiver = 5;
+        update.started = true;
+        update.settings.mainOutputWidth = 640;
+        c.spoil(update.settings);
+        Stream stream;
+        stream.on = true;
+        ASSERT_TRUE(SendMessage(client.Fd(), stream) && SendMessage(client.Fd(), add) &&
+                    SendMessage(client.Fd(), update));
+        // The last frame says why; then the stream ends.
+        FrameType type{};
+        std::vector<std::uint8_t> payload, last;
+        while (ReadFrame(client.Fd(), type, payload, 10000))
+            last = payload;
+        Disconnect reason;
+        EXPECT_TRUE(ReadMessage(last.data(), last.size(), reason) && reason.reason == ProtocolErrorReason);
+        EXPECT_TRUE(log.Has("protocol error"));
+    }
+    // A span within limits is framed as the local operation frames it, and the one who behaves goes on.
+    const int rows = good.Got().mainRows;
+    EXPECT_TRUE(WaitFor([&] { return good.Got().mainRows > rows + 5; }));
+    EXPECT_EQ(good.Got().disconnections.load(), 0);
+}
+
+TEST(HostileClient, OutOfFileDescriptorsTheServerRestsInsteadOfSpinning)
+{
+    RunningServer server(QuietOptions());
+    // The connections come from a process of their own, from many loopback addresses, and stay.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (int i = 0; i < 160; ++i) {
+            const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(0x7f000002u + static_cast<std::uint32_t>(i / 8));
+            bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address.sin_port = htons(server.Port());
+            connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        }
+        pause();
+        _exit(0);
+    }
+    rlimit saved{};
+    getrlimit(RLIMIT_NOFILE, &saved);
+    rlimit low = saved;
+    low.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::this_thread::sleep_for(1s);
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    const auto started = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(3s);
+    getrusage(RUSAGE_SELF, &after);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    const double cpu =
+        seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_stime);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    std::printf("out of file descriptors: %.2f %% of a core\n", 100.0 * cpu / wall);
+    EXPECT_LT(cpu / wall, 0.05) << cpu << " s of CPU in " << wall << " s";
+
+    // With descriptors again, it accepts again.
+    Client client;
+    EXPECT_TRUE(WaitFor([&] { return client.Open(server.Id(), 3) == OpenResult::NoFailure; }, 10s));
+}
