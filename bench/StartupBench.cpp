@@ -6,7 +6,8 @@
 // runs) with WFM at 25 display
 // rows a second. The program runs under the end-to-end driver, which is the program itself playing
 // the user (pick, start, stop, open the file). No sound server is started: the receiver's output
-// device plays silently at the audio clock.
+// device plays silently at the audio clock. `--write-fixture <path>` writes the fixture alone, for
+// profiling the program by hand on it (OrvantaDriver bench <folder> <path> <ms a phase>).
 #include "BenchFixture.h"
 #include "HeadlineReporter.h"
 
@@ -19,6 +20,7 @@
 #include <QThread>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -115,6 +117,9 @@ bool RunOnce(const QString& display, const QString& iqFile, double& firstFrame, 
 
 int main(int argc, char** argv)
 {
+    // "--write-fixture <path>": only writes the fixture, for profiling the program on it by hand.
+    if (argc == 3 && std::string(argv[1]) == "--write-fixture")
+        return bench::WriteFixtureWav(argv[2], SampleRate, 12.0, bench::kCentredStationOffsets) ? 0 : 1;
     QCoreApplication application(argc, argv);
     QTemporaryDir work;
     const QString iqFile = work.path() + QStringLiteral("/fixture.wav");

@@ -244,3 +244,30 @@ TEST_F(DisplayTest, ThePowerReadOutStandsApartFromTheSnr)
             << "a space at least between " << text.toStdString() << " and SNR:";
     }
 }
+
+TEST(Badge, KeepsItsPictureUntilItsColoursChange)
+{
+    Badge badge(QStringLiteral("Overload"), QColor(0xFF, 0xA5, 0x00));
+    badge.resize(badge.sizeHint());
+    const auto render = [&badge] {
+        QImage image(badge.size(), QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        badge.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const QImage first = render();
+    EXPECT_EQ(render(), first);
+    EXPECT_EQ(badge.Picture().Renders(), 1);
+    // Another theme's text colour: drawn anew in it.
+    QPalette palette = badge.palette();
+    palette.setColor(QPalette::WindowText, Qt::green);
+    badge.setPalette(palette);
+    const QImage green = render();
+    EXPECT_EQ(badge.Picture().Renders(), 2);
+    EXPECT_NE(green, first);
+    int greenish = 0;
+    for (int y = 0; y < green.height(); ++y)
+        for (int x = 0; x < green.width(); ++x)
+            greenish += qGreen(green.pixel(x, y)) > 100 && qRed(green.pixel(x, y)) < 60 ? 1 : 0;
+    EXPECT_GT(greenish, 5);
+}
