@@ -10,8 +10,10 @@
 #include "Views/PowerMeasurementView.h"
 
 #include <QLabel>
+#include <QLinearGradient>
 #include <QSplitter>
 #include <QSplitterHandle>
+#include <QVBoxLayout>
 #include <functional>
 
 namespace {
@@ -270,4 +272,35 @@ TEST(Badge, KeepsItsPictureUntilItsColoursChange)
         for (int x = 0; x < green.width(); ++x)
             greenish += qGreen(green.pixel(x, y)) > 100 && qRed(green.pixel(x, y)) < 60 ? 1 : 0;
     EXPECT_GT(greenish, 5);
+}
+
+TEST(DisplayArea, TheSpectrumTakesTheSolidBackgroundItLiesOnAsItsGround)
+{
+    struct Case
+    {
+        QBrush background;
+        QColor ground;
+    };
+    QLinearGradient gradient(0, 0, 0, 100);
+    gradient.setColorAt(0, Qt::black);
+    gradient.setColorAt(1, Qt::white);
+    const Case cases[] = {
+        {QBrush(QColor(0x10, 0x10, 0x10)), QColor(0x10, 0x10, 0x10)},
+        {QBrush(QColor(0x10, 0x10, 0x10, 0x80)), QColor()},
+        {QBrush(gradient), QColor()},
+    };
+    for (const Case& c : cases) {
+        QWidget host;
+        QPalette palette = host.palette();
+        palette.setBrush(QPalette::Window, c.background);
+        host.setPalette(palette);
+        host.setAutoFillBackground(true);
+        auto* layout = new QVBoxLayout(&host);
+        auto* area = new DisplayArea();
+        layout->addWidget(area);
+        host.resize(800, 600);
+        host.show();
+        EXPECT_EQ(area->SpectrumControl()->Ground(), c.ground)
+            << c.background.color().name(QColor::HexArgb).toStdString();
+    }
 }
