@@ -10,8 +10,7 @@
 #include "app/DockHost.h"
 #include "app/MainView.h"
 #include "app/MainWindow.h"
-#include "app/PlaceholderView.h"
-#include "app/ToolPanePlaceholders.h"
+#include "app/EmptyPaneView.h"
 #include "controllers/WindowConfigController.h"
 #include "engine/Command.h"
 #include "engine/ITessaroBackend.h"
@@ -22,6 +21,7 @@
 #include "modules/profiles/AudioAgcProfilesView.h"
 #include "modules/profiles/ProfilesView.h"
 #include "modules/profiles/ProfilesViewModel.h"
+#include "modules/recording/ScheduledEventsViewModel.h"
 #include "modules/recording/IqPlaybackView.h"
 #include "modules/recording/IqPlaybackViewModel.h"
 #include "modules/recording/RecordingView.h"
@@ -59,9 +59,9 @@ template <typename View, typename ViewModel> ViewLocator::Factory ViewOf()
     };
 }
 
-QWidget* Placeholder(QObject*, QWidget* parent)
+QWidget* EmptyPane(QObject*, QWidget* parent)
 {
-    return new PlaceholderView(parent);
+    return new EmptyPaneView(parent);
 }
 
 } // namespace
@@ -115,7 +115,7 @@ void App::RegisterViews()
     _views.Register<RdsViewModel>(ViewOf<RdsView, RdsViewModel>());
     _views.Register<DiversityViewModel>(ViewOf<DiversityView, DiversityViewModel>());
     _views.Register<StoredFrequenciesViewModel>(ViewOf<StoredFrequenciesView, StoredFrequenciesViewModel>());
-    _views.Register(QString::fromLatin1(ScheduledEventsViewModel::staticMetaObject.className()), Placeholder);
+    _views.Register(QString::fromLatin1(ScheduledEventsViewModel::staticMetaObject.className()), EmptyPane);
     _views.Register<RecordingViewModel>(ViewOf<RecordingView, RecordingViewModel>());
     _views.Register<IqPlaybackViewModel>(ViewOf<IqPlaybackView, IqPlaybackViewModel>());
     _views.Register<ProfilesViewModel>(ViewOf<ProfilesView, ProfilesViewModel>());

@@ -1,10 +1,12 @@
 #include "app/DesktopLayoutProvider.h"
 
-#include "app/ToolPanePlaceholders.h"
+#include "app/MainWindow.h"
 #include "controllers/ModuleControllerSingleton.h"
 #include "modules/memory-lists/StoredFrequenciesViewModel.h"
 #include "modules/profiles/AudioAgcProfilesViewModel.h"
 #include "modules/profiles/ProfilesViewModel.h"
+#include "modules/recording/ScheduledEventsView.h"
+#include "modules/recording/ScheduledEventsViewModel.h"
 #include "modules/recording/IqPlaybackViewModel.h"
 #include "modules/recording/RecordingViewModel.h"
 #include "modules/tool-panels/AudioSpectrumViewModel.h"
@@ -14,6 +16,7 @@
 #include "modules/tool-panels/RdsViewModel.h"
 #include "viewmodels/DockFactory.h"
 
+#include <QApplication>
 #include <QHash>
 #include <functional>
 
@@ -29,14 +32,36 @@ struct PaneKind
     std::function<void(Tool*, IModuleController*)> wire;
 };
 
-// Every pane, placeholder or real, takes the module controller through its SetModuleController.
-template <typename Pane> std::pair<QString, PaneKind> Kind(const char* title, const char* id, bool hidden = false)
+// Every pane takes the module controller through its SetModuleController;
+// `prepare` readies a pane of that kind before.
+template <typename Pane>
+std::pair<QString, PaneKind> Kind(const char* title, const char* id, bool hidden = false,
+                                  void (*prepare)(Pane&) = nullptr)
 {
     return {QString::fromLatin1(Pane::staticMetaObject.className()),
             PaneKind{title, id, hidden, [] { return new Pane(); },
-                     [](Tool* pane, IModuleController* controller) {
+                     [prepare](Tool* pane, IModuleController* controller) {
+                         if (prepare)
+                             prepare(*static_cast<Pane*>(pane));
                          static_cast<Pane*>(pane)->SetModuleController(controller);
                      }}};
+}
+
+// The program's main window, when it runs with one.
+QWidget* MainWindowOfApplication()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<MainWindow*>(widget))
+            return window;
+    }
+    return nullptr;
+}
+
+// The menu entry "Timed Recordings" opens its window over the main window.
+void PrepareTimedRecordings(ScheduledEventsViewModel& pane)
+{
+    pane.SetWindowOpener(
+        [](ScheduledEventsViewModel& timed) { return ScheduledEventsView::Open(timed, MainWindowOfApplication()); });
 }
 
 // The panes in the order they are made and wired.
@@ -52,7 +77,7 @@ const std::vector<std::pair<QString, PaneKind>>& Panes()
         Kind<IqPlaybackViewModel>("IQ Playback", "IqPlayback"),
         Kind<RecordingViewModel>("Recording", "Recording"),
         Kind<ProfilesViewModel>("Profiles", "Profiles"),
-        Kind<ScheduledEventsViewModel>("Timed Recordings", "TimedRecordings", true),
+        Kind<ScheduledEventsViewModel>("Timed Recordings", "TimedRecordings", true, &PrepareTimedRecordings),
         Kind<AudioAgcProfilesViewModel>("AGC", "AGC"),
     };
     return panes;

@@ -118,6 +118,16 @@ void ModuleController::UnregisterMenu(IModuleMenuItemProvider* module)
     emit OnRequestRemoveFromMenu(header);
 }
 
+QStringList ModuleController::MenuHeaders() const
+{
+    QStringList headers;
+    for (const auto& entry : _modulesMenuItems) {
+        if (!headers.contains(entry.second))
+            headers.append(entry.second);
+    }
+    return headers;
+}
+
 bool ModuleController::FindSource(const QString& displayName, DeviceIdentifier& deviceId, VrxIdentifier& vrxId) const
 {
     const IRadioDeviceController* source = Item(displayName);

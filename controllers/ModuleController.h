@@ -47,6 +47,7 @@ public:
     IModule* GetModuleByName(const QString& name) const override;
     void RegisterMenu(IModuleMenuItemProvider* module, const QString& header) override;
     void UnregisterMenu(IModuleMenuItemProvider* module) override;
+    QStringList MenuHeaders() const override;
     bool FindSource(const QString& displayName, DeviceIdentifier& deviceId, VrxIdentifier& vrxId) const override;
     void PostEvent(const IModuleControllerEvent& ev) override;
     void PostScheduledEvent(const ModuleScheduledEvent& ev) override;

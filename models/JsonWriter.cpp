@@ -2,6 +2,7 @@
 
 #include "models/JsonNumber.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -209,6 +210,21 @@ void JsonWriter::StringUtf8(std::string_view utf8)
 {
     BeforeValue();
     Quoted(utf8);
+    _done = _levels.empty();
+}
+
+void JsonWriter::StringAsIs(std::string_view ascii)
+{
+    const bool plain =
+        std::all_of(ascii.begin(), ascii.end(), [](char c) { return c >= 0x20 && c <= 0x7E && c != '"' && c != '\\'; });
+    if (!plain) {
+        StringUtf8(ascii);
+        return;
+    }
+    BeforeValue();
+    _text += '"';
+    _text += ascii;
+    _text += '"';
     _done = _levels.empty();
 }
 

@@ -39,6 +39,10 @@ public:
     // A null QString is written as null.
     void String(const QString& value);
     void StringUtf8(std::string_view utf8);
+    // Printable ASCII without quotes and backslashes as it stands, HTML-sensitive characters included
+    // (the date-times and spans of the events file, as their other writers leave them); any other
+    // text as StringUtf8 writes it.
+    void StringAsIs(std::string_view ascii);
     void Value(const JsonValue& value);
 
     // The text written so far; the writer is done with it.

@@ -42,6 +42,9 @@ public:
     virtual IModule* GetModuleByName(const QString& name) const = 0;
     virtual void RegisterMenu(IModuleMenuItemProvider* module, const QString& header) = 0;
     virtual void UnregisterMenu(IModuleMenuItemProvider* module) = 0;
+    // The headers of the registered menu entries, in registration order, once each: for a menu built
+    // after the modules registered.
+    virtual QStringList MenuHeaders() const = 0;
     // The identifiers of a registered source; false with None and None for an unknown name.
     virtual bool FindSource(const QString& displayName, DeviceIdentifier& deviceId, VrxIdentifier& vrxId) const = 0;
     virtual void PostEvent(const IModuleControllerEvent& ev) = 0;

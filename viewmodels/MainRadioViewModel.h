@@ -212,6 +212,7 @@ public:
     void RefreshDeviceList();
     void Start();
     void DeviceIndexChanged();
+    void TellControllerTheChosenEntry();
     // The user chose entry `index` in the list, changed or not: the selected "FILE" entry chosen
     // again asks for another file (a change of entry runs DeviceIndexChanged instead).
     void DeviceEntryChosen(std::int32_t index);

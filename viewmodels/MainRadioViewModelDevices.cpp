@@ -19,17 +19,32 @@ bool IsFileEntry(const AvailableDeviceModel& device)
 
 void MainRadioViewModel::SetSelectedDeviceIndex(std::int32_t value)
 {
-    if (value == _selectedDeviceIndex)
+    if (value == _selectedDeviceIndex) {
+        TellControllerTheChosenEntry();
         return;
+    }
     const qsizetype devices = _radioDeviceController ? _radioDeviceController->Devices().size() : 0;
     // The list control lost its selection: keep the entry chosen.
     if (devices > 0 && value < 0)
         value = _selectedDeviceIndex < devices ? _selectedDeviceIndex : 0;
-    if (value == _selectedDeviceIndex)
+    if (value == _selectedDeviceIndex) {
+        TellControllerTheChosenEntry();
         return;
+    }
     _selectedDeviceIndex = value;
     RaisePropertyChanged(P::SelectedDeviceIndex);
     DeviceIndexChanged();
+    TellControllerTheChosenEntry();
+}
+
+void MainRadioViewModel::TellControllerTheChosenEntry()
+{
+    // A stopped controller keeps the entry chosen here, not only the one it last opened, so that a module
+    // (the timed recordings) can start the receiver the user chose without pressing Start first.
+    IRadioDeviceController* c = _radioDeviceController;
+    const qsizetype devices = c ? c->Devices().size() : 0;
+    if (c && !c->Started() && _selectedDeviceIndex >= 0 && _selectedDeviceIndex < devices)
+        c->SetSelectedDeviceIndex(_selectedDeviceIndex);
 }
 
 void MainRadioViewModel::RefreshDeviceList()

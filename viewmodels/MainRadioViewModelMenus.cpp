@@ -35,6 +35,10 @@ void MainRadioViewModel::BuildMenus()
                         item("Preferences", _globalSettingsCommand),
                         new MenuItemViewModel(this),
                         item("Quit", _onCloseCommand, QStringLiteral("Ctrl+Q"))};
+    // Entries the modules registered before this pane was wired (a restored layout makes the tool
+    // panes first).
+    for (const QString& header : _services.moduleController->MenuHeaders())
+        OnModuleMenuAdded(header);
     UpdateNativeMenu();
 }
 

@@ -87,7 +87,9 @@ TEST_F(AppTest, StartsTheWindowWithTheLayoutAndThePanesMenuAndRegistersItLast)
     QStringList shown;
     for (const QAction* action : Window().ApplicationMenuView()->actions())
         shown.append(action->isSeparator() ? QStringLiteral("|") : action->text());
-    EXPECT_EQ(shown, QStringList({"About Orvanta", "|", "Remote Devices", "|", "Preferences", "|", "Quit"}));
+    // The timed recordings registered their entry when the layout handed them the module controller.
+    EXPECT_EQ(shown, QStringList({"About Orvanta", "Timed Recordings", "|", "Remote Devices", "|", "Preferences", "|",
+                                  "Quit"}));
 }
 
 TEST_F(AppTest, DocumentsThatDoNotReadStartWithTheDefaults)

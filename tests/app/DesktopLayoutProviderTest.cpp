@@ -1,8 +1,8 @@
 #include "app/DesktopLayoutProvider.h"
-#include "app/ToolPanePlaceholders.h"
 #include "modules/memory-lists/StoredFrequenciesViewModel.h"
 #include "modules/profiles/AudioAgcProfilesViewModel.h"
 #include "modules/profiles/ProfilesViewModel.h"
+#include "modules/recording/ScheduledEventsViewModel.h"
 #include "modules/recording/IqPlaybackViewModel.h"
 #include "modules/recording/RecordingViewModel.h"
 #include "modules/tool-panels/AudioSpectrumViewModel.h"
@@ -53,15 +53,15 @@ template <typename T> T* At(const DockBase* dock, int index)
     return qobject_cast<T*>(dock->VisibleDockables().value(index));
 }
 
-// The module controller a pane was handed, placeholder or real.
+// The module controller a pane was handed.
 IModuleController* ModuleControllerOf(Tool* pane)
 {
-    if (auto* placeholder = qobject_cast<PlaceholderToolPane*>(pane))
-        return placeholder->ModuleController();
     if (auto* profiles = qobject_cast<ProfilesViewModel*>(pane))
         return profiles->ModuleController();
     if (auto* agc = qobject_cast<AudioAgcProfilesViewModel*>(pane))
         return agc->ModuleController();
+    if (auto* timed = qobject_cast<ScheduledEventsViewModel*>(pane))
+        return timed->ModuleController();
     if (auto* memoryLists = qobject_cast<StoredFrequenciesViewModel*>(pane))
         return memoryLists->ModuleController();
     if (auto* aux = qobject_cast<AuxSpectrumViewModel*>(pane))

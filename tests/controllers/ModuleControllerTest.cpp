@@ -362,6 +362,7 @@ TEST_F(Host, MenuEntriesAreAnnouncedAndRunInRegistrationOrder)
     host->RegisterMenu(&more, QStringLiteral("Timed Recordings"));
     host->RegisterMenu(&timers, QStringLiteral("Other"));
     EXPECT_EQ(announced, Names({"+Timed Recordings", "+Memory", "+Timed Recordings"}));
+    EXPECT_EQ(host->MenuHeaders(), Names({"Timed Recordings", "Memory"})) << "for a menu built later";
 
     // The second entry starts only once the first one's operation has completed.
     timers.Pending = std::make_unique<QPromise<void>>();
@@ -381,6 +382,8 @@ TEST_F(Host, MenuEntriesAreAnnouncedAndRunInRegistrationOrder)
     host->UnregisterMenu(&timers);
     EXPECT_EQ(announced.last(), "-Timed Recordings");
     EXPECT_EQ(announced.size(), 4);
+    host->UnregisterMenu(&lists);
+    EXPECT_EQ(host->MenuHeaders(), Names({"Timed Recordings"}));
     host->OpenMenu(QStringLiteral("Timed Recordings")).waitForFinished();
     EXPECT_EQ(ran, Names({"more"}));
 }

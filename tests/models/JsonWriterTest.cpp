@@ -189,6 +189,16 @@ TEST(JsonWriter, EscapesEverythingButPrintableAsciiAndReplacesBrokenText)
     EXPECT_EQ(bytes.TakeText(), R"("ok\uFFFD\uFFFD(\u20AC\uD83D\uDE00\uFFFD\uFFFD\uFFFD")");
 }
 
+TEST(JsonWriter, WritesPlainAsciiAsItStandsOnlyWhenAskedAndWhenItIsPlain)
+{
+    JsonWriter writer;
+    writer.BeginArray();
+    writer.StringAsIs("2024-05-01T10:00:00.1234567+02:00");
+    writer.StringAsIs("a\"b<\xC3\xA9");
+    writer.EndArray();
+    EXPECT_EQ(writer.TakeText(), "[\n  \"2024-05-01T10:00:00.1234567+02:00\",\n  \"a\\u0022b\\u003C\\u00E9\"\n]");
+}
+
 TEST(JsonWriter, EscapedTextReadsBackUnchanged)
 {
     QString text = QStringLiteral("C:\\Users\\\u00e9l\u00e8ve <\"x\"> & 'y'+`z`\n");

@@ -133,3 +133,20 @@ TEST_F(LayoutTest, ARefreshRunsOnceAndEndsOnTheFirstEntry)
     EXPECT_EQ(primary->Calls.first(), "RefreshDeviceList()");
     EXPECT_EQ(MainPane().SelectedDeviceIndex(), 0);
 }
+
+TEST_F(LayoutTest, AStoppedControllerKeepsTheEntryChosenInThePane)
+{
+    Open();
+    primary->SetDevices(Devices);
+    primary->SetSelectedDeviceIndex(-1); // nothing opened yet
+    primary->SetRefreshDevicesComplete(false);
+    primary->SetRefreshDevicesComplete(true);
+    EXPECT_EQ(primary->SelectedDeviceIndex(), 0) << "the first entry, chosen after the refresh";
+    MainPane().SetSelectedDeviceIndex(1);
+    EXPECT_EQ(primary->SelectedDeviceIndex(), 1);
+
+    // A running device keeps the entry it opened.
+    primary->SetStarted(true);
+    MainPane().SetSelectedDeviceIndex(0);
+    EXPECT_EQ(primary->SelectedDeviceIndex(), 1);
+}

@@ -62,6 +62,20 @@ TEST_F(LayoutTest, ThePrimaryPaneCarriesThePaneMenuAndTheNativeMenu)
     EXPECT_EQ(shell.NativeMenu.count("D"), 1);
 }
 
+TEST_F(LayoutTest, EntriesRegisteredBeforeThePaneIsWiredAreInItsMenus)
+{
+    // A restored layout hands the tool panes their module controller before it wires the receiver pane.
+    MenuEntry early;
+    services.modules.RegisterMenu(&early, QStringLiteral("Timed Recordings"));
+    Open();
+    EXPECT_EQ(Headers(MainPane().MainRadioMenuItems()),
+              QStringList({"Remote Devices", "Timed Recordings", "-", "Preferences", "-", "About Orvanta"}));
+    EXPECT_EQ(shell.NativeMenu, QStringList({"About Orvanta", "Timed Recordings", "|", "Remote Devices", "|",
+                                             "Preferences", "|", "Quit"}));
+    services.modules.UnregisterMenu(&early);
+    EXPECT_EQ(shell.NativeMenu, QStringList({"About Orvanta", "|", "Remote Devices", "|", "Preferences", "|", "Quit"}));
+}
+
 TEST_F(LayoutTest, QuitAndAModulesCloseRequestQuitOnce)
 {
     Open();

@@ -271,7 +271,10 @@ TEST(SoundServer, TheToneArrivesAtItsLevelAndFrequencyWithLittleLatency)
     const auto heardTone = Between(heard, end - 1.0, end - 0.3);
     const auto recordedTone = Between(recorded, end - 1.0, end - 0.3);
     ASSERT_GT(recordedTone.size(), 24000u);
-    EXPECT_NEAR(DominantTone(recordedTone, 48000.0).frequency, playback.station.toneHz, 2.0);
+    // The output steers its rate by up to 0.5 % to hold its buffer's fill, which a loaded machine
+    // drains: the tone may arrive that much lower or higher.
+    EXPECT_NEAR(DominantTone(recordedTone, 48000.0).frequency, playback.station.toneHz,
+                0.005 * playback.station.toneHz + 1.0);
     EXPECT_NEAR(DominantTone(heardTone, 48000.0).frequency, playback.station.toneHz, 2.0);
     EXPECT_NEAR(20.0 * std::log10(Rms(recordedTone) / Rms(heardTone)), 0.0, 1.0);
 }

@@ -1,0 +1,6 @@
+#include "app/EmptyPaneView.h"
+
+EmptyPaneView::EmptyPaneView(QWidget* parent) : QWidget(parent)
+{
+    setMinimumSize(80, 60);
+}

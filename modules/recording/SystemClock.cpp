@@ -1,0 +1,7 @@
+#include "modules/recording/SystemClock.h"
+
+const SystemClock& SystemClock::Instance()
+{
+    static const SystemClock clock;
+    return clock;
+}
