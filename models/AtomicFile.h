@@ -33,4 +33,10 @@ public:
     // is), complete or not at all; the folder must exist.
     static bool WriteAside(const QString& path, const QByteArray& contents, QString* aside = nullptr,
                            QString* why = nullptr);
+
+    // Writes `contents` over `path` like Write; when `unreadableKept`, the unreadable file there is
+    // first set aside (and the flag cleared), and `notice` tells where it went. `what` names the
+    // document in the sentence `error` gets on failure ("The profiles could not be saved (...).").
+    static bool Replace(const QString& path, const QByteArray& contents, bool& unreadableKept, const QString& what,
+                        QString* notice, QString* error);
 };

@@ -64,25 +64,16 @@ bool ScheduledEventsViewModel::SaveEvents()
         SetFileError(QStringLiteral("The timed recordings could not be saved: there is no settings folder."));
         return false;
     }
-    const QString path = QDir(_pathName).filePath(_fileName);
     QString why;
-    QString notice;
-    if (_unreadableFileKept && QFileInfo::exists(path)) {
-        QString aside;
-        if (!AtomicFile::MoveAside(path, &aside, &why)) {
-            SetFileError(QStringLiteral("The timed recordings could not be saved: the unreadable \"%1\" could not be "
-                                        "set aside (%2).")
-                             .arg(_fileName, why));
-            return false;
-        }
-        notice =
-            QStringLiteral("The unreadable \"%1\" was kept as \"%2\".").arg(_fileName, QFileInfo(aside).fileName());
-    }
-    _unreadableFileKept = false;
-
     const std::optional<QString> text = JsonEventModel::ToJson(JsonEventModel(_version, _events->Items()), &why);
-    if (!text || !AtomicFile::Write(path, text->toUtf8(), &why)) {
+    if (!text) {
         SetFileError(QStringLiteral("The timed recordings could not be saved (%1).").arg(why));
+        return false;
+    }
+    QString notice;
+    if (!AtomicFile::Replace(QDir(_pathName).filePath(_fileName), text->toUtf8(), _unreadableFileKept,
+                             QStringLiteral("The timed recordings"), &notice, &why)) {
+        SetFileError(why);
         return false;
     }
     _loaded = true;

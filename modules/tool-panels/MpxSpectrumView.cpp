@@ -5,109 +5,41 @@
 #include "modules/tool-panels/PaneLayers.h"
 #include "modules/tool-panels/ToolPaneParts.h"
 
-#include <QEvent>
-#include <QVBoxLayout>
-#include <cmath>
-
 namespace P = MpxSpectrumProperty;
 using VM = MpxSpectrumViewModel;
 
-MpxSpectrumView::MpxSpectrumView(MpxSpectrumViewModel* viewModel, QWidget* parent) : QWidget(parent)
+MpxSpectrumView::MpxSpectrumView(MpxSpectrumViewModel* viewModel, QWidget* parent) : RoutedSpectrumView(-70, parent)
 {
-    ToolPaneParts::MakeMainPanel(*this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* layers = new PaneLayers();
-    outer->addWidget(layers);
-
-    _spectrum = new Spectrum();
-    _spectrum->setObjectName(QStringLiteral("Spectrum"));
-    _spectrum->SetPlotShowFilter(false);
-    _spectrum->SetPlotShowCenterLine(false);
-    _spectrum->SetPlotShowStats(false);
-    _spectrum->SetPlotBottomLevel(-70);
-    _spectrum->SetPlotTopLevel(0);
-    _spectrum->SetPlotAxisLabel(QStringLiteral("dB"));
-    _spectrum->SetPlotEnableLabel(true);
-    _spectrum->SetPlotPeakHoldEnabled(true);
-    _spectrum->SetPlotDrawLeftAxis(false);
-    layers->AddLayer(_spectrum);
-    _dimming = ToolPaneParts::Dimming();
-    layers->AddLayer(_dimming);
     _unavailable = ToolPaneParts::Message(QStringLiteral("MPX view is unavailable"));
-    layers->AddLayer(_unavailable);
-
-    _spectrum->installEventFilter(this);
-    connect(_spectrum, &Spectrum::OnRequestSpectrumGradient, this, [this](const QString& key) {
-        if (_viewModel)
-            _spectrum->SetPlotGradient(_viewModel->GetSpectrumGradient(key));
-    });
+    Layers()->AddLayer(_unavailable);
     if (viewModel)
         SetDataContext(viewModel);
-}
-
-MpxSpectrumView::~MpxSpectrumView()
-{
-    // No row may reach the spectrum once it starts going.
-    Unbind();
 }
 
 void MpxSpectrumView::SetDataContext(QObject* context)
 {
     auto* viewModel = qobject_cast<MpxSpectrumViewModel*>(context);
-    if (viewModel == _viewModel && viewModel)
-        return;
-    Unbind();
-    _viewModel = viewModel;
-    if (_viewModel)
-        Bind();
+    Attach(viewModel, viewModel ? &viewModel->OnMpxFftAvailable : nullptr);
 }
 
-void MpxSpectrumView::Unbind()
+void MpxSpectrumView::BindPane(Bindings& b)
 {
-    _bindings.Clear();
-    // Waits for a row that the engine thread is handing to the spectrum right now.
-    if (_viewModel && _mpxFftToken != 0)
-        _viewModel->OnMpxFftAvailable.Unsubscribe(_mpxFftToken);
-    _mpxFftToken = 0;
-}
-
-void MpxSpectrumView::Bind()
-{
-    VM* vm = _viewModel;
-    Spectrum* s = _spectrum;
-    _mpxFftToken = vm->OnMpxFftAvailable.Subscribe([s](const VM::Bins& bins) { s->OnBinsReady(bins); });
-
-    Bindings& b = _bindings;
-    b.OneWay(s, &Spectrum::SetPlotFilterBandwidth, vm, P::FilterBandwidth,
-             [vm] { return static_cast<qint32>(vm->FilterBandwidth()); });
+    VM* vm = ViewModel();
+    Spectrum* s = SpectrumControl();
     b.OneWay(s, &Spectrum::ChangePlotSpan, vm, P::MpxSampleRate, &VM::MpxSampleRate);
     b.OneWay(s, &Spectrum::ChangePlotCenterFrequency, vm, P::DisplayCenterFrequency, &VM::DisplayCenterFrequency);
-    b.OneWay(s, &Spectrum::SetPlotShowFrequencyTicks, vm, P::FrequencyTicks, &VM::FrequencyTicks);
-    b.OneWay(s, &Spectrum::SetPlotLabel, vm, P::SourceDisplayName, &VM::SourceDisplayName);
-    // With its signals: a new key asks this view for its gradient.
-    b.OneWayWithSignals(s, &Spectrum::SetPlotSpectrumGradientKey, vm, P::SpectrumGradientKey, &VM::SpectrumGradientKey);
-    b.Visible(_dimming, vm, {P::MpxViewAvailable, P::Started},
+    b.Visible(DimmingOverlay(), vm, {P::MpxViewAvailable, P::Started},
               [vm] { return !vm->MpxViewAvailable() || !vm->Started(); });
     b.Visible(_unavailable, vm, {P::MpxViewAvailable, P::Started},
               [vm] { return !vm->MpxViewAvailable() && vm->Started(); });
-    HandOverWidth();
 }
 
-bool MpxSpectrumView::eventFilter(QObject* watched, QEvent* event)
+double MpxSpectrumView::PaneDisplayWidth() const
 {
-    if (watched == _spectrum && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-        HandOverWidth();
-    return QWidget::eventFilter(watched, event);
+    return ViewModel()->MpxDisplayWidth();
 }
 
-void MpxSpectrumView::HandOverWidth()
+void MpxSpectrumView::SetPaneDisplayWidth(double value)
 {
-    // A control not laid out yet has no width of its own to tell.
-    if (!_viewModel || !_spectrum->isVisible())
-        return;
-    // Two bins a pixel, a part of a pixel counting as a whole one.
-    const double width = std::ceil(static_cast<double>(_spectrum->width())) * 2.0;
-    if (_viewModel->HasSource() && width != _viewModel->MpxDisplayWidth())
-        _viewModel->SetMpxDisplayWidth(width);
+    ViewModel()->SetMpxDisplayWidth(value);
 }
