@@ -320,9 +320,36 @@ void Digits::focusOutEvent(QFocusEvent* event)
     QWidget::focusOutEvent(event);
 }
 
+QString Digits::PictureKey() const
+{
+    QString key = font().key();
+    const auto number = [&key](double value) { key += QLatin1Char(' ') + QString::number(value, 'g', 17); };
+    for (const QSizeF& size : {_digitSize, _smallDigitSize, _spacerSize}) {
+        number(size.width());
+        number(size.height());
+    }
+    for (const QBrush* brush : {&_bigDigitBrush, &_smallDigitBrush, &_activeDigitBrush, &_editModeDigitBrush,
+                                &_disabledBrush, &_markerBrush, &_backgroundBrush}) {
+        key += QLatin1Char(' ') + brush->color().name(QColor::HexArgb);
+        number(brush->style());
+    }
+    for (double value : {_markerBaseline, _fontSize, static_cast<double>(_activeDigit), static_cast<double>(_frequency),
+                         _showMarker ? 1.0 : 0.0, _editModeEnabled ? 1.0 : 0.0})
+        number(value);
+    return key + QLatin1Char('\n') + _editModeFrequency;
+}
+
 void Digits::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    // Laid over the spectrum, it is repainted with every frame drawn beneath it: its digits are laid
+    // out again only when what it shows changes.
+    _picture.Draw(painter, size(), devicePixelRatioF(), PictureKey(),
+                  [this](QPainter& picture) { DrawReadout(picture); });
+}
+
+void Digits::DrawReadout(QPainter& painter)
+{
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.fillRect(rect(), _backgroundBrush);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Controls/CachedPicture.h"
+
 #include <QBrush>
 #include <QFont>
 #include <QSizeF>
@@ -7,6 +9,8 @@
 #include <QWidget>
 #include <cstdint>
 #include <utility>
+
+class QPainter;
 
 // The frequency read-out: ten digits in hertz grouped by thousands, with an "Hz" marker. A click on the
 // upper or lower half of a digit, or the wheel over it, steps the frequency by the digit's place value; a
@@ -31,6 +35,7 @@ public:
 
     std::int64_t Frequency() const { return _frequency; }
     void SetFrequency(std::int64_t frequency);
+    const CachedPicture& Picture() const { return _picture; }
     double SmallFontSize() const { return _fontSize; }
     void SetSmallFontSize(double size);
     double BigFontSize() const { return _fontSize * 1.5; }
@@ -63,6 +68,9 @@ private:
     static std::int64_t PlaceValue(int position);
 
     QFont FontOf(double pixelSize) const;
+    // Everything the readout's picture shows.
+    QString PictureKey() const;
+    void DrawReadout(QPainter& painter);
     void UpdateTextSizes();
     double ReadoutWidth() const;
 
@@ -95,4 +103,5 @@ private:
     std::int64_t _frequency = 0;
     bool _editModeEnabled = false;
     QString _editModeFrequency;
+    CachedPicture _picture;
 };

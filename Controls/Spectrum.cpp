@@ -110,6 +110,16 @@ Spectrum::Spectrum(QWidget* parent) : QWidget(parent)
     _backgroundBrush = QBrush(Argb(0x06060606));
 }
 
+void Spectrum::SetGround(const QColor& colour)
+{
+    if (colour == _ground)
+        return;
+    _ground = colour;
+    setAttribute(Qt::WA_OpaquePaintEvent, _ground.isValid() && _ground.alpha() == 255);
+    _backdrop = QImage();
+    update();
+}
+
 Spectrum::~Spectrum()
 {
     // A row being delivered right now finishes (and queues its repaint) before the control goes.
@@ -1271,9 +1281,12 @@ void Spectrum::UpdateBackdrop(double w, double h, double ph, double ratio)
     _backdropKey = key;
     const int deviceWidth = std::max(1, ToPixel(std::ceil(w * ratio)));
     const int deviceHeight = std::max(1, ToPixel(std::ceil(h * ratio)));
-    _backdrop = QImage(deviceWidth, deviceHeight, QImage::Format_ARGB32_Premultiplied);
+    // Laid over an opaque ground, the backdrop holds no transparency and is copied rather than blended.
+    const bool grounded = _ground.isValid() && _ground.alpha() == 255;
+    _backdrop =
+        QImage(deviceWidth, deviceHeight, grounded ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     _backdrop.setDevicePixelRatio(ratio);
-    _backdrop.fill(Qt::transparent);
+    _backdrop.fill(grounded ? _ground : QColor(Qt::transparent));
     QPainter painter(&_backdrop);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(QRectF(0, 0, w, h), _backgroundBrush);

@@ -214,6 +214,12 @@ public:
     quint32 PlotPeakDetectionThreshold() const;
     void SetPlotPeakDetectionThreshold(quint32 value);
 
+    // The solid colour the control lies on. An opaque one is laid under its backdrop, so that the control
+    // paints every pixel itself and what lies beneath it is not drawn again with each frame; invalid (the
+    // default) or translucent, what lies beneath shows through.
+    QColor Ground() const { return _ground; }
+    void SetGround(const QColor& colour);
+
     // Operations. OnBinsReady may be called on any thread; everything else belongs to the UI thread.
     void OnBinsReady(const std::uint8_t* bins, std::size_t count);
     void OnBinsReady(const std::vector<std::uint8_t>& bins) { OnBinsReady(bins.data(), bins.size()); }
@@ -473,6 +479,7 @@ private:
     std::uint64_t _fillVersion = 0;
     QImage _backdrop;
     BackdropKey _backdropKey;
+    QColor _ground;
     SpectrumTraceRaster _traceRaster;
     std::vector<int> _traceTop;
     std::vector<int> _peakTop;

@@ -31,14 +31,20 @@ QSize Badge::sizeHint() const
 
 void Badge::paintEvent(QPaintEvent*)
 {
+    const QColor text = palette().color(QPalette::WindowText);
+    const QString key = QStringLiteral("%1\n%2\n%3\n%4")
+                            .arg(_text, _outline.name(QColor::HexArgb), text.name(QColor::HexArgb), font().key());
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(BadgeOpacity);
-    const QRectF outline = QRectF(rect()).adjusted(Border / 2.0, Border / 2.0, -Border / 2.0, -Border / 2.0);
-    painter.setPen(QPen(_outline, Border));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(outline, Radius, Radius);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect().adjusted(Border + Padding + Margin, 0, -(Border + Padding + Margin), 0), Qt::AlignCenter,
-                     _text);
+    _picture.Draw(painter, size(), devicePixelRatioF(), key, [&](QPainter& picture) {
+        picture.setRenderHint(QPainter::Antialiasing);
+        picture.setOpacity(BadgeOpacity);
+        const QRectF outline = QRectF(rect()).adjusted(Border / 2.0, Border / 2.0, -Border / 2.0, -Border / 2.0);
+        picture.setPen(QPen(_outline, Border));
+        picture.setBrush(Qt::NoBrush);
+        picture.drawRoundedRect(outline, Radius, Radius);
+        picture.setPen(text);
+        picture.setFont(font());
+        picture.drawText(rect().adjusted(Border + Padding + Margin, 0, -(Border + Padding + Margin), 0),
+                         Qt::AlignCenter, _text);
+    });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Controls/CachedPicture.h"
+
 #include <QColor>
 #include <QString>
 #include <QWidget>
@@ -15,6 +17,7 @@ public:
 
     QString Text() const { return _text; }
     QColor Outline() const { return _outline; }
+    const CachedPicture& Picture() const { return _picture; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -25,4 +28,5 @@ protected:
 private:
     QString _text;
     QColor _outline;
+    CachedPicture _picture;
 };

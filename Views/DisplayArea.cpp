@@ -154,6 +154,30 @@ void DisplayArea::resizeEvent(QResizeEvent* event)
         ApplyRowHeights();
 }
 
+void DisplayArea::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    GroundSpectrum();
+}
+
+void DisplayArea::GroundSpectrum()
+{
+    // The first widget beneath the spectrum that paints its background decides, unless a style sheet
+    // paints one first.
+    QColor ground;
+    for (const QWidget* widget = _spectrum; widget != nullptr; widget = widget->parentWidget()) {
+        if (widget->testAttribute(Qt::WA_StyledBackground))
+            break;
+        if (widget != _spectrum && (widget->autoFillBackground() || widget->isWindow())) {
+            const QBrush brush = widget->palette().brush(widget->backgroundRole());
+            if (brush.style() == Qt::SolidPattern && brush.color().alpha() == 255)
+                ground = brush.color();
+            break;
+        }
+    }
+    _spectrum->SetGround(ground);
+}
+
 void DisplayArea::Bind(Bindings& b, MainRadioViewModel* vm)
 {
     Spectrum* s = _spectrum;

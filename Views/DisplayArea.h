@@ -61,9 +61,13 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void ApplyRowHeights();
+    // The spectrum lies on the background of the nearest ancestor that fills its own: when that is one
+    // opaque colour, the spectrum lays it under its picture itself.
+    void GroundSpectrum();
 
     QSplitter* _splitter;
     QWidget* _spectrumRow;

@@ -1,5 +1,6 @@
 #include "Views/PowerMeasurementView.h"
 
+#include "Controls/ReadoutLabel.h"
 #include "Controls/SMeterBar.h"
 #include "Themes/ThemeFonts.h"
 #include "Views/Bindings.h"
@@ -57,7 +58,7 @@ PowerMeasurementView::PowerMeasurementView(QWidget* parent) : QWidget(parent)
     QPalette palette;
     palette.setColor(QPalette::WindowText, QColor(0xA9, 0xA9, 0xA9));
     for (int i = 0; i < 3; ++i) {
-        auto* label = new QLabel(i == 1 ? QStringLiteral("SNR:") : QString());
+        auto* label = new ReadoutLabel(i == 1 ? QStringLiteral("SNR:") : QString());
         label->setTextFormat(Qt::PlainText);
         label->setFont(font);
         label->setPalette(palette);

@@ -8,9 +8,10 @@
 #include "app/ApplicationMenu.h"
 #include "app/DesktopLayoutProvider.h"
 #include "app/DockHost.h"
+#include "app/EmptyPaneView.h"
 #include "app/MainView.h"
 #include "app/MainWindow.h"
-#include "app/EmptyPaneView.h"
+#include "controllers/GlobalSettingsProviderSingleton.h"
 #include "controllers/WindowConfigController.h"
 #include "engine/Command.h"
 #include "engine/ITessaroBackend.h"
@@ -21,11 +22,11 @@
 #include "modules/profiles/AudioAgcProfilesView.h"
 #include "modules/profiles/ProfilesView.h"
 #include "modules/profiles/ProfilesViewModel.h"
-#include "modules/recording/ScheduledEventsViewModel.h"
 #include "modules/recording/IqPlaybackView.h"
 #include "modules/recording/IqPlaybackViewModel.h"
 #include "modules/recording/RecordingView.h"
 #include "modules/recording/RecordingViewModel.h"
+#include "modules/recording/ScheduledEventsViewModel.h"
 #include "modules/tool-panels/AudioSpectrumView.h"
 #include "modules/tool-panels/AuxSpectrumView.h"
 #include "modules/tool-panels/DiversityView.h"
@@ -273,7 +274,10 @@ void App::OpenServerListDialog(std::unique_ptr<ServerListEditorViewModel> viewMo
 
 QString App::OpenIqFileDialog()
 {
-    return _dialogs.OpenIqFile();
+    // Recordings are what a user plays back: the picker opens where they are written.
+    IGlobalSettingsProvider* settings = _services.window.globalSettings ? _services.window.globalSettings
+                                                                        : &GlobalSettingsProviderSingleton::Instance();
+    return _dialogs.OpenIqFile(settings->RecordingFolder());
 }
 
 void App::SetNativeMenu(const QList<MenuItemViewModel*>& items)

@@ -35,9 +35,9 @@ DialogWindow* DialogOpener::OpenServerList(std::unique_ptr<ServerListEditorViewM
     return Show(new ServerListEditorView(viewModel.release(), _owner));
 }
 
-QString DialogOpener::OpenIqFile()
+QString DialogOpener::OpenIqFile(const QString& folder)
 {
-    return QFileDialog::getOpenFileName(_owner, QStringLiteral("Select IQ File"), QString(),
+    return QFileDialog::getOpenFileName(_owner, QStringLiteral("Select IQ File"), folder,
                                         QStringLiteral("Wav Files (*.wav)"));
 }
 

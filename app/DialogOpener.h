@@ -23,8 +23,9 @@ public:
     DialogWindow* OpenAbout();
     DialogWindow* OpenGlobalSettings(std::unique_ptr<GlobalSettingsViewModel> viewModel);
     DialogWindow* OpenServerList(std::unique_ptr<ServerListEditorViewModel> viewModel);
-    // The picker "Select IQ File" for one WAV file: its local path, or an empty text when cancelled.
-    QString OpenIqFile();
+    // The picker "Select IQ File" for one WAV file, opening in `folder`: its local path, or an empty
+    // text when cancelled.
+    QString OpenIqFile(const QString& folder = QString());
 
     // The windows open now.
     QList<DialogWindow*> Open() const;

@@ -34,6 +34,8 @@ int RunServer(ITessaroBackend& backend, int argc, char** argv)
 
 int RunWindowed(ITessaroBackend& backend, int argc, char** argv, const std::function<void(App&)>& started)
 {
+    // Read while the window is being built, for the device pane.
+    backend.PrefetchAudioDeviceList();
     QApplication application(argc, argv);
     App app(&backend);
     try {

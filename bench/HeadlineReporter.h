@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -29,3 +30,33 @@ public:
 
     std::map<std::string, double> Milliseconds;
 };
+
+// A headline figure measured over several runs: its median and its range.
+struct Spread
+{
+    double median = 0.0, low = 0.0, high = 0.0;
+    std::size_t runs = 0;
+};
+
+inline Spread SpreadOf(std::vector<double> values)
+{
+    Spread spread;
+    if (values.empty())
+        return spread;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    spread.median = n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+    spread.low = values.front();
+    spread.high = values.back();
+    spread.runs = n;
+    return spread;
+}
+
+// Prints "<headline>: <median> <unit> (<low> .. <high> over <n> runs; goal <goal>; <what it includes>)".
+inline void PrintSpread(const char* headline, const std::vector<double>& values, const char* unit, const char* goal,
+                        const char* includes, int decimals = 1)
+{
+    const Spread s = SpreadOf(values);
+    std::printf("%s: %.*f %s (%.*f .. %.*f over %zu runs; goal %s; %s)\n", headline, decimals, s.median, unit, decimals,
+                s.low, decimals, s.high, s.runs, goal, includes);
+}

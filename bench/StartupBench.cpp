@@ -1,8 +1,15 @@
-// Start-up and idle cost of the whole program on a display of its own (Xvfb, 1920 × 1080): the time
-// from the start of the process to the first drawn frame of the started Test Signal Receiver, and
-// the program's processor use (one core = 100 %) while it plays a 2.4 MS/s WFM stereo IQ file at
-// 25 display rows a second, and while its receiver is stopped. The program runs under the end-to-end
-// driver, which is the program itself playing the user (pick, start, stop, open the file).
+// Start-up and idle cost of the whole program on a display of its own (Xvfb, 1920 × 1080), five runs
+// of a fresh program each: the time from the start of the process to the first drawn frame of the
+// started Test Signal Receiver, and the program's processor use (one core = 100 %) while its receiver
+// is stopped and while it plays the benchmarks' fixture (two WFM stereo stations with radio data over
+// noise, the stronger at the centre, 2.4 MS/s, 16-bit WAV, made by the engine's generator when this
+// runs) with WFM at 25 display
+// rows a second. The program runs under the end-to-end driver, which is the program itself playing
+// the user (pick, start, stop, open the file). No sound server is started: the receiver's output
+// device plays silently at the audio clock. `--write-fixture <path>` writes the fixture alone, for
+// profiling the program by hand on it (OrvantaDriver bench <folder> <path> <ms a phase>).
+#include "BenchFixture.h"
+#include "HeadlineReporter.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -13,50 +20,15 @@
 #include <QThread>
 #include <cmath>
 #include <cstdio>
-#include <numbers>
-#include <random>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-constexpr int SampleRate = 2400000;
-constexpr int PhaseMs = 7000;
-
-// A WAV file of 16-bit I/Q: one FM stereo station (1 kHz left, 1.5 kHz right, 19 kHz pilot, 75 kHz
-// deviation) at the centre, over a little noise.
-bool WriteStation(const QString& path, int seconds)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const quint32 samples = static_cast<quint32>(SampleRate) * static_cast<quint32>(seconds);
-    const quint32 dataBytes = samples * 4;
-    const auto u32 = [](quint32 v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
-    const auto u16 = [](quint16 v) { return QByteArray(reinterpret_cast<const char*>(&v), 2); };
-    QByteArray header = "RIFF" + u32(36 + dataBytes) + "WAVEfmt " + u32(16) + u16(1) + u16(2) + u32(SampleRate) +
-                        u32(SampleRate * 4) + u16(4) + u16(16) + "data" + u32(dataBytes);
-    file.write(header);
-    std::mt19937 random(7);
-    std::normal_distribution<double> noise(0.0, 300.0);
-    constexpr double twoPi = 2 * std::numbers::pi;
-    double phase = 0;
-    std::vector<qint16> block;
-    block.reserve(2 * 65536);
-    for (quint32 n = 0; n < samples; ++n) {
-        const double t = static_cast<double>(n) / SampleRate;
-        const double left = std::sin(twoPi * 1000 * t), right = std::sin(twoPi * 1500 * t);
-        const double pilot = twoPi * 19000 * t;
-        const double mpx = 0.45 * (left + right) + 0.45 * (left - right) * std::cos(2 * pilot) + 0.1 * std::cos(pilot);
-        phase += twoPi * 75000.0 * mpx / SampleRate;
-        block.push_back(static_cast<qint16>(12000 * std::cos(phase) + noise(random)));
-        block.push_back(static_cast<qint16>(12000 * std::sin(phase) + noise(random)));
-        if (block.size() == block.capacity() || n + 1 == samples) {
-            file.write(reinterpret_cast<const char*>(block.data()), static_cast<qint64>(block.size() * 2));
-            block.clear();
-        }
-    }
-    return file.error() == QFile::NoError;
-}
+constexpr double SampleRate = 2'400'000.0;
+constexpr int PhaseMs = 6000;
+constexpr int Runs = 5;
 
 // User plus system time of a process in clock ticks.
 double ProcessorTicks(qint64 pid)
@@ -100,66 +72,99 @@ bool WaitForLine(QProcess& process, const QByteArray& line, int ms)
 
 } // namespace
 
+// One run of the program: start to first frame (ms), stopped and playing processor use (%); false
+// when the driver did not finish its phases.
+bool RunOnce(const QString& display, const QString& iqFile, double& firstFrame, double& stopped, double& playing)
+{
+    QTemporaryDir config;
+    QProcess program;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/OrvantaDriver"),
+                  {"bench", config.path(), iqFile, QString::number(PhaseMs)});
+    bool finished = true;
+    if (WaitForLine(program, "first-frame", 120000))
+        firstFrame = static_cast<double>(sinceStart.elapsed());
+    else
+        finished = false;
+    if (finished && WaitForLine(program, "stopped", 60000)) {
+        QThread::msleep(1000);
+        stopped = ProcessorUse(program.processId(), PhaseMs - 2000);
+    } else {
+        finished = false;
+    }
+    if (finished && WaitForLine(program, "playing", 60000)) {
+        QThread::msleep(1000);
+        playing = ProcessorUse(program.processId(), PhaseMs - 2000);
+    } else {
+        finished = false;
+    }
+    if (!program.waitForFinished(60000)) {
+        program.kill();
+        program.waitForFinished();
+    }
+    if (!finished)
+        std::fprintf(stderr, "the driver did not finish its phases:\n%s\n",
+                     program.readAllStandardOutput().constData());
+    return finished;
+}
+
 int main(int argc, char** argv)
 {
+    // "--write-fixture <path>": only writes the fixture, for profiling the program on it by hand.
+    if (argc == 3 && std::string(argv[1]) == "--write-fixture")
+        return bench::WriteFixtureWav(argv[2], SampleRate, 12.0, bench::kCentredStationOffsets) ? 0 : 1;
     QCoreApplication application(argc, argv);
     QTemporaryDir work;
-    const QString iqFile = work.path() + QStringLiteral("/station.wav");
-    if (!WriteStation(iqFile, 10)) {
+    const QString iqFile = work.path() + QStringLiteral("/fixture.wav");
+    if (!bench::WriteFixtureWav(iqFile.toStdString(), SampleRate, 12.0, bench::kCentredStationOffsets)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(iqFile));
         return 1;
     }
 
     QProcess server;
     server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
-    QByteArray display;
+    QByteArray number;
     QDeadlineTimer deadline(60000);
-    while (!display.contains('\n') && !deadline.hasExpired()) {
+    while (!number.contains('\n') && !deadline.hasExpired()) {
         server.waitForReadyRead(100);
-        display += server.readAllStandardOutput();
+        number += server.readAllStandardOutput();
     }
-    if (!display.contains('\n')) {
+    if (!number.contains('\n')) {
         std::fprintf(stderr, "no X server (Xvfb)\n");
         return 1;
     }
+    const QString display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
 
-    QProcess program;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(display.trimmed()));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), work.path());
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::SeparateChannels);
-    QElapsedTimer sinceStart;
-    sinceStart.start();
-    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/OrvantaDriver"),
-                  {"bench", work.path(), iqFile, QString::number(PhaseMs)});
+    std::vector<double> firstFrames, stoppedUse, playingUse;
     int failed = 0;
-    if (WaitForLine(program, "first-frame", 120000))
-        std::printf("startup_to_first_frame: %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
-    else
-        ++failed;
-    if (WaitForLine(program, "stopped", 60000)) {
-        QThread::msleep(1000);
-        std::printf("cpu_receiver_stopped: %.2f %%\n", ProcessorUse(program.processId(), PhaseMs - 2000));
-    } else {
-        ++failed;
+    for (int run = 0; run < Runs; ++run) {
+        double firstFrame = 0, stopped = 0, playing = 0;
+        if (!RunOnce(display, iqFile, firstFrame, stopped, playing)) {
+            ++failed;
+            continue;
+        }
+        firstFrames.push_back(firstFrame);
+        stoppedUse.push_back(stopped);
+        playingUse.push_back(playing);
     }
-    if (WaitForLine(program, "playing", 60000)) {
-        QThread::msleep(1000);
-        std::printf("cpu_playing_wfm_iq_2400ksps_25rows: %.1f %%\n", ProcessorUse(program.processId(), PhaseMs - 2000));
-    } else {
-        ++failed;
-    }
+    PrintSpread("startup_to_first_frame", firstFrames, "ms", "at most 300 ms",
+                "from the start of the process to the first drawn spectrum row of the started Test Signal Receiver", 0);
+    PrintSpread("cpu_receiver_stopped", stoppedUse, "% of one core", "0.00 %, as before the first start",
+                "the whole program over 4 s after its receiver stopped", 2);
+    PrintSpread("cpu_playing_wfm_iq_2400ksps_25rows", playingUse, "% of one core",
+                "at most 14.4 % (a tenth of the 144 % measured for Gqrx on this work)",
+                "the whole program over 4 s playing the fixture with WFM stereo at 25 rows a second: engine, "
+                "spectrum and waterfall painting, meters",
+                1);
     std::fflush(stdout);
-    if (!program.waitForFinished(60000)) {
-        program.kill();
-        program.waitForFinished();
-    }
     server.terminate();
     server.waitForFinished();
-    if (failed)
-        std::fprintf(stderr, "the driver did not finish its phases:\n%s\n",
-                     program.readAllStandardOutput().constData());
     return failed ? 1 : 0;
 }

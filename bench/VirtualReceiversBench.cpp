@@ -1,6 +1,13 @@
-// Nine virtual receivers of mixed modes on one 10 MS/s device, all on one thread.
+// Receivers of mixed modes on one 10 MS/s device. The headline: the Test Signal Receiver at 10 MS/s on
+// its FM band (stations with radio data) with its main receiver and nine virtual ones started, the WFM
+// ones decoding the radio data, the whole engine in real time, five runs. Beside it, the nine chains
+// alone on one thread over a band of nine stations (two of them WFM stereo with radio data) over
+// noise at -40 dB of full scale.
+#include "HeadlineReporter.h"
+
 #include "tessaro/device/Device.h"
 #include "tessaro/device/TestSignalSource.h"
+#include "tessaro/dsp/RdsGroupEncoder.h"
 #include "tessaro/dsp/ReceiverChain.h"
 #include "tessaro/dsp/SignalSynthesizer.h"
 #include "tessaro/engine/Engine.h"
@@ -55,9 +62,16 @@ std::vector<Complex> MakeBand(double seconds)
         station.offsetHz = r.offset;
         station.levelDb = -50.0f;
         switch (r.demodulator) {
-        case Demodulator::WFM:
+        case Demodulator::WFM: {
             station.kind = StationKind::WFM;
+            station.rightToneHz = 3000.0;
+            RdsProgramme programme;
+            programme.piCode = 0xD3C2;
+            programme.programService = "ORVANTA";
+            programme.radioTexts = {"Benchmark"};
+            station.rdsBits = std::make_shared<std::vector<std::uint8_t>>(RdsGroupEncoder::Round(programme));
             break;
+        }
         case Demodulator::NFM:
             station.kind = StationKind::NFM;
             break;
@@ -79,7 +93,8 @@ std::vector<Complex> MakeBand(double seconds)
         stations.push_back(station);
     }
     SignalSynthesizer synth;
-    synth.Configure(kRate, 1000.0, stations, -140.0f);
+    // -40 dB of full scale over the 10 MHz.
+    synth.Configure(kRate, 1000.0, stations, -40.0f - 70.0f);
     std::vector<Complex> iq(static_cast<std::size_t>(seconds * kRate));
     synth.Generate(iq.data(), iq.size());
     return iq;
@@ -98,6 +113,7 @@ struct Bank
             settings.filterUpper = r.upper;
             settings.bandwidth = static_cast<std::uint32_t>(r.upper - r.lower);
             settings.cwShift = 600;
+            settings.rdsEnable = r.demodulator == Demodulator::WFM;
             chains.back()->Configure(settings);
         }
     }
@@ -147,16 +163,23 @@ double ProcessSeconds()
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
+struct Load
+{
+    double percent = 0.0, megabytes = 0.0;
+};
+
 // The test receiver at 10 MS/s on its FM band (stations with radio data) with its main receiver and
 // nine virtual ones started, the WFM ones decoding the radio data, for a few seconds of real time:
-// resident memory and the engine's load.
-void RunTestReceiver()
+// resident memory and the engine's load. The receivers play into no output device: their audio goes
+// to their callbacks only.
+Load RunTestReceiver()
 {
+    Load load;
     const std::string config = (std::filesystem::temp_directory_path() / "orvanta-bench-XXXXXX").string();
     std::vector<char> folder(config.begin(), config.end());
     folder.push_back('\0');
     if (!mkdtemp(folder.data()))
-        return;
+        return load;
     setenv("XDG_CONFIG_HOME", folder.data(), 1);
     {
         tessaro::Engine engine;
@@ -186,6 +209,7 @@ void RunTestReceiver()
                 s.auxEnabled = r == 0;
                 s.audioFftEnabled = r == 0;
                 s.mpxFftEnabled = r == 0;
+                s.audioOutputDevice = -1;
             });
             device->StartReceiver(receiver);
         }
@@ -195,36 +219,63 @@ void RunTestReceiver()
         std::this_thread::sleep_for(std::chrono::seconds(3));
         const double cpu = ProcessSeconds() - cpuStart;
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        std::printf("test_receiver_10MSps_ten_receivers_resident: %.1f MB\n", ResidentMegabytes());
-        std::printf("test_receiver_10MSps_ten_receivers_engine_load: %.0f %% of one core\n", 100.0 * cpu / wall);
+        load.megabytes = ResidentMegabytes();
+        load.percent = 100.0 * cpu / wall;
     }
     std::filesystem::remove_all(folder.data());
+    return load;
 }
 
 } // namespace
 
+// One run in a process of its own, so that each starts from nothing: "<percent> <megabytes>".
+Load RunInOwnProcess(const char* self)
+{
+    Load load;
+    if (FILE* child = popen((std::string("'") + self + "' --one-run 2>/dev/null").c_str(), "r")) {
+        if (std::fscanf(child, "%lf %lf", &load.percent, &load.megabytes) != 2)
+            load = Load{};
+        pclose(child);
+    }
+    return load;
+}
+
 int main(int argc, char** argv)
 {
-    // First, while the process holds nothing else.
-    RunTestReceiver();
+    if (argc == 2 && std::string(argv[1]) == "--one-run") {
+        const Load load = RunTestReceiver();
+        std::printf("%.3f %.3f\n", load.percent, load.megabytes);
+        return 0;
+    }
+    std::vector<double> percent, megabytes;
+    for (int run = 0; run < 5; ++run) {
+        const Load load = RunInOwnProcess(std::filesystem::read_symlink("/proc/self/exe").c_str());
+        percent.push_back(load.percent);
+        megabytes.push_back(load.megabytes);
+    }
+    const char* includes = "a fresh process each run, the whole engine in real time: the test signal's synthesis, "
+                           "the overload scan, ten chains (3 WFM stereo with radio data, 2 NFM, AM, SAM, USB, LSB, "
+                           "CW), the main display and the first receiver's aux, audio and multiplex spectra; no audio "
+                           "output device";
+    PrintSpread("test_receiver_10MSps_ten_receivers_engine_load", percent, "% of one core", "at most 20 %", includes);
+    PrintSpread("test_receiver_10MSps_ten_receivers_resident", megabytes, "MB", "at most 40 MB", includes);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    // The headline figures: device samples (each through all nine receivers) per CPU second of this
-    // thread, and how much faster than real time that is.
+    // The chains alone: device samples (each through all nine receivers) per processor second of this
+    // thread, five runs of 0.5 s of the band each after one to settle.
     const std::vector<Complex> iq = MakeBand(0.5);
-    Bank bank;
-    bank.Feed(iq);
-    const double start = ThreadSeconds();
-    const int rounds = 6;
-    for (int i = 0; i < rounds; ++i)
+    std::vector<double> rates;
+    for (int run = 0; run < 5; ++run) {
+        Bank bank;
         bank.Feed(iq);
-    const double seconds = ThreadSeconds() - start;
-    const double streamSeconds = rounds * static_cast<double>(iq.size()) / kRate;
-    std::printf("nine_virtual_receivers_10MSps: %.1f MS/s per core\n",
-                rounds * static_cast<double>(iq.size()) / seconds / 1e6);
-    std::printf("nine_virtual_receivers_10MSps_realtime_factor: %.2f x\n", streamSeconds / seconds);
+        const double start = ThreadSeconds();
+        bank.Feed(iq);
+        rates.push_back(static_cast<double>(iq.size()) / (ThreadSeconds() - start) / 1e6);
+    }
+    PrintSpread("nine_virtual_receivers_10MSps", rates, "MS/s per core", "none of its own",
+                "nine chains on one thread, no synthesis, no display");
     return 0;
 }

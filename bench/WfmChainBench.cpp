@@ -1,14 +1,26 @@
-// WFM receiver chains: 2.4 MS/s complex in, 48 kHz audio out. Mono, stereo, and stereo with the radio
-// data decoder; the mono audio's tone-to-rest ratio on a clean tone station.
+// WFM receiver chains: 2.4 MS/s complex in, 48 kHz audio out, on the benchmarks' fixture (two WFM
+// stereo stations with radio data over noise at -40 dB of full scale), tuned to the stronger one.
+// Mono, stereo, and stereo with the radio data decoder: processor time per second of stream, and the
+// audio's signal to noise ratio.
+//
+// Besides its own figures, the program serves bench/gnuradio_wfm_side_by_side.py:
+//   --write-fixture <file> <seconds>          the fixture as interleaved 32-bit float I/Q
+//   --side-by-side <file> <microseconds> <folder>
+//        each chain over the whole file with that de-emphasis, once to settle and once timed; prints
+//        "<mode>_cpu_seconds: <s>" and writes the 48 kHz stereo audio to <folder>/ours_<mode>.f32
+#include "BenchFixture.h"
+#include "HeadlineReporter.h"
+
 #include "tessaro/dsp/Fft.h"
-#include "tessaro/dsp/RdsGroupEncoder.h"
 #include "tessaro/dsp/ReceiverChain.h"
-#include "tessaro/dsp/SignalSynthesizer.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <fstream>
+#include <string>
 #include <vector>
 
 using namespace tessaro::dsp;
@@ -16,17 +28,15 @@ using namespace tessaro::dsp;
 namespace {
 
 constexpr double kRate = 2'400'000.0;
-constexpr std::uint64_t kCentre = 98'000'000;
-constexpr double kOffset = 400'000.0;
+constexpr auto kCentre = static_cast<std::uint64_t>(bench::kFixtureCentre);
 constexpr std::size_t kBlock = 65536;
 
-class NullSink : public IReceiverChainSink
+class AudioSink : public IReceiverChainSink
 {
 public:
     void OnAudio(const float* interleaved, std::size_t frames, bool) override
     {
         benchmark::DoNotOptimize(interleaved);
-        this->frames += frames;
         if (keep)
             audio.insert(audio.end(), interleaved, interleaved + 2 * frames);
     }
@@ -35,49 +45,27 @@ public:
         if (update.updateType == RdsUpdateType::Ps)
             ++programServices;
     }
-    std::size_t frames = 0;
     int programServices = 0;
     bool keep = false;
-    std::vector<float> audio;
+    std::vector<float> audio; // interleaved stereo
 };
 
-// A stereo station with radio data (1 kHz left, 3 kHz right), or a mono one with a 1 kHz tone.
-std::vector<Complex> MakeBand(double seconds, bool stereo = true)
-{
-    SynthStation station;
-    station.kind = StationKind::WFM;
-    station.offsetHz = kOffset;
-    station.levelDb = -30.0f;
-    station.toneHz = 1000.0;
-    station.rightToneHz = stereo ? 3000.0 : 1000.0;
-    station.stereo = stereo;
-    if (stereo) {
-        RdsProgramme programme;
-        programme.piCode = 0xD3C2;
-        programme.programService = "ORVANTA";
-        programme.radioTexts = {"Benchmark"};
-        station.rdsBits = std::make_shared<std::vector<std::uint8_t>>(RdsGroupEncoder::Round(programme));
-    }
-    SignalSynthesizer synth;
-    synth.Configure(kRate, 1000.0, {station}, -140.0f);
-    std::vector<Complex> iq(static_cast<std::size_t>(seconds * kRate));
-    synth.Generate(iq.data(), iq.size());
-    return iq;
-}
-
 enum class Chain { Mono, Stereo, StereoRds };
+const char* const kChainNames[] = {"mono", "stereo", "stereo_rds"};
 
-ReceiverChainSettings Wfm(Chain chain)
+ReceiverChainSettings Wfm(Chain chain, std::uint32_t deemphasis = 50)
 {
     ReceiverChainSettings settings;
     settings.demodulator = Demodulator::WFM;
-    settings.tuneFrequency = static_cast<std::int64_t>(kCentre) + static_cast<std::int64_t>(kOffset);
+    settings.tuneFrequency = static_cast<std::int64_t>(kCentre) + static_cast<std::int64_t>(bench::kStationOffsets[0]);
     settings.filterLower = -96000;
     settings.filterUpper = 96000;
     settings.bandwidth = 192000;
     settings.wfmStereo = chain != Chain::Mono;
     settings.rdsEnable = chain == Chain::StereoRds;
-    settings.agcEnable = false;
+    settings.wfmDeemphasis = deemphasis;
+    settings.audioLimitersEnable = false;
+    settings.volume = 100;
     return settings;
 }
 
@@ -88,21 +76,21 @@ double ThreadSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-void Feed(ReceiverChain& chain, const std::vector<Complex>& iq)
+void Feed(ReceiverChain& chain, const Complex* iq, std::size_t count)
 {
-    for (std::size_t at = 0; at < iq.size(); at += kBlock)
-        chain.Process(&iq[at], std::min(kBlock, iq.size() - at), kRate, kCentre);
+    for (std::size_t at = 0; at < count; at += kBlock)
+        chain.Process(iq + at, std::min(kBlock, count - at), kRate, kCentre);
 }
 
 void Run(benchmark::State& state, Chain kind)
 {
-    static const std::vector<Complex> iq = MakeBand(0.5);
-    NullSink sink;
+    static const std::vector<Complex> iq = bench::FixtureIq(kRate, 0.5);
+    AudioSink sink;
     ReceiverChain chain(sink);
     chain.Configure(Wfm(kind));
-    Feed(chain, iq);
+    Feed(chain, iq.data(), iq.size());
     for (auto _ : state)
-        Feed(chain, iq);
+        Feed(chain, iq.data(), iq.size());
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * iq.size()));
 }
 void BM_WfmMonoChain(benchmark::State& state)
@@ -121,93 +109,148 @@ BENCHMARK(BM_WfmMonoChain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WfmStereoChain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WfmStereoRdsChain)->Unit(benchmark::kMillisecond);
 
-// The chains side by side: each pass over `iq` timed on its own in CPU seconds of this thread, the
-// chains taking turns, and the quickest pass of each kept, so that a busy moment of the machine
-// hurts none of them alone.
-struct Timings
-{
-    double mono = 1e30, stereo = 1e30, rds = 1e30;
-};
-
-Timings TimeChains(const std::vector<Complex>& iq, int passes, NullSink& sink)
-{
-    ReceiverChain mono(sink), stereo(sink), rds(sink);
-    mono.Configure(Wfm(Chain::Mono));
-    stereo.Configure(Wfm(Chain::Stereo));
-    rds.Configure(Wfm(Chain::StereoRds));
-    Timings best;
-    for (int pass = 0; pass <= passes; ++pass)
-        for (auto [chain, seconds] :
-             {std::pair{&mono, &best.mono}, std::pair{&stereo, &best.stereo}, std::pair{&rds, &best.rds}}) {
-            const double start = ThreadSeconds();
-            Feed(*chain, iq);
-            if (pass > 0) // the first settles
-                *seconds = std::min(*seconds, ThreadSeconds() - start);
-        }
-    return best;
-}
-
-// Power of the 1 kHz tone against everything else between 50 Hz and 15 kHz, in dB.
-double ToneToRestDb(const std::vector<float>& mono)
+// Power of the tones at `tones` Hz (a few bins either side) against everything else between 50 Hz and
+// 15 kHz but the tones at `ignored` Hz, in dB; over the last 2^16 samples of one channel.
+double TonesToNoiseDb(const std::vector<float>& interleaved, int channel, std::initializer_list<double> tones,
+                      std::initializer_list<double> ignored = {})
 {
     const std::size_t size = 1 << 16;
     RealFft fft(size);
-    const std::size_t offset = mono.size() - size;
+    const std::size_t frames = interleaved.size() / 2;
+    const std::size_t offset = frames - size;
     for (std::size_t i = 0; i < size; ++i) {
         // Blackman-Harris: its side lobes stay well below what is measured.
         const double x = 2.0 * M_PI * static_cast<double>(i) / static_cast<double>(size);
         const double w = 0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x);
-        fft.Input()[i] = static_cast<float>(mono[offset + i] * w);
+        fft.Input()[i] = static_cast<float>(interleaved[2 * (offset + i) + static_cast<std::size_t>(channel)] * w);
     }
     fft.Execute();
     const double binHz = 48000.0 / static_cast<double>(size);
-    const auto toneBin = static_cast<std::size_t>(std::lround(1000.0 / binHz));
+    const auto near = [binHz](std::size_t k, std::initializer_list<double> list) {
+        for (double f : list)
+            if (std::abs(static_cast<double>(k) - f / binHz) <= 4.5)
+                return true;
+        return false;
+    };
     double tone = 0.0, rest = 0.0;
-    for (std::size_t k = static_cast<std::size_t>(50.0 / binHz); k <= static_cast<std::size_t>(15000.0 / binHz); ++k) {
+    for (auto k = static_cast<std::size_t>(50.0 / binHz); k <= static_cast<std::size_t>(15000.0 / binHz); ++k) {
         const double p = std::norm(std::complex<double>(fft.Output()[k]));
-        (k + 4 >= toneBin && k <= toneBin + 4 ? tone : rest) += p;
+        if (near(k, tones))
+            tone += p;
+        else if (!near(k, ignored))
+            rest += p;
     }
     return 10.0 * std::log10(tone / rest);
+}
+
+std::vector<Complex> ReadIq(const char* path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::vector<Complex> iq(static_cast<std::size_t>(in.tellg()) / sizeof(Complex));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(iq.data()), static_cast<std::streamsize>(iq.size() * sizeof(Complex)));
+    return iq;
+}
+
+int WriteFixture(const char* path, double seconds)
+{
+    const std::vector<Complex> iq = bench::FixtureIq(kRate, seconds);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(iq.data()), static_cast<std::streamsize>(iq.size() * sizeof(Complex)));
+    return out ? 0 : 1;
+}
+
+int SideBySide(const char* path, std::uint32_t deemphasis, const std::string& folder)
+{
+    const std::vector<Complex> iq = ReadIq(path);
+    if (iq.empty())
+        return 1;
+    for (Chain kind : {Chain::Mono, Chain::Stereo}) {
+        AudioSink sink;
+        ReceiverChain chain(sink);
+        chain.Configure(Wfm(kind, deemphasis));
+        Feed(chain, iq.data(), iq.size());
+        sink.keep = true;
+        const double start = ThreadSeconds();
+        Feed(chain, iq.data(), iq.size());
+        std::printf("%s_cpu_seconds: %.6f\n", kChainNames[static_cast<int>(kind)], ThreadSeconds() - start);
+        std::ofstream out(folder + "/ours_" + kChainNames[static_cast<int>(kind)] + ".f32", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(sink.audio.data()),
+                  static_cast<std::streamsize>(sink.audio.size() * sizeof(float)));
+    }
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--write-fixture") == 0)
+        return WriteFixture(argv[2], std::atof(argv[3]));
+    if (argc == 5 && std::strcmp(argv[1], "--side-by-side") == 0)
+        return SideBySide(argv[2], static_cast<std::uint32_t>(std::atoi(argv[3])), argv[4]);
+
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    // The headline figures: input samples per CPU second of this thread.
-    const std::vector<Complex> iq = MakeBand(1.0);
-    NullSink sink;
-    const Timings t = TimeChains(iq, 30, sink);
-    const double mono = t.mono, stereo = t.stereo, rds = t.rds;
-    const double samples = static_cast<double>(iq.size());
-    std::printf("wfm_mono_chain_2.4MSps: %.1f MS/s per core\n", samples / mono / 1e6);
-    std::printf("wfm_stereo_chain_2.4MSps: %.1f MS/s per core\n", samples / stereo / 1e6);
-    std::printf("wfm_stereo_rds_chain_2.4MSps: %.1f MS/s per core\n", samples / rds / 1e6);
-    std::printf("wfm_rds_cost_over_stereo: %.1f %%\n", 100.0 * (rds / stereo - 1.0));
-    std::printf("wfm_stereo_over_mono: %.2f x\n", stereo / mono);
-    std::printf("wfm_stereo_rds_over_mono: %.2f x\n", rds / mono);
-    std::printf("wfm_chains_audio_frames_per_stream_second: %.0f frames\n",
-                static_cast<double>(sink.frames) / (3.0 * 31.0 * static_cast<double>(iq.size()) / kRate));
-    std::printf("wfm_stereo_rds_chain_service_names_decoded: %d\n", sink.programServices > 0 ? 1 : 0);
+    // The headline figures: processor time of this thread per second of stream, each run a fresh chain
+    // over 2 s of the fixture after 0.5 s to settle, the chains taking turns.
+    constexpr int kRuns = 5;
+    const std::vector<Complex> iq = bench::FixtureIq(kRate, 2.5);
+    const std::size_t settle = static_cast<std::size_t>(0.5 * kRate);
+    std::vector<double> load[3];
+    for (int run = 0; run < kRuns; ++run)
+        for (Chain kind : {Chain::Mono, Chain::Stereo, Chain::StereoRds}) {
+            AudioSink sink;
+            ReceiverChain chain(sink);
+            chain.Configure(Wfm(kind));
+            Feed(chain, iq.data(), settle);
+            const double start = ThreadSeconds();
+            Feed(chain, iq.data() + settle, iq.size() - settle);
+            const double seconds = static_cast<double>(iq.size() - settle) / kRate;
+            load[static_cast<int>(kind)].push_back(100.0 * (ThreadSeconds() - start) / seconds);
+        }
+    const char* includes = "one thread, the whole chain from 2.4 MS/s I/Q to 48 kHz audio, with its overload scan, "
+                           "meters and 50 us de-emphasis";
+    PrintSpread("wfm_mono_chain_2.4MSps", load[0], "% of one core",
+                "at least 4 x GNU Radio's wfm_rcv, measured by "
+                "bench/gnuradio_wfm_side_by_side.py",
+                includes, 2);
+    PrintSpread("wfm_stereo_chain_2.4MSps", load[1], "% of one core",
+                "at least 5 x GNU Radio's wfm_rcv_pll, measured "
+                "by bench/gnuradio_wfm_side_by_side.py",
+                includes, 2);
+    PrintSpread("wfm_stereo_rds_chain_2.4MSps", load[2], "% of one core", "none of its own",
+                "as above with the radio data decoder", 2);
+    std::vector<double> rdsCost, stereoOverMono;
+    for (int run = 0; run < kRuns; ++run) {
+        rdsCost.push_back(100.0 * (load[2][run] / load[1][run] - 1.0));
+        stereoOverMono.push_back(load[1][run] / load[0][run]);
+    }
+    PrintSpread("wfm_rds_cost_over_stereo", rdsCost, "%", "none of its own", "per run, from the figures above");
+    PrintSpread("wfm_stereo_over_mono", stereoOverMono, "x", "none of its own", "per run, from the figures above", 2);
 
-    // The mono audio of a clean 1 kHz tone station, without de-emphasis or audio filters.
-    const std::vector<Complex> tone = MakeBand(3.0, false);
-    NullSink toneSink;
-    toneSink.keep = true;
-    ReceiverChain chain(toneSink);
-    ReceiverChainSettings settings = Wfm(Chain::Mono);
-    settings.wfmDeemphasis = 0;
-    settings.audioFilterEnable = false;
-    settings.audioLimitersEnable = false;
-    chain.Configure(settings);
-    Feed(chain, tone);
-    std::vector<float> left;
-    for (std::size_t i = 0; i < toneSink.audio.size(); i += 2)
-        left.push_back(toneSink.audio[i]);
-    std::printf("wfm_mono_tone_to_rest: %.1f dB\n", ToneToRestDb(left));
+    // The audio of the stronger station after 2 s: its tones (1 kHz left, 3 kHz right) against the
+    // noise between 50 Hz and 15 kHz, at 50 us de-emphasis.
+    for (Chain kind : {Chain::Mono, Chain::Stereo, Chain::StereoRds}) {
+        AudioSink sink;
+        sink.keep = true;
+        ReceiverChain chain(sink);
+        chain.Configure(Wfm(kind));
+        Feed(chain, iq.data(), iq.size());
+        const int name = static_cast<int>(kind);
+        if (kind == Chain::Mono) {
+            std::printf("wfm_mono_audio_snr: %.1f dB (one run, deterministic; the two tones against the noise "
+                        "between 50 Hz and 15 kHz; goal at least GNU Radio's wfm_rcv, see the side-by-side script)\n",
+                        TonesToNoiseDb(sink.audio, 0, {1000.0, 3000.0}));
+        } else {
+            std::printf("wfm_%s_audio_snr_left: %.1f dB (one run; the 1 kHz tone against the noise, the 3 kHz "
+                        "tone left out; goal at least GNU Radio's wfm_rcv_pll)\n",
+                        kChainNames[name], TonesToNoiseDb(sink.audio, 0, {1000.0}, {3000.0}));
+            if (kind == Chain::StereoRds)
+                std::printf("wfm_stereo_rds_service_names_decoded: %d\n", sink.programServices > 0 ? 1 : 0);
+        }
+    }
     return 0;
 }

@@ -857,4 +857,6 @@ private:
     bool _deliveriesReleased = false;
     // The open file played to its end (and is still open).
     bool _playbackEnded = false;
+    // The user switched repeat while stopped: the next start sends that instead of reading the engine's.
+    bool _repeatChosenWhileStopped = false;
 };

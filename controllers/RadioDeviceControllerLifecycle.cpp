@@ -509,7 +509,11 @@ bool RadioDeviceController::RunStartSequence()
     SetDabNotchEnabled(hardware.DabNotchEnabled);
     SetRfNotchEnabled(hardware.RfNotchEnabled);
     SetBiasTEnabled(hardware.BiasTEnabled);
-    SetRepeatEnabled(hardware.RepeatEnabled);
+    // A choice made while stopped holds over what the engine still reports.
+    if (std::exchange(_repeatChosenWhileStopped, false))
+        UpdateRepeat(_device.RepeatEnabled);
+    else
+        SetRepeatEnabled(hardware.RepeatEnabled);
     SetRefClkOutputEnabled(hardware.RefClkOutputEnabled);
     if (demodBandwidth > 0.0)
         SetDemodSampleRate(demodBandwidth);

@@ -203,6 +203,8 @@ void RadioDeviceController::SetRepeatEnabled(bool value)
 {
     if (value == _device.RepeatEnabled)
         return;
+    if (!_started)
+        _repeatChosenWhileStopped = true;
     UpdateRepeat(value);
 }
 

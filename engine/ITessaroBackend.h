@@ -220,6 +220,9 @@ public:
     virtual QList<Server> GetConfigServerList() = 0;
     virtual void SetConfigServerList(const QList<Server>& configServerList) = 0;
     virtual QStringList GetAudioDeviceList() = 0;
+    // Lets the first GetAudioDeviceList find the list read already: the reading starts now, in the
+    // background (the windowed program asks for it as it builds its window). Optional.
+    virtual void PrefetchAudioDeviceList() {}
     virtual void SetAudioMasterMute(bool mute) = 0;
     virtual QList<Device> GetDeviceList() = 0;
     virtual bool RefreshDeviceList(bool useAutoDiscovery) = 0;

@@ -22,6 +22,8 @@
 #include "engine/RecieverWfmStereoCallback.h"
 #include "engine/TessaroRecords.h"
 
+#include <QThreadPool>
+#include <memory>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -479,8 +481,31 @@ void TessaroNativeBackendImpl::SetConfigServerList(const QList<Server>& configSe
     _tessaro.SetConfigServerList(list);
 }
 
+void TessaroNativeBackendImpl::PrefetchAudioDeviceList()
+{
+    // The sound system takes a while to read its outputs the first time (it loads its plugins).
+    // On the shared pool, which waits for it at the end should nobody have asked.
+    std::lock_guard lock(_firstAudioDevicesMutex);
+    if (_firstAudioDevices.valid())
+        return;
+    auto reading = std::make_shared<std::promise<QStringList>>();
+    _firstAudioDevices = reading->get_future();
+    QThreadPool::globalInstance()->start([this, reading] {
+        try {
+            reading->set_value(_tessaro.GetAudioManager().GetDeviceList().ToStringList());
+        } catch (...) {
+            reading->set_exception(std::current_exception());
+        }
+    });
+}
+
 QStringList TessaroNativeBackendImpl::GetAudioDeviceList()
 {
+    {
+        std::lock_guard lock(_firstAudioDevicesMutex);
+        if (_firstAudioDevices.valid())
+            return _firstAudioDevices.get();
+    }
     return _tessaro.GetAudioManager().GetDeviceList().ToStringList();
 }
 

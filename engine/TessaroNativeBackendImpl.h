@@ -4,6 +4,8 @@
 #include "engine/ITessaroDevice.h"
 #include "engine/Tessaro.h"
 
+#include <future>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -102,6 +104,7 @@ public:
     QList<Server> GetConfigServerList() override;
     void SetConfigServerList(const QList<Server>& configServerList) override;
     QStringList GetAudioDeviceList() override;
+    void PrefetchAudioDeviceList() override;
     void SetAudioMasterMute(bool mute) override;
     QList<Device> GetDeviceList() override;
     bool RefreshDeviceList(bool useAutoDiscovery) override;
@@ -315,4 +318,7 @@ private:
 
     Tessaro _tessaro;
     QWidget* _mainWindow = nullptr;
+    // The audio outputs read at the start, until the first caller takes them.
+    std::mutex _firstAudioDevicesMutex;
+    std::future<QStringList> _firstAudioDevices;
 };

@@ -180,7 +180,7 @@ void StoredFrequenciesView::BuildToolBar()
     buttons->addWidget(_lock);
     buttons->addStretch(1);
     scroll->setWidget(row);
-    scroll->setFixedHeight(row->sizeHint().height() + 4);
+    scroll->setFixedHeight(row->sizeHint().height()); // no slack: the pane is low in the default layout
     static_cast<QVBoxLayout*>(this->layout())->addWidget(bar);
 }
 

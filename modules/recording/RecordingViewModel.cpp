@@ -5,12 +5,15 @@
 #include "engine/Command.h"
 #include "engine/IRadioDeviceController.h"
 #include "engine/RadioDevicePropertyNames.h"
+#include "models/UserDirectories.h"
 #include "module/IModuleController.h"
 #include "module/IModuleControllerEvent.h"
 #include "module/ModuleRecordingEvent.h"
 #include "modules/recording/RecordingPropertyNames.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -317,6 +320,10 @@ void RecordingViewModel::StartRecording()
         _errorMessage.clear();
         RaisePropertyChanged(P::ErrorMessage);
     }
+    // A fresh account may not have its documents folder yet: the default folder is made, a chosen one
+    // never is.
+    if (!_pathName.isEmpty() && _pathName == UserDirectories::DocumentsFolder() && !QFileInfo::exists(_pathName))
+        QDir().mkpath(_pathName);
     _recorder.Start(JoinPath(_pathName, _fileName), Channels, sampleRate, !iq);
     RaiseAll({P::OutputFileName, P::OutputSize, P::Duration, P::IsRecording, P::LeftPeak, P::RightPeak, P::Overflows,
               P::PrerollFillLevel});

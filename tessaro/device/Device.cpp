@@ -1,5 +1,7 @@
 #include "tessaro/device/Device.h"
 
+#include "tessaro/dsp/OverloadDetector.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -14,7 +16,7 @@ std::atomic<std::uint64_t> nextReceiverId{1};
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t DeliveryPiece = 65536; // samples
+constexpr std::size_t DeliveryPiece = 16384; // samples
 // Blocks of 20 to 40 ms: with 40 ms the audio output holds its 60 ms on average and under 90 ms at
 // its fullest, before the output device's own latency.
 constexpr double kMinBlocksPerSecond = 25.0;
@@ -606,11 +608,14 @@ void Device::Deliver(const std::complex<float>* samples, std::size_t count, cons
     if (_iqEnabled)
         iq.Invoke(reinterpret_cast<const float*>(samples), static_cast<std::uint32_t>(count * 2));
     const auto receivers = Receivers();
-    const IqBlock block{samples, count, state.sampleRate, state.centerFrequency, firstSample, discontinuity};
+    IqBlock block{samples, count, state.sampleRate, state.centerFrequency, firstSample, discontinuity};
     bool display = false;
     for (const auto& receiver : receivers) {
         if (!receiver->Started())
             continue;
+        // Overload is the converter's: one scan of the block serves every receiver.
+        if (block.peak < 0.0f)
+            block.peak = dsp::OverloadDetector::Peak(reinterpret_cast<const dsp::Complex*>(samples), count);
         receiver->OnIq(block);
         display = display || receiver->WantsMainDisplay();
     }
@@ -748,6 +753,9 @@ void Device::Run()
         std::unique_lock lock(_wakeMutex);
         _wake.wait_until(lock, due, [&] { return _stopRequested.load(); });
     }
+    // The receivers stay started, with nothing to play meanwhile.
+    for (const auto& receiver : Receivers())
+        receiver->Pause();
 }
 
 } // namespace tessaro

@@ -43,8 +43,9 @@ enum class ChangedParamType : std::int32_t {
 
 // One open source with its receivers. The stream thread (between Start and Stop) reads the source
 // paced in real time and hands every block to the started receivers and to the main display; for a
-// source with an IF AGC it also runs the AGC on the level of each block. Once Stop, RemoveReceiver or
-// Close has returned, nothing of what they ended runs any more. Close frees the source, the display
+// source with an IF AGC it also runs the AGC on the level of each block. As it ends, it pauses the
+// receivers that stay started (their audio outputs close until the next start). Once Stop,
+// RemoveReceiver or Close has returned, nothing of what they ended runs any more. Close frees the source, the display
 // and every receiver's chain; what is left is a small inert record whose operations refuse or do
 // nothing, so that a stale address stays harmless.
 //

@@ -15,6 +15,9 @@ struct IqBlock
     std::uint64_t centerFrequency = 0; // Hz
     std::uint64_t firstSample = 0;     // index of samples[0] since the stream started
     bool discontinuity = false;        // the stream jumped (start, seek, rate or centre change)
+    // The largest |I| or |Q| of the block, measured once by the device for all its receivers' overload
+    // reports; negative when nobody measured it.
+    float peak = -1.0f;
 };
 
 } // namespace tessaro

@@ -51,6 +51,13 @@ void Receiver::Stop()
     _started = false;
 }
 
+void Receiver::Pause()
+{
+    std::lock_guard lock(_deliveryMutex);
+    if (_started && !_removed && _chain)
+        _chain->Paused(*this);
+}
+
 void ReceiverCallbacks::Clear()
 {
     mainDisplayFft.Set(nullptr);

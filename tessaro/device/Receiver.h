@@ -71,6 +71,8 @@ public:
     void Start();
     void Stop();
     void MarkRemoved();
+    // The device stopped streaming; the receiver stays started.
+    void Pause();
     bool Started() const { return _started.load(); }
     // The underruns and dropped frames of the receiver's audio output.
     AudioOutputCounts AudioCounts();

@@ -135,12 +135,20 @@ void ReceiverDsp::Stopped(Receiver&)
     _outputOpen = false;
 }
 
+void ReceiverDsp::Paused(Receiver&)
+{
+    // Nothing to play until the device streams again: the output device is let go, so that its
+    // threads and the sound server's stream sleep; the next block opens it again.
+    _output.Close();
+    _outputOpen = false;
+}
+
 void ReceiverDsp::Process(const IqBlock& block, Receiver& receiver)
 {
     _receiver = &receiver;
     Refresh(receiver, false);
     _chain.Process(reinterpret_cast<const dsp::Complex*>(block.samples), block.count, block.sampleRate,
-                   block.centerFrequency);
+                   block.centerFrequency, block.peak);
     _receiver = nullptr;
 }
 

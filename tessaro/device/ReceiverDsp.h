@@ -30,6 +30,7 @@ public:
     void Process(const IqBlock& block, Receiver& receiver) override;
     void Reset(Receiver& receiver) override;
     void Stopped(Receiver& receiver) override;
+    void Paused(Receiver& receiver) override;
     AudioOutputCounts AudioCounts() const override { return _output.Counts(); }
     const AudioOutput& Output() const { return _output; }
 

@@ -1,6 +1,7 @@
 #include "tessaro/display/SpectrumAnalyzer.h"
 
 #include "tessaro/dsp/Fft.h"
+#include "tessaro/dsp/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,12 +78,10 @@ const std::vector<float>& SpectrumAnalyzer::ComplexPower()
     fftwf_execute(static_cast<fftwf_plan>(_complexPlan));
     const auto* out = ComplexFrame();
     _power.resize(_size);
+    // The upper half of the transform holds the negative frequencies, which come first.
     const std::uint32_t half = _size / 2;
-    for (std::uint32_t k = 0; k < _size; ++k) {
-        const std::complex<float> x = out[(k + _size - half) % _size];
-        const float p = (x.real() * x.real() + x.imag() * x.imag()) * _complexScale;
-        _power[k] = 10.0f * std::log10(p + 1e-30f);
-    }
+    dsp::PowerDb(out + (_size - half), _power.data(), half, _complexScale);
+    dsp::PowerDb(out, _power.data() + half, _size - half, _complexScale);
     return _power;
 }
 
@@ -95,10 +94,7 @@ const std::vector<float>& SpectrumAnalyzer::TransformReal(const float* frame)
     const auto* out = ComplexFrame();
     const std::uint32_t bins = _size / 2 + 1;
     _power.resize(bins);
-    for (std::uint32_t k = 0; k < bins; ++k) {
-        const float p = std::norm(out[k]) * _realScale;
-        _power[k] = 10.0f * std::log10(p + 1e-30f);
-    }
+    dsp::PowerDb(out, _power.data(), bins, _realScale);
     return _power;
 }
 

@@ -1,25 +1,85 @@
 #include "tessaro/dsp/Deemphasis.h"
 
+#include "tessaro/dsp/DspTypes.h"
+
+#include <algorithm>
 #include <cmath>
+#include <complex>
 
 namespace tessaro::dsp {
 
-Deemphasis::Deemphasis(double sampleRate, double timeConstantSeconds)
+namespace {
+
+constexpr double kFitTo = 16000.0; // Hz
+constexpr int kFitPoints = 48;
+
+// |g (1 + b/z) / (1 - a/z)| at `w` radians a sample, with g for unity at 0 Hz.
+double Gain(double a, double b, double w)
 {
-    if (timeConstantSeconds > 0.0)
-        _alpha = static_cast<float>(1.0 - std::exp(-1.0 / (timeConstantSeconds * sampleRate)));
+    const std::complex<double> z1 = std::polar(1.0, -w);
+    return std::abs((1.0 - a) / (1.0 + b) * (1.0 + b * z1) / (1.0 - a * z1));
+}
+
+} // namespace
+
+Deemphasis::Deemphasis(double sampleRate, double timeConstantSeconds) : _sampleRate(sampleRate)
+{
+    if (!(timeConstantSeconds > 0.0) || !(sampleRate > 0.0))
+        return;
+    _passAll = false;
+    // The largest error in dB against 1 / |1 + j w tau| over 0 .. kFitTo (or what the rate holds),
+    // made small by a search that narrows round the best pole and zero.
+    const double top = std::min(kFitTo, 0.45 * sampleRate);
+    const auto error = [&](double a, double b) {
+        double worst = 0.0;
+        for (int k = 1; k <= kFitPoints; ++k) {
+            const double f = top * k / kFitPoints;
+            const double analogue = 1.0 / std::hypot(1.0, kTwoPi * f * timeConstantSeconds);
+            worst = std::max(worst, std::abs(20.0 * std::log10(Gain(a, b, kTwoPi * f / sampleRate) / analogue)));
+        }
+        return worst;
+    };
+    double a = std::exp(-1.0 / (timeConstantSeconds * sampleRate));
+    double b = 0.0;
+    double best = error(a, b);
+    for (double span = 0.2; span > 1e-4; span /= 4.0)
+        for (int i = -8; i <= 8; ++i)
+            for (int j = -8; j <= 8; ++j) {
+                const double ca = a + span * i / 8.0;
+                const double cb = b + span * j / 8.0;
+                if (ca <= 0.0 || ca >= 0.999 || cb <= -0.999 || cb >= 0.999)
+                    continue;
+                const double e = error(ca, cb);
+                if (e < best) {
+                    best = e;
+                    a = ca;
+                    b = cb;
+                }
+            }
+    _pole = static_cast<float>(a);
+    _zero = static_cast<float>(b);
+    _gain = static_cast<float>((1.0 - a) / (1.0 + b));
+}
+
+double Deemphasis::Response(double frequency) const
+{
+    return _passAll ? 1.0 : Gain(_pole, _zero, kTwoPi * frequency / _sampleRate);
 }
 
 void Deemphasis::Execute(float* samples, std::size_t n)
 {
-    if (_alpha >= 1.0f)
+    if (_passAll)
         return;
-    float state = _state;
+    float input = _input;
+    float output = _output;
     for (std::size_t i = 0; i < n; ++i) {
-        state += _alpha * (samples[i] - state);
-        samples[i] = state;
+        const float x = samples[i];
+        output = _gain * (x + _zero * input) + _pole * output;
+        input = x;
+        samples[i] = output;
     }
-    _state = std::abs(state) < 1e-25f ? 0.0f : state;
+    _input = input;
+    _output = std::abs(output) < 1e-25f ? 0.0f : output;
 }
 
 } // namespace tessaro::dsp

@@ -3,7 +3,6 @@
 #include "tessaro/dsp/DspTypes.h"
 
 #include <cstddef>
-#include <vector>
 
 namespace tessaro::dsp {
 
@@ -17,10 +16,8 @@ public:
     void Execute(const Complex* in, std::size_t n, float* out);
 
 private:
-    float _scale;
+    float _gain; // output per radian of phase step
     Complex _last{0.0f, 0.0f};
-    std::vector<Complex> _delayed;
-    std::vector<Complex> _product;
 };
 
 } // namespace tessaro::dsp

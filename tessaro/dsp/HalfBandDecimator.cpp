@@ -11,31 +11,48 @@ namespace tessaro::dsp {
 namespace {
 
 // y[j] = centre * odd[j] + sum over t of the rotated tap pair t applied to even[j + m - 1 - t] (older)
-// and even[j + m + t] (newer).
+// and even[j + m + t] (newer). Sixteen outputs at a time are summed over all taps in registers.
 TESSARO_VECTORISED void HalfBandKernel(const float* __restrict er, const float* __restrict ei,
                                        const float* __restrict orr, const float* __restrict oi, std::size_t pairs,
                                        int m, float centre, const float* __restrict cr, const float* __restrict ci,
                                        float* __restrict yr, float* __restrict yi)
 {
-    for (std::size_t j = 0; j < pairs; ++j) {
-        yr[j] = centre * orr[j];
-        yi[j] = centre * oi[j];
-    }
-    for (int t = 0; t < m; ++t) {
-        const float* __restrict ar = er + (m - 1 - t);
-        const float* __restrict ai = ei + (m - 1 - t);
-        const float* __restrict br = er + (m + t);
-        const float* __restrict bi = ei + (m + t);
-        const float c = cr[t];
-        const float s = ci[t];
-        for (std::size_t j = 0; j < pairs; ++j) {
-            const float sr = ar[j] + br[j];
-            const float si = ai[j] + bi[j];
-            const float dr = ar[j] - br[j];
-            const float di = ai[j] - bi[j];
-            yr[j] += c * sr - s * di;
-            yi[j] += c * si + s * dr;
+    constexpr std::size_t kBlock = 16;
+    std::size_t j0 = 0;
+    for (; j0 + kBlock <= pairs; j0 += kBlock) {
+        float sumR[kBlock], sumI[kBlock];
+        for (std::size_t k = 0; k < kBlock; ++k) {
+            sumR[k] = centre * orr[j0 + k];
+            sumI[k] = centre * oi[j0 + k];
         }
+        for (int t = 0; t < m; ++t) {
+            const float* __restrict ar = er + (m - 1 - t) + j0;
+            const float* __restrict ai = ei + (m - 1 - t) + j0;
+            const float* __restrict br = er + (m + t) + j0;
+            const float* __restrict bi = ei + (m + t) + j0;
+            const float c = cr[t];
+            const float s = ci[t];
+            for (std::size_t k = 0; k < kBlock; ++k) {
+                sumR[k] += c * (ar[k] + br[k]) - s * (ai[k] - bi[k]);
+                sumI[k] += c * (ai[k] + bi[k]) + s * (ar[k] - br[k]);
+            }
+        }
+        for (std::size_t k = 0; k < kBlock; ++k) {
+            yr[j0 + k] = sumR[k];
+            yi[j0 + k] = sumI[k];
+        }
+    }
+    for (std::size_t j = j0; j < pairs; ++j) {
+        float sumR = centre * orr[j];
+        float sumI = centre * oi[j];
+        for (int t = 0; t < m; ++t) {
+            const std::size_t a = j + static_cast<std::size_t>(m - 1 - t);
+            const std::size_t b = j + static_cast<std::size_t>(m + t);
+            sumR += cr[t] * (er[a] + er[b]) - ci[t] * (ei[a] - ei[b]);
+            sumI += cr[t] * (ei[a] + ei[b]) + ci[t] * (er[a] - er[b]);
+        }
+        yr[j] = sumR;
+        yi[j] = sumI;
     }
 }
 
@@ -121,15 +138,23 @@ std::size_t HalfBandDecimator::Execute(const float* re, const float* im, std::si
         _haveCarry = false;
     }
     const std::size_t more = n / 2;
-    SplitPairs(re, im, more, &_evenRe[evenHistory + pairs], &_evenIm[evenHistory + pairs], &_oddRe[oddHistory + pairs],
-               &_oddIm[oddHistory + pairs]);
+    // A tile at a time, each filtered while its split samples are in the cache.
+    for (std::size_t done = 0; done < more; done += kTile) {
+        const std::size_t take = std::min(kTile, more - done);
+        const std::size_t at = pairs + done;
+        SplitPairs(re + 2 * done, im + 2 * done, take, &_evenRe[evenHistory + at], &_evenIm[evenHistory + at],
+                   &_oddRe[oddHistory + at], &_oddIm[oddHistory + at]);
+        Filter(done == 0 ? 0 : at, at + take, outRe, outIm);
+    }
     pairs += more;
+    if (more == 0)
+        Filter(0, pairs, outRe, outIm);
     if (n % 2 != 0) {
         _haveCarry = true;
         _carryRe = re[n - 1];
         _carryIm = im[n - 1];
     }
-    return Run(pairs, outRe, outIm);
+    return Run(pairs);
 }
 
 std::size_t HalfBandDecimator::ExecuteInterleaved(const float* iq, std::size_t n, float* outRe, float* outIm)
@@ -148,25 +173,37 @@ std::size_t HalfBandDecimator::ExecuteInterleaved(const float* iq, std::size_t n
         _haveCarry = false;
     }
     const std::size_t more = n / 2;
-    SplitInterleavedPairs(iq, more, &_evenRe[evenHistory + pairs], &_evenIm[evenHistory + pairs],
-                          &_oddRe[oddHistory + pairs], &_oddIm[oddHistory + pairs]);
+    for (std::size_t done = 0; done < more; done += kTile) {
+        const std::size_t take = std::min(kTile, more - done);
+        const std::size_t at = pairs + done;
+        SplitInterleavedPairs(iq + 4 * done, take, &_evenRe[evenHistory + at], &_evenIm[evenHistory + at],
+                              &_oddRe[oddHistory + at], &_oddIm[oddHistory + at]);
+        Filter(done == 0 ? 0 : at, at + take, outRe, outIm);
+    }
     pairs += more;
+    if (more == 0)
+        Filter(0, pairs, outRe, outIm);
     if (n % 2 != 0) {
         _haveCarry = true;
         _carryRe = iq[2 * (n - 1)];
         _carryIm = iq[2 * (n - 1) + 1];
     }
-    return Run(pairs, outRe, outIm);
+    return Run(pairs);
 }
 
-std::size_t HalfBandDecimator::Run(std::size_t pairs, float* outRe, float* outIm)
+void HalfBandDecimator::Filter(std::size_t from, std::size_t to, float* outRe, float* outIm)
+{
+    if (to > from)
+        HalfBandKernel(_evenRe.data() + from, _evenIm.data() + from, _oddRe.data() + from, _oddIm.data() + from,
+                       to - from, _m, _centre, _cos.data(), _sin.data(), outRe + from, outIm + from);
+}
+
+std::size_t HalfBandDecimator::Run(std::size_t pairs)
 {
     if (pairs == 0)
         return 0;
     const std::size_t evenHistory = static_cast<std::size_t>(2 * _m - 1);
     const std::size_t oddHistory = static_cast<std::size_t>(_m);
-    HalfBandKernel(_evenRe.data(), _evenIm.data(), _oddRe.data(), _oddIm.data(), pairs, _m, _centre, _cos.data(),
-                   _sin.data(), outRe, outIm);
     std::memmove(_evenRe.data(), _evenRe.data() + pairs, evenHistory * sizeof(float));
     std::memmove(_evenIm.data(), _evenIm.data() + pairs, evenHistory * sizeof(float));
     std::memmove(_oddRe.data(), _oddRe.data() + pairs, oddHistory * sizeof(float));

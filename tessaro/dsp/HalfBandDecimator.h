@@ -26,7 +26,12 @@ public:
     std::size_t ExecuteInterleaved(const float* interleaved, std::size_t n, float* outRe, float* outIm);
 
 private:
-    std::size_t Run(std::size_t pairs, float* outRe, float* outIm);
+    static constexpr std::size_t kTile = 512; // pairs
+
+    // Outputs `from` to `to` of the block, from the split samples.
+    void Filter(std::size_t from, std::size_t to, float* outRe, float* outIm);
+    // Keeps the history for the next block; returns the outputs.
+    std::size_t Run(std::size_t pairs);
 
     int _m = 1;
     float _centre = 0.5f;

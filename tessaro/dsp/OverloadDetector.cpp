@@ -32,9 +32,13 @@ TESSARO_VECTORISED float LargestComponent(const float* __restrict values, std::s
 
 } // namespace
 
-bool OverloadDetector::Execute(const Complex* samples, std::size_t n, double sampleRate)
+float OverloadDetector::Peak(const Complex* samples, std::size_t n)
 {
-    const float largest = LargestComponent(reinterpret_cast<const float*>(samples), 2 * n);
+    return LargestComponent(reinterpret_cast<const float*>(samples), 2 * n);
+}
+
+bool OverloadDetector::Update(float largest, std::size_t n, double sampleRate)
+{
     const double seconds = sampleRate > 0.0 ? static_cast<double>(n) / sampleRate : 0.0;
     if (largest >= 0.99f) {
         _overloaded = true;

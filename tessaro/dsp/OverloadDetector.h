@@ -12,8 +12,15 @@ class OverloadDetector
 {
 public:
     explicit OverloadDetector(double holdSeconds = 0.5) : _holdSeconds(holdSeconds) {}
-    // Returns the current state.
-    bool Execute(const Complex* samples, std::size_t n, double sampleRate);
+    // The largest |I| or |Q| of `n` samples: what Update takes, measured once for every receiver of a
+    // device.
+    static float Peak(const Complex* samples, std::size_t n);
+    // Each returns the current state: from the peak of `n` samples, or from the samples themselves.
+    bool Update(float peak, std::size_t n, double sampleRate);
+    bool Execute(const Complex* samples, std::size_t n, double sampleRate)
+    {
+        return Update(Peak(samples, n), n, sampleRate);
+    }
     bool Overloaded() const { return _overloaded; }
     void Reset()
     {

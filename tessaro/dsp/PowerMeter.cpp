@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <volk/volk.h>
 
 namespace tessaro::dsp {
 
@@ -23,21 +22,58 @@ void PowerMeter::Reset()
     _blockMeanDb = _intervalDb = _intervalMeanDb = -200.0f;
 }
 
+namespace {
+
+// The summed and the largest power of `n` samples, in eight lanes that the compiler keeps in vectors.
+TESSARO_VECTORISED void SumAndPeak(const float* __restrict iq, std::size_t n, double& sum, float& peak)
+{
+    constexpr std::size_t kLanes = 8;
+    float sums[kLanes] = {};
+    float peaks[kLanes] = {};
+    std::size_t i = 0;
+    for (; i + kLanes <= n; i += kLanes)
+        for (std::size_t k = 0; k < kLanes; ++k) {
+            const float re = iq[2 * (i + k)];
+            const float im = iq[2 * (i + k) + 1];
+            const float p = re * re + im * im;
+            sums[k] += p;
+            peaks[k] = peaks[k] > p ? peaks[k] : p;
+        }
+    double total = 0.0;
+    float largest = 0.0f;
+    for (std::size_t k = 0; k < kLanes; ++k) {
+        total += sums[k];
+        largest = std::max(largest, peaks[k]);
+    }
+    for (; i < n; ++i) {
+        const float p = iq[2 * i] * iq[2 * i] + iq[2 * i + 1] * iq[2 * i + 1];
+        total += p;
+        largest = std::max(largest, p);
+    }
+    sum = total;
+    peak = largest;
+}
+
+} // namespace
+
 bool PowerMeter::Execute(const Complex* samples, std::size_t n)
 {
     if (n == 0)
         return false;
-    if (_scratch.size() < n)
-        _scratch.resize(n);
-    volk_32fc_magnitude_squared_32f(_scratch.data(), samples, static_cast<unsigned>(n));
     bool completed = false;
     double blockSum = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const float power = _scratch[i];
-        blockSum += power;
-        _sum += power;
-        _peak = std::max(_peak, power);
-        if (++_count == _intervalSamples) {
+    // In stretches up to the end of the current interval.
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t take = std::min(n - i, _intervalSamples - _count);
+        double sum = 0.0;
+        float peak = 0.0f;
+        SumAndPeak(reinterpret_cast<const float*>(samples + i), take, sum, peak);
+        blockSum += sum;
+        _sum += sum;
+        _peak = std::max(_peak, peak);
+        _count += take;
+        i += take;
+        if (_count == _intervalSamples) {
             const double mean = _sum / static_cast<double>(_count);
             _intervalMeanDb = ToDb(mean);
             _intervalDb = _mode == PowerMeasurementMode::Peak ? ToDb(_peak) : _intervalMeanDb;

@@ -3,7 +3,6 @@
 #include "tessaro/dsp/DspTypes.h"
 
 #include <cstddef>
-#include <vector>
 
 namespace tessaro::dsp {
 
@@ -38,7 +37,6 @@ private:
     float _blockMeanDb = -200.0f;
     float _intervalDb = -200.0f;
     float _intervalMeanDb = -200.0f;
-    std::vector<float> _scratch;
 };
 
 } // namespace tessaro::dsp

@@ -1,6 +1,8 @@
 #include "tessaro/dsp/ReceiverChain.h"
 
 #include "tessaro/dsp/Deemphasis.h"
+#include "tessaro/dsp/FirDesign.h"
+#include "tessaro/dsp/HalfBandDecimator.h"
 #include "tessaro/dsp/NoiseFloorEstimator.h"
 #include "tessaro/dsp/SsbDemodulator.h"
 
@@ -26,6 +28,21 @@ constexpr double kSamReportSeconds = 0.1;
 constexpr float kSteadyEnvelope = 0.9f;
 constexpr float kUnsteadyEnvelope = 0.8f;
 constexpr double kEnvelopeSeconds = 0.05;
+// The stereo difference signal's pass band, and where its filter stops: the radio data's lowest
+// frequency once the 38 kHz carrier has mixed them down, less a margin.
+constexpr double kStereoDifferencePass = 15000.0;
+constexpr double kStereoDifferenceStop = 16500.0;
+// Where the sum's filter stops in stereo at the latest: below the 19 kHz pilot.
+constexpr double kStereoSumStop = 18500.0;
+constexpr double kStereoAttenuationDb = 75.0;
+// WFM: the multiplex, once demodulated, is halved twice before it is resampled to the audio rate;
+// what folds onto the audio band at either halving is kept this far down (the difference signal
+// also carries the programme on twice the carrier, at 76 kHz).
+constexpr double kWfmAudioBand = 19000.0;
+constexpr double kWfmAudioAliasDb = 90.0;
+constexpr int kWfmAudioHalvings = 2;
+// Enough phases for every ratio of a common device rate to the audio rate to be met exactly.
+constexpr std::size_t kMostResamplerPhases = 512;
 
 bool UsesAgc(Demodulator demodulator)
 {
@@ -78,11 +95,23 @@ struct ReceiverChain::Pipeline
         right.resize(audioMax);
         mono.resize(audioMax);
         interleaved.resize(2 * audioMax);
+        if (mode == Demodulator::WFM) {
+            std::size_t size = filteredMax;
+            for (int h = 0; h < kWfmAudioHalvings; ++h) {
+                halving[h] = std::make_unique<HalfBandDecimator>(
+                    DesignHalfBandFor(kWfmAudioBand / audioRate, kWfmAudioAliasDb), size);
+                audioRate /= 2.0;
+                size = size / 2 + 1;
+                halvedSum[h].resize(size);
+                halvedDifference[h].resize(size);
+            }
+        }
     }
 
     Demodulator demodulator;
     ChannelDecimator decimator;
     double channelRate;
+    double audioRate = channelRate; // what the audio resamplers take
     NoiseBlanker wideband;
     NoiseBlanker narrowband;
     SelectionFilter selection;
@@ -115,12 +144,16 @@ struct ReceiverChain::Pipeline
     std::vector<float> right;
     std::vector<float> mono;
     std::vector<float> interleaved;
+    // WFM: the halvings of the sum and the difference before the resamplers.
+    std::unique_ptr<HalfBandDecimator> halving[kWfmAudioHalvings];
+    std::vector<float> halvedSum[kWfmAudioHalvings], halvedDifference[kWfmAudioHalvings];
 
     // The settings the resamplers and audio filters were made for.
     std::uint32_t builtHighCut = 0;
     std::uint32_t builtBandwidth = 0;
     std::uint32_t builtLowCut = 0;
     std::uint32_t builtDeemphasis = 0;
+    bool builtWide = false; // WFM: the resamplers of the sum and the difference
     bool builtFilters = false;
     bool builtStereo = false;
     // WFM: how steady the channel's envelope is lately, and whether it is one station's.
@@ -265,9 +298,10 @@ void ReceiverChain::BuildAudioResamplers()
 {
     Pipeline& p = *_pipeline;
     const ReceiverChainSettings& s = _settings;
-    const double inputRate = p.channelRate;
+    const double inputRate = p.audioRate;
     double pass = 20000.0;
     double stop = 24000.0;
+    const bool stereo = p.demodulator == Demodulator::WFM && s.wfmStereo;
     if (p.demodulator == Demodulator::WFM) {
         // Keeps the pilot and everything above it out of the audio.
         pass = std::clamp<double>(s.wfmHighCut, 1000.0, 17500.0);
@@ -278,16 +312,42 @@ void ReceiverChain::BuildAudioResamplers()
     }
     pass = std::min(pass, inputRate * 0.45);
     stop = std::min(stop, inputRate * 0.5);
-    const bool wanted = p.demodulator == Demodulator::WFM   ? s.wfmHighCut != p.builtHighCut
+    const bool wanted = p.demodulator == Demodulator::WFM   ? s.wfmHighCut != p.builtHighCut || stereo != p.builtWide
                         : p.demodulator == Demodulator::NFM ? s.bandwidth != p.builtBandwidth
                                                             : false;
     if (p.resamplerLeft && !wanted)
         return;
-    auto bank = std::make_shared<const ResamplerBank>(inputRate, pass, stop);
-    p.resamplerLeft = std::make_unique<Resampler>(bank, inputRate, kAudioSampleRate);
-    p.resamplerRight = std::make_unique<Resampler>(bank, inputRate, kAudioSampleRate);
+    const std::size_t phases = ResamplerBank::PhasesFor(inputRate, kAudioSampleRate, kMostResamplerPhases);
+    if (stereo) {
+        // The difference signal carries 15 kHz of programme; the radio data mixed down with it begin
+        // at 16.6 kHz, inside the sum's transition band: its own filter stops there. The sum stops
+        // short of the pilot, which both carry. Both take as many taps, so that the two keep the same
+        // delay.
+        const double differencePass = std::min(pass, kStereoDifferencePass);
+        const double differenceStop = std::min(stop, kStereoDifferenceStop);
+        if (pass <= differencePass)
+            stop = differenceStop;
+        stop = std::min(stop, kStereoSumStop);
+        const double attenuation = kStereoAttenuationDb;
+        const std::size_t taps =
+            std::max(ResamplerBank::TapsFor(inputRate, pass, stop, attenuation),
+                     ResamplerBank::TapsFor(inputRate, differencePass, differenceStop, attenuation));
+        auto sum = std::make_shared<const ResamplerBank>(inputRate, pass, stop, attenuation, phases, taps);
+        auto difference = pass == differencePass && stop == differenceStop
+                              ? sum
+                              : std::make_shared<const ResamplerBank>(inputRate, differencePass, differenceStop,
+                                                                      attenuation, phases, taps);
+        p.resamplerLeft = std::make_unique<Resampler>(sum, inputRate, kAudioSampleRate);
+        p.resamplerRight = std::make_unique<Resampler>(difference, inputRate, kAudioSampleRate);
+        p.builtStereo = false;
+    } else {
+        auto bank = std::make_shared<const ResamplerBank>(inputRate, pass, stop, 75.0, phases);
+        p.resamplerLeft = std::make_unique<Resampler>(bank, inputRate, kAudioSampleRate);
+        p.resamplerRight = std::make_unique<Resampler>(bank, inputRate, kAudioSampleRate);
+    }
     p.builtHighCut = s.wfmHighCut;
     p.builtBandwidth = s.bandwidth;
+    p.builtWide = stereo;
 }
 
 void ReceiverChain::BuildAudioFilters()
@@ -324,13 +384,14 @@ void ReceiverChain::BuildAudioFilters()
     const std::uint32_t deemphasis = p.demodulator == Demodulator::WFM ? s.wfmDeemphasis : 0;
     if (!p.builtFilters || deemphasis != p.builtDeemphasis) {
         p.deemphasisLeft = Deemphasis(kAudioSampleRate, deemphasis * 1e-6);
-        p.deemphasisRight = Deemphasis(kAudioSampleRate, deemphasis * 1e-6);
+        p.deemphasisRight = p.deemphasisLeft;
         p.builtDeemphasis = deemphasis;
     }
     p.builtFilters = true;
 }
 
-void ReceiverChain::Process(const Complex* iq, std::size_t count, double sampleRate, std::uint64_t centerFrequency)
+void ReceiverChain::Process(const Complex* iq, std::size_t count, double sampleRate, std::uint64_t centerFrequency,
+                            float peak)
 {
     if (sampleRate <= 0.0)
         return;
@@ -344,18 +405,21 @@ void ReceiverChain::Process(const Complex* iq, std::size_t count, double sampleR
     }
     while (count > 0) {
         const std::size_t take = std::min(count, kChunk);
-        ProcessChunk(iq, take);
+        ProcessChunk(iq, take, peak);
         Report(take);
         iq += take;
         count -= take;
     }
 }
 
-void ReceiverChain::ProcessChunk(const Complex* iq, std::size_t count)
+void ReceiverChain::ProcessChunk(const Complex* iq, std::size_t count, float peak)
 {
     Pipeline& p = *_pipeline;
     const ReceiverChainSettings& s = _settings;
-    _overload.Execute(iq, count, _sampleRate);
+    if (peak >= 0.0f)
+        _overload.Update(peak, count, _sampleRate);
+    else
+        _overload.Execute(iq, count, _sampleRate);
 
     const Complex* input = iq;
     if (s.widebandNoiseBlanker) {
@@ -473,10 +537,22 @@ std::size_t ReceiverChain::Demodulate(const Complex* channel, std::size_t n, flo
             stereo = p.stereo.PilotLocked() && p.oneCarrier;
         }
         _pilotLocked = stereo;
-        std::size_t frames = p.resamplerLeft->Execute(demodulated, n, p.left.data());
+        // The sum and the difference halve together, as the two parts of one complex stream.
+        if (!s.wfmStereo)
+            std::fill(p.difference.begin(), p.difference.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
+        const float* sum = demodulated;
+        const float* difference = p.difference.data();
+        std::size_t halved = n;
+        for (int h = 0; h < kWfmAudioHalvings; ++h) {
+            halved =
+                p.halving[h]->Execute(sum, difference, halved, p.halvedSum[h].data(), p.halvedDifference[h].data());
+            sum = p.halvedSum[h].data();
+            difference = p.halvedDifference[h].data();
+        }
+        std::size_t frames = p.resamplerLeft->Execute(sum, halved, p.left.data());
         if (s.wfmStereo) {
             // The difference is resampled also while the pilot is not locked, to stay in step.
-            frames = std::min(frames, p.resamplerRight->Execute(p.difference.data(), n, p.right.data()));
+            frames = std::min(frames, p.resamplerRight->Execute(difference, halved, p.right.data()));
             if (stereo) {
                 right = p.right.data();
                 for (std::size_t i = 0; i < frames; ++i) {

@@ -63,7 +63,10 @@ public:
     // Forgets all signal state (a new start, a jump in the stream).
     void Reset();
 
-    void Process(const Complex* iq, std::size_t count, double sampleRate, std::uint64_t centerFrequency);
+    // `peak`: the largest |I| or |Q| of the block when the device measured it for all its receivers;
+    // negative makes the chain look for overload itself.
+    void Process(const Complex* iq, std::size_t count, double sampleRate, std::uint64_t centerFrequency,
+                 float peak = -1.0f);
 
     double ChannelSampleRate() const;
     bool PilotLocked() const { return _pilotLocked; }
@@ -79,7 +82,7 @@ private:
     void BuildAudioResamplers();
     void BuildAudioFilters();
     void ApplyRds(const ReceiverChainSettings& previous);
-    void ProcessChunk(const Complex* iq, std::size_t count);
+    void ProcessChunk(const Complex* iq, std::size_t count, float peak);
     std::size_t Demodulate(const Complex* channel, std::size_t n, float*& left, float*& right);
     void Report(std::size_t inputSamples);
 

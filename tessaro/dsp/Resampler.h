@@ -12,8 +12,15 @@ class ResamplerBank
 {
 public:
     // `cutoff`, `stopEdge`: pass-band and stop-band edges in Hz at the input rate `inputRate`.
+    // `taps` per phase: 0 takes as many as the edges and the attenuation need.
     ResamplerBank(double inputRate, double cutoff, double stopEdge, double attenuationDb = 75.0,
-                  std::size_t phases = 256);
+                  std::size_t phases = 256, std::size_t taps = 0);
+
+    // The taps per phase those edges and that attenuation need.
+    static std::size_t TapsFor(double inputRate, double cutoff, double stopEdge, double attenuationDb = 75.0);
+    // Phases for a fixed ratio of rates: where the ratio is p / q with q up to `most`, q phases meet
+    // every output exactly (no timing error, so no spurs); otherwise `most`.
+    static std::size_t PhasesFor(double inputRate, double outputRate, std::size_t most = 256);
 
     std::size_t Taps() const { return _taps; }
     std::size_t Phases() const { return _phases; }

@@ -13,25 +13,30 @@ constexpr double kDefaultWfmDeviation = 75000.0;
 constexpr double kPilotHz = 19000.0;
 constexpr double kRdsBitRate = 1187.5;
 constexpr std::size_t kSixteenths = 16;
-constexpr std::size_t kRdsSpan = 5;
+// A shaped symbol reaches this many bits either side: its tails beyond are under -80 dB.
+constexpr std::size_t kRdsReach = 4;
+constexpr std::size_t kRdsSpan = 2 * kRdsReach + 1;
+// The bits shaped at a time: one group.
+constexpr std::size_t kBlockBits = 104;
+// Samples made at a time: every step of a tile stays in the cache.
+constexpr std::size_t kTile = 4096;
 
 // The biphase symbol of one bit, a pair of opposite impulses half a bit apart through the cosine
 // shaping of the radio data channel, at sixteen points a bit: kRdsPulse[r][q] is the part of the bit
-// q - 2 bits away (q = 2: the current one) at r sixteenths into the current bit. Scaled so that the
-// shaped signal peaks at 1.
+// q - kRdsReach bits away at r sixteenths into the current bit. Scaled so that the shaped signal peaks
+// at 1.
 struct RdsPulse
 {
     RdsPulse()
     {
         auto shaping = [](double u) {
-            if (std::abs(u) > 2.0)
-                return 0.0;
             const double d = 1.0 - 64.0 * u * u;
             return std::abs(d) < 1e-9 ? kPi / 4.0 : std::cos(4.0 * kPi * u) / d;
         };
         for (std::size_t r = 0; r < kSixteenths; ++r)
             for (std::size_t q = 0; q < kRdsSpan; ++q) {
-                const double u = static_cast<double>(r) / kSixteenths + 2.0 - static_cast<double>(q);
+                const double u =
+                    static_cast<double>(r) / kSixteenths + static_cast<double>(kRdsReach) - static_cast<double>(q);
                 values[r][q] = static_cast<float>(shaping(u) - shaping(u - 0.5));
             }
         double peak = 0.0;
@@ -55,24 +60,14 @@ const RdsPulse& Pulse()
     return pulse;
 }
 
-// phase[i] = scale * (-(from + slope i) cos[i] + turn sin[i])
-TESSARO_VECTORISED void RadioDataPhase(float* __restrict phase, const float* __restrict sine,
-                                       const float* __restrict cosine, std::size_t n, float from, float slope,
-                                       float turn)
-{
-    for (std::size_t i = 0; i < n; ++i)
-        phase[i] = turn * sine[i] - (from + slope * static_cast<float>(i)) * cosine[i];
-}
-
-// out[i] += j phase[i] table[i]
-TESSARO_VECTORISED void TurnBy(float* __restrict out, const float* __restrict table, const float* __restrict phase,
-                               std::size_t n)
+// out[i] += j phase[i] table[i], phase[i] = turn sin[i] - (from + slope i) cos[i]
+TESSARO_VECTORISED void AddTurn(float* __restrict out, const float* __restrict table, const float* __restrict sine,
+                                const float* __restrict cosine, std::size_t n, float from, float slope, float turn)
 {
     for (std::size_t i = 0; i < n; ++i) {
-        const float re = table[2 * i];
-        const float im = table[2 * i + 1];
-        out[2 * i] -= phase[i] * im;
-        out[2 * i + 1] += phase[i] * re;
+        const float phase = turn * sine[i] - (from + slope * static_cast<float>(i)) * cosine[i];
+        out[2 * i] -= phase * table[2 * i + 1];
+        out[2 * i + 1] += phase * table[2 * i];
     }
 }
 
@@ -163,16 +158,20 @@ void SignalSynthesizer::Configure(double sampleRate, double gridHz, const std::v
             }
             if (station.rdsBits && !station.rdsBits->empty()) {
                 RadioData data;
-                data.table.resize(_period);
-                for (std::size_t i = 0; i < _period; ++i)
-                    data.table[i] = Complex(static_cast<float>(one[i].real()), static_cast<float>(one[i].imag()));
+                // Read past the period's end by as much as one stretch of the phase takes.
+                data.table.resize(_period + static_cast<std::size_t>(fs / (kRdsBitRate * kSixteenths)) + 2);
+                for (std::size_t i = 0; i < data.table.size(); ++i) {
+                    const std::complex<double>& value = one[i % _period];
+                    data.table[i] = Complex(static_cast<float>(value.real()), static_cast<float>(value.imag()));
+                }
                 data.secondAntenna = station.secondAntenna;
                 data.bits = station.rdsBits;
                 data.deviation = static_cast<float>(station.rdsDeviation / (3.0 * pilot));
-                for (std::size_t k = 0; k <= kRdsSpan; ++k)
-                    NextBit(data);
-                data.from = Shaped(data, 0, false);
-                data.to = Shaped(data, 1, false);
+                // The first block reaches back over the stream's first bits.
+                for (std::size_t k = 0; k <= 2 * kRdsReach; ++k)
+                    data.symbols.push_back(NextSymbol(data));
+                NextBlock(data);
+                data.blockStart = 0;
                 _radioData.push_back(std::move(data));
             }
             break;
@@ -235,16 +234,17 @@ void SignalSynthesizer::Configure(double sampleRate, double gridHz, const std::v
         if (_noise.empty() || seed != _noiseSeed) {
             // Box-Muller on a plain linear congruential generator: each component of variance 1/2.
             std::uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 1;
+            // In single precision: the table is made at the first start of a test source, on the way to
+            // its first samples.
             auto uniform = [&state] {
                 state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-                return (static_cast<double>(state >> 11) + 0.5) / 9007199254740992.0;
+                return (static_cast<float>(state >> 40) + 0.5f) / 16777216.0f;
             };
             _noise.resize(kNoiseSamples);
             for (Complex& value : _noise) {
-                const double radius = std::sqrt(-std::log(uniform()));
-                const double angle = kTwoPi * uniform();
-                value =
-                    Complex(static_cast<float>(radius * std::cos(angle)), static_cast<float>(radius * std::sin(angle)));
+                const float radius = std::sqrt(-std::log(uniform()));
+                const float angle = static_cast<float>(kTwoPi) * uniform();
+                value = Complex(radius * std::cos(angle), radius * std::sin(angle));
             }
             _noiseSeed = seed;
         }
@@ -278,23 +278,32 @@ void SignalSynthesizer::Weigh()
     }
 }
 
-void SignalSynthesizer::NextBit(RadioData& data)
+float SignalSynthesizer::NextSymbol(RadioData& data)
 {
     const std::vector<std::uint8_t>& bits = *data.bits;
     data.symbol = data.symbol != (bits[data.nextBit] != 0);
     data.nextBit = (data.nextBit + 1) % bits.size();
-    std::rotate(data.symbols.begin(), data.symbols.begin() + 1, data.symbols.end());
-    data.symbols.back() = data.symbol ? 1.0f : -1.0f;
+    return data.symbol ? 1.0f : -1.0f;
 }
 
-float SignalSynthesizer::Shaped(const RadioData& data, std::size_t r, bool nextBit)
+void SignalSynthesizer::NextBlock(RadioData& data)
 {
-    const auto& pulse = Pulse().values[r];
-    const std::size_t first = nextBit ? 1 : 0;
-    float sum = 0.0f;
-    for (std::size_t q = 0; q < kRdsSpan; ++q)
-        sum += data.symbols[first + q] * pulse[q];
-    return sum;
+    // symbols[k] is for the block's bit k - kRdsReach; the last 2 kRdsReach + 1 of the block before
+    // begin this one, whose shaped signal runs to the first sixteenth of the next block.
+    if (data.symbols.size() > 2 * kRdsReach + 1)
+        data.symbols.erase(data.symbols.begin(), data.symbols.end() - static_cast<std::ptrdiff_t>(2 * kRdsReach + 1));
+    while (data.symbols.size() < kBlockBits + 2 * kRdsReach + 1)
+        data.symbols.push_back(NextSymbol(data));
+    const auto& pulse = Pulse().values;
+    data.shaped.resize(kBlockBits * kSixteenths + 1);
+    for (std::size_t bit = 0; bit <= kBlockBits; ++bit)
+        for (std::size_t r = 0; r < (bit < kBlockBits ? kSixteenths : 1); ++r) {
+            float sum = 0.0f;
+            for (std::size_t q = 0; q < kRdsSpan; ++q)
+                sum += data.symbols[bit + q] * pulse[r][q];
+            data.shaped[bit * kSixteenths + r] = sum;
+        }
+    data.blockStart += kBlockBits * kSixteenths;
 }
 
 void SignalSynthesizer::AddRadioData(RadioData& data, Complex* out, std::size_t n, float gain)
@@ -304,41 +313,25 @@ void SignalSynthesizer::AddRadioData(RadioData& data, Complex* out, std::size_t 
     const double sixteenthsPerSample = kRdsBitRate * kSixteenths / _sampleRate;
     const double turnScale = kRdsBitRate * kSixteenths / (kTwoPi * _subcarrierHz);
     const float scale = data.deviation * gain;
-    if (_phase.size() < n)
-        _phase.resize(n);
     std::size_t i = 0;
     while (i < n) {
         const std::uint64_t at = _sample + i;
         const double position = static_cast<double>(at) * sixteenthsPerSample;
         const auto interval = static_cast<std::uint64_t>(position);
-        while (data.interval < interval) {
-            ++data.interval;
-            const std::size_t r = static_cast<std::size_t>(data.interval % kSixteenths);
-            if (r == 0)
-                NextBit(data);
-            data.from = data.to;
-            data.to = Shaped(data, (r + 1) % kSixteenths, r + 1 == kSixteenths);
-        }
+        while (interval >= data.blockStart + kBlockBits * kSixteenths)
+            NextBlock(data);
+        const auto r = static_cast<std::size_t>(interval - data.blockStart);
         auto end = static_cast<std::size_t>(
             std::ceil(static_cast<double>(interval + 1) / sixteenthsPerSample - static_cast<double>(_sample)));
         end = std::clamp<std::size_t>(end, i + 1, n);
         const std::size_t count = end - i;
-        const float step = data.to - data.from;
-        const float from = data.from + step * static_cast<float>(position - static_cast<double>(interval));
+        const float step = data.shaped[r + 1] - data.shaped[r];
+        const float from = data.shaped[r] + step * static_cast<float>(position - static_cast<double>(interval));
         const std::size_t place = (_position + i) % _period;
-        RadioDataPhase(&_phase[i], &_subcarrierSin[place], &_subcarrierCos[place], count, scale * from,
-                       scale * step * static_cast<float>(sixteenthsPerSample),
-                       scale * step * static_cast<float>(turnScale));
+        AddTurn(reinterpret_cast<float*>(out + i), reinterpret_cast<const float*>(&data.weighted[place]),
+                &_subcarrierSin[place], &_subcarrierCos[place], count, scale * from,
+                scale * step * static_cast<float>(sixteenthsPerSample), scale * step * static_cast<float>(turnScale));
         i = end;
-    }
-    std::size_t done = 0;
-    std::size_t place = _position;
-    while (done < n) {
-        const std::size_t take = std::min(n - done, _period - place);
-        TurnBy(reinterpret_cast<float*>(out + done), reinterpret_cast<const float*>(&data.weighted[place]),
-               &_phase[done], take);
-        done += take;
-        place = (place + take) % _period;
     }
 }
 
@@ -404,6 +397,12 @@ void SignalSynthesizer::AddNoise(Complex* out, std::size_t n, float scale)
 }
 
 void SignalSynthesizer::Generate(Complex* out, std::size_t n)
+{
+    for (std::size_t done = 0; done < n; done += kTile)
+        GenerateTile(out + done, std::min(kTile, n - done));
+}
+
+void SignalSynthesizer::GenerateTile(Complex* out, std::size_t n)
 {
     const float gain = _signalGain;
     std::size_t done = 0;

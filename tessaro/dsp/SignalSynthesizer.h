@@ -48,7 +48,8 @@ struct SynthStation
 // The radio data ride on a 57 kHz subcarrier locked to the pilot. Their share of a station's phase
 // stays below a few hundredths of a radian, so the station's sample is turned by adding j times that
 // phase times the station's own sample; the phase itself follows the shaped biphase symbols, made at
-// sixteen values a bit and taken in a straight line between them.
+// sixteen values a bit, a block of bits at a time, and taken in a straight line between them. The
+// output is made in tiles that stay in the cache through every step.
 //
 // Diversity: a second antenna sees every station with its own gain; the two are combined as the
 // first plus `weight` times the second, each with its own noise.
@@ -87,28 +88,27 @@ private:
         Complex weight{1.0f, 0.0f}; // as the antennas combine it
     };
 
-    // One station's radio data: its own table, its bits and where the shaping stands.
+    // One station's radio data: its own table, its bits and the shaped signal of the current block.
     struct RadioData
     {
-        static constexpr std::size_t kSpan = 5; // bits a shaped symbol reaches over
-        std::vector<Complex> table;             // the station alone, one grid period
-        std::vector<Complex> weighted;          // the same as the antennas combine it
+        std::vector<Complex> table;    // the station alone, one grid period and then some
+        std::vector<Complex> weighted; // the same as the antennas combine it
         Complex secondAntenna{1.0f, 0.0f};
         std::shared_ptr<const std::vector<std::uint8_t>> bits;
         std::size_t nextBit = 0;
         bool symbol = false;
-        std::array<float, kSpan + 1> symbols{}; // differential symbols from two bits back to three ahead
-        std::uint64_t interval = 0;             // the sixteenth of a bit the values below are for
-        float from = 0.0f, to = 0.0f;           // the shaped signal at its start and end
-        float deviation = 0.0f;                 // peak deviation over the subcarrier frequency
+        std::vector<float> symbols;   // differential symbols of the block's bits and of those it reaches
+        std::vector<float> shaped;    // the shaped signal at each sixteenth of the block's bits, and one more
+        std::uint64_t blockStart = 0; // the sixteenth of a bit since the start that shaped[0] is for
+        float deviation = 0.0f;       // peak deviation over the subcarrier frequency
     };
-
     void AddKeyed(const Keyed& keyed, Complex* out, std::size_t n, float gain) const;
     void AddRadioData(RadioData& data, Complex* out, std::size_t n, float gain);
     void AddNoise(Complex* out, std::size_t n, float scale);
-    static void NextBit(RadioData& data);
-    // The shaped signal a sixteenth `r` into the current bit, or into the next one.
-    static float Shaped(const RadioData& data, std::size_t r, bool nextBit);
+    void GenerateTile(Complex* out, std::size_t n);
+    static float NextSymbol(RadioData& data);
+    // Shapes the next block of bits, once for all its samples.
+    static void NextBlock(RadioData& data);
     void Weigh();
 
     double _sampleRate = 48000.0;
@@ -120,7 +120,6 @@ private:
     std::vector<RadioData> _radioData;
     std::vector<float> _subcarrierSin, _subcarrierCos; // one grid period and then some
     double _subcarrierHz = 57000.0;
-    std::vector<float> _phase;
     Complex _secondWeight{0.0f, 0.0f};
     std::vector<Complex> _noise;
     std::uint32_t _noiseSeed = 0;

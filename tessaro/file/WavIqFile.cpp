@@ -1,6 +1,7 @@
 #include "tessaro/file/WavIqFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -202,6 +203,26 @@ WavIqFile::OpenStatus WavIqFile::Open(const std::string& path, std::unique_ptr<W
     return OpenStatus::Ok;
 }
 
+namespace {
+
+// Little-endian 16-bit samples to floats of full scale 1, in a loop the compiler vectorises; the
+// scale is a power of two, so each value is exact.
+void Pcm16ToFloat(const unsigned char* __restrict bytes, float* __restrict out, std::size_t values)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        for (std::size_t i = 0; i < values; ++i) {
+            std::int16_t value;
+            std::memcpy(&value, bytes + 2 * i, sizeof value);
+            out[i] = static_cast<float>(value) * (1.0f / 32768.0f);
+        }
+    } else {
+        for (std::size_t i = 0; i < values; ++i)
+            out[i] = static_cast<float>(static_cast<std::int16_t>(U16(bytes + 2 * i))) * (1.0f / 32768.0f);
+    }
+}
+
+} // namespace
+
 std::size_t WavIqFile::Read(std::uint64_t frame, std::complex<float>* out, std::size_t count)
 {
     if (frame >= _frames)
@@ -217,12 +238,7 @@ std::size_t WavIqFile::Read(std::uint64_t frame, std::complex<float>* out, std::
     while (frames < count) {
         const std::size_t bytes = std::min(count - frames, kStagingBytes / _frameBytes) * _frameBytes;
         const std::size_t got = ReadUpTo(_fd, offset + frames * _frameBytes, _staging.get(), bytes) / _frameBytes;
-        const unsigned char* p = _staging.get();
-        for (std::size_t i = 0; i < got; ++i, p += 4) {
-            const auto re = static_cast<std::int16_t>(U16(p));
-            const auto im = static_cast<std::int16_t>(U16(p + 2));
-            out[frames + i] = {re / 32768.0f, im / 32768.0f};
-        }
+        Pcm16ToFloat(_staging.get(), reinterpret_cast<float*>(out + frames), 2 * got);
         frames += got;
         if (got * _frameBytes < bytes)
             break;

@@ -254,6 +254,25 @@ TEST(Digits, LeadingZerosInGreyAndTypingInYellow)
     EXPECT_GT(Count(image, digits.DigitRect(15), yellow), 5);
 }
 
+TEST(Digits, RepaintsKeepThePictureUntilTheReadoutChanges)
+{
+    DigitsWindow window;
+    Digits& digits = *window.digits;
+    digits.SetFrequency(7100000);
+    const QImage first = Render(digits);
+    const int renders = digits.Picture().Renders();
+    // Repainted for the spectrum beneath: the same picture, not laid out again.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Render(digits), first);
+    EXPECT_EQ(digits.Picture().Renders(), renders);
+    // A new frequency shows at once: 14.1 MHz lights the ten-megahertz digit.
+    digits.SetFrequency(14100000);
+    const QImage second = Render(digits);
+    EXPECT_EQ(digits.Picture().Renders(), renders + 1);
+    EXPECT_GT(Count(second, digits.DigitRect(6), Qt::white), 5);
+    EXPECT_EQ(Count(first, digits.DigitRect(6), Qt::white), 0);
+}
+
 TEST(Digits, DesiredSizeLeavesRoomAroundTheReadout)
 {
     Digits digits;

@@ -500,3 +500,42 @@ TEST(SpectrumDrawing, PeakLabelsDoNotOverlap)
     const int two = labelInk({400, 412}, {200, 200});
     EXPECT_LE(two, one + one / 4) << "one label, not two laid over each other";
 }
+
+TEST(SpectrumDrawing, OnAnOpaqueGroundItPaintsEveryPixelAsItLooksOverThatGround)
+{
+    const QColor ground(0x10, 0x10, 0x10);
+    std::vector<std::uint8_t> row(400);
+    for (std::size_t x = 0; x < row.size(); ++x)
+        row[x] = static_cast<std::uint8_t>(40 + (x * 37) % 150);
+    Spectrum over;
+    Plain(over, 300);
+    over.OnBinsReady(row);
+    QImage expected(over.size(), QImage::Format_ARGB32);
+    expected.fill(ground);
+    over.render(&expected, QPoint(), QRegion(), QWidget::DrawChildren);
+
+    Spectrum grounded;
+    Plain(grounded, 300);
+    EXPECT_FALSE(grounded.testAttribute(Qt::WA_OpaquePaintEvent));
+    grounded.SetGround(ground);
+    EXPECT_TRUE(grounded.testAttribute(Qt::WA_OpaquePaintEvent));
+    grounded.OnBinsReady(row);
+    // Nothing of what lay there before shows.
+    QImage image(grounded.size(), QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    grounded.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int most = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y), q = expected.pixel(x, y);
+            most = std::max(
+                {most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    EXPECT_LE(most, 1);
+
+    // A translucent ground, or none: what lies beneath shows through again.
+    grounded.SetGround(QColor(0x10, 0x10, 0x10, 0x80));
+    EXPECT_FALSE(grounded.testAttribute(Qt::WA_OpaquePaintEvent));
+    grounded.SetGround(QColor());
+    EXPECT_FALSE(grounded.testAttribute(Qt::WA_OpaquePaintEvent));
+}

@@ -10,8 +10,10 @@
 #include "Views/PowerMeasurementView.h"
 
 #include <QLabel>
+#include <QLinearGradient>
 #include <QSplitter>
 #include <QSplitterHandle>
+#include <QVBoxLayout>
 #include <functional>
 
 namespace {
@@ -242,5 +244,63 @@ TEST_F(DisplayTest, ThePowerReadOutStandsApartFromTheSnr)
         const int snrStart = labels[1]->x() - labels[0]->x();
         EXPECT_GE(snrStart - textEnd, labels[0]->fontMetrics().horizontalAdvance(QLatin1Char(' ')))
             << "a space at least between " << text.toStdString() << " and SNR:";
+    }
+}
+
+TEST(Badge, KeepsItsPictureUntilItsColoursChange)
+{
+    Badge badge(QStringLiteral("Overload"), QColor(0xFF, 0xA5, 0x00));
+    badge.resize(badge.sizeHint());
+    const auto render = [&badge] {
+        QImage image(badge.size(), QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        badge.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const QImage first = render();
+    EXPECT_EQ(render(), first);
+    EXPECT_EQ(badge.Picture().Renders(), 1);
+    // Another theme's text colour: drawn anew in it.
+    QPalette palette = badge.palette();
+    palette.setColor(QPalette::WindowText, Qt::green);
+    badge.setPalette(palette);
+    const QImage green = render();
+    EXPECT_EQ(badge.Picture().Renders(), 2);
+    EXPECT_NE(green, first);
+    int greenish = 0;
+    for (int y = 0; y < green.height(); ++y)
+        for (int x = 0; x < green.width(); ++x)
+            greenish += qGreen(green.pixel(x, y)) > 100 && qRed(green.pixel(x, y)) < 60 ? 1 : 0;
+    EXPECT_GT(greenish, 5);
+}
+
+TEST(DisplayArea, TheSpectrumTakesTheSolidBackgroundItLiesOnAsItsGround)
+{
+    struct Case
+    {
+        QBrush background;
+        QColor ground;
+    };
+    QLinearGradient gradient(0, 0, 0, 100);
+    gradient.setColorAt(0, Qt::black);
+    gradient.setColorAt(1, Qt::white);
+    const Case cases[] = {
+        {QBrush(QColor(0x10, 0x10, 0x10)), QColor(0x10, 0x10, 0x10)},
+        {QBrush(QColor(0x10, 0x10, 0x10, 0x80)), QColor()},
+        {QBrush(gradient), QColor()},
+    };
+    for (const Case& c : cases) {
+        QWidget host;
+        QPalette palette = host.palette();
+        palette.setBrush(QPalette::Window, c.background);
+        host.setPalette(palette);
+        host.setAutoFillBackground(true);
+        auto* layout = new QVBoxLayout(&host);
+        auto* area = new DisplayArea();
+        layout->addWidget(area);
+        host.resize(800, 600);
+        host.show();
+        EXPECT_EQ(area->SpectrumControl()->Ground(), c.ground)
+            << c.background.color().name(QColor::HexArgb).toStdString();
     }
 }

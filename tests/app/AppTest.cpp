@@ -15,10 +15,14 @@
 #include "viewmodels/MenuItemViewModel.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -231,6 +235,40 @@ TEST_F(AppTest, TheMenusWindowsOpenOverTheMainWindowAndQuitClosesThemFirst)
     QTRY_VERIFY(Window().isHidden());
     EXPECT_TRUE(app->Dialogs().Open().isEmpty());
     EXPECT_EQ(Stores().value(0), "SetApplicationWindowConfig");
+}
+
+namespace {
+
+// Notes the folder of a file dialog that shows, and closes it.
+class FileDialogWatch : public QObject
+{
+public:
+    QString folder;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (auto* dialog = qobject_cast<QFileDialog*>(watched); dialog && event->type() == QEvent::Show) {
+            folder = dialog->directory().absolutePath();
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(AppTest, TheIqFilePickerOpensInTheRecordingsFolder)
+{
+    QTemporaryDir recordings;
+    services.settings.SetRecordingFolder(recordings.path());
+    Start();
+    app->ShowMainWindow();
+    FileDialogWatch watch;
+    qApp->installEventFilter(&watch);
+    EXPECT_EQ(app->OpenIqFileDialog(), "");
+    qApp->removeEventFilter(&watch);
+    EXPECT_EQ(watch.folder.toStdString(), QDir(recordings.path()).absolutePath().toStdString());
 }
 
 TEST_F(AppTest, TheLayoutResetClosesThePreferencesWindowBeforeTheProgramEnds)

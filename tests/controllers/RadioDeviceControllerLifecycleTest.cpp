@@ -471,6 +471,53 @@ TEST_F(DeviceLifecycle, AStartAfterTheEndOfAnIqFilePlaysFromTheBeginningAndAfter
     EXPECT_EQ(backend.CallCount(QStringLiteral("SetDeviceSeek")), 0);
 }
 
+TEST_F(DeviceLifecycle, RepeatSwitchedWhileStoppedHoldsAtTheNextStartAndOtherwiseTheEngineValueIsKept)
+{
+    struct Case
+    {
+        const char* name;
+        bool engine;  // what the engine reports at every start
+        int userSets; // -1: untouched while stopped, else the value switched to
+        bool expected;
+    };
+    const Case cases[] = {
+        {"untouched, engine on", true, -1, true},
+        {"untouched, engine off", false, -1, false},
+        {"switched on", false, 1, true},
+        {"switched off", true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        backend.SetResult(QStringLiteral("GetDeviceSupportsStreamSeeking"), true);
+        backend.SetResult(QStringLiteral("GetDeviceRepeatEnabled"), c.engine);
+        controller->SetDevices({Entry("FILE", QStringLiteral(""))});
+        controller->SetIQFilename(QStringLiteral("/band.wav"));
+        controller->Start(0);
+        controller->Start(0); // stops
+        ASSERT_FALSE(controller->Started());
+        ASSERT_EQ(controller->RepeatEnabled(), c.engine);
+        if (c.userSets >= 0)
+            controller->SetRepeatEnabled(c.userSets == 1);
+        backend.ClearCalls();
+
+        controller->Start(0);
+        ASSERT_TRUE(controller->Started());
+        EXPECT_EQ(controller->RepeatEnabled(), c.expected);
+        if (c.userSets >= 0) {
+            const QStringList calls = backend.CallNames();
+            ASSERT_TRUE(calls.contains("SetDeviceRepeatEnable"));
+            EXPECT_GT(calls.lastIndexOf("SetDeviceRepeatEnable"), calls.indexOf("StartDevice"));
+            EXPECT_EQ(Sent("SetDeviceRepeatEnable").value(0).toStdString(), c.expected ? "true" : "false");
+        }
+
+        // The choice was used once: the start after the next stop reads the engine again.
+        controller->Start(0);
+        controller->Start(0);
+        EXPECT_EQ(controller->RepeatEnabled(), c.engine);
+    }
+}
+
 TEST_F(DeviceLifecycle, StatusReportsAreStoredOnTheUiThreadAndGainSkipsIfGrUnderHdrOrManualGain)
 {
     IGainListener* gain = controller.get();

@@ -523,3 +523,17 @@ TEST_F(MemoryListView, StoreFromTheDropDownAndReplaceWithTheSwitch)
     EXPECT_EQ(SelectedRows(), QList<int>{0});
     modules.UnregisterSource(secondary.DisplayName());
 }
+
+TEST_F(MemoryListView, TheToolBarAndTheTabStripLeaveEveryOtherPixelOfALowPaneToTheTable)
+{
+    // The pane's height in the default layout on a 1920 x 1080 screen.
+    Show(5);
+    view->resize(1080, 180);
+    Pump(50);
+    auto* bar = view->findChild<QFrame*>(QStringLiteral("FrequenciesToolBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->contentsRect().height(), view->DeleteMultipleRowsButton()->height());
+    EXPECT_EQ(view->ListTabControl()->height(), 50);
+    EXPECT_EQ(table->geometry().top(), bar->geometry().bottom() + 1);
+    EXPECT_EQ(table->height(), view->height() - bar->height() - view->ListTabControl()->height());
+}

@@ -6,6 +6,7 @@
 #include "controllers/GlobalSettingsProvider.h"
 #include "controllers/ModuleController.h"
 #include "engine/Command.h"
+#include "models/UserDirectories.h"
 #include "module/ModuleRecordingEndedEvent.h"
 #include "module/ModuleRecordingEvent.h"
 #include "modules/recording/RecordingPropertyNames.h"
@@ -470,6 +471,22 @@ TEST_F(RecorderPane, AFolderThatCannotTakeTheFileReturnsThePaneToIdleWithAMessag
         pane->ToggleRecording();
     }
     QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(RecorderPane, TheDefaultDocumentsFolderIsMadeWhereAFreshAccountHasNone)
+{
+    const QString documents = folder.filePath(QStringLiteral("home/Documents"));
+    qputenv("XDG_DOCUMENTS_DIR", documents.toUtf8());
+    ASSERT_EQ(UserDirectories::DocumentsFolder(), documents);
+    settings->SetRecordingFolder(documents);
+    auto pane = Attach();
+    pane->ToggleRecording();
+    ASSERT_TRUE(
+        TestEvents::WaitFor([&] { return QFileInfo::exists(QDir(documents).filePath(pane->OutputFileName())); }));
+    EXPECT_TRUE(pane->IsRecording());
+    EXPECT_TRUE(pane->ErrorMessage().isEmpty());
+    pane->ToggleRecording();
+    qunsetenv("XDG_DOCUMENTS_DIR");
 }
 
 TEST_F(RecorderPane, DestroyingThePaneMidRecordingLeavesAValidFileAndNoReferences)

@@ -342,8 +342,28 @@ TEST(ReceiverSettings, TheAudioOutputsUnderrunsAndBufferAreRead)
     ENTRY(lib, tessaro_ITessaroDevice_Start)(open.device);
     EXPECT_TRUE(waitFor([&] { return bufferMs() >= 50 && bufferMs() <= 300; })) << bufferMs();
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    // The stream stops while the receiver plays: the device runs the buffer dry.
+    // Stopped, the device lets the output go: nothing is held and nothing runs dry.
     const std::uint64_t before = underruns();
     ENTRY(lib, tessaro_ITessaroDevice_Stop)(open.device);
-    EXPECT_TRUE(waitFor([&] { return underruns() == before + 1; })) << underruns();
+    EXPECT_EQ(bufferMs(), 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(underruns(), before);
+
+    // A recording that ends while its receiver plays: the device runs the buffer dry.
+    const std::string recording = dir.path().toStdString() + "/short_7100000HZ.wav";
+    ASSERT_EQ(std::system(
+                  ("sox -q -n -r 64000 -c 2 -b 16 -e signed-integer '" + recording + "' synth 1.5 sine 3000").c_str()),
+              0);
+    std::uint64_t fileId = 0;
+    ASSERT_EQ(ENTRY(lib, tessaro_Tessaro_OpenDevice)(open.root, "FILE", 1, recording.c_str(), 0, &fileId), 0);
+    void* file = ENTRY(lib, tessaro_Tessaro_GetDevice)(open.root, fileId);
+    std::uint64_t fileReceiverId = 0;
+    ASSERT_EQ(ENTRY(lib, tessaro_ITessaroDevice_AddReceiver)(file, &fileReceiverId), 1);
+    void* fileReceiver = ENTRY(lib, tessaro_ITessaroDevice_GetReceiver)(file, fileReceiverId);
+    ASSERT_EQ(set(file, fileReceiverId, pulse), 1);
+    ENTRY(lib, tessaro_ITessaroDevice_StartReceiver)(file, fileReceiverId);
+    ENTRY(lib, tessaro_ITessaroDevice_Start)(file);
+    EXPECT_TRUE(waitFor([&] { return ENTRY(lib, tessaro_ITessaroReceiver_GetAudioUnderruns)(fileReceiver) == 1; }))
+        << ENTRY(lib, tessaro_ITessaroReceiver_GetAudioUnderruns)(fileReceiver);
+    ENTRY(lib, tessaro_ITessaroDevice_Stop)(file);
 }

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -75,6 +77,9 @@ public:
         _device->StartReceiver(_receiverId);
         _device->Start();
     }
+    // The device stops; its receiver stays started, as the program's stop leaves it.
+    void StopDevice() { _device->Stop(); }
+    void StartDevice() { _device->Start(); }
     void SetMute(bool mute)
     {
         Set([&](ReceiverSettings& s) { s.mute = mute; });
@@ -182,6 +187,29 @@ bool Sounding(const SoundServer& server, double since)
 {
     const auto edges = Edges(server.Recording());
     return std::any_of(edges.begin(), edges.end(), [&](const auto& e) { return e.second && e.first >= since; });
+}
+
+// What the threads of this process did so far: time on a processor and times they were switched to.
+struct ThreadWork
+{
+    double seconds = 0.0;
+    std::uint64_t switches = 0;
+};
+
+ThreadWork ProcessWork()
+{
+    ThreadWork work;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        std::uint64_t nanoseconds = 0;
+        if (schedstat >> nanoseconds)
+            work.seconds += static_cast<double>(nanoseconds) * 1e-9;
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                work.switches += std::stoull(line.substr(line.find(':') + 1));
+    }
+    return work;
 }
 
 std::atomic<int> ioErrors{0};
@@ -293,4 +321,46 @@ TEST(SoundServer, ALostServerIsReportedOnceAndHeardAgainWhenItReturns)
     EXPECT_LT(first->first - back, 3.0);
     EXPECT_EQ(ioErrors, 1);
     RegisterGeneralErrorCallbacks(nullptr);
+}
+
+TEST(SoundServer, AfterTheDeviceStopsNothingRunsAndTheServerSleepsUntilTheNextStart)
+{
+    SoundServer server;
+    if (!server.Start(true))
+        GTEST_SKIP() << "no sound server: " << server.Problem();
+    server.UseFromThisProcess();
+    const int pulse = PulseDevice();
+    if (pulse < 0)
+        GTEST_SKIP() << "PortAudio lists no \"pulse\" device (Debian package libasound2-plugins)";
+
+    Playback playback(pulse);
+    playback.Start();
+    server.StartRecording();
+    ASSERT_TRUE(WaitFor([&] { return Sounding(server, 0.0); }));
+    server.StopRecording();
+
+    // Stopped: the output stream is closed, so the sink goes to sleep, and this process's threads
+    // sleep too: no time on a processor to speak of (a playing output takes 1 to 3 % of a core and
+    // wakes a hundred times a second).
+    playback.StopDevice();
+    EXPECT_TRUE(server.WaitUntilSuspended());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const ThreadWork before = ProcessWork();
+    const double from = Now();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const ThreadWork after = ProcessWork();
+    const double seconds = Now() - from;
+    EXPECT_LT((after.seconds - before.seconds) / seconds, 0.003) << "of a core";
+    EXPECT_LT(static_cast<double>(after.switches - before.switches) / seconds, 10.0) << "wake-ups a second";
+
+    // Started again: heard again, as soon as after the first start.
+    const double back = Now();
+    server.StartRecording();
+    playback.StartDevice();
+    ASSERT_TRUE(WaitFor([&] { return Sounding(server, back); }));
+    const auto edges = Edges(server.Recording());
+    const auto first =
+        std::find_if(edges.begin(), edges.end(), [&](const auto& e) { return e.second && e.first >= back; });
+    ASSERT_NE(first, edges.end());
+    EXPECT_LT(first->first - back, 3.0);
 }

@@ -1,8 +1,9 @@
 // The test receiver's front end through the device: IF AGC, HDR mode and diversity, with what they
-// report.
+// report; and the overload scan of each block, made once for all receivers.
 #include "../dsp/DspTestSupport.h"
 
 #include "tessaro/device/Device.h"
+#include "tessaro/device/IReceiverChain.h"
 #include "tessaro/device/TestSignalSource.h"
 #include "tessaro/engine/Engine.h"
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -284,4 +286,70 @@ TEST(TestSignalDevice, DiversityCombinesTwoAntennasAndIsSwitchedOnlyWhileStopped
     device.Stop();
     EXPECT_TRUE(device.SetDiversityEnable(false));
     EXPECT_TRUE(device.SetSampleRate(2'400'000.0));
+}
+
+namespace {
+
+// A receiver chain that keeps, for each block, the peak the device measured and the one the samples
+// have.
+class PeakRecorder final : public IReceiverChain
+{
+public:
+    void Process(const IqBlock& block, Receiver&) override
+    {
+        const auto* values = reinterpret_cast<const float*>(block.samples);
+        float peak = 0.0f;
+        for (std::size_t i = 0; i < 2 * block.count; ++i)
+            peak = std::max(peak, std::abs(values[i]));
+        std::lock_guard lock(mutex);
+        blocks.push_back({block.firstSample, block.peak, peak});
+    }
+    struct Seen
+    {
+        std::uint64_t firstSample;
+        float given, actual;
+    };
+    std::mutex mutex;
+    std::vector<Seen> blocks;
+};
+
+} // namespace
+
+TEST(TestSignalDevice, EveryReceiverTakesTheOverloadScanTheDeviceMadeOnceForTheBlock)
+{
+    TestDevice test;
+    Device& device = *test.device;
+    // Strong stations at the most gain: some blocks clip.
+    device.SetLnaState(0);
+    device.SetIfGainReduction(20);
+    std::vector<std::uint64_t> ids{test.receiverId, 0, 0};
+    device.AddReceiver(&ids[1]);
+    device.AddReceiver(&ids[2]);
+    std::vector<PeakRecorder*> recorders;
+    for (std::uint64_t id : ids) {
+        auto recorder = std::make_unique<PeakRecorder>();
+        recorders.push_back(recorder.get());
+        device.GetReceiver(id)->SetChain(std::move(recorder));
+        device.StartReceiver(id);
+    }
+    device.Start();
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard lock(recorders.back()->mutex);
+        return recorders.back()->blocks.size() >= 20;
+    }));
+    device.Stop();
+
+    // Each block carries the largest component of its samples, the same for every receiver.
+    std::map<std::uint64_t, float> peaks;
+    bool clipped = false;
+    for (PeakRecorder* recorder : recorders) {
+        std::lock_guard lock(recorder->mutex);
+        for (const auto& seen : recorder->blocks) {
+            EXPECT_EQ(seen.given, seen.actual) << "block at " << seen.firstSample;
+            const auto [at, fresh] = peaks.emplace(seen.firstSample, seen.given);
+            EXPECT_TRUE(fresh || at->second == seen.given);
+            clipped = clipped || seen.given >= 0.99f;
+        }
+    }
+    EXPECT_TRUE(clipped);
 }

@@ -1,8 +1,10 @@
 // The chain wired into the engine's receivers: the test receiver's stations through a started
-// receiver to its callbacks.
+// receiver to its callbacks and its output device.
+#include "../audio/FakeAudioHost.h"
 #include "../dsp/DspTestSupport.h"
 
 #include "tessaro/device/Device.h"
+#include "tessaro/device/ReceiverDsp.h"
 #include "tessaro/device/TestSignalSource.h"
 #include "tessaro/engine/Engine.h"
 
@@ -185,6 +187,61 @@ TEST(ReceiverDsp, WithoutAnAudioDeviceAStartedReceiverDelivers48000FramesASecond
     const double seconds = test.Run(5.0);
     const double frames = static_cast<double>(test.d.audioFloats - before) / 2.0;
     EXPECT_NEAR(frames / seconds, 48000.0, 48000.0 * 0.02);
+}
+
+TEST(ReceiverDsp, WhileTheDeviceIsStoppedAStartedReceiverHoldsNoOutputDeviceAndPlaysAgainAtTheNextStart)
+{
+    // The host outlives the receiver whose output plays into it.
+    tessaro::testing::FakeAudioHost host({"speakers"});
+    TestReceiver test(7'100'000, 2'000'000.0);
+    auto chain = std::make_unique<ReceiverDsp>(nullptr, host);
+    const ReceiverDsp& dsp = *chain;
+    test.device->GetReceiver(test.receiverId)->SetChain(std::move(chain));
+    test.Set([](ReceiverSettings& s) {
+        s.demodulator = static_cast<std::int32_t>(Demodulator::LSB);
+        s.tuneFrequency = 7'100'000;
+        s.filterLower = -2800;
+        s.filterUpper = 0;
+        s.audioOutputDevice = 0;
+    });
+    test.Start();
+    const auto playing = [&] {
+        for (int i = 0; i < 2000 && dsp.Output().State() != AudioOutputState::Playing; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return dsp.Output().State() == AudioOutputState::Playing;
+    };
+    ASSERT_TRUE(playing());
+    EXPECT_EQ(host.streams, 1);
+
+    // Stopped: the receiver stays started, its output device is let go and nothing pulls.
+    test.device->Stop();
+    EXPECT_TRUE(test.device->GetReceiver(test.receiverId)->Started());
+    EXPECT_EQ(host.streams, 0);
+    EXPECT_FALSE(dsp.Output().IsOpen());
+    const std::uint64_t pulled = host.pulled;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(host.pulled, pulled);
+
+    // Started again: the same device plays within a moment, and the output holds no more than before.
+    const auto restart = std::chrono::steady_clock::now();
+    test.device->Start();
+    ASSERT_TRUE(playing());
+    EXPECT_LT(std::chrono::steady_clock::now() - restart, std::chrono::milliseconds(500));
+    EXPECT_EQ(host.streams, 1);
+    EXPECT_EQ(host.opens, 2);
+    // Within the audio bounds: under 100 ms of the engine's own on average besides the device's 20 ms,
+    // and under 200 ms to the speaker at any moment.
+    test.Run(0.5);
+    double sum = 0.0, most = 0.0;
+    const int samples = 100;
+    for (int i = 0; i < samples; ++i) {
+        const double held = dsp.Output().BufferedSeconds();
+        sum += held;
+        most = std::max(most, held);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_LT(sum / samples, 0.1 + 0.02);
+    EXPECT_LT(most, 0.2);
 }
 
 TEST(ReceiverDsp, TestReceiverWfmStationPlaysInStereoWithItsDisplays)

@@ -2,6 +2,7 @@
 
 #include "tessaro/dsp/AudioAgc.h"
 #include "tessaro/dsp/AudioRouting.h"
+#include "tessaro/dsp/Deemphasis.h"
 #include "tessaro/dsp/Limiter.h"
 #include "tessaro/dsp/NoiseReduction.h"
 
@@ -59,6 +60,25 @@ TEST(AudioAgc, HoldDelaysTheRelease)
         const double after = AmplitudeAt(std::vector<float>(s.end() - 2400, s.end()), 48000.0, 1000.0);
         EXPECT_NEAR(Db(after / AudioAgc::kTarget), expectedDb, 1.5) << hold;
     }
+}
+
+TEST(Deemphasis, FollowsTheAnalogueFilterUpTo15Kilohertz)
+{
+    for (double microseconds : {50.0, 75.0})
+        for (double frequency : {100.0, 1000.0, 3000.0, 6000.0, 10000.0, 13000.0, 15000.0}) {
+            Deemphasis deemphasis(48000.0, microseconds * 1e-6);
+            std::vector<float> s = Sine(frequency, 0.5, 24000);
+            deemphasis.Execute(s.data(), s.size());
+            const double measured = AmplitudeAt(std::vector<float>(s.end() - 9600, s.end()), 48000.0, frequency);
+            const double analogue = 0.5 / std::hypot(1.0, 2.0 * M_PI * frequency * microseconds * 1e-6);
+            EXPECT_NEAR(Db(measured / analogue), 0.0, 0.1) << microseconds << " us at " << frequency << " Hz";
+        }
+    // None: passes all.
+    Deemphasis none(48000.0, 0.0);
+    std::vector<float> s = Sine(15000.0, 0.5, 4800);
+    const std::vector<float> before = s;
+    none.Execute(s.data(), s.size());
+    EXPECT_EQ(s, before);
 }
 
 TEST(Limiter, KeepsPeaksBelowFullScale)

@@ -1,5 +1,6 @@
 #include "DspTestSupport.h"
 
+#include "tessaro/dsp/RdsGroupEncoder.h"
 #include "tessaro/dsp/ReceiverChain.h"
 #include "tessaro/dsp/SignalSynthesizer.h"
 
@@ -198,6 +199,63 @@ TEST(ReceiverChain, WfmStereoPutsTheLeftToneLeftAndTheRightToneRight)
     EXPECT_LT(Db(AmplitudeAt(right, 48000.0, 1000.0) / rightOwn), -25.0);
 }
 
+// Power between two frequencies of a real signal at 48 kHz, in dB of a full-scale tone's.
+double BandPowerDb(const std::vector<float>& signal, double from, double to)
+{
+    const std::size_t size = 1 << 15;
+    RealFft fft(size);
+    const std::size_t offset = signal.size() - size;
+    double windowPower = 0.0;
+    for (std::size_t i = 0; i < size; ++i) {
+        // Blackman-Harris: its side lobes stay far below what is measured.
+        const double x = 2.0 * M_PI * static_cast<double>(i) / static_cast<double>(size);
+        const double w = 0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x);
+        fft.Input()[i] = static_cast<float>(signal[offset + i] * w);
+        windowPower += w * w;
+    }
+    fft.Execute();
+    const double binHz = 48000.0 / static_cast<double>(size);
+    double power = 0.0;
+    for (auto k = static_cast<std::size_t>(from / binHz); k <= static_cast<std::size_t>(to / binHz); ++k)
+        power += std::norm(std::complex<double>(fft.Output()[k]));
+    // A tone of amplitude 1 gives a power of size * windowPower / 4 over its bins, and 1/2 as a signal.
+    const double fullScale = 0.5;
+    return 10.0 * std::log10(std::max(power * 2.0 / (static_cast<double>(size) * windowPower) / fullScale, 1e-30));
+}
+
+TEST(ReceiverChain, WfmStereoKeepsTheRadioDataOutOfTheAudio)
+{
+    // The radio data at 57 kHz mixed down by the 38 kHz carrier lie at 16.6 .. 21.4 kHz; the pilot at
+    // 19 kHz. Without de-emphasis, which would hide them, over no noise, and with a programme of
+    // 30 kHz deviation, whose own products in a 192 kHz channel stay out of the band.
+    RdsProgramme programme;
+    programme.piCode = 0xD3C2;
+    programme.programService = "ORVANTA";
+    programme.radioTexts = {"Left 1000 Hz, right 3000 Hz"};
+    SynthStation station = Station(StationKind::WFM, -30.0f, 1000.0);
+    station.rightToneHz = 3000.0;
+    station.modulation = 30000.0;
+    station.stereo = true;
+    station.rdsBits = std::make_shared<std::vector<std::uint8_t>>(RdsGroupEncoder::Round(programme));
+    for (std::uint32_t highCut : {15000u, 17500u}) {
+        CollectingSink sink;
+        ReceiverChain chain(sink);
+        SignalSynthesizer synth;
+        synth.Configure(kDeviceRate, kGrid, {station}, -300.0f);
+        ReceiverChainSettings settings = LevelSettings(Demodulator::WFM, kStation, -96000, 96000);
+        settings.wfmStereo = true;
+        settings.wfmHighCut = highCut;
+        chain.Configure(settings);
+        Feed(chain, synth, 1.5, kCentre);
+        ASSERT_TRUE(chain.PilotLocked());
+        for (const auto* channel : {&sink.left, &sink.right}) {
+            EXPECT_LT(BandPowerDb(*channel, 16000.0, 20000.0), -100.0) << "high cut " << highCut;
+            // The programme is still there.
+            EXPECT_GT(BandPowerDb(*channel, 500.0, 3500.0), -20.0) << "high cut " << highCut;
+        }
+    }
+}
+
 TEST(ReceiverChain, WfmWithoutPilotStaysMonoAndReportsNoLock)
 {
     SynthStation station = Station(StationKind::WFM, -30.0f, 1000.0);
@@ -381,18 +439,31 @@ TEST(ReceiverChain, PeakPowerReadsAboveRmsForAm)
     EXPECT_NEAR(readings[1], -40.0 + 10.0 * std::log10(4.0), 0.5);
 }
 
-TEST(ReceiverChain, ClippedInputReportsOverload)
+TEST(ReceiverChain, ClippedInputReportsOverloadAndAPeakMeasuredByTheDeviceStandsForItsOwnScan)
 {
-    for (const auto& [level, overload] : {std::pair{3.0f, true}, std::pair{-20.0f, false}}) {
+    // `peak` < 0: the chain scans the samples itself; otherwise it takes the device's measurement,
+    // which wins over what the samples show.
+    struct Case
+    {
+        float levelDb;
+        float peak;
+        bool overload;
+    };
+    for (const Case& c :
+         {Case{3.0f, -1.0f, true}, Case{-20.0f, -1.0f, false}, Case{-20.0f, 1.0f, true}, Case{3.0f, 0.5f, false}}) {
         SignalSynthesizer synth;
-        synth.Configure(kDeviceRate, kGrid, {Station(StationKind::CW, level, 0.0)}, -150.0f);
+        synth.Configure(kDeviceRate, kGrid, {Station(StationKind::CW, c.levelDb, 0.0)}, -150.0f);
         synth.SetClipping(true);
         CollectingSink sink;
         ReceiverChain chain(sink);
         chain.Configure(LevelSettings(Demodulator::AM, kStation, -5000, 5000));
-        Feed(chain, synth, 0.2, kCentre);
-        EXPECT_EQ(sink.lastOverload, overload);
-        EXPECT_EQ(chain.Overloaded(), overload);
+        std::vector<Complex> iq(16384);
+        for (std::size_t done = 0; done < static_cast<std::size_t>(0.2 * kDeviceRate); done += iq.size()) {
+            synth.Generate(iq.data(), iq.size());
+            chain.Process(iq.data(), iq.size(), kDeviceRate, kCentre, c.peak);
+        }
+        EXPECT_EQ(sink.lastOverload, c.overload) << c.levelDb << " dB, peak " << c.peak;
+        EXPECT_EQ(chain.Overloaded(), c.overload) << c.levelDb << " dB, peak " << c.peak;
     }
 }
 

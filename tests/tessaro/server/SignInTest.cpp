@@ -138,7 +138,9 @@ TEST(SignIn, CredentialsAreCheckedByChallengeAndNeverTravel)
     const std::string wire = proxy.Captured();
     EXPECT_GT(wire.size(), 10000u);
     const Digest256 raw = DigestOf(password);
-    for (const std::string& secret : {password, digest, std::string(raw.begin(), raw.end()), std::string("alice;")}) {
+    // The user's name travels, followed by the random nonce; the id's credential part never does.
+    for (const std::string& secret :
+         {password, digest, std::string(raw.begin(), raw.end()), std::string("user=alice"), std::string("password=")}) {
         EXPECT_EQ(wire.find(secret), std::string::npos);
     }
 }
