@@ -115,7 +115,10 @@ TEST(TruncatedIqFilePlayback, AFileCutWhilePlayingEndsAtItsLastWholeFrameSaysSoO
         EXPECT_EQ(std::get<0>(again.reports.back()), 1u);
     }
     EXPECT_TRUE(engine.CloseDevice(id));
-    std::lock_guard lock(logMutex);
-    EXPECT_EQ(log.size(), 1u);
+    {
+        std::lock_guard lock(logMutex);
+        EXPECT_EQ(log.size(), 1u);
+    }
+    // Not under the list's lock: the sink takes it under the log's own.
     SetLogSink(previous);
 }
