@@ -11,6 +11,7 @@
 #include "Views/InlineMenu.h"
 #include "Views/NetworkDisplayPopups.h"
 #include "Views/PanelParts.h"
+#include "Views/RowScrollArea.h"
 #include "viewmodels/MainRadioPropertyNames.h"
 #include "viewmodels/MainRadioViewModel.h"
 
@@ -20,9 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <memory>
@@ -34,42 +33,6 @@ using VM = MainRadioViewModel;
 namespace {
 
 const QColor LightGrey(0xD3, 0xD3, 0xD3);
-
-// Scrolls its row sideways when it is narrower than the row, and grows by the scroll bar meanwhile,
-// so the row is never clipped nor scrolled vertically.
-class ToolBarScrollArea : public QScrollArea
-{
-public:
-    ToolBarScrollArea()
-    {
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        viewport()->setAutoFillBackground(false);
-    }
-
-    QSize sizeHint() const override { return QSize(QScrollArea::sizeHint().width(), RowHeight()); }
-    QSize minimumSizeHint() const override { return QSize(0, RowHeight()); }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QScrollArea::resizeEvent(event);
-        // The bar comes and goes with the width: the height follows.
-        if (RowHeight() != height())
-            updateGeometry();
-    }
-
-private:
-    bool NeedsBar() const { return widget() != nullptr && widget()->minimumSizeHint().width() > width(); }
-    int RowHeight() const
-    {
-        const int row = widget() != nullptr ? widget()->sizeHint().height() : 0;
-        return row + (NeedsBar() ? horizontalScrollBar()->sizeHint().height() : 0);
-    }
-};
 
 QPushButton* ToolBarButton(const QString& toolTip)
 {
@@ -109,7 +72,7 @@ ReceiverToolBar::ReceiverToolBar(QWidget* parent) : QWidget(parent)
     outer->addWidget(border);
     auto* borderLayout = new QVBoxLayout(border);
     borderLayout->setContentsMargins(0, 0, 0, 0);
-    _scrollArea = new ToolBarScrollArea();
+    _scrollArea = new RowScrollArea();
     borderLayout->addWidget(_scrollArea);
 
     _content = new QWidget();

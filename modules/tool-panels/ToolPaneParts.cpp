@@ -5,52 +5,16 @@
 #include "Themes/RepeatButton.h"
 #include "Themes/ToggleButton.h"
 #include "Views/PanelParts.h"
+#include "Views/RowScrollArea.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QResizeEvent>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
-
-// Scrolls its row sideways when it is narrower than the row, and grows by the scroll bar meanwhile,
-// so the row is never clipped nor scrolled vertically.
-class RowScrollArea : public QScrollArea
-{
-public:
-    RowScrollArea()
-    {
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        viewport()->setAutoFillBackground(false);
-    }
-
-    QSize sizeHint() const override { return QSize(QScrollArea::sizeHint().width(), RowHeight()); }
-    QSize minimumSizeHint() const override { return QSize(0, RowHeight()); }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QScrollArea::resizeEvent(event);
-        if (RowHeight() != height())
-            updateGeometry();
-    }
-
-private:
-    bool NeedsBar() const { return widget() != nullptr && widget()->minimumSizeHint().width() > width(); }
-    int RowHeight() const
-    {
-        const int row = widget() != nullptr ? widget()->sizeHint().height() : 0;
-        return row + (NeedsBar() ? horizontalScrollBar()->sizeHint().height() : 0);
-    }
-};
 
 // An icon-font glyph drawn upside down, in the label's text colour.
 class TurnedGlyph : public QLabel
