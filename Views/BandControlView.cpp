@@ -28,13 +28,14 @@ BandControlView::BandControlView(QWidget* parent) : QWidget(parent)
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* border = new QFrame();
+    // Made in its place, top down: a subtree moved after its polish is polished again.
+    auto* border = new QFrame(this);
     StyleClass::Add(*border, StyleClass::Session_Control_Panel);
     border->setFixedHeight(380);
     outer->addWidget(border);
     auto* borderLayout = new QVBoxLayout(border);
     borderLayout->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea();
+    auto* scroll = new QScrollArea(border);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
@@ -45,21 +46,23 @@ BandControlView::BandControlView(QWidget* parent) : QWidget(parent)
     rows->setContentsMargins(20, 20, 20, 20);
     rows->setSpacing(0);
     rows->setRowStretch(1, 3);
-    _groups = new QComboBox();
-    _groups->setMinimumWidth(170);
-    _groups->addItems(GroupNames);
-    auto* groupCell = new QWidget();
+    scroll->setWidget(content);
+    auto* groupCell = new QWidget(content);
     auto* groupLayout = new QVBoxLayout(groupCell);
     groupLayout->setContentsMargins(0, 0, 0, 10);
-    groupLayout->addWidget(_groups, 0, Qt::AlignHCenter);
     rows->addWidget(groupCell, 0, 0);
+    _groups = new QComboBox(groupCell);
+    _groups->setMinimumWidth(170);
+    _groups->addItems(GroupNames);
+    groupLayout->addWidget(_groups, 0, Qt::AlignHCenter);
 
-    auto* buttons = new QWidget();
+    auto* buttons = new QWidget(content);
     auto* grid = new QGridLayout(buttons);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
+    rows->addWidget(buttons, 1, 0);
     for (int n = 0; n < 15; ++n) {
-        _buttons[n] = new ButtonControl();
+        _buttons[n] = new ButtonControl(buttons);
         _buttons[n]->setMinimumSize(60, 50);
         _buttons[n]->setContentsMargins(3, 3, 3, 3);
         grid->addWidget(_buttons[n], n / 3, n % 3);
@@ -68,8 +71,6 @@ BandControlView::BandControlView(QWidget* parent) : QWidget(parent)
         grid->setColumnStretch(column, 1);
     for (int row = 0; row < 5; ++row)
         grid->setRowStretch(row, 1);
-    rows->addWidget(buttons, 1, 0);
-    scroll->setWidget(content);
 }
 
 void BandControlView::showEvent(QShowEvent* event)

@@ -14,14 +14,14 @@ using VM = MainRadioViewModel;
 
 namespace {
 
-// A tab page: a stack holding one view, which finds the panel's data context through it.
-QWidget* Page(QWidget* view)
+// A tab page of `tabs`: a stack that will hold one view, which finds the panel's data context through it.
+QVBoxLayout* Page(QTabWidget* tabs, const QString& title)
 {
     auto* page = new QWidget();
     auto* stack = new QVBoxLayout(page);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->addWidget(view, 0, Qt::AlignTop);
-    return page;
+    tabs->addTab(page, title);
+    return stack;
 }
 
 } // namespace
@@ -29,16 +29,19 @@ QWidget* Page(QWidget* view)
 BandsKeypadSectionView::BandsKeypadSectionView(QWidget* parent) : QWidget(parent)
 {
     _section = SidebarForm::MakeSection(*this, QStringLiteral("Bands/KeyPad"), 8);
+    // The pages are made in their places (a subtree moved after its polish is polished again).
     _tabs = new QTabWidget();
     _tabs->setTabPosition(QTabWidget::South);
     _tabs->setFixedHeight(TabsHeight);
-    _bands = new BandControlView();
+    _section.Rows->addWidget(_tabs);
+    QVBoxLayout* bandsPage = Page(_tabs, QStringLiteral("Bands"));
+    _bands = new BandControlView(bandsPage->parentWidget());
     // 320 px at most: inside the sidebar's margins it takes the width there is.
     _bands->setMaximumWidth(320);
-    _tabs->addTab(Page(_bands), QStringLiteral("Bands"));
-    _keypad = new FrequencyView();
-    _tabs->addTab(Page(_keypad), QStringLiteral("KeyPad"));
-    _section.Rows->addWidget(_tabs);
+    bandsPage->addWidget(_bands, 0, Qt::AlignTop);
+    QVBoxLayout* keypadPage = Page(_tabs, QStringLiteral("KeyPad"));
+    _keypad = new FrequencyView(keypadPage->parentWidget());
+    keypadPage->addWidget(_keypad, 0, Qt::AlignTop);
 }
 
 void BandsKeypadSectionView::Bind(Bindings& b, MainRadioViewModel* vm)

@@ -49,51 +49,53 @@ MainRadioView::MainRadioView(MainRadioViewModel* viewModel, QWidget* parent) : Q
     _popupName.clear();
 
     PanelParts::FillWith(*this, "Brush/Window.Background");
+    // Built from the top down, each widget made in its place: a subtree polished against the style
+    // sheet and moved afterwards would be polished again.
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
-    _toolBar = new ReceiverToolBar();
+    _toolBar = new ReceiverToolBar(this);
     rows->addWidget(_toolBar);
 
-    auto* workingArea = new QWidget();
+    auto* workingArea = new QWidget(this);
     workingArea->setObjectName(QStringLiteral("workingAreaGrid"));
+    rows->addWidget(workingArea, 1);
     auto* columns = new QHBoxLayout(workingArea);
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(0);
-    auto* backdrop = new QFrame();
+    auto* backdrop = new QFrame(workingArea);
     PanelParts::FillWith(*backdrop, "Brush/WorkingArea.Background");
+    columns->addWidget(backdrop, 1);
     auto* backdropLayout = new QVBoxLayout(backdrop);
     backdropLayout->setContentsMargins(0, 0, 0, 0);
-    _display = new DisplayArea();
+    _display = new DisplayArea(backdrop);
     backdropLayout->addWidget(_display);
-    columns->addWidget(backdrop, 1);
 
-    _sidebar = new QFrame();
+    _sidebar = new QFrame(workingArea);
     PanelParts::FillWith(*_sidebar, "Brush/WorkingArea.Panel.Background");
     _sidebar->setFixedWidth(SidebarWidth);
+    columns->addWidget(_sidebar);
     auto* sidebarLayout = new QVBoxLayout(_sidebar);
     sidebarLayout->setContentsMargins(0, 0, 0, 0);
-    _renderingParamsPanelScrollViewer = new QScrollArea();
+    _renderingParamsPanelScrollViewer = new QScrollArea(_sidebar);
     _renderingParamsPanelScrollViewer->setObjectName(QStringLiteral("renderingParamsPanelScrollViewer"));
     _renderingParamsPanelScrollViewer->setFrameShape(QFrame::NoFrame);
     _renderingParamsPanelScrollViewer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _renderingParamsPanelScrollViewer->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     _renderingParamsPanelScrollViewer->setWidgetResizable(true);
     _renderingParamsPanelScrollViewer->viewport()->setAutoFillBackground(false);
+    sidebarLayout->addWidget(_renderingParamsPanelScrollViewer);
     _sidebarSections = new StackPanel(Qt::Vertical);
     _sidebarSections->Layout()->setContentsMargins(10, 10, 10, 10);
     _sidebarSections->Layout()->setSpacing(5);
-    _sidebarSections->AddWidget(_deviceSection = new DeviceSectionView());
-    _sidebarSections->AddWidget(_controlSection = new ControlSectionView());
-    _sidebarSections->AddWidget(_agcSquelchSection = new AgcSquelchSectionView());
-    _sidebarSections->AddWidget(_audioSection = new AudioSectionView());
-    _sidebarSections->AddWidget(_bandsKeypadSection = new BandsKeypadSectionView());
-    _sidebarSections->AddWidget(_optionsSection = new OptionsSectionView());
-    _sidebarSections->Layout()->addStretch(1);
     _renderingParamsPanelScrollViewer->setWidget(_sidebarSections);
-    sidebarLayout->addWidget(_renderingParamsPanelScrollViewer);
-    columns->addWidget(_sidebar);
-    rows->addWidget(workingArea, 1);
+    _sidebarSections->AddWidget(_deviceSection = new DeviceSectionView(_sidebarSections));
+    _sidebarSections->AddWidget(_controlSection = new ControlSectionView(_sidebarSections));
+    _sidebarSections->AddWidget(_agcSquelchSection = new AgcSquelchSectionView(_sidebarSections));
+    _sidebarSections->AddWidget(_audioSection = new AudioSectionView(_sidebarSections));
+    _sidebarSections->AddWidget(_bandsKeypadSection = new BandsKeypadSectionView(_sidebarSections));
+    _sidebarSections->AddWidget(_optionsSection = new OptionsSectionView(_sidebarSections));
+    _sidebarSections->Layout()->addStretch(1);
 
     FindElements();
     for (Popup* popup : _toolBar->Popups())

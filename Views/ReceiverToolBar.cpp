@@ -67,27 +67,27 @@ ReceiverToolBar::ReceiverToolBar(QWidget* parent) : QWidget(parent)
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* border = new QFrame();
+    // Each group is made in its place (a subtree moved after its polish is polished again).
+    auto* border = new QFrame(this);
     StyleClass::Add(*border, StyleClass::ToolBar);
     outer->addWidget(border);
     auto* borderLayout = new QVBoxLayout(border);
     borderLayout->setContentsMargins(0, 0, 0, 0);
-    _scrollArea = new RowScrollArea();
+    _scrollArea = new RowScrollArea(border);
     borderLayout->addWidget(_scrollArea);
 
     _content = new QWidget();
-    _content->setAutoFillBackground(false);
     auto* dock = new QHBoxLayout(_content);
     dock->setContentsMargins(0, 0, 0, 10);
     dock->setSpacing(0);
+    _scrollArea->setWidget(_content);
     dock->addWidget(BuildLeftGroup(), 0, Qt::AlignLeft);
     dock->addWidget(BuildRightGroup(), 1, Qt::AlignRight);
-    _scrollArea->setWidget(_content);
 }
 
 QWidget* ReceiverToolBar::BuildLeftGroup()
 {
-    auto* group = new QWidget();
+    auto* group = new QWidget(_content);
     auto* row = new QHBoxLayout(group);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -137,7 +137,7 @@ QWidget* ReceiverToolBar::BuildLeftGroup()
 
 QWidget* ReceiverToolBar::BuildRightGroup()
 {
-    auto* group = new QWidget();
+    auto* group = new QWidget(_content);
     auto* row = new QHBoxLayout(group);
     row->setContentsMargins(0, 0, 10, 0);
     row->setSpacing(0);

@@ -36,11 +36,11 @@ Section MakeSection(QWidget& host, const QString& header, int rowSpacing)
 Row AddRow(const Section& section, const QString& label, QWidget* control, bool styledLabel)
 {
     Row row;
-    row.Widget = new QWidget();
+    row.Widget = new QWidget(section.Rows->parentWidget());
     auto* columns = new QHBoxLayout(row.Widget);
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(0);
-    row.Label = PanelParts::Label(label);
+    row.Label = PanelParts::Label(label, row.Widget);
     row.Label->setFixedWidth(LabelWidth);
     if (styledLabel)
         StyleClass::Add(*row.Label, StyleClass::Dialog_TextBlock);
