@@ -34,8 +34,9 @@ int RunServer(ITessaroBackend& backend, int argc, char** argv)
 
 int RunWindowed(ITessaroBackend& backend, int argc, char** argv, const std::function<void(App&)>& started)
 {
-    // Read while the window is being built, for the device pane.
+    // Read while the window is being built, for the device pane: the audio outputs and the devices.
     backend.PrefetchAudioDeviceList();
+    backend.PrefetchDeviceList();
     QApplication application(argc, argv);
     App app(&backend);
     try {

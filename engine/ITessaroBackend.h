@@ -226,6 +226,10 @@ public:
     virtual void SetAudioMasterMute(bool mute) = 0;
     virtual QList<Device> GetDeviceList() = 0;
     virtual bool RefreshDeviceList(bool useAutoDiscovery) = 0;
+    // Lets the first RefreshDeviceList with discovery, asked soon after, take the rescan that starts now
+    // in the background (the windowed program starts it as it builds its window, which asks for it).
+    // Optional.
+    virtual void PrefetchDeviceList() {}
 
     virtual bool UseAsyncFunctions() const = 0;
 

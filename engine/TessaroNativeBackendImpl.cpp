@@ -534,8 +534,48 @@ QList<ITessaroBackend::Device> TessaroNativeBackendImpl::GetDeviceList()
     return devices;
 }
 
+namespace {
+
+// How long after its start the rescan begun at the start still answers the first refresh: that of the
+// window being built, not one the user asks for later.
+constexpr std::chrono::seconds FirstRescanValidity(2);
+
+} // namespace
+
+void TessaroNativeBackendImpl::PrefetchDeviceList()
+{
+    // The rescan waits out the discovery window: begun now, it ends about when the window is built.
+    // On the shared pool, which waits for it at the end should nobody have asked.
+    std::lock_guard lock(_firstRescanMutex);
+    if (_firstRescan.valid())
+        return;
+    auto rescan = std::make_shared<std::promise<bool>>();
+    _firstRescan = rescan->get_future();
+    _firstRescanStart = std::chrono::steady_clock::now();
+    QThreadPool::globalInstance()->start([this, rescan] {
+        try {
+            rescan->set_value(_tessaro.RefreshDeviceList(true));
+        } catch (...) {
+            rescan->set_exception(std::current_exception());
+        }
+    });
+}
+
 bool TessaroNativeBackendImpl::RefreshDeviceList(bool useAutoDiscovery)
 {
+    std::future<bool> first;
+    bool recent = false;
+    {
+        std::lock_guard lock(_firstRescanMutex);
+        first = std::move(_firstRescan);
+        recent = std::chrono::steady_clock::now() - _firstRescanStart < FirstRescanValidity;
+    }
+    if (first.valid()) {
+        if (useAutoDiscovery && recent)
+            return first.get();
+        // Otherwise it ends first, so that its list never replaces the one asked for now.
+        first.wait();
+    }
     return _tessaro.RefreshDeviceList(useAutoDiscovery);
 }
 

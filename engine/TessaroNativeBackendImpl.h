@@ -4,6 +4,7 @@
 #include "engine/ITessaroDevice.h"
 #include "engine/Tessaro.h"
 
+#include <chrono>
 #include <future>
 #include <mutex>
 #include <stdexcept>
@@ -108,6 +109,7 @@ public:
     void SetAudioMasterMute(bool mute) override;
     QList<Device> GetDeviceList() override;
     bool RefreshDeviceList(bool useAutoDiscovery) override;
+    void PrefetchDeviceList() override;
 
     bool UseAsyncFunctions() const override;
 
@@ -321,4 +323,8 @@ private:
     // The audio outputs read at the start, until the first caller takes them.
     std::mutex _firstAudioDevicesMutex;
     std::future<QStringList> _firstAudioDevices;
+    // The rescan with discovery started at the start, until the first refresh takes or outlives it.
+    std::mutex _firstRescanMutex;
+    std::future<bool> _firstRescan;
+    std::chrono::steady_clock::time_point _firstRescanStart;
 };

@@ -303,6 +303,49 @@ std::int32_t RecordingDeemphasis(void*, std::uint64_t receiverId, std::uint32_t 
 }
 } // namespace
 
+namespace {
+
+std::int32_t (*realRefresh)(void*, std::int32_t) = nullptr;
+std::atomic<int> rescans = 0;
+std::atomic<int> rescansElsewhere = 0; // not on the thread that asked for the refresh
+std::thread::id asking;
+
+std::int32_t CountingRefresh(void* self, std::int32_t useAutoDiscovery)
+{
+    ++rescans;
+    if (std::this_thread::get_id() != asking)
+        ++rescansElsewhere;
+    return realRefresh(self, useAutoDiscovery);
+}
+
+} // namespace
+
+// The rescan begun at the start answers the first refresh with discovery, asked while it runs or soon
+// after: the engine rescans once for both. Every later refresh, and one without discovery, rescans.
+TEST_F(NativeBackend, TheFirstRefreshTakesTheRescanBegunAtTheStart)
+{
+    realRefresh = Real<std::int32_t (*)(void*, std::int32_t)>("tessaro_Tessaro_RefreshDeviceList");
+    EntryPointOverride refresh("tessaro_Tessaro_RefreshDeviceList", reinterpret_cast<void*>(&CountingRefresh));
+    for (const bool discovery : {true, false}) {
+        SCOPED_TRACE(discovery);
+        TessaroNativeBackendImpl backend;
+        backend.SetGlobalSettingsConfig(QStringLiteral("{\"DeviceDiscoveryEnabled\": false}"));
+        rescans = 0;
+        rescansElsewhere = 0;
+        asking = std::this_thread::get_id();
+        backend.PrefetchDeviceList();
+        backend.PrefetchDeviceList(); // one rescan under way at a time
+        EXPECT_TRUE(backend.RefreshDeviceList(discovery));
+        EXPECT_EQ(rescans.load(), discovery ? 1 : 2);
+        EXPECT_EQ(rescansElsewhere.load(), 1);
+        const QList<Backend::Device> devices = backend.GetDeviceList();
+        ASSERT_FALSE(devices.isEmpty());
+        EXPECT_EQ(devices[0].displayName, QStringLiteral("Test Signal Receiver"));
+        EXPECT_TRUE(backend.RefreshDeviceList(true));
+        EXPECT_EQ(rescans.load(), discovery ? 2 : 3);
+    }
+}
+
 TEST_F(NativeBackend, ExecuteServerHandsTheWholeArgumentListOver)
 {
     TessaroNativeBackendImpl backend;
