@@ -7,9 +7,11 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 #include <cstdio>
 #include <exception>
+#include <future>
 
 namespace {
 
@@ -32,13 +34,34 @@ int RunServer(ITessaroBackend& backend, int argc, char** argv)
     return 0;
 }
 
-int RunWindowed(ITessaroBackend& backend, int argc, char** argv, const std::function<void(App&)>& started)
+ITessaroBackend& StartEngine()
 {
-    // Read while the window is being built, for the device pane: the audio outputs and the devices.
-    backend.PrefetchAudioDeviceList();
-    backend.PrefetchDeviceList();
+    ITessaroBackend* backend = TessaroBackendSingleton::Instance();
+    backend->Start();
+    return *backend;
+}
+
+int RunWindowed(int argc, char** argv, const std::function<void(App&)>& started)
+{
+    // The engine loads while the application object connects to the display; then the device pane's
+    // lists are read while the window is built: the audio outputs and the devices. The pool those
+    // readings run on belongs to this thread.
+    QThreadPool::globalInstance();
+    std::future<ITessaroBackend*> engine = std::async(std::launch::async, [] {
+        ITessaroBackend& backend = StartEngine();
+        backend.PrefetchAudioDeviceList();
+        backend.PrefetchDeviceList();
+        return &backend;
+    });
     QApplication application(argc, argv);
-    App app(&backend);
+    ITessaroBackend* backend = nullptr;
+    try {
+        backend = engine.get();
+    } catch (const std::exception& error) {
+        // No engine: nothing can run.
+        return Failed(error);
+    }
+    App app(backend);
     try {
         app.Initialize(&application);
         app.OnFrameworkInitializationCompleted();
@@ -62,15 +85,14 @@ int Program::Main(int argc, char** argv)
 
 int Program::Main(int argc, char** argv, const std::function<void(App&)>& started)
 {
+    if (argc <= 1 || !argv[1] || QByteArray(argv[1]) != "--server")
+        return RunWindowed(argc, argv, started);
     ITessaroBackend* backend = nullptr;
     try {
-        backend = TessaroBackendSingleton::Instance();
-        backend->Start();
+        backend = &StartEngine();
     } catch (const std::exception& error) {
-        // No engine: nothing can run, in either mode.
+        // No engine: nothing can run.
         return Failed(error);
     }
-    if (argc > 1 && argv[1] && QByteArray(argv[1]) == "--server")
-        return RunServer(*backend, argc, argv);
-    return RunWindowed(*backend, argc, argv, started);
+    return RunServer(*backend, argc, argv);
 }
