@@ -1292,6 +1292,8 @@ void Spectrum::UpdateBackdrop(double w, double h, double ph, double ratio)
     painter.fillRect(QRectF(0, 0, w, h), _backgroundBrush);
     DrawLevelGrid(painter, w, ph);
     DrawFrequencyScale(painter, w, h, ph);
+    // Over the grid: a vertical line through it would cross out a stroke ("dBm" read as "cBm").
+    DrawAxisCaption(painter, w);
     DrawBandFrame(painter, w, h, ph);
 }
 
@@ -1333,8 +1335,13 @@ void Spectrum::DrawLevelGrid(QPainter& painter, double w, double ph)
                 _typeFace.Draw(painter, {w - 40, ty}, text, SpectrumDefaultFontSize, labelColour);
         }
     }
+}
+
+void Spectrum::DrawAxisCaption(QPainter& painter, double w)
+{
     if (_plotAxisLabel.isEmpty())
         return;
+    const QColor labelColour = Argb(0xFFF5F5F5);
     if (_plotDrawLeftAxis)
         _typeFace.Draw(painter, {45, 5}, _plotAxisLabel, SpectrumDefaultFontSize, labelColour);
     else if (_plotDrawRightAxis)

@@ -344,6 +344,7 @@ private:
 
     // Render pass.
     void DrawLevelGrid(QPainter& painter, double w, double ph);
+    void DrawAxisCaption(QPainter& painter, double w);
     void DrawFrequencyScale(QPainter& painter, double w, double h, double ph);
     void DrawBandFrame(QPainter& painter, double w, double h, double ph);
     void UpdateBackdrop(double w, double h, double ph, double ratio);

@@ -416,6 +416,30 @@ TEST(SpectrumDrawing, TheScalesEndLabelsStayInsideThePlot)
     }
 }
 
+// The level axis caption is drawn whole wherever the frequency grid lies: no vertical grid line
+// crosses out a stroke of it (a line over the stem of its "d" read as "cBm").
+TEST(SpectrumDrawing, TheAxisCaptionLiesOverTheFrequencyGrid)
+{
+    int crossed = 0;
+    // A grid line every 80 px at 2500 Hz a pixel: one pixel at a time across one grid period.
+    for (qint64 shift = 0; shift < 80; ++shift) {
+        SCOPED_TRACE(shift);
+        Spectrum spectrum;
+        Plain(spectrum, 300);
+        spectrum.ChangePlotCenterFrequency(7100000 + 2500 * shift);
+        const QImage image = Render(spectrum);
+        EXPECT_GT(PixelChecks::InkMatch(image, {45, 5}, QStringLiteral("dBm"), 12), 0.99);
+        // The case the test is about: a grid line through the caption's box.
+        const QRect caption(50, 8, 24, 8);
+        for (int x = caption.left(); x <= caption.right(); ++x)
+            if (Count(image, QRect(x, caption.bottom() + 6, 1, 20), Near(QColor(0x1E, 0x1E, 0x1E), 2)) == 20) {
+                ++crossed;
+                break;
+            }
+    }
+    EXPECT_GT(crossed, 0);
+}
+
 TEST(SpectrumDrawing, APeakNearTheTopKeepsItsLabelInsideThePlot)
 {
     Spectrum spectrum;
