@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -115,6 +116,36 @@ bool RunOnce(const QString& display, const QString& iqFile, double& firstFrame, 
     return finished;
 }
 
+// One start of the program with the discovery of network receivers switched off in its settings, to
+// the first frame only (ms); false when the driver did not say so.
+bool FirstFrameWithoutDiscovery(const QString& display, const QString& iqFile, double& firstFrame)
+{
+    QTemporaryDir config;
+    QDir().mkpath(config.path() + QStringLiteral("/Orvanta"));
+    QFile settings(config.path() + QStringLiteral("/Orvanta/GlobalSettings.json"));
+    if (!settings.open(QIODevice::WriteOnly) || settings.write("{\"DeviceDiscoveryEnabled\": false}\n") < 0)
+        return false;
+    settings.close();
+    QProcess program;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    program.setProcessEnvironment(environment);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/OrvantaDriver"),
+                  {"bench", config.path(), iqFile, QStringLiteral("0")});
+    const bool drawn = WaitForLine(program, "first-frame", 120000);
+    if (drawn)
+        firstFrame = static_cast<double>(sinceStart.elapsed());
+    if (!program.waitForFinished(60000)) {
+        program.kill();
+        program.waitForFinished();
+    }
+    return drawn;
+}
+
 int main(int argc, char** argv)
 {
     // "--write-fixture <path>": only writes the fixture, for profiling the program on it by hand.
@@ -154,8 +185,20 @@ int main(int argc, char** argv)
         stoppedUse.push_back(stopped);
         playingUse.push_back(playing);
     }
+    std::vector<double> withoutDiscovery;
+    for (int run = 0; run < Runs; ++run) {
+        double firstFrame = 0;
+        if (FirstFrameWithoutDiscovery(display, iqFile, firstFrame))
+            withoutDiscovery.push_back(firstFrame);
+        else
+            ++failed;
+    }
     PrintSpread("startup_to_first_frame", firstFrames, "ms", "at most 300 ms",
                 "from the start of the process to the first drawn spectrum row of the started Test Signal Receiver", 0);
+    PrintSpread("startup_to_first_frame_without_discovery", withoutDiscovery, "ms", "at most 300 ms",
+                "the same with the discovery of network receivers switched off, whose listening window the device "
+                "list otherwise waits for before it offers the Test Signal Receiver",
+                0);
     PrintSpread("cpu_receiver_stopped", stoppedUse, "% of one core", "0.00 %, as before the first start",
                 "the whole program over 4 s after its receiver stopped", 2);
     PrintSpread("cpu_playing_wfm_iq_2400ksps_25rows", playingUse, "% of one core",
