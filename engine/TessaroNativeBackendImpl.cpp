@@ -23,6 +23,7 @@
 #include "engine/TessaroRecords.h"
 
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <memory>
 #include <stdexcept>
 #include <typeinfo>
@@ -545,14 +546,15 @@ constexpr std::chrono::seconds FirstRescanValidity(2);
 void TessaroNativeBackendImpl::PrefetchDeviceList()
 {
     // The rescan waits out the discovery window: begun now, it ends about when the window is built.
-    // On the shared pool, which waits for it at the end should nobody have asked.
+    // On the shared pool, which waits for it at the end should nobody have asked; as a concurrent run,
+    // whose hand-over to the pool the thread sanitizer is told of.
     std::lock_guard lock(_firstRescanMutex);
     if (_firstRescan.valid())
         return;
     auto rescan = std::make_shared<std::promise<bool>>();
     _firstRescan = rescan->get_future();
     _firstRescanStart = std::chrono::steady_clock::now();
-    QThreadPool::globalInstance()->start([this, rescan] {
+    (void)QtConcurrent::run([this, rescan] {
         try {
             rescan->set_value(_tessaro.RefreshDeviceList(true));
         } catch (...) {
