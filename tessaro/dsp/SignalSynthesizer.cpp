@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tessaro::dsp {
 
@@ -60,14 +61,51 @@ const RdsPulse& Pulse()
     return pulse;
 }
 
-// out[i] += j phase[i] table[i], phase[i] = turn sin[i] - (from + slope i) cos[i]
-TESSARO_VECTORISED void AddTurn(float* __restrict out, const float* __restrict table, const float* __restrict sine,
-                                const float* __restrict cosine, std::size_t n, float from, float slope, float turn)
+// The radio data of every station at once over one stretch of the shaped signal, in interleaved
+// floats: out[l] += sum over k of phase_k[l] turned_k[l], phase_k = T_k sin - (F_k + S_k i) cos, with sin
+// and cos given twice a sample and turned_k = j times station k's own samples. Sixteen samples at a
+// time are summed over all stations in registers.
+using Lanes = float __attribute__((vector_size(64)));
+
+TESSARO_VECTORISED void AddTurns(float* __restrict out, const float* const* __restrict turned,
+                                 const float* __restrict coefficients, std::size_t stations,
+                                 const float* __restrict sine, const float* __restrict cosine, std::size_t n)
 {
-    for (std::size_t i = 0; i < n; ++i) {
-        const float phase = turn * sine[i] - (from + slope * static_cast<float>(i)) * cosine[i];
-        out[2 * i] -= phase * table[2 * i + 1];
-        out[2 * i + 1] += phase * table[2 * i];
+    constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(float);
+    const std::size_t floats = 2 * n;
+    const Lanes ramp = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7};
+    std::size_t l0 = 0;
+    for (; l0 + 2 * kLanes <= floats; l0 += 2 * kLanes) {
+        Lanes s0, s1, c0, c1, sum0, sum1;
+        std::memcpy(&s0, sine + l0, sizeof s0);
+        std::memcpy(&s1, sine + l0 + kLanes, sizeof s1);
+        std::memcpy(&c0, cosine + l0, sizeof c0);
+        std::memcpy(&c1, cosine + l0 + kLanes, sizeof c1);
+        std::memcpy(&sum0, out + l0, sizeof sum0);
+        std::memcpy(&sum1, out + l0 + kLanes, sizeof sum1);
+        const float first = static_cast<float>(l0 / 2);
+        const Lanes ic0 = (ramp + first) * c0, ic1 = (ramp + (first + kLanes / 2)) * c1;
+        for (std::size_t k = 0; k < stations; ++k) {
+            const float t = coefficients[3 * k];
+            const float f = coefficients[3 * k + 1];
+            const float slope = coefficients[3 * k + 2];
+            Lanes table0, table1;
+            std::memcpy(&table0, turned[k] + l0, sizeof table0);
+            std::memcpy(&table1, turned[k] + l0 + kLanes, sizeof table1);
+            sum0 += (t * s0 - f * c0 - slope * ic0) * table0;
+            sum1 += (t * s1 - f * c1 - slope * ic1) * table1;
+        }
+        std::memcpy(out + l0, &sum0, sizeof sum0);
+        std::memcpy(out + l0 + kLanes, &sum1, sizeof sum1);
+    }
+    // The rest a station at a time, along the samples.
+    for (std::size_t k = 0; k < stations; ++k) {
+        const float t = coefficients[3 * k];
+        const float f = coefficients[3 * k + 1];
+        const float slope = coefficients[3 * k + 2];
+        const float* __restrict table = turned[k];
+        for (std::size_t l = l0; l < floats; ++l)
+            out[l] += (t * sine[l] - f * cosine[l] - slope * static_cast<float>(l / 2) * cosine[l]) * table[l];
     }
 }
 
@@ -219,12 +257,13 @@ void SignalSynthesizer::Configure(double sampleRate, double gridHz, const std::v
         // The subcarrier, locked to the pilot, over one period and as far again as one sixteenth of a bit.
         _subcarrierHz = 3.0 * Rounded(kPilotHz);
         const std::size_t length = _period + static_cast<std::size_t>(fs / (kRdsBitRate * kSixteenths)) + 2;
-        _subcarrierSin.resize(length);
-        _subcarrierCos.resize(length);
+        // Each value twice, for the real and the imaginary part of a sample.
+        _subcarrierSin.resize(2 * length);
+        _subcarrierCos.resize(2 * length);
         for (std::size_t i = 0; i < length; ++i) {
             const double phase = kTwoPi * _subcarrierHz * static_cast<double>(i % _period) / fs;
-            _subcarrierSin[i] = static_cast<float>(std::sin(phase));
-            _subcarrierCos[i] = static_cast<float>(std::cos(phase));
+            _subcarrierSin[2 * i] = _subcarrierSin[2 * i + 1] = static_cast<float>(std::sin(phase));
+            _subcarrierCos[2 * i] = _subcarrierCos[2 * i + 1] = static_cast<float>(std::cos(phase));
         }
     }
     Weigh();
@@ -272,9 +311,9 @@ void SignalSynthesizer::Weigh()
         keyed.weight = Complex(1.0f, 0.0f) + w * keyed.secondAntenna;
     for (RadioData& data : _radioData) {
         const Complex weight = Complex(1.0f, 0.0f) + w * data.secondAntenna;
-        data.weighted.resize(data.table.size());
+        data.turned.resize(data.table.size());
         for (std::size_t i = 0; i < data.table.size(); ++i)
-            data.weighted[i] = data.table[i] * weight;
+            data.turned[i] = Complex(0.0f, 1.0f) * (data.table[i] * weight);
     }
 }
 
@@ -306,31 +345,40 @@ void SignalSynthesizer::NextBlock(RadioData& data)
     data.blockStart += kBlockBits * kSixteenths;
 }
 
-void SignalSynthesizer::AddRadioData(RadioData& data, Complex* out, std::size_t n, float gain)
+void SignalSynthesizer::AddRadioData(Complex* out, std::size_t n, float gain)
 {
     // The phase the subcarrier adds, its integral: deviation / f * (-D cos + D' / w sin), with the
-    // shaped signal D taken straight between sixteenths of a bit.
+    // shaped signal D taken straight between sixteenths of a bit. Every station's bits keep the same
+    // time, so the stretches are the same for all.
     const double sixteenthsPerSample = kRdsBitRate * kSixteenths / _sampleRate;
     const double turnScale = kRdsBitRate * kSixteenths / (kTwoPi * _subcarrierHz);
-    const float scale = data.deviation * gain;
+    const std::size_t stations = _radioData.size();
+    _turnTables.resize(stations);
+    _turnCoefficients.resize(3 * stations);
     std::size_t i = 0;
     while (i < n) {
         const std::uint64_t at = _sample + i;
         const double position = static_cast<double>(at) * sixteenthsPerSample;
         const auto interval = static_cast<std::uint64_t>(position);
-        while (interval >= data.blockStart + kBlockBits * kSixteenths)
-            NextBlock(data);
-        const auto r = static_cast<std::size_t>(interval - data.blockStart);
         auto end = static_cast<std::size_t>(
             std::ceil(static_cast<double>(interval + 1) / sixteenthsPerSample - static_cast<double>(_sample)));
         end = std::clamp<std::size_t>(end, i + 1, n);
-        const std::size_t count = end - i;
-        const float step = data.shaped[r + 1] - data.shaped[r];
-        const float from = data.shaped[r] + step * static_cast<float>(position - static_cast<double>(interval));
         const std::size_t place = (_position + i) % _period;
-        AddTurn(reinterpret_cast<float*>(out + i), reinterpret_cast<const float*>(&data.weighted[place]),
-                &_subcarrierSin[place], &_subcarrierCos[place], count, scale * from,
-                scale * step * static_cast<float>(sixteenthsPerSample), scale * step * static_cast<float>(turnScale));
+        for (std::size_t k = 0; k < stations; ++k) {
+            RadioData& data = _radioData[k];
+            while (interval >= data.blockStart + kBlockBits * kSixteenths)
+                NextBlock(data);
+            const auto r = static_cast<std::size_t>(interval - data.blockStart);
+            const float scale = data.deviation * gain;
+            const float step = data.shaped[r + 1] - data.shaped[r];
+            const float from = data.shaped[r] + step * static_cast<float>(position - static_cast<double>(interval));
+            _turnTables[k] = reinterpret_cast<const float*>(&data.turned[place]);
+            _turnCoefficients[3 * k] = scale * step * static_cast<float>(turnScale);
+            _turnCoefficients[3 * k + 1] = scale * from;
+            _turnCoefficients[3 * k + 2] = scale * step * static_cast<float>(sixteenthsPerSample);
+        }
+        AddTurns(reinterpret_cast<float*>(out + i), _turnTables.data(), _turnCoefficients.data(), stations,
+                 &_subcarrierSin[2 * place], &_subcarrierCos[2 * place], end - i);
         i = end;
     }
 }
@@ -419,8 +467,8 @@ void SignalSynthesizer::GenerateTile(Complex* out, std::size_t n)
     }
     for (const Keyed& keyed : _keyed)
         AddKeyed(keyed, out, n, gain);
-    for (RadioData& data : _radioData)
-        AddRadioData(data, out, n, gain);
+    if (!_radioData.empty())
+        AddRadioData(out, n, gain);
     _position = position;
     _sample += n;
     if (!_noise.empty() && _noiseGain * _noiseScale > 0.0f) {
