@@ -42,8 +42,10 @@ ChannelDecimator::ChannelDecimator(double inputRate, double minimumChannelRate) 
     std::size_t maxInput = _chunk;
     for (int s = 0; s < stages; ++s) {
         const double passEdge = keptEdge / rate;
-        _stages.push_back(
-            std::make_unique<HalfBandDecimator>(DesignHalfBandFor(passEdge, kAliasRejectionDb), maxInput));
+        // The first stage takes its input a tile at a time.
+        _stages.push_back(std::make_unique<HalfBandDecimator>(
+            DesignHalfBandFor(passEdge, kAliasRejectionDb),
+            s == 0 ? std::min(maxInput, HalfBandDecimator::kTileSamples) : maxInput));
         rate /= 2.0;
         maxInput = maxInput / 2 + 1;
     }

@@ -38,7 +38,7 @@ public:
     std::size_t MaxOutput(std::size_t n) const { return (n >> _stages.size()) + 2; }
 
 private:
-    static constexpr std::size_t kChunk = 8192;
+    static constexpr std::size_t kChunk = 4096;
 
     // A whole number of blocks of 2^stages samples.
     std::size_t ExecuteBlocks(const Complex* in, std::size_t n, Complex* out);

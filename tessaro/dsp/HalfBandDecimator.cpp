@@ -247,19 +247,20 @@ void HalfBandDecimator::Filter(std::size_t from, std::size_t to, float* outRe, f
                        to - from, _m, _centre, _cos.data(), _sin.data(), y);
 }
 
-void HalfBandDecimator::FilterOnwards(std::size_t from, std::size_t to, HalfBandDecimator* next, float* out)
+void HalfBandDecimator::FilterOnwards(std::size_t from, std::size_t to, HalfBandDecimator* next, float* out,
+                                      std::size_t writeAt)
 {
     if (to <= from)
         return;
     Outputs y;
     if (next) {
-        const std::size_t at = from / 2;
+        const std::size_t at = writeAt / 2;
         y.evenRe = next->_evenRe.data() + 2 * next->_m - 1 + at;
         y.evenIm = next->_evenIm.data() + 2 * next->_m - 1 + at;
         y.oddRe = next->_oddRe.data() + next->_m + at;
         y.oddIm = next->_oddIm.data() + next->_m + at;
     } else {
-        y.interleaved = out + 2 * from;
+        y.interleaved = out + 2 * writeAt;
     }
     HalfBandKernel(_evenRe.data() + from, _evenIm.data() + from, _oddRe.data() + from, _oddIm.data() + from, to - from,
                    _m, _centre, _cos.data(), _sin.data(), y);
@@ -270,18 +271,20 @@ std::size_t HalfBandDecimator::CascadeInterleaved(const float* iq, std::size_t n
     const std::size_t evenHistory = static_cast<std::size_t>(2 * _m - 1);
     const std::size_t oddHistory = static_cast<std::size_t>(_m);
     const std::size_t pairs = n / 2;
+    // A tile at a time through arrays of one tile, which stay in the cache.
     for (std::size_t done = 0; done < pairs; done += kTile) {
         const std::size_t take = std::min(kTile, pairs - done);
-        SplitInterleavedPairs(iq + 4 * done, take, &_evenRe[evenHistory + done], &_evenIm[evenHistory + done],
-                              &_oddRe[oddHistory + done], &_oddIm[oddHistory + done]);
-        FilterOnwards(done, done + take, next, out);
+        SplitInterleavedPairs(iq + 4 * done, take, &_evenRe[evenHistory], &_evenIm[evenHistory], &_oddRe[oddHistory],
+                              &_oddIm[oddHistory]);
+        FilterOnwards(0, take, next, out, done);
+        Run(take);
     }
-    return Run(pairs);
+    return pairs;
 }
 
 std::size_t HalfBandDecimator::Cascade(std::size_t pairs, HalfBandDecimator* next, float* out)
 {
-    FilterOnwards(0, pairs, next, out);
+    FilterOnwards(0, pairs, next, out, 0);
     return Run(pairs);
 }
 
