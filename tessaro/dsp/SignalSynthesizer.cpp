@@ -109,6 +109,13 @@ TESSARO_VECTORISED void AddTurns(float* __restrict out, const float* const* __re
     }
 }
 
+TESSARO_VECTORISED void BandAndNoise(float* __restrict out, const float* __restrict table, float gain,
+                                     const float* __restrict noise, float scale, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = table[i] * gain + noise[i] * scale;
+}
+
 // "CQ" and a word space, in keying units: 1 on for a dot, 3 for a dash, gaps of 1, 3 and 7 off.
 std::vector<std::uint8_t> KeyingPattern()
 {
@@ -453,13 +460,33 @@ void SignalSynthesizer::Generate(Complex* out, std::size_t n)
 void SignalSynthesizer::GenerateTile(Complex* out, std::size_t n)
 {
     const float gain = _signalGain;
+    const bool noisy = !_noise.empty() && _noiseGain * _noiseScale > 0.0f;
+    const float noiseScale = _noiseScale * _noiseGain;
+    // The band and the first antenna's noise in one pass, the noise from a fresh place in its table for
+    // every stretch.
     std::size_t done = 0;
     std::size_t position = _position;
+    std::size_t noiseLeft = 0;
+    const Complex* noise = nullptr;
     while (done < n) {
-        const std::size_t take = std::min(n - done, _period - position);
-        const Complex* table = &_table[position];
-        for (std::size_t i = 0; i < take; ++i)
-            out[done + i] = Complex(table[i].real() * gain, table[i].imag() * gain);
+        if (noisy && noiseLeft == 0) {
+            _random = _random * 6364136223846793005ULL + 1442695040888963407ULL;
+            const std::size_t from = static_cast<std::size_t>(_random >> 33) % kNoiseSamples;
+            noiseLeft = std::min(n - done, kNoiseSamples - from);
+            noise = &_noise[from];
+        }
+        std::size_t take = std::min(n - done, _period - position);
+        if (noisy) {
+            take = std::min(take, noiseLeft);
+            BandAndNoise(reinterpret_cast<float*>(out + done), reinterpret_cast<const float*>(&_table[position]), gain,
+                         reinterpret_cast<const float*>(noise), noiseScale, 2 * take);
+            noise += take;
+            noiseLeft -= take;
+        } else {
+            const Complex* table = &_table[position];
+            for (std::size_t i = 0; i < take; ++i)
+                out[done + i] = Complex(table[i].real() * gain, table[i].imag() * gain);
+        }
         done += take;
         position += take;
         if (position == _period)
@@ -471,12 +498,9 @@ void SignalSynthesizer::GenerateTile(Complex* out, std::size_t n)
         AddRadioData(out, n, gain);
     _position = position;
     _sample += n;
-    if (!_noise.empty() && _noiseGain * _noiseScale > 0.0f) {
-        AddNoise(out, n, _noiseScale * _noiseGain);
-        // The second antenna's own noise.
-        if (_secondWeight != Complex(0.0f, 0.0f))
-            AddNoise(out, n, _noiseScale * _noiseGain * std::abs(_secondWeight));
-    }
+    // The second antenna's own noise.
+    if (noisy && _secondWeight != Complex(0.0f, 0.0f))
+        AddNoise(out, n, noiseScale * std::abs(_secondWeight));
     if (_shift.Frequency() != 0.0)
         _shift.Execute(out, out, n);
     if (_clip) {
