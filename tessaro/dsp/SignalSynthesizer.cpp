@@ -63,11 +63,13 @@ const RdsPulse& Pulse()
 
 // The radio data of every station at once over one stretch of the shaped signal, in interleaved
 // floats: out[l] += sum over k of phase_k[l] turned_k[l], phase_k = T_k sin - (F_k + S_k i) cos, with sin
-// and cos given twice a sample and turned_k = j times station k's own samples. Sixteen samples at a
-// time are summed over all stations in registers.
+// and cos given twice a sample and turned_k = j times station k's own samples, in 16-bit fixed point of
+// the station's own scale (folded into its coefficients). Sixteen samples at a time are summed over all
+// stations in registers.
 using Lanes = float __attribute__((vector_size(64)));
+using Fixed = std::int16_t __attribute__((vector_size(32)));
 
-TESSARO_VECTORISED void AddTurns(float* __restrict out, const float* const* __restrict turned,
+TESSARO_VECTORISED void AddTurns(float* __restrict out, const std::int16_t* const* __restrict turned,
                                  const float* __restrict coefficients, std::size_t stations,
                                  const float* __restrict sine, const float* __restrict cosine, std::size_t n)
 {
@@ -89,9 +91,11 @@ TESSARO_VECTORISED void AddTurns(float* __restrict out, const float* const* __re
             const float t = coefficients[3 * k];
             const float f = coefficients[3 * k + 1];
             const float slope = coefficients[3 * k + 2];
-            Lanes table0, table1;
-            std::memcpy(&table0, turned[k] + l0, sizeof table0);
-            std::memcpy(&table1, turned[k] + l0 + kLanes, sizeof table1);
+            Fixed fixed0, fixed1;
+            std::memcpy(&fixed0, turned[k] + l0, sizeof fixed0);
+            std::memcpy(&fixed1, turned[k] + l0 + kLanes, sizeof fixed1);
+            const Lanes table0 = __builtin_convertvector(fixed0, Lanes);
+            const Lanes table1 = __builtin_convertvector(fixed1, Lanes);
             sum0 += (t * s0 - f * c0 - slope * ic0) * table0;
             sum1 += (t * s1 - f * c1 - slope * ic1) * table1;
         }
@@ -103,7 +107,7 @@ TESSARO_VECTORISED void AddTurns(float* __restrict out, const float* const* __re
         const float t = coefficients[3 * k];
         const float f = coefficients[3 * k + 1];
         const float slope = coefficients[3 * k + 2];
-        const float* __restrict table = turned[k];
+        const std::int16_t* __restrict table = turned[k];
         for (std::size_t l = l0; l < floats; ++l)
             out[l] += (t * sine[l] - f * cosine[l] - slope * static_cast<float>(l / 2) * cosine[l]) * table[l];
     }
@@ -114,6 +118,12 @@ TESSARO_VECTORISED void BandAndNoise(float* __restrict out, const float* __restr
 {
     for (std::size_t i = 0; i < n; ++i)
         out[i] = table[i] * gain + noise[i] * scale;
+}
+
+TESSARO_VECTORISED void Clip(float* values, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        values[i] = std::clamp(values[i], -1.0f, 1.0f);
 }
 
 // "CQ" and a word space, in keying units: 1 on for a dot, 3 for a dash, gaps of 1, 3 and 7 off.
@@ -318,9 +328,21 @@ void SignalSynthesizer::Weigh()
         keyed.weight = Complex(1.0f, 0.0f) + w * keyed.secondAntenna;
     for (RadioData& data : _radioData) {
         const Complex weight = Complex(1.0f, 0.0f) + w * data.secondAntenna;
-        data.turned.resize(data.table.size());
-        for (std::size_t i = 0; i < data.table.size(); ++i)
-            data.turned[i] = Complex(0.0f, 1.0f) * (data.table[i] * weight);
+        // j times the station as the antennas combine it, in fixed point of its largest part.
+        float largest = 0.0f;
+        for (const Complex& value : data.table) {
+            const Complex weighted = value * weight;
+            largest = std::max({largest, std::abs(weighted.real()), std::abs(weighted.imag())});
+        }
+        data.turnedScale = largest / 32767.0f;
+        const Complex toFixed = largest > 0.0f ? Complex(0.0f, 32767.0f / largest) * weight : Complex(0.0f, 0.0f);
+        data.turned.resize(2 * data.table.size());
+        for (std::size_t i = 0; i < data.table.size(); ++i) {
+            const Complex value = data.table[i] * toFixed;
+            data.turned[2 * i] = static_cast<std::int16_t>(std::lround(std::clamp(value.real(), -32767.0f, 32767.0f)));
+            data.turned[2 * i + 1] =
+                static_cast<std::int16_t>(std::lround(std::clamp(value.imag(), -32767.0f, 32767.0f)));
+        }
     }
 }
 
@@ -376,10 +398,10 @@ void SignalSynthesizer::AddRadioData(Complex* out, std::size_t n, float gain)
             while (interval >= data.blockStart + kBlockBits * kSixteenths)
                 NextBlock(data);
             const auto r = static_cast<std::size_t>(interval - data.blockStart);
-            const float scale = data.deviation * gain;
+            const float scale = data.deviation * gain * data.turnedScale;
             const float step = data.shaped[r + 1] - data.shaped[r];
             const float from = data.shaped[r] + step * static_cast<float>(position - static_cast<double>(interval));
-            _turnTables[k] = reinterpret_cast<const float*>(&data.turned[place]);
+            _turnTables[k] = &data.turned[2 * place];
             _turnCoefficients[3 * k] = scale * step * static_cast<float>(turnScale);
             _turnCoefficients[3 * k + 1] = scale * from;
             _turnCoefficients[3 * k + 2] = scale * step * static_cast<float>(sixteenthsPerSample);
@@ -503,11 +525,8 @@ void SignalSynthesizer::GenerateTile(Complex* out, std::size_t n)
         AddNoise(out, n, noiseScale * std::abs(_secondWeight));
     if (_shift.Frequency() != 0.0)
         _shift.Execute(out, out, n);
-    if (_clip) {
-        float* values = reinterpret_cast<float*>(out);
-        for (std::size_t i = 0; i < 2 * n; ++i)
-            values[i] = std::clamp(values[i], -1.0f, 1.0f);
-    }
+    if (_clip)
+        Clip(reinterpret_cast<float*>(out), 2 * n);
 }
 
 } // namespace tessaro::dsp

@@ -92,8 +92,9 @@ private:
     // One station's radio data: its own table, its bits and the shaped signal of the current block.
     struct RadioData
     {
-        std::vector<Complex> table;  // the station alone, one grid period and then some
-        std::vector<Complex> turned; // j times the same as the antennas combine it
+        std::vector<Complex> table;       // the station alone, one grid period and then some
+        std::vector<std::int16_t> turned; // j times the same as the antennas combine it, interleaved
+        float turnedScale = 0.0f;         // in units of this
         Complex secondAntenna{1.0f, 0.0f};
         std::shared_ptr<const std::vector<std::uint8_t>> bits;
         std::size_t nextBit = 0;
@@ -120,7 +121,7 @@ private:
     std::vector<Complex> _secondTable;
     std::vector<RadioData> _radioData;
     std::vector<float> _subcarrierSin, _subcarrierCos; // one grid period and then some, each value twice
-    std::vector<const float*> _turnTables;             // where each station's stretch begins
+    std::vector<const std::int16_t*> _turnTables;      // where each station's stretch begins
     std::vector<float> _turnCoefficients;              // and its phase's three coefficients
     double _subcarrierHz = 57000.0;
     Complex _secondWeight{0.0f, 0.0f};
