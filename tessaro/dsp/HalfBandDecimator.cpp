@@ -25,11 +25,15 @@ struct Outputs
 // y[j] = centre * odd[j] + sum over t of the rotated tap pair t applied to even[j + m - 1 - t] (older)
 // and even[j + m + t] (newer). Sixteen outputs at a time are summed over all taps in registers. For the
 // next stage's even and odd inputs, `pairs` is even and output j goes to j / 2 of the one or the other.
-TESSARO_VECTORISED void HalfBandKernel(const float* __restrict er, const float* __restrict ei,
-                                       const float* __restrict orr, const float* __restrict oi, std::size_t pairs,
-                                       int m, float centre, const float* __restrict cr, const float* __restrict ci,
-                                       Outputs y)
+// `Taps` > 0: the number of tap pairs known when compiled, so that the taps stay in registers.
+template <int Taps>
+__attribute__((always_inline)) inline void
+HalfBandBody(const float* __restrict er, const float* __restrict ei, const float* __restrict orr,
+             const float* __restrict oi, std::size_t pairs, int m, float centre, const float* __restrict cr,
+             const float* __restrict ci, Outputs y)
 {
+    if constexpr (Taps > 0)
+        m = Taps;
     using Lanes = float __attribute__((vector_size(64)));
     using Half = float __attribute__((vector_size(32)));
     constexpr std::size_t kBlock = sizeof(Lanes) / sizeof(float);
@@ -99,6 +103,27 @@ TESSARO_VECTORISED void HalfBandKernel(const float* __restrict er, const float* 
             yiq[2 * j] = sumR;
             yiq[2 * j + 1] = sumI;
         }
+    }
+}
+
+TESSARO_VECTORISED void HalfBandKernel(const float* __restrict er, const float* __restrict ei,
+                                       const float* __restrict orr, const float* __restrict oi, std::size_t pairs,
+                                       int m, float centre, const float* __restrict cr, const float* __restrict ci,
+                                       Outputs y)
+{
+    switch (m) {
+    case 1:
+        return HalfBandBody<1>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+    case 2:
+        return HalfBandBody<2>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+    case 3:
+        return HalfBandBody<3>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+    case 4:
+        return HalfBandBody<4>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+    case 5:
+        return HalfBandBody<5>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+    default:
+        return HalfBandBody<0>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
     }
 }
 
