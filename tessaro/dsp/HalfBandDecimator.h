@@ -21,6 +21,7 @@ public:
 
     int PairCount() const { return _m; }
 
+    // CascadeInterleaved takes its input this many samples at a time: `maxInput` need be no more.
     static constexpr std::size_t kTileSamples = 1024;
 
     // Returns the number of outputs written (n / 2, give or take the sample carried between blocks).
@@ -31,7 +32,6 @@ public:
     // interleaved (`n` samples) or has been written into this stage's own arrays by the stage before
     // (`pairs` pairs of samples); the outputs go straight into `next`'s arrays or, for the last stage,
     // interleaved into `out`. Returns the number of outputs.
-    // The interleaved input goes a tile at a time, so `maxInput` need be no more than kTileSamples.
     std::size_t CascadeInterleaved(const float* interleaved, std::size_t n, HalfBandDecimator* next, float* out);
     std::size_t Cascade(std::size_t pairs, HalfBandDecimator* next, float* out);
 

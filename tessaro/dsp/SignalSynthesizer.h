@@ -94,7 +94,7 @@ private:
     {
         std::vector<Complex> table;       // the station alone, one grid period and then some
         std::vector<std::int16_t> turned; // j times the same as the antennas combine it, interleaved
-        float turnedScale = 0.0f;         // in units of this
+        float turnedScale = 0.0f;         // what one step of it is worth
         Complex secondAntenna{1.0f, 0.0f};
         std::shared_ptr<const std::vector<std::uint8_t>> bits;
         std::size_t nextBit = 0;
