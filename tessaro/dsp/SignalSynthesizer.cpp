@@ -9,6 +9,8 @@ namespace tessaro::dsp {
 namespace {
 
 constexpr std::size_t kNoiseSamples = std::size_t{1} << 19;
+// The noise table's step: its samples never reach 4.2 (the uniform draws are at least 2^-25).
+constexpr float kNoiseStep = 4.2f / 32767.0f;
 constexpr double kDefaultNfmDeviation = 3000.0;
 constexpr double kDefaultWfmDeviation = 75000.0;
 constexpr double kPilotHz = 19000.0;
@@ -114,10 +116,17 @@ TESSARO_VECTORISED void AddTurns(float* __restrict out, const std::int16_t* cons
 }
 
 TESSARO_VECTORISED void BandAndNoise(float* __restrict out, const float* __restrict table, float gain,
-                                     const float* __restrict noise, float scale, std::size_t n)
+                                     const std::int16_t* __restrict noise, float scale, std::size_t n)
 {
     for (std::size_t i = 0; i < n; ++i)
-        out[i] = table[i] * gain + noise[i] * scale;
+        out[i] = table[i] * gain + static_cast<float>(noise[i]) * scale;
+}
+
+TESSARO_VECTORISED void AddScaled(float* __restrict out, const std::int16_t* __restrict noise, float scale,
+                                  std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] += static_cast<float>(noise[i]) * scale;
 }
 
 TESSARO_VECTORISED void Clip(float* values, std::size_t n)
@@ -291,16 +300,17 @@ void SignalSynthesizer::Configure(double sampleRate, double gridHz, const std::v
             // Box-Muller on a plain linear congruential generator: each component of variance 1/2.
             std::uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 1;
             // In single precision: the table is made at the first start of a test source, on the way to
-            // its first samples.
+            // its first samples. Kept in 16 bits (the steps are some 85 dB under the noise itself).
             auto uniform = [&state] {
                 state = state * 6364136223846793005ULL + 1442695040888963407ULL;
                 return (static_cast<float>(state >> 40) + 0.5f) / 16777216.0f;
             };
-            _noise.resize(kNoiseSamples);
-            for (Complex& value : _noise) {
+            _noise.resize(2 * kNoiseSamples);
+            for (std::size_t i = 0; i < kNoiseSamples; ++i) {
                 const float radius = std::sqrt(-std::log(uniform()));
                 const float angle = static_cast<float>(kTwoPi) * uniform();
-                value = Complex(radius * std::cos(angle), radius * std::sin(angle));
+                _noise[2 * i] = static_cast<std::int16_t>(std::lround(radius * std::cos(angle) / kNoiseStep));
+                _noise[2 * i + 1] = static_cast<std::int16_t>(std::lround(radius * std::sin(angle) / kNoiseStep));
             }
             _noiseSeed = seed;
         }
@@ -466,9 +476,7 @@ void SignalSynthesizer::AddNoise(Complex* out, std::size_t n, float scale)
         _random = _random * 6364136223846793005ULL + 1442695040888963407ULL;
         std::size_t from = static_cast<std::size_t>(_random >> 33) % kNoiseSamples;
         const std::size_t take = std::min(n - i, kNoiseSamples - from);
-        const Complex* noise = &_noise[from];
-        for (std::size_t k = 0; k < take; ++k)
-            out[i + k] += Complex(noise[k].real() * scale, noise[k].imag() * scale);
+        AddScaled(reinterpret_cast<float*>(out + i), &_noise[2 * from], scale * kNoiseStep, 2 * take);
         i += take;
     }
 }
@@ -484,25 +492,26 @@ void SignalSynthesizer::GenerateTile(Complex* out, std::size_t n)
     const float gain = _signalGain;
     const bool noisy = !_noise.empty() && _noiseGain * _noiseScale > 0.0f;
     const float noiseScale = _noiseScale * _noiseGain;
+    const float noiseStep = noiseScale * kNoiseStep;
     // The band and the first antenna's noise in one pass, the noise from a fresh place in its table for
     // every stretch.
     std::size_t done = 0;
     std::size_t position = _position;
     std::size_t noiseLeft = 0;
-    const Complex* noise = nullptr;
+    const std::int16_t* noise = nullptr;
     while (done < n) {
         if (noisy && noiseLeft == 0) {
             _random = _random * 6364136223846793005ULL + 1442695040888963407ULL;
             const std::size_t from = static_cast<std::size_t>(_random >> 33) % kNoiseSamples;
             noiseLeft = std::min(n - done, kNoiseSamples - from);
-            noise = &_noise[from];
+            noise = &_noise[2 * from];
         }
         std::size_t take = std::min(n - done, _period - position);
         if (noisy) {
             take = std::min(take, noiseLeft);
             BandAndNoise(reinterpret_cast<float*>(out + done), reinterpret_cast<const float*>(&_table[position]), gain,
-                         reinterpret_cast<const float*>(noise), noiseScale, 2 * take);
-            noise += take;
+                         noise, noiseStep, 2 * take);
+            noise += 2 * take;
             noiseLeft -= take;
         } else {
             const Complex* table = &_table[position];

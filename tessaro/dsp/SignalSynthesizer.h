@@ -125,7 +125,7 @@ private:
     std::vector<float> _turnCoefficients;              // and its phase's three coefficients
     double _subcarrierHz = 57000.0;
     Complex _secondWeight{0.0f, 0.0f};
-    std::vector<Complex> _noise;
+    std::vector<std::int16_t> _noise; // interleaved, in steps of kNoiseStep
     std::uint32_t _noiseSeed = 0;
     float _noiseScale = 0.0f;
     float _signalGain = 1.0f;
