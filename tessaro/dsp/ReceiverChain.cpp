@@ -17,6 +17,10 @@ constexpr double kWfmChannelRate = 240000.0;
 constexpr double kNarrowChannelRate = 48000.0;
 constexpr std::size_t kChunk = 32768;
 constexpr double kWfmDeviation = 75000.0;
+// WFM: the selection filter's edges slope over about 12 kHz (at 300 kS/s), so that the outer
+// sidebands of a stereo multiplex are let down gently rather than cut off (a steeper edge at 96 kHz
+// adds distortion products to the difference signal).
+constexpr std::size_t kWfmSelectionTaps = 129;
 constexpr double kNfmDeviation = 5000.0;
 // Full deviation gives half of full scale.
 constexpr float kFmAudioGain = 0.5f;
@@ -88,8 +92,9 @@ struct ReceiverChain::Pipeline
 {
     Pipeline(double deviceRate, Demodulator mode)
         : demodulator(mode), decimator(deviceRate, MinimumChannelRate(mode)), channelRate(decimator.OutputRate()),
-          wideband(deviceRate), narrowband(channelRate), selection(channelRate, mode == Demodulator::WFM ? 257 : 1025),
-          notches(channelRate), power(channelRate), noiseFloor(channelRate), am(channelRate),
+          wideband(deviceRate), narrowband(channelRate),
+          selection(channelRate, mode == Demodulator::WFM ? kWfmSelectionTaps : 1025), notches(channelRate),
+          power(channelRate), noiseFloor(channelRate), am(channelRate),
           fm(channelRate, mode == Demodulator::WFM ? kWfmDeviation : kNfmDeviation), sam(channelRate),
           stereo(channelRate), deemphasisLeft(kAudioSampleRate, 0.0), deemphasisRight(kAudioSampleRate, 0.0),
           agc(kAudioSampleRate), squelch(kAudioSampleRate), limiter(kAudioSampleRate)
