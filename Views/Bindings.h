@@ -4,6 +4,7 @@
 #include "engine/ObservableObject.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QAbstractSlider>
 #include <QComboBox>
 #include <QHash>
@@ -183,6 +184,20 @@ public:
     template <typename Sender, typename Signal, typename Slot> void On(Sender* sender, Signal signal, Slot slot)
     {
         Track(connect(sender, signal, this, std::move(slot)));
+    }
+
+    // `changing` before the model's rows are inserted, removed or reset, `changed` after: for a view that
+    // tells the selection changes a change of rows makes from the user's. Bound before the view's
+    // selection model exists, so that they run before it follows the rows.
+    template <typename Changing, typename Changed>
+    void RowChanges(QAbstractItemModel* model, Changing changing, Changed changed)
+    {
+        On(model, &QAbstractItemModel::rowsAboutToBeInserted, changing);
+        On(model, &QAbstractItemModel::rowsInserted, changed);
+        On(model, &QAbstractItemModel::rowsAboutToBeRemoved, changing);
+        On(model, &QAbstractItemModel::rowsRemoved, changed);
+        On(model, &QAbstractItemModel::modelAboutToBeReset, changing);
+        On(model, &QAbstractItemModel::modelReset, changed);
     }
 
     // Replaces the items when their texts differ; the current index is the caller's to set.

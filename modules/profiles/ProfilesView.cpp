@@ -5,6 +5,7 @@
 #include "Themes/Separator.h"
 #include "Views/Bindings.h"
 #include "Views/PanelParts.h"
+#include "Views/ToolBarFrame.h"
 #include "engine/Command.h"
 #include "modules/profiles/ProfilesList.h"
 #include "modules/profiles/ProfilesPropertyNames.h"
@@ -90,24 +91,8 @@ ProfilesView::ProfilesView(ProfilesViewModel* viewModel, QWidget* parent) : QWid
 
 QWidget* ProfilesView::BuildToolBar()
 {
-    auto* border = new QFrame();
-    StyleClass::Add(*border, StyleClass::ToolBar);
-    auto* borderLayout = new QVBoxLayout(border);
-    borderLayout->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea();
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    scroll->viewport()->setAutoFillBackground(false);
-    borderLayout->addWidget(scroll);
-
-    auto* row = new QWidget();
-    row->setAutoFillBackground(false);
-    auto* buttons = new QHBoxLayout(row);
-    buttons->setContentsMargins(0, 0, 0, 10);
-    buttons->setSpacing(0);
+    QHBoxLayout* buttons = nullptr;
+    QFrame* border = ToolBarFrame::Build(buttons);
     _storeProfileButton = ToolBarButton(QStringLiteral("StoreProfileButton"), QStringLiteral("Add Profile"),
                                         QStringLiteral("fa-light fa-user-plus"), 18);
     buttons->addWidget(_storeProfileButton);
@@ -118,9 +103,6 @@ QWidget* ProfilesView::BuildToolBar()
                                          QStringLiteral("fa-light fa-user-minus"), 18);
     buttons->addWidget(_deleteProfileButton);
     buttons->addStretch(1);
-    scroll->setWidget(row);
-    row->setAutoFillBackground(false);
-    scroll->setFixedHeight(row->sizeHint().height());
 
     _addProfileContextMenu = new QMenu(_storeProfileButton);
     _addProfileContextMenu->setObjectName(QStringLiteral("AddProfileContextMenu"));
@@ -258,18 +240,12 @@ void ProfilesView::Bind()
     ProfilesViewModel* vm = _viewModel;
     ProfilesList* list = vm->Profiles();
 
-    // Before the grid's selection model exists, so that these run before it follows a change of rows.
-    const auto changing = [this] { _listChanging = true; };
-    const auto changed = [this] {
-        _listChanging = false;
-        ShowSelection();
-    };
-    b.On(list, &QAbstractItemModel::rowsAboutToBeInserted, changing);
-    b.On(list, &QAbstractItemModel::rowsInserted, changed);
-    b.On(list, &QAbstractItemModel::rowsAboutToBeRemoved, changing);
-    b.On(list, &QAbstractItemModel::rowsRemoved, changed);
-    b.On(list, &QAbstractItemModel::modelAboutToBeReset, changing);
-    b.On(list, &QAbstractItemModel::modelReset, changed);
+    b.RowChanges(
+        list, [this] { _listChanging = true; },
+        [this] {
+            _listChanging = false;
+            ShowSelection();
+        });
     _profilesDataGrid->setModel(list);
     b.On(_profilesDataGrid->selectionModel(), &QItemSelectionModel::selectionChanged,
          [this] { OnGridSelectionChanged(); });

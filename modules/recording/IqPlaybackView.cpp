@@ -7,6 +7,7 @@
 #include "Themes/ToggleButton.h"
 #include "Themes/ToggleSwitch.h"
 #include "Views/PanelParts.h"
+#include "Views/ToolBarFrame.h"
 #include "engine/RadioDevicePropertyNames.h"
 #include "modules/recording/IqFileProgress.h"
 #include "modules/recording/IqPlaybackPropertyNames.h"
@@ -137,15 +138,8 @@ IqPlaybackView::~IqPlaybackView()
 
 QWidget* IqPlaybackView::BuildToolBar()
 {
-    auto* border = new QFrame();
-    StyleClass::Add(*border, StyleClass::ToolBar);
-    auto* borderLayout = new QVBoxLayout(border);
-    borderLayout->setContentsMargins(0, 0, 0, 0);
-    auto* row = new QWidget();
-    row->setAutoFillBackground(false);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 10);
-    layout->setSpacing(0);
+    QHBoxLayout* layout = nullptr;
+    QFrame* border = ToolBarFrame::Build(layout);
 
     _repeat = PanelParts::ToolBarToggle(QStringLiteral("IQFileRepeatButton"), QStringLiteral("Repeat"),
                                         QStringLiteral("fa-thin fa-repeat"));
@@ -180,16 +174,6 @@ QWidget* IqPlaybackView::BuildToolBar()
     form.Grid->addWidget(PanelParts::Label(QStringLiteral("Use Recorded Start Time")), 2, 0);
     form.Grid->addWidget(_recordedStartTime = new ToggleSwitch(), 2, 1);
     _popup->BindToggle(_settings);
-
-    auto* scroll = new QScrollArea();
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(row);
-    scroll->setFixedHeight(row->sizeHint().height());
-    borderLayout->addWidget(scroll);
     return border;
 }
 

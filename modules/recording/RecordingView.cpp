@@ -7,6 +7,7 @@
 #include "Themes/ToggleButton.h"
 #include "Themes/ToggleSwitch.h"
 #include "Views/PanelParts.h"
+#include "Views/ToolBarFrame.h"
 #include "engine/Command.h"
 #include "modules/recording/RecordingPropertyNames.h"
 #include "modules/recording/RecordingViewModel.h"
@@ -96,15 +97,8 @@ RecordingView::~RecordingView()
 
 QWidget* RecordingView::BuildToolBar()
 {
-    auto* border = new QFrame();
-    StyleClass::Add(*border, StyleClass::ToolBar);
-    auto* borderLayout = new QVBoxLayout(border);
-    borderLayout->setContentsMargins(0, 0, 0, 0);
-    auto* row = new QWidget();
-    row->setAutoFillBackground(false);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 10);
-    layout->setSpacing(0);
+    QHBoxLayout* layout = nullptr;
+    QFrame* border = ToolBarFrame::Build(layout);
 
     _startStop = new QPushButton();
     _startStop->setObjectName(QStringLiteral("StartStopRecordingButton"));
@@ -150,16 +144,6 @@ QWidget* RecordingView::BuildToolBar()
     addRow(3, "Use Squelch", _squelch = new ToggleSwitch());
     form.Grid->setVerticalSpacing(5);
     _popup->BindToggle(_settings);
-
-    auto* scroll = new QScrollArea();
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(row);
-    scroll->setFixedHeight(row->sizeHint().height());
-    borderLayout->addWidget(scroll);
     return border;
 }
 

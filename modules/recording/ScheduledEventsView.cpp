@@ -306,18 +306,12 @@ void ScheduledEventsView::Bind()
     ScheduledEventsViewModel* vm = _viewModel;
     ScheduledEventsList* list = vm->Events();
 
-    // Before the list's selection model exists, so that these run before it follows a change of rows.
-    const auto changing = [this] { _listChanging = true; };
-    const auto changed = [this] {
-        _listChanging = false;
-        ShowSelection();
-    };
-    b.On(list, &QAbstractItemModel::rowsAboutToBeInserted, changing);
-    b.On(list, &QAbstractItemModel::rowsInserted, changed);
-    b.On(list, &QAbstractItemModel::rowsAboutToBeRemoved, changing);
-    b.On(list, &QAbstractItemModel::rowsRemoved, changed);
-    b.On(list, &QAbstractItemModel::modelAboutToBeReset, changing);
-    b.On(list, &QAbstractItemModel::modelReset, changed);
+    b.RowChanges(
+        list, [this] { _listChanging = true; },
+        [this] {
+            _listChanging = false;
+            ShowSelection();
+        });
     _listBoxControl->setModel(list);
     b.On(_listBoxControl->selectionModel(), &QItemSelectionModel::selectionChanged,
          [this] { OnListSelectionChanged(); });

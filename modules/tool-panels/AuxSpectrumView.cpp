@@ -10,6 +10,7 @@
 #include "Themes/ToggleSwitch.h"
 #include "Views/PanelParts.h"
 #include "Views/Slider.h"
+#include "Views/ToolBarFrame.h"
 #include "engine/Command.h"
 #include "modules/tool-panels/AuxSpectrumPropertyNames.h"
 #include "modules/tool-panels/PaneLayers.h"
@@ -194,7 +195,7 @@ AuxSpectrumView::~AuxSpectrumView()
 QWidget* AuxSpectrumView::BuildToolBar()
 {
     QHBoxLayout* dock = nullptr;
-    QFrame* toolBar = ToolPaneParts::ToolBar(dock);
+    QFrame* toolBar = ToolBarFrame::Build(dock);
 
     auto* left = new QWidget();
     auto* leftRow = new QHBoxLayout(left);

@@ -5,6 +5,7 @@
 #include "Themes/ToggleButton.h"
 #include "Themes/ToggleSwitch.h"
 #include "Views/PanelParts.h"
+#include "Views/ToolBarFrame.h"
 #include "modules/tool-panels/Diversity.h"
 #include "modules/tool-panels/DiversityPropertyNames.h"
 #include "modules/tool-panels/PaneLayers.h"
@@ -119,7 +120,7 @@ DiversityView::~DiversityView()
 QWidget* DiversityView::BuildToolBar()
 {
     QHBoxLayout* dock = nullptr;
-    QFrame* toolBar = ToolPaneParts::ToolBar(dock);
+    QFrame* toolBar = ToolBarFrame::Build(dock);
     _settingsButton =
         ToolPaneParts::Toggle(QStringLiteral("DiversitySettingsButton"), QStringLiteral("Diversity Settings"),
                               QStringLiteral("fa-light fa-sliders"), 18);

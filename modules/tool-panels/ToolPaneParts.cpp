@@ -5,13 +5,10 @@
 #include "Themes/RepeatButton.h"
 #include "Themes/ToggleButton.h"
 #include "Views/PanelParts.h"
-#include "Views/RowScrollArea.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -75,24 +72,6 @@ QWidget* Message(const QString& text)
     label->setWordWrap(true);
     layout->addWidget(label, 0, Qt::AlignCenter);
     return panel;
-}
-
-QFrame* ToolBar(QHBoxLayout*& row)
-{
-    auto* border = new QFrame();
-    StyleClass::Add(*border, StyleClass::ToolBar);
-    border->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto* borderLayout = new QVBoxLayout(border);
-    borderLayout->setContentsMargins(0, 0, 0, 0);
-    auto* scrollArea = new RowScrollArea();
-    borderLayout->addWidget(scrollArea);
-    auto* content = new QWidget();
-    content->setAutoFillBackground(false);
-    row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 10);
-    row->setSpacing(0);
-    scrollArea->setWidget(content);
-    return border;
 }
 
 ToggleButton* Toggle(const QString& name, const QString& toolTip, const QString& iconName, double iconSize, bool turned)

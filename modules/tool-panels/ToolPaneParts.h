@@ -3,8 +3,6 @@
 #include <QColor>
 #include <QString>
 
-class QFrame;
-class QHBoxLayout;
 class QLabel;
 class QWidget;
 class RepeatButton;
@@ -22,9 +20,6 @@ void MakeMainPanel(QWidget& panel);
 QWidget* Dimming();
 // A panel with `text` centred on it, as plain text; it lets the pointer through.
 QWidget* Message(const QString& text);
-// The tool bar across the top of a pane: a "ToolBar" border that scrolls its row sideways when the
-// pane is narrower than the row. The row's layout has a 10 px bottom margin.
-QFrame* ToolBar(QHBoxLayout*& row);
 // A tool-bar toggle ("ToolBar_ToggleButton") with an icon-font glyph, never focused; `turned` draws the
 // glyph upside down.
 ToggleButton* Toggle(const QString& name, const QString& toolTip, const QString& iconName, double iconSize,

@@ -62,8 +62,9 @@ inline Ended Finish(QProcess& process, int milliseconds = Generous)
     return ended;
 }
 
-// Each test on an X server and in a settings folder of its own.
-class EndToEnd : public ::testing::Test
+// Each test on an X server and in a settings folder of its own; `manager` is the window manager the
+// display runs, if any (pop-ups, menus and floated panes want one).
+template <VirtualDisplay::Manager manager = VirtualDisplay::Manager::None> class EndToEndOn : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(display.IsRunning()) << display.Error().toStdString(); }
@@ -83,8 +84,11 @@ protected:
         EXPECT_EQ(played.code, 0) << scenario << ": " << played.output.constData();
     }
 
-    VirtualDisplay display;
+    VirtualDisplay display{manager};
     Settings settings;
 };
+
+using EndToEnd = EndToEndOn<>;
+using EndToEndManaged = EndToEndOn<VirtualDisplay::Manager::Openbox>;
 
 } // namespace EndToEndFixture

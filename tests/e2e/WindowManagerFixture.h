@@ -9,25 +9,9 @@
 
 namespace EndToEndFixture {
 
-class UnderWindowManager : public ::testing::Test
+class UnderWindowManager : public EndToEndManaged
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(display.IsRunning()) << display.Error().toStdString(); }
-
-    // As EndToEnd::Play: the scenario must end cleanly.
-    void Play(const char* scenario, const QStringList& arguments = {})
-    {
-        QProcess driver;
-        driver.setProcessEnvironment(display.Environment(settings.ConfigPath()));
-        driver.start(Program("OrvantaDriver"),
-                     QStringList{QLatin1String(scenario),
-                                 QStringLiteral(ORVANTA_E2E_SCREENSHOTS "/") + QLatin1String(scenario)} +
-                         arguments);
-        const Ended played = Finish(driver);
-        EXPECT_TRUE(played.normally) << scenario;
-        EXPECT_EQ(played.code, 0) << scenario << ": " << played.output.constData();
-    }
-
     // The managed windows from the bottom of the stack to its top (_NET_CLIENT_LIST_STACKING).
     QList<quint64> Stacking() const
     {
@@ -53,9 +37,6 @@ protected:
         const qsizetype down = stack.indexOf(lower.Id.toULongLong(nullptr, 16));
         return up >= 0 && down >= 0 && up > down;
     }
-
-    VirtualDisplay display{VirtualDisplay::Manager::Openbox};
-    Settings settings;
 };
 
 } // namespace EndToEndFixture

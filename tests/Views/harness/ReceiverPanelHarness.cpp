@@ -27,6 +27,7 @@
 #include "controllers/ModuleController.h"
 #include "controllers/RadioDeviceController.h"
 #include "engine/TessaroNativeBackendImpl.h"
+#include "tests/support/HarnessGestures.h"
 #include "viewmodels/MainRadioViewModel.h"
 
 #include <QApplication>
@@ -44,27 +45,7 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition()) {
-        if (elapsed.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void Click(QWidget* widget, QPoint at)
-{
-    const QPointF local(at);
-    const QPointF global(widget->mapToGlobal(at));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-}
+using namespace HarnessGestures;
 
 void Wheel(QWidget* widget, QPoint at, int steps)
 {

@@ -17,6 +17,7 @@
 #include "app/Program.h"
 #include "modules/memory-lists/StoredFrequenciesView.h"
 #include "modules/memory-lists/StoredFrequenciesViewModel.h"
+#include "tests/support/HarnessGestures.h"
 #include "viewmodels/MainRadioViewModel.h"
 
 #include <QAction>
@@ -36,17 +37,7 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition()) {
-        if (elapsed.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using namespace HarnessGestures;
 
 void Quit(App& app)
 {

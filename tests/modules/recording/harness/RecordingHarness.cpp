@@ -25,6 +25,7 @@
 #include "modules/recording/IqPlaybackViewModel.h"
 #include "modules/recording/RecordingView.h"
 #include "modules/recording/RecordingViewModel.h"
+#include "tests/support/HarnessGestures.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -39,27 +40,7 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition()) {
-        if (elapsed.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void Click(QWidget* widget, QPoint at)
-{
-    const QPointF local(at);
-    const QPointF global(widget->mapToGlobal(at));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-}
+using namespace HarnessGestures;
 
 int IndexOf(const QList<AvailableDeviceModel>& devices, const char* type)
 {

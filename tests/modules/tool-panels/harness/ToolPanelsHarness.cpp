@@ -31,6 +31,7 @@
 #include "modules/tool-panels/DiversityView.h"
 #include "modules/tool-panels/MpxSpectrumView.h"
 #include "modules/tool-panels/RdsView.h"
+#include "tests/support/HarnessGestures.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -48,17 +49,7 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition()) {
-        if (elapsed.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using namespace HarnessGestures;
 
 QWidget* Titled(const QString& title, QWidget* pane)
 {
