@@ -170,6 +170,10 @@ int SideBySide(const char* path, std::uint32_t deemphasis, const std::string& fo
         ReceiverChain chain(sink);
         chain.Configure(Wfm(kind, deemphasis));
         Feed(chain, iq.data(), iq.size());
+        // The audio's room made (and its pages touched) before the clock starts: the chain's time
+        // only, not the collecting of its output.
+        sink.audio.assign(2 * static_cast<std::size_t>(static_cast<double>(iq.size()) / kRate * 48000.0) + 65536, 0.0f);
+        sink.audio.clear();
         sink.keep = true;
         const double start = ThreadSeconds();
         Feed(chain, iq.data(), iq.size());

@@ -37,18 +37,18 @@ ChannelDecimator::ChannelDecimator(double inputRate, double minimumChannelRate) 
     _outputRate = inputRate / std::pow(2.0, stages);
     const double keptEdge = kKeptFraction * _outputRate / 2.0;
     double rate = inputRate;
-    std::size_t maxInput = kChunk;
+    _chunk = std::max(kChunk, std::size_t{1} << stages);
+    _pending.resize(std::size_t{1} << stages);
+    std::size_t maxInput = _chunk;
     for (int s = 0; s < stages; ++s) {
         const double passEdge = keptEdge / rate;
-        _stages.push_back(
-            std::make_unique<HalfBandDecimator>(DesignHalfBandFor(passEdge, kAliasRejectionDb), maxInput));
+        // The first stage takes its input a tile at a time.
+        _stages.push_back(std::make_unique<HalfBandDecimator>(
+            DesignHalfBandFor(passEdge, kAliasRejectionDb),
+            s == 0 ? std::min(maxInput, HalfBandDecimator::kTileSamples) : maxInput));
         rate /= 2.0;
         maxInput = maxInput / 2 + 1;
     }
-    for (auto& buffer : _re)
-        buffer.resize(kChunk / 2 + 2);
-    for (auto& buffer : _im)
-        buffer.resize(kChunk / 2 + 2);
     SetOffset(0.0);
 }
 
@@ -68,6 +68,7 @@ void ChannelDecimator::Reset()
 {
     for (auto& stage : _stages)
         stage->Reset();
+    _pendingCount = 0;
     _mixer.Reset();
 }
 
@@ -77,21 +78,40 @@ std::size_t ChannelDecimator::Execute(const Complex* in, std::size_t n, Complex*
         _mixer.Execute(in, out, n);
         return n;
     }
+    // Whole blocks of 2^stages samples only, so that no stage carries a sample between calls; the
+    // rest waits for the next call.
+    const std::size_t block = _pending.size();
+    std::size_t written = 0;
+    if (_pendingCount > 0) {
+        const std::size_t take = std::min(n, block - _pendingCount);
+        std::copy(in, in + take, _pending.begin() + static_cast<std::ptrdiff_t>(_pendingCount));
+        _pendingCount += take;
+        in += take;
+        n -= take;
+        if (_pendingCount < block)
+            return 0;
+        written = ExecuteBlocks(_pending.data(), block, out);
+        _pendingCount = 0;
+    }
+    const std::size_t whole = n - n % block;
+    written += ExecuteBlocks(in, whole, out + written);
+    std::copy(in + whole, in + n, _pending.begin());
+    _pendingCount = n - whole;
+    return written;
+}
+
+std::size_t ChannelDecimator::ExecuteBlocks(const Complex* in, std::size_t n, Complex* out)
+{
     std::size_t written = 0;
     const float* iq = reinterpret_cast<const float*>(in);
+    const std::size_t last = _stages.size() - 1;
     while (n > 0) {
-        const std::size_t take = std::min(n, kChunk);
-        std::size_t count = _stages[0]->ExecuteInterleaved(iq, take, _re[0].data(), _im[0].data());
-        int current = 0;
-        for (std::size_t s = 1; s < _stages.size() && count > 0; ++s) {
-            const int next = 1 - current;
-            count = _stages[s]->Execute(_re[current].data(), _im[current].data(), count, _re[next].data(),
-                                        _im[next].data());
-            current = next;
-        }
+        const std::size_t take = std::min(n, _chunk);
         Complex* target = out + written;
-        for (std::size_t i = 0; i < count; ++i)
-            target[i] = Complex(_re[current][i], _im[current][i]);
+        float* floats = reinterpret_cast<float*>(target);
+        std::size_t count = _stages[0]->CascadeInterleaved(iq, take, last > 0 ? _stages[1].get() : nullptr, floats);
+        for (std::size_t s = 1; s <= last; ++s)
+            count = _stages[s]->Cascade(count / 2, s < last ? _stages[s + 1].get() : nullptr, floats);
         _mixer.Execute(target, target, count);
         written += count;
         iq += 2 * take;

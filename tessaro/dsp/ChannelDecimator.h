@@ -32,19 +32,24 @@ public:
     double Offset() const { return _offsetHz; }
     void Reset();
 
-    // Any block length; writes at most MaxOutput(n) samples and returns how many.
+    // Any block length; writes at most MaxOutput(n) samples and returns how many. Up to 2^stages - 1
+    // samples may wait for the next call.
     std::size_t Execute(const Complex* in, std::size_t n, Complex* out);
     std::size_t MaxOutput(std::size_t n) const { return (n >> _stages.size()) + 2; }
 
 private:
-    static constexpr std::size_t kChunk = 8192;
+    static constexpr std::size_t kChunk = 4096;
+
+    // A whole number of blocks of 2^stages samples.
+    std::size_t ExecuteBlocks(const Complex* in, std::size_t n, Complex* out);
 
     double _inputRate;
     double _outputRate;
     double _offsetHz = 0.0;
     std::vector<std::unique_ptr<HalfBandDecimator>> _stages;
-    std::vector<float> _re[2];
-    std::vector<float> _im[2];
+    std::size_t _chunk = kChunk;
+    std::vector<Complex> _pending; // one block, filled up to _pendingCount
+    std::size_t _pendingCount = 0;
     Nco _mixer;
 };
 

@@ -82,4 +82,30 @@ void Deemphasis::Execute(float* samples, std::size_t n)
     _output = std::abs(output) < 1e-25f ? 0.0f : output;
 }
 
+void Deemphasis::Execute(float* left, Deemphasis& other, float* right, std::size_t n)
+{
+    if (_passAll || other._passAll) {
+        Execute(left, n);
+        other.Execute(right, n);
+        return;
+    }
+    // The two channels' recursions side by side: neither waits on the other.
+    float inputL = _input, outputL = _output;
+    float inputR = other._input, outputR = other._output;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float l = left[i];
+        const float r = right[i];
+        outputL = _gain * (l + _zero * inputL) + _pole * outputL;
+        outputR = other._gain * (r + other._zero * inputR) + other._pole * outputR;
+        inputL = l;
+        inputR = r;
+        left[i] = outputL;
+        right[i] = outputR;
+    }
+    _input = inputL;
+    _output = std::abs(outputL) < 1e-25f ? 0.0f : outputL;
+    other._input = inputR;
+    other._output = std::abs(outputR) < 1e-25f ? 0.0f : outputR;
+}
+
 } // namespace tessaro::dsp

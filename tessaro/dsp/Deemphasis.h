@@ -14,6 +14,8 @@ public:
     Deemphasis(double sampleRate, double timeConstantSeconds);
     void Reset() { _input = _output = 0.0f; }
     void Execute(float* samples, std::size_t n);
+    // This one on `left` and `other` on `right` at once, as the two would one after the other.
+    void Execute(float* left, Deemphasis& other, float* right, std::size_t n);
 
     // The response at `frequency` Hz, as a gain.
     double Response(double frequency) const;

@@ -10,36 +10,78 @@ namespace tessaro::dsp {
 
 namespace {
 
-// y[j] = centre * odd[j] + sum over t of the rotated tap pair t applied to even[j + m - 1 - t] (older)
-// and even[j + m + t] (newer). Sixteen outputs at a time are summed over all taps in registers.
-TESSARO_VECTORISED void HalfBandKernel(const float* __restrict er, const float* __restrict ei,
-                                       const float* __restrict orr, const float* __restrict oi, std::size_t pairs,
-                                       int m, float centre, const float* __restrict cr, const float* __restrict ci,
-                                       float* __restrict yr, float* __restrict yi)
+// Where a block of outputs goes: split arrays, the next stage's even and odd inputs, or interleaved.
+struct Outputs
 {
-    constexpr std::size_t kBlock = 16;
+    float* re = nullptr;
+    float* im = nullptr;
+    float* evenRe = nullptr;
+    float* evenIm = nullptr;
+    float* oddRe = nullptr;
+    float* oddIm = nullptr;
+    float* interleaved = nullptr;
+};
+
+// y[j] = centre * odd[j] + sum over t of the rotated tap pair t applied to even[j + m - 1 - t] (older)
+// and even[j + m + t] (newer). Sixteen outputs at a time are summed over all taps in registers. For the
+// next stage's even and odd inputs, `pairs` is even and output j goes to j / 2 of the one or the other.
+// `Taps` > 0: the number of tap pairs known when compiled, so that the taps stay in registers.
+template <int Taps>
+__attribute__((always_inline)) inline void
+HalfBandBody(const float* __restrict er, const float* __restrict ei, const float* __restrict orr,
+             const float* __restrict oi, std::size_t pairs, int m, float centre, const float* __restrict cr,
+             const float* __restrict ci, Outputs y)
+{
+    if constexpr (Taps > 0)
+        m = Taps;
+    using Lanes = float __attribute__((vector_size(64)));
+    using Half = float __attribute__((vector_size(32)));
+    constexpr std::size_t kBlock = sizeof(Lanes) / sizeof(float);
+    float* __restrict yr = y.re;
+    float* __restrict yi = y.im;
+    float* __restrict ner = y.evenRe;
+    float* __restrict nei = y.evenIm;
+    float* __restrict nor = y.oddRe;
+    float* __restrict noi = y.oddIm;
+    float* __restrict yiq = y.interleaved;
     std::size_t j0 = 0;
     for (; j0 + kBlock <= pairs; j0 += kBlock) {
-        float sumR[kBlock], sumI[kBlock];
-        for (std::size_t k = 0; k < kBlock; ++k) {
-            sumR[k] = centre * orr[j0 + k];
-            sumI[k] = centre * oi[j0 + k];
-        }
+        Lanes sumR, sumI;
+        std::memcpy(&sumR, orr + j0, sizeof sumR);
+        std::memcpy(&sumI, oi + j0, sizeof sumI);
+        sumR *= centre;
+        sumI *= centre;
         for (int t = 0; t < m; ++t) {
-            const float* __restrict ar = er + (m - 1 - t) + j0;
-            const float* __restrict ai = ei + (m - 1 - t) + j0;
-            const float* __restrict br = er + (m + t) + j0;
-            const float* __restrict bi = ei + (m + t) + j0;
+            Lanes ar, ai, br, bi;
+            std::memcpy(&ar, er + (m - 1 - t) + j0, sizeof ar);
+            std::memcpy(&ai, ei + (m - 1 - t) + j0, sizeof ai);
+            std::memcpy(&br, er + (m + t) + j0, sizeof br);
+            std::memcpy(&bi, ei + (m + t) + j0, sizeof bi);
             const float c = cr[t];
             const float s = ci[t];
-            for (std::size_t k = 0; k < kBlock; ++k) {
-                sumR[k] += c * (ar[k] + br[k]) - s * (ai[k] - bi[k]);
-                sumI[k] += c * (ai[k] + bi[k]) + s * (ar[k] - br[k]);
-            }
+            sumR += c * (ar + br) - s * (ai - bi);
+            sumI += c * (ai + bi) + s * (ar - br);
         }
-        for (std::size_t k = 0; k < kBlock; ++k) {
-            yr[j0 + k] = sumR[k];
-            yi[j0 + k] = sumI[k];
+        if (yr) {
+            std::memcpy(yr + j0, &sumR, sizeof sumR);
+            std::memcpy(yi + j0, &sumI, sizeof sumI);
+        } else if (ner) {
+            const std::size_t h = j0 / 2;
+            const Half evenR = __builtin_shufflevector(sumR, sumR, 0, 2, 4, 6, 8, 10, 12, 14);
+            const Half oddR = __builtin_shufflevector(sumR, sumR, 1, 3, 5, 7, 9, 11, 13, 15);
+            const Half evenI = __builtin_shufflevector(sumI, sumI, 0, 2, 4, 6, 8, 10, 12, 14);
+            const Half oddI = __builtin_shufflevector(sumI, sumI, 1, 3, 5, 7, 9, 11, 13, 15);
+            std::memcpy(ner + h, &evenR, sizeof evenR);
+            std::memcpy(nei + h, &evenI, sizeof evenI);
+            std::memcpy(nor + h, &oddR, sizeof oddR);
+            std::memcpy(noi + h, &oddI, sizeof oddI);
+        } else {
+            const Lanes low =
+                __builtin_shufflevector(sumR, sumI, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+            const Lanes high =
+                __builtin_shufflevector(sumR, sumI, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+            std::memcpy(yiq + 2 * j0, &low, sizeof low);
+            std::memcpy(yiq + 2 * j0 + kBlock, &high, sizeof high);
         }
     }
     for (std::size_t j = j0; j < pairs; ++j) {
@@ -51,8 +93,37 @@ TESSARO_VECTORISED void HalfBandKernel(const float* __restrict er, const float* 
             sumR += cr[t] * (er[a] + er[b]) - ci[t] * (ei[a] - ei[b]);
             sumI += cr[t] * (ei[a] + ei[b]) + ci[t] * (er[a] - er[b]);
         }
-        yr[j] = sumR;
-        yi[j] = sumI;
+        if (yr) {
+            yr[j] = sumR;
+            yi[j] = sumI;
+        } else if (ner) {
+            (j % 2 == 0 ? ner : nor)[j / 2] = sumR;
+            (j % 2 == 0 ? nei : noi)[j / 2] = sumI;
+        } else {
+            yiq[2 * j] = sumR;
+            yiq[2 * j + 1] = sumI;
+        }
+    }
+}
+
+TESSARO_VECTORISED void HalfBandKernel(const float* __restrict er, const float* __restrict ei,
+                                       const float* __restrict orr, const float* __restrict oi, std::size_t pairs,
+                                       int m, float centre, const float* __restrict cr, const float* __restrict ci,
+                                       Outputs y)
+{
+    switch (m) {
+    case 1:
+        return HalfBandBody<1>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+    case 2:
+        return HalfBandBody<2>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+    case 3:
+        return HalfBandBody<3>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+    case 4:
+        return HalfBandBody<4>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+    case 5:
+        return HalfBandBody<5>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+    default:
+        return HalfBandBody<0>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
     }
 }
 
@@ -193,9 +264,53 @@ std::size_t HalfBandDecimator::ExecuteInterleaved(const float* iq, std::size_t n
 
 void HalfBandDecimator::Filter(std::size_t from, std::size_t to, float* outRe, float* outIm)
 {
+    Outputs y;
+    y.re = outRe + from;
+    y.im = outIm + from;
     if (to > from)
         HalfBandKernel(_evenRe.data() + from, _evenIm.data() + from, _oddRe.data() + from, _oddIm.data() + from,
-                       to - from, _m, _centre, _cos.data(), _sin.data(), outRe + from, outIm + from);
+                       to - from, _m, _centre, _cos.data(), _sin.data(), y);
+}
+
+void HalfBandDecimator::FilterOnwards(std::size_t from, std::size_t to, HalfBandDecimator* next, float* out,
+                                      std::size_t writeAt)
+{
+    if (to <= from)
+        return;
+    Outputs y;
+    if (next) {
+        const std::size_t at = writeAt / 2;
+        y.evenRe = next->_evenRe.data() + 2 * next->_m - 1 + at;
+        y.evenIm = next->_evenIm.data() + 2 * next->_m - 1 + at;
+        y.oddRe = next->_oddRe.data() + next->_m + at;
+        y.oddIm = next->_oddIm.data() + next->_m + at;
+    } else {
+        y.interleaved = out + 2 * writeAt;
+    }
+    HalfBandKernel(_evenRe.data() + from, _evenIm.data() + from, _oddRe.data() + from, _oddIm.data() + from, to - from,
+                   _m, _centre, _cos.data(), _sin.data(), y);
+}
+
+std::size_t HalfBandDecimator::CascadeInterleaved(const float* iq, std::size_t n, HalfBandDecimator* next, float* out)
+{
+    const std::size_t evenHistory = static_cast<std::size_t>(2 * _m - 1);
+    const std::size_t oddHistory = static_cast<std::size_t>(_m);
+    const std::size_t pairs = n / 2;
+    // A tile at a time through arrays of one tile, which stay in the cache.
+    for (std::size_t done = 0; done < pairs; done += kTile) {
+        const std::size_t take = std::min(kTile, pairs - done);
+        SplitInterleavedPairs(iq + 4 * done, take, &_evenRe[evenHistory], &_evenIm[evenHistory], &_oddRe[oddHistory],
+                              &_oddIm[oddHistory]);
+        FilterOnwards(0, take, next, out, done);
+        Run(take);
+    }
+    return pairs;
+}
+
+std::size_t HalfBandDecimator::Cascade(std::size_t pairs, HalfBandDecimator* next, float* out)
+{
+    FilterOnwards(0, pairs, next, out, 0);
+    return Run(pairs);
 }
 
 std::size_t HalfBandDecimator::Run(std::size_t pairs)

@@ -21,15 +21,27 @@ public:
 
     int PairCount() const { return _m; }
 
+    // CascadeInterleaved takes its input this many samples at a time: `maxInput` need be no more.
+    static constexpr std::size_t kTileSamples = 1024;
+
     // Returns the number of outputs written (n / 2, give or take the sample carried between blocks).
     std::size_t Execute(const float* re, const float* im, std::size_t n, float* outRe, float* outIm);
     std::size_t ExecuteInterleaved(const float* interleaved, std::size_t n, float* outRe, float* outIm);
 
+    // In a cascade, an even number of input samples a call, so that nothing is carried: the input comes
+    // interleaved (`n` samples) or has been written into this stage's own arrays by the stage before
+    // (`pairs` pairs of samples); the outputs go straight into `next`'s arrays or, for the last stage,
+    // interleaved into `out`. Returns the number of outputs.
+    std::size_t CascadeInterleaved(const float* interleaved, std::size_t n, HalfBandDecimator* next, float* out);
+    std::size_t Cascade(std::size_t pairs, HalfBandDecimator* next, float* out);
+
 private:
-    static constexpr std::size_t kTile = 512; // pairs
+    static constexpr std::size_t kTile = kTileSamples / 2; // pairs
 
     // Outputs `from` to `to` of the block, from the split samples.
     void Filter(std::size_t from, std::size_t to, float* outRe, float* outIm);
+    // The same into the next stage or the interleaved output, from output `writeAt` on.
+    void FilterOnwards(std::size_t from, std::size_t to, HalfBandDecimator* next, float* out, std::size_t writeAt);
     // Keeps the history for the next block; returns the outputs.
     std::size_t Run(std::size_t pairs);
 

@@ -17,6 +17,10 @@ constexpr double kWfmChannelRate = 240000.0;
 constexpr double kNarrowChannelRate = 48000.0;
 constexpr std::size_t kChunk = 32768;
 constexpr double kWfmDeviation = 75000.0;
+// WFM: the selection filter's edges slope over about 12 kHz (at 300 kS/s), so that the outer
+// sidebands of a stereo multiplex are let down gently rather than cut off (a steeper edge at 96 kHz
+// adds distortion products to the difference signal).
+constexpr std::size_t kWfmSelectionTaps = 129;
 constexpr double kNfmDeviation = 5000.0;
 // Full deviation gives half of full scale.
 constexpr float kFmAudioGain = 0.5f;
@@ -59,15 +63,27 @@ bool UsesAgc(Demodulator demodulator)
 }
 
 // The mean power squared over the mean of the squared power: 1 for a constant envelope, 1/2 for noise.
-float EnvelopeSteadiness(const Complex* x, std::size_t n)
+// Summed in four lanes: the additions do not wait on each other.
+TESSARO_VECTORISED float EnvelopeSteadiness(const Complex* x, std::size_t n)
 {
-    double power = 0.0, squared = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
+    constexpr std::size_t kLanes = 4;
+    double power[kLanes] = {}, squared[kLanes] = {};
+    std::size_t i = 0;
+    for (; i + kLanes <= n; i += kLanes)
+        for (std::size_t k = 0; k < kLanes; ++k) {
+            const double p = std::norm(x[i + k]);
+            power[k] += p;
+            squared[k] += p * p;
+        }
+    for (std::size_t k = 0; i < n; ++i, ++k) {
         const double p = std::norm(x[i]);
-        power += p;
-        squared += p * p;
+        power[k] += p;
+        squared[k] += p * p;
     }
-    return squared > 0.0 ? static_cast<float>(power * power / (squared * static_cast<double>(n))) : 0.0f;
+    const double totalPower = (power[0] + power[1]) + (power[2] + power[3]);
+    const double totalSquared = (squared[0] + squared[1]) + (squared[2] + squared[3]);
+    return totalSquared > 0.0 ? static_cast<float>(totalPower * totalPower / (totalSquared * static_cast<double>(n)))
+                              : 0.0f;
 }
 
 } // namespace
@@ -76,8 +92,9 @@ struct ReceiverChain::Pipeline
 {
     Pipeline(double deviceRate, Demodulator mode)
         : demodulator(mode), decimator(deviceRate, MinimumChannelRate(mode)), channelRate(decimator.OutputRate()),
-          wideband(deviceRate), narrowband(channelRate), selection(channelRate, mode == Demodulator::WFM ? 257 : 1025),
-          notches(channelRate), power(channelRate), noiseFloor(channelRate), am(channelRate),
+          wideband(deviceRate), narrowband(channelRate),
+          selection(channelRate, mode == Demodulator::WFM ? kWfmSelectionTaps : 1025), notches(channelRate),
+          power(channelRate), noiseFloor(channelRate), am(channelRate),
           fm(channelRate, mode == Demodulator::WFM ? kWfmDeviation : kNfmDeviation), sam(channelRate),
           stereo(channelRate), deemphasisLeft(kAudioSampleRate, 0.0), deemphasisRight(kAudioSampleRate, 0.0),
           agc(kAudioSampleRate), squelch(kAudioSampleRate), limiter(kAudioSampleRate)
@@ -462,10 +479,11 @@ void ReceiverChain::ProcessChunk(const Complex* iq, std::size_t count, float pea
 
     // Pass through where the mode or the settings want no cut or no de-emphasis.
     p.lowCutLeft.Execute(left, frames);
-    p.deemphasisLeft.Execute(left, frames);
     if (right) {
         p.lowCutRight.Execute(right, frames);
-        p.deemphasisRight.Execute(right, frames);
+        p.deemphasisLeft.Execute(left, p.deemphasisRight, right, frames);
+    } else {
+        p.deemphasisLeft.Execute(left, frames);
     }
     if (p.reductionLeft && p.demodulator != Demodulator::RAW) {
         p.reductionLeft->Execute(left, frames);

@@ -11,35 +11,84 @@ namespace tessaro::dsp {
 
 namespace {
 
-// Four running sums of eight lanes: the additions do not wait on each other.
-TESSARO_VECTORISED float DotProduct(const float* __restrict a, const float* __restrict b, std::size_t n)
+constexpr std::size_t kLanes = 16;
+using Lanes = float __attribute__((vector_size(kLanes * sizeof(float))));
+
+// `n` a multiple of kLanes. Four running sums: the additions do not wait on each other; summed up
+// as a tree.
+__attribute__((always_inline)) inline float DotProduct(const float* __restrict a, const float* __restrict b,
+                                                       std::size_t n)
 {
-    using Lanes = float __attribute__((vector_size(32)));
-    constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(float);
+    // a[at .. at + kLanes) times b[at .. at + kLanes), added to `sum`.
+    const auto multiplyAdd = [a, b](Lanes& sum, std::size_t at) {
+        Lanes x, y;
+        std::memcpy(&x, a + at, sizeof x);
+        std::memcpy(&y, b + at, sizeof y);
+        sum += x * y;
+    };
     Lanes s0{}, s1{}, s2{}, s3{};
     std::size_t i = 0;
     for (; i + 4 * kLanes <= n; i += 4 * kLanes) {
-        Lanes a0, a1, a2, a3, b0, b1, b2, b3;
-        std::memcpy(&a0, a + i, sizeof a0);
-        std::memcpy(&a1, a + i + kLanes, sizeof a1);
-        std::memcpy(&a2, a + i + 2 * kLanes, sizeof a2);
-        std::memcpy(&a3, a + i + 3 * kLanes, sizeof a3);
-        std::memcpy(&b0, b + i, sizeof b0);
-        std::memcpy(&b1, b + i + kLanes, sizeof b1);
-        std::memcpy(&b2, b + i + 2 * kLanes, sizeof b2);
-        std::memcpy(&b3, b + i + 3 * kLanes, sizeof b3);
-        s0 += a0 * b0;
-        s1 += a1 * b1;
-        s2 += a2 * b2;
-        s3 += a3 * b3;
+        multiplyAdd(s0, i);
+        multiplyAdd(s1, i + kLanes);
+        multiplyAdd(s2, i + 2 * kLanes);
+        multiplyAdd(s3, i + 3 * kLanes);
     }
+    if (i < n)
+        multiplyAdd(s0, i);
+    if (i + kLanes < n)
+        multiplyAdd(s1, i + kLanes);
+    if (i + 2 * kLanes < n)
+        multiplyAdd(s2, i + 2 * kLanes);
+    using Half = float __attribute__((vector_size(kLanes / 2 * sizeof(float))));
+    using Quarter = float __attribute__((vector_size(kLanes / 4 * sizeof(float))));
     const Lanes total = (s0 + s1) + (s2 + s3);
-    float sum = 0.0f;
-    for (std::size_t k = 0; k < kLanes; ++k)
-        sum += total[k];
-    for (; i < n; ++i)
-        sum += a[i] * b[i];
-    return sum;
+    const Half half = __builtin_shufflevector(total, total, 0, 1, 2, 3, 4, 5, 6, 7) +
+                      __builtin_shufflevector(total, total, 8, 9, 10, 11, 12, 13, 14, 15);
+    const Quarter quarter =
+        __builtin_shufflevector(half, half, 0, 1, 2, 3) + __builtin_shufflevector(half, half, 4, 5, 6, 7);
+    return (quarter[0] + quarter[2]) + (quarter[1] + quarter[3]);
+}
+
+// The outputs from `position` on while their newest input lies below `filled`; returns how many and
+// moves `position` on past them. The bank's phase for the time between two inputs is the nearest one.
+TESSARO_VECTORISED std::size_t Outputs(const float* __restrict history, std::size_t filled, const float* bank,
+                                       std::size_t stride, std::size_t phases, double& position, double step,
+                                       float* __restrict out)
+{
+    // Output at time t uses the inputs up to floor(t) (plus the phase of the fraction); t >= 0.
+    const auto where = [phases](double t, std::size_t& newest) {
+        auto whole = static_cast<std::size_t>(t);
+        auto phase = static_cast<std::size_t>((t - static_cast<double>(whole)) * static_cast<double>(phases) + 0.5);
+        if (phase == phases) {
+            phase = 0;
+            ++whole;
+        }
+        newest = whole;
+        return phase;
+    };
+    constexpr std::size_t kLineFloats = 64 / sizeof(float);
+    const bool prefetch = stride * phases * sizeof(float) > 32768;
+    std::size_t written = 0;
+    std::size_t newest = 0;
+    std::size_t phase = where(position, newest);
+    while (newest < filled) {
+        // The phases of a bank larger than the first level cache lie all over it: the next one is
+        // fetched while this one is used.
+        std::size_t nextNewest = 0;
+        const std::size_t nextPhase = where(position + step, nextNewest);
+        if (prefetch) {
+            const float* next = bank + nextPhase * stride;
+            for (std::size_t k = 0; k < stride; k += kLineFloats)
+                __builtin_prefetch(next + k);
+        }
+        out[written] = DotProduct(history + newest + 1 - stride, bank + phase * stride, stride);
+        ++written;
+        position += step;
+        phase = nextPhase;
+        newest = nextNewest;
+    }
+    return written;
 }
 
 } // namespace
@@ -67,20 +116,23 @@ ResamplerBank::ResamplerBank(double inputRate, double cutoff, double stopEdge, d
 {
     stopEdge = std::max(stopEdge, cutoff + 1.0);
     _taps = std::max(taps, TapsFor(inputRate, cutoff, stopEdge, attenuationDb));
+    _stride = (_taps + kLanes - 1) / kLanes * kLanes;
     const double edge = (cutoff + stopEdge) / 2.0 / inputRate;
     const std::vector<float> prototype =
         DesignLowPass(_taps * _phases, edge / static_cast<double>(_phases), attenuationDb, 1.0);
-    _coefficients.resize(_taps * _phases);
+    _coefficients.assign(_stride * _phases, 0.0f);
     for (std::size_t p = 0; p < _phases; ++p) {
-        // Output at input time i + p / phases: tap k meets input i - k, stored oldest first.
+        // Output at input time i + p / phases: tap k meets input i - k, stored oldest first after the
+        // zeros that pad the phase to whole vectors.
+        float* phase = &_coefficients[p * _stride];
         double sum = 0.0;
         for (std::size_t k = 0; k < _taps; ++k) {
             const float value = prototype[k * _phases + p];
-            _coefficients[p * _taps + (_taps - 1 - k)] = value;
+            phase[_stride - 1 - k] = value;
             sum += value;
         }
-        for (std::size_t k = 0; k < _taps; ++k)
-            _coefficients[p * _taps + k] = static_cast<float>(_coefficients[p * _taps + k] / sum);
+        for (std::size_t k = 0; k < _stride; ++k)
+            phase[k] = static_cast<float>(phase[k] / sum);
     }
 }
 
@@ -98,7 +150,7 @@ void Resampler::SetRates(double inputRate, double outputRate)
 
 void Resampler::Reset()
 {
-    const std::size_t taps = _bank->Taps();
+    const std::size_t taps = _bank->Stride();
     _history.assign(taps - 1, 0.0f);
     _filled = taps - 1;
     _position = static_cast<double>(taps - 1);
@@ -114,40 +166,13 @@ void Resampler::AlignWith(const Resampler& other)
 
 std::size_t Resampler::Execute(const float* in, std::size_t n, float* out)
 {
-    const std::size_t taps = _bank->Taps();
-    const std::size_t phases = _bank->Phases();
+    const std::size_t taps = _bank->Stride();
     if (_history.size() < _filled + n)
         _history.resize(_filled + n);
     std::copy(in, in + n, _history.begin() + static_cast<std::ptrdiff_t>(_filled));
     _filled += n;
-    std::size_t written = 0;
-    // Output at time t uses the inputs up to floor(t) (plus the phase of the fraction).
-    const auto where = [phases](double position, std::size_t& newest) {
-        double whole = std::floor(position);
-        auto phase = static_cast<std::size_t>(std::lround((position - whole) * static_cast<double>(phases)));
-        if (phase == phases) {
-            phase = 0;
-            whole += 1.0;
-        }
-        newest = static_cast<std::size_t>(whole);
-        return phase;
-    };
-    std::size_t newest = 0;
-    std::size_t phase = where(_position, newest);
-    const std::size_t lineFloats = 64 / sizeof(float);
-    while (newest < _filled) {
-        // The phases of a large bank lie all over it: the next one is fetched while this one is used.
-        std::size_t nextNewest = 0;
-        const std::size_t nextPhase = where(_position + _step, nextNewest);
-        const float* next = _bank->Phase(nextPhase);
-        for (std::size_t k = 0; k < taps; k += lineFloats)
-            __builtin_prefetch(next + k);
-        out[written] = DotProduct(&_history[newest + 1 - taps], _bank->Phase(phase), taps);
-        ++written;
-        _position += _step;
-        phase = nextPhase;
-        newest = nextNewest;
-    }
+    const std::size_t written =
+        Outputs(_history.data(), _filled, _bank->Phase(0), taps, _bank->Phases(), _position, _step, out);
     // Keep the inputs the next outputs still need.
     const std::size_t keepFrom = std::min(_filled, static_cast<std::size_t>(std::floor(_position)) + 1 - taps);
     std::copy(_history.begin() + static_cast<std::ptrdiff_t>(keepFrom),

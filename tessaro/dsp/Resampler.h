@@ -23,12 +23,15 @@ public:
     static std::size_t PhasesFor(double inputRate, double outputRate, std::size_t most = 256);
 
     std::size_t Taps() const { return _taps; }
+    // The taps of a phase as stored: Taps() padded with zeros in front to whole vectors.
+    std::size_t Stride() const { return _stride; }
     std::size_t Phases() const { return _phases; }
-    // The taps of one phase, ordered to run over the input oldest first.
-    const float* Phase(std::size_t phase) const { return &_coefficients[phase * _taps]; }
+    // The Stride() taps of one phase, ordered to run over the input oldest first.
+    const float* Phase(std::size_t phase) const { return &_coefficients[phase * _stride]; }
 
 private:
     std::size_t _taps;
+    std::size_t _stride;
     std::size_t _phases;
     std::vector<float> _coefficients;
 };

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tessaro::dsp {
 
 namespace {
 
 constexpr std::size_t kNoiseSamples = std::size_t{1} << 19;
+// The noise table's step: its samples never reach 4.2 (the uniform draws are at least 2^-25).
+constexpr float kNoiseStep = 4.2f / 32767.0f;
 constexpr double kDefaultNfmDeviation = 3000.0;
 constexpr double kDefaultWfmDeviation = 75000.0;
 constexpr double kPilotHz = 19000.0;
@@ -60,15 +63,76 @@ const RdsPulse& Pulse()
     return pulse;
 }
 
-// out[i] += j phase[i] table[i], phase[i] = turn sin[i] - (from + slope i) cos[i]
-TESSARO_VECTORISED void AddTurn(float* __restrict out, const float* __restrict table, const float* __restrict sine,
-                                const float* __restrict cosine, std::size_t n, float from, float slope, float turn)
+// The radio data of every station at once over one stretch of the shaped signal, in interleaved
+// floats: out[l] += sum over k of phase_k[l] turned_k[l], phase_k = T_k sin - (F_k + S_k i) cos, with sin
+// and cos given twice a sample and turned_k = j times station k's own samples, in 16-bit fixed point of
+// the station's own scale (folded into its coefficients). Sixteen samples at a time are summed over all
+// stations in registers.
+using Lanes = float __attribute__((vector_size(64)));
+using Fixed = std::int16_t __attribute__((vector_size(32)));
+
+TESSARO_VECTORISED void AddTurns(float* __restrict out, const std::int16_t* const* __restrict turned,
+                                 const float* __restrict coefficients, std::size_t stations,
+                                 const float* __restrict sine, const float* __restrict cosine, std::size_t n)
 {
-    for (std::size_t i = 0; i < n; ++i) {
-        const float phase = turn * sine[i] - (from + slope * static_cast<float>(i)) * cosine[i];
-        out[2 * i] -= phase * table[2 * i + 1];
-        out[2 * i + 1] += phase * table[2 * i];
+    constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(float);
+    const std::size_t floats = 2 * n;
+    const Lanes ramp = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7};
+    std::size_t l0 = 0;
+    for (; l0 + 2 * kLanes <= floats; l0 += 2 * kLanes) {
+        Lanes s0, s1, c0, c1, sum0, sum1;
+        std::memcpy(&s0, sine + l0, sizeof s0);
+        std::memcpy(&s1, sine + l0 + kLanes, sizeof s1);
+        std::memcpy(&c0, cosine + l0, sizeof c0);
+        std::memcpy(&c1, cosine + l0 + kLanes, sizeof c1);
+        std::memcpy(&sum0, out + l0, sizeof sum0);
+        std::memcpy(&sum1, out + l0 + kLanes, sizeof sum1);
+        const float first = static_cast<float>(l0 / 2);
+        const Lanes ic0 = (ramp + first) * c0, ic1 = (ramp + (first + kLanes / 2)) * c1;
+        for (std::size_t k = 0; k < stations; ++k) {
+            const float t = coefficients[3 * k];
+            const float f = coefficients[3 * k + 1];
+            const float slope = coefficients[3 * k + 2];
+            Fixed fixed0, fixed1;
+            std::memcpy(&fixed0, turned[k] + l0, sizeof fixed0);
+            std::memcpy(&fixed1, turned[k] + l0 + kLanes, sizeof fixed1);
+            const Lanes table0 = __builtin_convertvector(fixed0, Lanes);
+            const Lanes table1 = __builtin_convertvector(fixed1, Lanes);
+            sum0 += (t * s0 - f * c0 - slope * ic0) * table0;
+            sum1 += (t * s1 - f * c1 - slope * ic1) * table1;
+        }
+        std::memcpy(out + l0, &sum0, sizeof sum0);
+        std::memcpy(out + l0 + kLanes, &sum1, sizeof sum1);
     }
+    // The rest a station at a time, along the samples.
+    for (std::size_t k = 0; k < stations; ++k) {
+        const float t = coefficients[3 * k];
+        const float f = coefficients[3 * k + 1];
+        const float slope = coefficients[3 * k + 2];
+        const std::int16_t* __restrict table = turned[k];
+        for (std::size_t l = l0; l < floats; ++l)
+            out[l] += (t * sine[l] - f * cosine[l] - slope * static_cast<float>(l / 2) * cosine[l]) * table[l];
+    }
+}
+
+TESSARO_VECTORISED void BandAndNoise(float* __restrict out, const float* __restrict table, float gain,
+                                     const std::int16_t* __restrict noise, float scale, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = table[i] * gain + static_cast<float>(noise[i]) * scale;
+}
+
+TESSARO_VECTORISED void AddScaled(float* __restrict out, const std::int16_t* __restrict noise, float scale,
+                                  std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] += static_cast<float>(noise[i]) * scale;
+}
+
+TESSARO_VECTORISED void Clip(float* values, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        values[i] = std::clamp(values[i], -1.0f, 1.0f);
 }
 
 // "CQ" and a word space, in keying units: 1 on for a dot, 3 for a dash, gaps of 1, 3 and 7 off.
@@ -219,12 +283,13 @@ void SignalSynthesizer::Configure(double sampleRate, double gridHz, const std::v
         // The subcarrier, locked to the pilot, over one period and as far again as one sixteenth of a bit.
         _subcarrierHz = 3.0 * Rounded(kPilotHz);
         const std::size_t length = _period + static_cast<std::size_t>(fs / (kRdsBitRate * kSixteenths)) + 2;
-        _subcarrierSin.resize(length);
-        _subcarrierCos.resize(length);
+        // Each value twice, for the real and the imaginary part of a sample.
+        _subcarrierSin.resize(2 * length);
+        _subcarrierCos.resize(2 * length);
         for (std::size_t i = 0; i < length; ++i) {
             const double phase = kTwoPi * _subcarrierHz * static_cast<double>(i % _period) / fs;
-            _subcarrierSin[i] = static_cast<float>(std::sin(phase));
-            _subcarrierCos[i] = static_cast<float>(std::cos(phase));
+            _subcarrierSin[2 * i] = _subcarrierSin[2 * i + 1] = static_cast<float>(std::sin(phase));
+            _subcarrierCos[2 * i] = _subcarrierCos[2 * i + 1] = static_cast<float>(std::cos(phase));
         }
     }
     Weigh();
@@ -235,16 +300,17 @@ void SignalSynthesizer::Configure(double sampleRate, double gridHz, const std::v
             // Box-Muller on a plain linear congruential generator: each component of variance 1/2.
             std::uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 1;
             // In single precision: the table is made at the first start of a test source, on the way to
-            // its first samples.
+            // its first samples. Kept in 16 bits (the steps are some 85 dB under the noise itself).
             auto uniform = [&state] {
                 state = state * 6364136223846793005ULL + 1442695040888963407ULL;
                 return (static_cast<float>(state >> 40) + 0.5f) / 16777216.0f;
             };
-            _noise.resize(kNoiseSamples);
-            for (Complex& value : _noise) {
+            _noise.resize(2 * kNoiseSamples);
+            for (std::size_t i = 0; i < kNoiseSamples; ++i) {
                 const float radius = std::sqrt(-std::log(uniform()));
                 const float angle = static_cast<float>(kTwoPi) * uniform();
-                value = Complex(radius * std::cos(angle), radius * std::sin(angle));
+                _noise[2 * i] = static_cast<std::int16_t>(std::lround(radius * std::cos(angle) / kNoiseStep));
+                _noise[2 * i + 1] = static_cast<std::int16_t>(std::lround(radius * std::sin(angle) / kNoiseStep));
             }
             _noiseSeed = seed;
         }
@@ -272,9 +338,21 @@ void SignalSynthesizer::Weigh()
         keyed.weight = Complex(1.0f, 0.0f) + w * keyed.secondAntenna;
     for (RadioData& data : _radioData) {
         const Complex weight = Complex(1.0f, 0.0f) + w * data.secondAntenna;
-        data.weighted.resize(data.table.size());
-        for (std::size_t i = 0; i < data.table.size(); ++i)
-            data.weighted[i] = data.table[i] * weight;
+        // j times the station as the antennas combine it, in fixed point of its largest part.
+        float largest = 0.0f;
+        for (const Complex& value : data.table) {
+            const Complex weighted = value * weight;
+            largest = std::max({largest, std::abs(weighted.real()), std::abs(weighted.imag())});
+        }
+        data.turnedScale = largest / 32767.0f;
+        const Complex toFixed = largest > 0.0f ? Complex(0.0f, 32767.0f / largest) * weight : Complex(0.0f, 0.0f);
+        data.turned.resize(2 * data.table.size());
+        for (std::size_t i = 0; i < data.table.size(); ++i) {
+            const Complex value = data.table[i] * toFixed;
+            data.turned[2 * i] = static_cast<std::int16_t>(std::lround(std::clamp(value.real(), -32767.0f, 32767.0f)));
+            data.turned[2 * i + 1] =
+                static_cast<std::int16_t>(std::lround(std::clamp(value.imag(), -32767.0f, 32767.0f)));
+        }
     }
 }
 
@@ -306,31 +384,40 @@ void SignalSynthesizer::NextBlock(RadioData& data)
     data.blockStart += kBlockBits * kSixteenths;
 }
 
-void SignalSynthesizer::AddRadioData(RadioData& data, Complex* out, std::size_t n, float gain)
+void SignalSynthesizer::AddRadioData(Complex* out, std::size_t n, float gain)
 {
     // The phase the subcarrier adds, its integral: deviation / f * (-D cos + D' / w sin), with the
-    // shaped signal D taken straight between sixteenths of a bit.
+    // shaped signal D taken straight between sixteenths of a bit. Every station's bits keep the same
+    // time, so the stretches are the same for all.
     const double sixteenthsPerSample = kRdsBitRate * kSixteenths / _sampleRate;
     const double turnScale = kRdsBitRate * kSixteenths / (kTwoPi * _subcarrierHz);
-    const float scale = data.deviation * gain;
+    const std::size_t stations = _radioData.size();
+    _turnTables.resize(stations);
+    _turnCoefficients.resize(3 * stations);
     std::size_t i = 0;
     while (i < n) {
         const std::uint64_t at = _sample + i;
         const double position = static_cast<double>(at) * sixteenthsPerSample;
         const auto interval = static_cast<std::uint64_t>(position);
-        while (interval >= data.blockStart + kBlockBits * kSixteenths)
-            NextBlock(data);
-        const auto r = static_cast<std::size_t>(interval - data.blockStart);
         auto end = static_cast<std::size_t>(
             std::ceil(static_cast<double>(interval + 1) / sixteenthsPerSample - static_cast<double>(_sample)));
         end = std::clamp<std::size_t>(end, i + 1, n);
-        const std::size_t count = end - i;
-        const float step = data.shaped[r + 1] - data.shaped[r];
-        const float from = data.shaped[r] + step * static_cast<float>(position - static_cast<double>(interval));
         const std::size_t place = (_position + i) % _period;
-        AddTurn(reinterpret_cast<float*>(out + i), reinterpret_cast<const float*>(&data.weighted[place]),
-                &_subcarrierSin[place], &_subcarrierCos[place], count, scale * from,
-                scale * step * static_cast<float>(sixteenthsPerSample), scale * step * static_cast<float>(turnScale));
+        for (std::size_t k = 0; k < stations; ++k) {
+            RadioData& data = _radioData[k];
+            while (interval >= data.blockStart + kBlockBits * kSixteenths)
+                NextBlock(data);
+            const auto r = static_cast<std::size_t>(interval - data.blockStart);
+            const float scale = data.deviation * gain * data.turnedScale;
+            const float step = data.shaped[r + 1] - data.shaped[r];
+            const float from = data.shaped[r] + step * static_cast<float>(position - static_cast<double>(interval));
+            _turnTables[k] = &data.turned[2 * place];
+            _turnCoefficients[3 * k] = scale * step * static_cast<float>(turnScale);
+            _turnCoefficients[3 * k + 1] = scale * from;
+            _turnCoefficients[3 * k + 2] = scale * step * static_cast<float>(sixteenthsPerSample);
+        }
+        AddTurns(reinterpret_cast<float*>(out + i), _turnTables.data(), _turnCoefficients.data(), stations,
+                 &_subcarrierSin[2 * place], &_subcarrierCos[2 * place], end - i);
         i = end;
     }
 }
@@ -389,9 +476,7 @@ void SignalSynthesizer::AddNoise(Complex* out, std::size_t n, float scale)
         _random = _random * 6364136223846793005ULL + 1442695040888963407ULL;
         std::size_t from = static_cast<std::size_t>(_random >> 33) % kNoiseSamples;
         const std::size_t take = std::min(n - i, kNoiseSamples - from);
-        const Complex* noise = &_noise[from];
-        for (std::size_t k = 0; k < take; ++k)
-            out[i + k] += Complex(noise[k].real() * scale, noise[k].imag() * scale);
+        AddScaled(reinterpret_cast<float*>(out + i), &_noise[2 * from], scale * kNoiseStep, 2 * take);
         i += take;
     }
 }
@@ -405,13 +490,34 @@ void SignalSynthesizer::Generate(Complex* out, std::size_t n)
 void SignalSynthesizer::GenerateTile(Complex* out, std::size_t n)
 {
     const float gain = _signalGain;
+    const bool noisy = !_noise.empty() && _noiseGain * _noiseScale > 0.0f;
+    const float noiseScale = _noiseScale * _noiseGain;
+    const float noiseStep = noiseScale * kNoiseStep;
+    // The band and the first antenna's noise in one pass, the noise from a fresh place in its table for
+    // every stretch.
     std::size_t done = 0;
     std::size_t position = _position;
+    std::size_t noiseLeft = 0;
+    const std::int16_t* noise = nullptr;
     while (done < n) {
-        const std::size_t take = std::min(n - done, _period - position);
-        const Complex* table = &_table[position];
-        for (std::size_t i = 0; i < take; ++i)
-            out[done + i] = Complex(table[i].real() * gain, table[i].imag() * gain);
+        if (noisy && noiseLeft == 0) {
+            _random = _random * 6364136223846793005ULL + 1442695040888963407ULL;
+            const std::size_t from = static_cast<std::size_t>(_random >> 33) % kNoiseSamples;
+            noiseLeft = std::min(n - done, kNoiseSamples - from);
+            noise = &_noise[2 * from];
+        }
+        std::size_t take = std::min(n - done, _period - position);
+        if (noisy) {
+            take = std::min(take, noiseLeft);
+            BandAndNoise(reinterpret_cast<float*>(out + done), reinterpret_cast<const float*>(&_table[position]), gain,
+                         noise, noiseStep, 2 * take);
+            noise += 2 * take;
+            noiseLeft -= take;
+        } else {
+            const Complex* table = &_table[position];
+            for (std::size_t i = 0; i < take; ++i)
+                out[done + i] = Complex(table[i].real() * gain, table[i].imag() * gain);
+        }
         done += take;
         position += take;
         if (position == _period)
@@ -419,23 +525,17 @@ void SignalSynthesizer::GenerateTile(Complex* out, std::size_t n)
     }
     for (const Keyed& keyed : _keyed)
         AddKeyed(keyed, out, n, gain);
-    for (RadioData& data : _radioData)
-        AddRadioData(data, out, n, gain);
+    if (!_radioData.empty())
+        AddRadioData(out, n, gain);
     _position = position;
     _sample += n;
-    if (!_noise.empty() && _noiseGain * _noiseScale > 0.0f) {
-        AddNoise(out, n, _noiseScale * _noiseGain);
-        // The second antenna's own noise.
-        if (_secondWeight != Complex(0.0f, 0.0f))
-            AddNoise(out, n, _noiseScale * _noiseGain * std::abs(_secondWeight));
-    }
+    // The second antenna's own noise.
+    if (noisy && _secondWeight != Complex(0.0f, 0.0f))
+        AddNoise(out, n, noiseScale * std::abs(_secondWeight));
     if (_shift.Frequency() != 0.0)
         _shift.Execute(out, out, n);
-    if (_clip) {
-        float* values = reinterpret_cast<float*>(out);
-        for (std::size_t i = 0; i < 2 * n; ++i)
-            values[i] = std::clamp(values[i], -1.0f, 1.0f);
-    }
+    if (_clip)
+        Clip(reinterpret_cast<float*>(out), 2 * n);
 }
 
 } // namespace tessaro::dsp

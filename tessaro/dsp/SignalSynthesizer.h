@@ -48,8 +48,9 @@ struct SynthStation
 // The radio data ride on a 57 kHz subcarrier locked to the pilot. Their share of a station's phase
 // stays below a few hundredths of a radian, so the station's sample is turned by adding j times that
 // phase times the station's own sample; the phase itself follows the shaped biphase symbols, made at
-// sixteen values a bit, a block of bits at a time, and taken in a straight line between them. The
-// output is made in tiles that stay in the cache through every step.
+// sixteen values a bit, a block of bits at a time, and taken in a straight line between them. All the
+// stations' bits keep one time, so every station's radio data is added in one pass over each stretch
+// between sixteenths. The output is made in tiles that stay in the cache through every step.
 //
 // Diversity: a second antenna sees every station with its own gain; the two are combined as the
 // first plus `weight` times the second, each with its own noise.
@@ -91,8 +92,9 @@ private:
     // One station's radio data: its own table, its bits and the shaped signal of the current block.
     struct RadioData
     {
-        std::vector<Complex> table;    // the station alone, one grid period and then some
-        std::vector<Complex> weighted; // the same as the antennas combine it
+        std::vector<Complex> table;       // the station alone, one grid period and then some
+        std::vector<std::int16_t> turned; // j times the same as the antennas combine it, interleaved
+        float turnedScale = 0.0f;         // what one step of it is worth
         Complex secondAntenna{1.0f, 0.0f};
         std::shared_ptr<const std::vector<std::uint8_t>> bits;
         std::size_t nextBit = 0;
@@ -103,7 +105,7 @@ private:
         float deviation = 0.0f;       // peak deviation over the subcarrier frequency
     };
     void AddKeyed(const Keyed& keyed, Complex* out, std::size_t n, float gain) const;
-    void AddRadioData(RadioData& data, Complex* out, std::size_t n, float gain);
+    void AddRadioData(Complex* out, std::size_t n, float gain);
     void AddNoise(Complex* out, std::size_t n, float scale);
     void GenerateTile(Complex* out, std::size_t n);
     static float NextSymbol(RadioData& data);
@@ -118,10 +120,12 @@ private:
     std::vector<Complex> _firstTable; // the band on the first antenna alone
     std::vector<Complex> _secondTable;
     std::vector<RadioData> _radioData;
-    std::vector<float> _subcarrierSin, _subcarrierCos; // one grid period and then some
+    std::vector<float> _subcarrierSin, _subcarrierCos; // one grid period and then some, each value twice
+    std::vector<const std::int16_t*> _turnTables;      // where each station's stretch begins
+    std::vector<float> _turnCoefficients;              // and its phase's three coefficients
     double _subcarrierHz = 57000.0;
     Complex _secondWeight{0.0f, 0.0f};
-    std::vector<Complex> _noise;
+    std::vector<std::int16_t> _noise; // interleaved, in steps of kNoiseStep
     std::uint32_t _noiseSeed = 0;
     float _noiseScale = 0.0f;
     float _signalGain = 1.0f;

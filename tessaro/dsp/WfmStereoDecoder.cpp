@@ -20,6 +20,60 @@ constexpr float kUnlockLevel = 0.008f;
 // level alone can pass the lock level).
 constexpr float kLockSteadiness = 3.0f;
 constexpr float kUnlockSteadiness = 1.5f;
+constexpr std::size_t kLanes = 8;
+
+// The oscillator's products with the multiplex over `n` samples, and the difference signal. Eight
+// copies of the oscillator, a sample apart, turn by eight steps at a time, so that the samples of a
+// group do not wait on each other. Leaves `oscillator` at the sample after the last.
+TESSARO_VECTORISED void Mix(const float* __restrict mpx, std::size_t n, Complex& oscillator, Complex turn,
+                            float differenceGain, float* __restrict difference, float& inPhase, float& quadrature)
+{
+    const auto times = [](Complex a, Complex b) {
+        return Complex(a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real());
+    };
+    float c[kLanes], s[kLanes];
+    Complex lane = oscillator;
+    for (std::size_t k = 0; k < kLanes; ++k) {
+        c[k] = lane.real();
+        s[k] = lane.imag();
+        lane = times(lane, turn);
+    }
+    static_assert(kLanes == 8);
+    const Complex two = times(turn, turn);
+    const Complex four = times(two, two);
+    const Complex eight = times(four, four);
+    const float turnC = eight.real();
+    const float turnS = eight.imag();
+    float sumI[kLanes] = {}, sumQ[kLanes] = {};
+    std::size_t i = 0;
+    for (; i + kLanes <= n; i += kLanes) {
+        for (std::size_t k = 0; k < kLanes; ++k) {
+            const float x = mpx[i + k];
+            sumI[k] += x * s[k];
+            sumQ[k] += x * c[k];
+            // sin(2 phase) = 2 sin cos; the difference signal rides on it at the same level as the sum.
+            difference[i + k] = differenceGain * x * s[k] * c[k];
+            const float nextC = c[k] * turnC - s[k] * turnS;
+            s[k] = c[k] * turnS + s[k] * turnC;
+            c[k] = nextC;
+        }
+    }
+    const std::size_t rest = n - i; // less than kLanes
+    for (std::size_t k = 0; k < rest; ++k) {
+        const float x = mpx[i + k];
+        sumI[k] += x * s[k];
+        sumQ[k] += x * c[k];
+        difference[i + k] = differenceGain * x * s[k] * c[k];
+    }
+    float totalI = 0.0f, totalQ = 0.0f;
+    for (std::size_t k = 0; k < kLanes; ++k) {
+        totalI += sumI[k];
+        totalQ += sumQ[k];
+    }
+    inPhase = totalI;
+    quadrature = totalQ;
+    oscillator = Complex(c[rest], s[rest]);
+}
 
 } // namespace
 
@@ -73,27 +127,20 @@ void WfmStereoDecoder::Stretch(const float* mpx, std::size_t n, float* differenc
     // Pilot p sin(phi): times sin gives p/2 cos(phi - phase), times cos gives p/2 sin(phi - phase).
     float inPhase = 0.0f, quadrature = 0.0f;
     Complex oscillator = _oscillator;
-    const Complex turn = _turn;
-    const float differenceGain = _locked ? 4.0f : 0.0f;
-    for (std::size_t i = 0; i < n; ++i) {
-        const float c = oscillator.real();
-        const float s = oscillator.imag();
-        const float x = mpx[i];
-        inPhase += x * s;
-        quadrature += x * c;
-        // sin(2 phase) = 2 sin cos; the difference signal rides on it at the same level as the sum.
-        difference[i] = differenceGain * x * s * c;
-        oscillator = Complex(c * turn.real() - s * turn.imag(), c * turn.imag() + s * turn.real());
-    }
+    Mix(mpx, n, oscillator, _turn, _locked ? 4.0f : 0.0f, difference, inPhase, quadrature);
     const float scale = 1.0f / static_cast<float>(n);
     const float share = n == kStretch ? _detectorAlpha : _detectorAlpha * static_cast<float>(n) / kStretch;
     _inPhase += share * (inPhase * scale - _inPhase);
     _quadrature += share * (quadrature * scale - _quadrature);
     const double error = std::atan2(_quadrature, _inPhase) * static_cast<double>(n) / kStretch;
     SetStep(std::clamp(_step + _ki * error / kStretch, _nominalStep - _maxDeviation, _nominalStep + _maxDeviation));
-    const auto correction = static_cast<float>(_kp * error);
-    oscillator *= Complex(std::cos(correction), std::sin(correction));
-    _oscillator = oscillator / std::abs(oscillator);
+    // The correction is under 0.02 rad (the loop is slow against the stretch rate): its sine and cosine
+    // to float precision.
+    const auto x = static_cast<float>(_kp * error);
+    const Complex correction(1.0f - x * x * (0.5f - x * x / 24.0f), x * (1.0f - x * x / 6.0f));
+    oscillator = Complex(oscillator.real() * correction.real() - oscillator.imag() * correction.imag(),
+                         oscillator.real() * correction.imag() + oscillator.imag() * correction.real());
+    _oscillator = oscillator / std::sqrt(std::norm(oscillator));
 
     const float lockShare = _lockAlpha * static_cast<float>(n) / kStretch;
     _inPhaseSlow += lockShare * (_inPhase - _inPhaseSlow);

@@ -81,6 +81,27 @@ TEST(Deemphasis, FollowsTheAnalogueFilterUpTo15Kilohertz)
     EXPECT_EQ(s, before);
 }
 
+TEST(Deemphasis, TwoChannelsAtOnceAsOneAfterTheOther)
+{
+    // Different time constants on the two sides (and none on one), over blocks that carry the state on.
+    for (double otherMicroseconds : {50.0, 0.0}) {
+        Deemphasis left(48000.0, 75e-6), right(48000.0, otherMicroseconds * 1e-6);
+        Deemphasis leftAlone = left, rightAlone = right;
+        std::vector<float> l = Sine(3000.0, 0.5, 4800), r = Sine(11000.0, 0.3, 4800);
+        std::vector<float> lAlone = l, rAlone = r;
+        for (std::size_t at = 0; at < l.size(); at += 1000) {
+            const std::size_t n = std::min<std::size_t>(1000, l.size() - at);
+            left.Execute(&l[at], right, &r[at], n);
+            leftAlone.Execute(&lAlone[at], n);
+            rightAlone.Execute(&rAlone[at], n);
+        }
+        for (std::size_t i = 0; i < l.size(); ++i) {
+            ASSERT_NEAR(l[i], lAlone[i], 1e-6f) << otherMicroseconds << " us, sample " << i;
+            ASSERT_NEAR(r[i], rAlone[i], 1e-6f) << otherMicroseconds << " us, sample " << i;
+        }
+    }
+}
+
 TEST(Limiter, KeepsPeaksBelowFullScale)
 {
     Limiter limiter(48000.0);

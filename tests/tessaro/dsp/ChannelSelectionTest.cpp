@@ -84,6 +84,36 @@ TEST(ChannelDecimator, PassesTheChannelAndRejectsWhatWouldFoldOntoIt)
     }
 }
 
+TEST(ChannelDecimator, GivesTheSameSamplesWhateverTheBlockLengths)
+{
+    // Blocks shorter than 2^stages, odd ones, and one longer than the decimator works on at a time.
+    const std::size_t n = 200000;
+    std::vector<Complex> in = ComplexTone(1'234'567.0, 10'000'000.0, n, 0.5f);
+    for (std::size_t i = 0; i < n; ++i)
+        in[i] += Complex(0.1f * std::sin(0.37f * static_cast<float>(i)), 0.0f);
+    auto run = [&](const std::vector<std::size_t>& lengths) {
+        ChannelDecimator decimator(10'000'000.0, 48000.0);
+        decimator.SetOffset(1'200'000.0);
+        std::vector<Complex> out(n);
+        std::size_t written = 0;
+        for (std::size_t at = 0, k = 0; at < n; ++k) {
+            const std::size_t take = std::min(n - at, lengths[k % lengths.size()]);
+            const std::size_t made = decimator.Execute(&in[at], take, &out[written]);
+            EXPECT_LE(made, decimator.MaxOutput(take));
+            written += made;
+            at += take;
+        }
+        out.resize(written);
+        return out;
+    };
+    const std::vector<Complex> whole = run({n});
+    const std::vector<Complex> pieces = run({1, 3, 127, 128, 129, 5000, 20000, 1});
+    ASSERT_EQ(whole.size(), n / 128);
+    ASSERT_EQ(pieces.size(), whole.size());
+    for (std::size_t i = 0; i < whole.size(); ++i)
+        ASSERT_LT(std::abs(whole[i] - pieces[i]), 1e-4f) << i;
+}
+
 TEST(SelectionFilter, PassesBetweenItsEdgesOnly)
 {
     const double rate = 62500.0;
