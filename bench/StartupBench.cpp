@@ -71,6 +71,19 @@ bool WaitForLine(QProcess& process, const QByteArray& line, int ms)
     return false;
 }
 
+// Starts the driver's bench scenario on `display` with the settings folder `config`, `phaseMs` a phase.
+void StartDriver(QProcess& program, const QString& display, const QString& config, const QString& iqFile, int phaseMs)
+{
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::SeparateChannels);
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/OrvantaDriver"),
+                  {"bench", config, iqFile, QString::number(phaseMs)});
+}
+
 } // namespace
 
 // One run of the program: start to first frame (ms), stopped and playing processor use (%); false
@@ -79,16 +92,9 @@ bool RunOnce(const QString& display, const QString& iqFile, double& firstFrame, 
 {
     QTemporaryDir config;
     QProcess program;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::SeparateChannels);
     QElapsedTimer sinceStart;
     sinceStart.start();
-    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/OrvantaDriver"),
-                  {"bench", config.path(), iqFile, QString::number(PhaseMs)});
+    StartDriver(program, display, config.path(), iqFile, PhaseMs);
     bool finished = true;
     if (WaitForLine(program, "first-frame", 120000))
         firstFrame = static_cast<double>(sinceStart.elapsed());
@@ -127,15 +133,9 @@ bool FirstFrameWithoutDiscovery(const QString& display, const QString& iqFile, d
         return false;
     settings.close();
     QProcess program;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    program.setProcessEnvironment(environment);
     QElapsedTimer sinceStart;
     sinceStart.start();
-    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/OrvantaDriver"),
-                  {"bench", config.path(), iqFile, QStringLiteral("0")});
+    StartDriver(program, display, config.path(), iqFile, 0);
     const bool drawn = WaitForLine(program, "first-frame", 120000);
     if (drawn)
         firstFrame = static_cast<double>(sinceStart.elapsed());
