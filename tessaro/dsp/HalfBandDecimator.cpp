@@ -228,40 +228,6 @@ std::size_t HalfBandDecimator::Execute(const float* re, const float* im, std::si
     return Run(pairs);
 }
 
-std::size_t HalfBandDecimator::ExecuteInterleaved(const float* iq, std::size_t n, float* outRe, float* outIm)
-{
-    const std::size_t evenHistory = static_cast<std::size_t>(2 * _m - 1);
-    const std::size_t oddHistory = static_cast<std::size_t>(_m);
-    std::size_t pairs = 0;
-    if (_haveCarry && n > 0) {
-        _evenRe[evenHistory] = _carryRe;
-        _evenIm[evenHistory] = _carryIm;
-        _oddRe[oddHistory] = iq[0];
-        _oddIm[oddHistory] = iq[1];
-        pairs = 1;
-        iq += 2;
-        --n;
-        _haveCarry = false;
-    }
-    const std::size_t more = n / 2;
-    for (std::size_t done = 0; done < more; done += kTile) {
-        const std::size_t take = std::min(kTile, more - done);
-        const std::size_t at = pairs + done;
-        SplitInterleavedPairs(iq + 4 * done, take, &_evenRe[evenHistory + at], &_evenIm[evenHistory + at],
-                              &_oddRe[oddHistory + at], &_oddIm[oddHistory + at]);
-        Filter(done == 0 ? 0 : at, at + take, outRe, outIm);
-    }
-    pairs += more;
-    if (more == 0)
-        Filter(0, pairs, outRe, outIm);
-    if (n % 2 != 0) {
-        _haveCarry = true;
-        _carryRe = iq[2 * (n - 1)];
-        _carryIm = iq[2 * (n - 1) + 1];
-    }
-    return Run(pairs);
-}
-
 void HalfBandDecimator::Filter(std::size_t from, std::size_t to, float* outRe, float* outIm)
 {
     Outputs y;

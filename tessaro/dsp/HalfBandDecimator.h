@@ -26,7 +26,6 @@ public:
 
     // Returns the number of outputs written (n / 2, give or take the sample carried between blocks).
     std::size_t Execute(const float* re, const float* im, std::size_t n, float* outRe, float* outIm);
-    std::size_t ExecuteInterleaved(const float* interleaved, std::size_t n, float* outRe, float* outIm);
 
     // In a cascade, an even number of input samples a call, so that nothing is carried: the input comes
     // interleaved (`n` samples) or has been written into this stage's own arrays by the stage before
