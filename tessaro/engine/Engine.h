@@ -74,7 +74,8 @@ private:
     std::shared_ptr<DeviceList> _deviceList;
     std::shared_ptr<AudioMaster> _audioMaster = std::make_shared<AudioMaster>();
     std::atomic<std::uint16_t> _discoveryPort;
-    std::atomic<int> _discoveryWindowMs{400};
+    // Long enough for a server on the local network to answer one of the repeated queries.
+    std::atomic<int> _discoveryWindowMs{200};
 };
 
 } // namespace tessaro

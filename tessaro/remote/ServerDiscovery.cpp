@@ -3,6 +3,7 @@
 #include "tessaro/protocol/Authentication.h"
 #include "tessaro/protocol/Socket.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstring>
@@ -16,6 +17,12 @@
 namespace tessaro {
 
 using namespace protocol;
+
+namespace {
+
+constexpr std::chrono::milliseconds ProbeInterval(50);
+
+} // namespace
 
 std::vector<DiscoveredServer> DiscoverServers(std::uint16_t discoveryPort, int windowMs)
 {
@@ -40,24 +47,35 @@ std::vector<DiscoveredServer> DiscoverServers(std::uint16_t discoveryPort, int w
                 targets.insert(reinterpret_cast<const sockaddr_in*>(i->ifa_broadaddr)->sin_addr.s_addr);
         freeifaddrs(interfaces);
     }
-    for (std::uint32_t target : targets) {
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(discoveryPort);
-        to.sin_addr.s_addr = target;
-        // A network without a route for broadcasts refuses; the others still go.
-        sendto(fd.Get(), datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    }
+    const auto probe = [&] {
+        for (std::uint32_t target : targets) {
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(discoveryPort);
+            to.sin_addr.s_addr = target;
+            // A network without a route for broadcasts refuses; the others still go.
+            sendto(fd.Get(), datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        }
+    };
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(windowMs);
+    // The query goes out again every ProbeInterval, so that one lost datagram (either way) loses no
+    // server; each server is listed once however often it answers.
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::milliseconds(windowMs);
+    auto nextProbe = start;
     // A server reached on several addresses (loopback and the network) answers each time.
     std::set<std::uint64_t> seen;
     std::uint8_t buffer[MaxDatagram + 1];
     for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-        if (left <= 0)
+        auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
             break;
+        if (now >= nextProbe) {
+            probe();
+            nextProbe += ProbeInterval;
+        }
+        const auto until = std::min(deadline, nextProbe);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
         pollfd p{fd.Get(), POLLIN, 0};
         if (poll(&p, 1, static_cast<int>(left)) <= 0)
             continue;

@@ -16,8 +16,8 @@ struct DiscoveredServer
     std::vector<protocol::AnnouncedSource> sources;
 };
 
-// Asks the local network (every broadcast address, and this machine) on `discoveryPort` and
-// collects the servers that announce themselves within `windowMs`, each once.
+// Asks the local network (every broadcast address, and this machine) on `discoveryPort`, again every
+// 50 ms, and collects the servers that announce themselves within `windowMs`, each once.
 std::vector<DiscoveredServer> DiscoverServers(std::uint16_t discoveryPort, int windowMs);
 
 } // namespace tessaro
