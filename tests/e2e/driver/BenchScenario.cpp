@@ -10,14 +10,39 @@
 #include "app/MainWindow.h"
 #include "viewmodels/MainRadioViewModel.h"
 
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QEvent>
+#include <QEventLoop>
 #include <QPushButton>
+#include <QTimer>
 #include <atomic>
+#include <functional>
 
 using namespace Driver;
 
 namespace {
+
+// Runs the event loop until `condition` holds, tested again whenever the list's entries change (not at
+// a polling interval, which would count in the time to the first frame); false after a minute.
+bool WaitForEntry(QComboBox* list, const std::function<bool()>& condition)
+{
+    if (condition())
+        return true;
+    QEventLoop loop;
+    const auto test = [&] {
+        if (condition())
+            loop.quit();
+    };
+    QAbstractItemModel* model = list->model();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, &loop, test);
+    QObject::connect(model, &QAbstractItemModel::modelReset, &loop, test);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, &loop, test);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, &loop, test);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return condition();
+}
 
 // For the start-up benchmark: "first-frame" when the started Test Signal Receiver's first row is
 // drawn; "stopped" once it is stopped again; "playing" once the IQ file `iqFile` plays with WFM and
@@ -31,10 +56,11 @@ void Bench(App& app, const QString& iqFile, int phaseMs)
         return Check(false, QStringLiteral("the receiver panel shows"));
     QComboBox* devices = panel->ToolBar()->DeviceList();
     const auto entry = [devices](const char* name) { return devices->findText(QString::fromLatin1(name)); };
-    Check(WaitFor([&] { return entry("Test Signal Receiver") >= 0; }), "the Test Signal Receiver is offered");
+    Check(WaitForEntry(devices, [&] { return entry("Test Signal Receiver") >= 0; }),
+          "the Test Signal Receiver is offered");
     devices->setCurrentIndex(entry("Test Signal Receiver"));
 
-    // The first paint of the spectrum after a row arrived.
+    // The first paint of the spectrum after a row arrived, said once it is painted.
     std::atomic<bool> row = false;
     MainRadioViewModel* pane = panel->ViewModel();
     const auto token = pane->OnMainFftAvailable.Subscribe([&row](const IRadioDeviceController::Bins&) { row = true; });
@@ -43,13 +69,14 @@ void Bench(App& app, const QString& iqFile, int phaseMs)
     {
         std::atomic<bool>* row;
         bool* drawn;
-        bool eventFilter(QObject*, QEvent* event) override
+        bool eventFilter(QObject* watched, QEvent* event) override
         {
-            if (event->type() == QEvent::Paint && *row && !*drawn) {
-                *drawn = true;
-                Say("first-frame");
-            }
-            return false;
+            if (event->type() != QEvent::Paint || !*row || *drawn)
+                return false;
+            *drawn = true;
+            watched->event(event);
+            Say("first-frame");
+            return true;
         }
     } watch;
     watch.row = &row;
