@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 namespace tessaro::dsp {
 
@@ -160,6 +162,33 @@ double SignalSynthesizer::Rounded(double frequency) const
     return std::round(frequency / grid) * grid;
 }
 
+std::shared_ptr<const std::vector<std::int16_t>> SignalSynthesizer::NoiseTable(std::uint32_t seed)
+{
+    // One table a seed for the whole process, made by the first to ask; a second asker waits for it.
+    static std::mutex mutex;
+    static std::map<std::uint32_t, std::shared_ptr<const std::vector<std::int16_t>>> tables;
+    std::lock_guard lock(mutex);
+    std::shared_ptr<const std::vector<std::int16_t>>& table = tables[seed];
+    if (table)
+        return table;
+    // Box-Muller on a plain linear congruential generator: each component of variance 1/2, in single
+    // precision, kept in 16 bits (the steps are some 85 dB under the noise itself).
+    std::uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 1;
+    auto uniform = [&state] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (static_cast<float>(state >> 40) + 0.5f) / 16777216.0f;
+    };
+    auto noise = std::make_shared<std::vector<std::int16_t>>(2 * kNoiseSamples);
+    for (std::size_t i = 0; i < kNoiseSamples; ++i) {
+        const float radius = std::sqrt(-std::log(uniform()));
+        const float angle = static_cast<float>(kTwoPi) * uniform();
+        (*noise)[2 * i] = static_cast<std::int16_t>(std::lround(radius * std::cos(angle) / kNoiseStep));
+        (*noise)[2 * i + 1] = static_cast<std::int16_t>(std::lround(radius * std::sin(angle) / kNoiseStep));
+    }
+    table = std::move(noise);
+    return table;
+}
+
 void SignalSynthesizer::Configure(double sampleRate, double gridHz, const std::vector<SynthStation>& stations,
                                   float noiseDensityDb, std::uint32_t seed)
 {
@@ -296,22 +325,8 @@ void SignalSynthesizer::Configure(double sampleRate, double gridHz, const std::v
 
     if (noiseDensityDb > -250.0f) {
         // Made once: a new band keeps the noise table.
-        if (_noise.empty() || seed != _noiseSeed) {
-            // Box-Muller on a plain linear congruential generator: each component of variance 1/2.
-            std::uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 1;
-            // In single precision: the table is made at the first start of a test source, on the way to
-            // its first samples. Kept in 16 bits (the steps are some 85 dB under the noise itself).
-            auto uniform = [&state] {
-                state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-                return (static_cast<float>(state >> 40) + 0.5f) / 16777216.0f;
-            };
-            _noise.resize(2 * kNoiseSamples);
-            for (std::size_t i = 0; i < kNoiseSamples; ++i) {
-                const float radius = std::sqrt(-std::log(uniform()));
-                const float angle = static_cast<float>(kTwoPi) * uniform();
-                _noise[2 * i] = static_cast<std::int16_t>(std::lround(radius * std::cos(angle) / kNoiseStep));
-                _noise[2 * i + 1] = static_cast<std::int16_t>(std::lround(radius * std::sin(angle) / kNoiseStep));
-            }
+        if (!_noise || seed != _noiseSeed) {
+            _noise = NoiseTable(seed);
             _noiseSeed = seed;
         }
         _noiseScale = static_cast<float>(std::sqrt(std::pow(10.0, noiseDensityDb / 10.0) * fs));
@@ -476,7 +491,7 @@ void SignalSynthesizer::AddNoise(Complex* out, std::size_t n, float scale)
         _random = _random * 6364136223846793005ULL + 1442695040888963407ULL;
         std::size_t from = static_cast<std::size_t>(_random >> 33) % kNoiseSamples;
         const std::size_t take = std::min(n - i, kNoiseSamples - from);
-        AddScaled(reinterpret_cast<float*>(out + i), &_noise[2 * from], scale * kNoiseStep, 2 * take);
+        AddScaled(reinterpret_cast<float*>(out + i), _noise->data() + 2 * from, scale * kNoiseStep, 2 * take);
         i += take;
     }
 }
@@ -490,7 +505,7 @@ void SignalSynthesizer::Generate(Complex* out, std::size_t n)
 void SignalSynthesizer::GenerateTile(Complex* out, std::size_t n)
 {
     const float gain = _signalGain;
-    const bool noisy = !_noise.empty() && _noiseGain * _noiseScale > 0.0f;
+    const bool noisy = _noise && _noiseGain * _noiseScale > 0.0f;
     const float noiseScale = _noiseScale * _noiseGain;
     const float noiseStep = noiseScale * kNoiseStep;
     // The band and the first antenna's noise in one pass, the noise from a fresh place in its table for
@@ -504,7 +519,7 @@ void SignalSynthesizer::GenerateTile(Complex* out, std::size_t n)
             _random = _random * 6364136223846793005ULL + 1442695040888963407ULL;
             const std::size_t from = static_cast<std::size_t>(_random >> 33) % kNoiseSamples;
             noiseLeft = std::min(n - done, kNoiseSamples - from);
-            noise = &_noise[2 * from];
+            noise = _noise->data() + 2 * from;
         }
         std::size_t take = std::min(n - done, _period - position);
         if (noisy) {

@@ -59,6 +59,10 @@ class SignalSynthesizer
 public:
     SignalSynthesizer() = default;
 
+    // The noise table of `seed`, shared by every synthesiser; made at its first use, or beforehand
+    // (on another thread, so that the first start of a test source does not wait for it).
+    static std::shared_ptr<const std::vector<std::int16_t>> NoiseTable(std::uint32_t seed = 1);
+
     // `noiseDensityDb`: noise power per Hz in dB relative to full scale (-300 for none).
     void Configure(double sampleRate, double gridHz, const std::vector<SynthStation>& stations, float noiseDensityDb,
                    std::uint32_t seed = 1);
@@ -125,7 +129,7 @@ private:
     std::vector<float> _turnCoefficients;              // and its phase's three coefficients
     double _subcarrierHz = 57000.0;
     Complex _secondWeight{0.0f, 0.0f};
-    std::vector<std::int16_t> _noise; // interleaved, in steps of kNoiseStep
+    std::shared_ptr<const std::vector<std::int16_t>> _noise; // interleaved, in steps of kNoiseStep
     std::uint32_t _noiseSeed = 0;
     float _noiseScale = 0.0f;
     float _signalGain = 1.0f;

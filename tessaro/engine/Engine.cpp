@@ -4,6 +4,7 @@
 #include "tessaro/device/IqFileSource.h"
 #include "tessaro/device/ReceiverDsp.h"
 #include "tessaro/device/TestSignalSource.h"
+#include "tessaro/dsp/WarmUp.h"
 #include "tessaro/protocol/Discovery.h"
 #include "tessaro/remote/NetworkSource.h"
 #include "tessaro/remote/RemoteId.h"
@@ -75,11 +76,16 @@ Engine::~Engine()
     for (auto& [id, device] : devices)
         device->Close();
     heldDeviceLists.erase(this);
+    if (_warmUp.joinable())
+        _warmUp.join();
 }
 
 bool Engine::Start()
 {
     std::lock_guard lock(_mutex);
+    // Beside the program's own start, so that the first device start finds it made.
+    if (!_warmUp.joinable())
+        _warmUp = std::thread(dsp::WarmUp);
     if (!_deviceList)
         _deviceList = BuildDeviceList(false);
     return true;
