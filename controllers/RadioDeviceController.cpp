@@ -3,9 +3,12 @@
 #include "controllers/DisplaySourceNames.h"
 #include "controllers/ModuleController.h"
 #include "controllers/VirtualReceiverController.h"
+#include "engine/FutureContinuation.h"
 #include "engine/IAudioAgcProfilesController.h"
 #include "engine/IDisplayRouterController.h"
 #include "engine/UiDispatcher.h"
+
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
 #include <stdexcept>
@@ -54,7 +57,23 @@ RadioDeviceController::RadioDeviceController(ITessaroBackend* backend, IRadioDev
         BindDisplayRouter();
     }
 
-    _audioDevices = _backend->GetAudioDeviceList();
+    if (_backend->AudioDeviceListReady()) {
+        _audioDevices = _backend->GetAudioDeviceList();
+    } else {
+        // Read in the background still: the outputs are listed once it ends, while the window is built
+        // meanwhile. The output in use is kept by its index, which the list does not change.
+        ITessaroBackend* backend = _backend;
+        FutureContinuation::Then(this, QtConcurrent::run([backend] { return backend->GetAudioDeviceList(); }),
+                                 [this](QFuture<QStringList> read) {
+                                     const ProgramChanges listed(*this);
+                                     try {
+                                         _audioDevices = read.result();
+                                     } catch (const std::exception&) {
+                                         return; // no outputs to list
+                                     }
+                                     RaisePropertyChanged(P::AudioDevices);
+                                 });
+    }
 
     if (!_primaryDevice) {
         LoadApplicationState();

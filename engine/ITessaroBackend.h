@@ -223,6 +223,8 @@ public:
     // Lets the first GetAudioDeviceList find the list read already: the reading starts now, in the
     // background (the windowed program asks for it as it builds its window). Optional.
     virtual void PrefetchAudioDeviceList() {}
+    // False while that reading is still under way, so that GetAudioDeviceList would wait for it.
+    virtual bool AudioDeviceListReady() { return true; }
     virtual void SetAudioMasterMute(bool mute) = 0;
     virtual QList<Device> GetDeviceList() = 0;
     virtual bool RefreshDeviceList(bool useAutoDiscovery) = 0;

@@ -500,6 +500,13 @@ void TessaroNativeBackendImpl::PrefetchAudioDeviceList()
     });
 }
 
+bool TessaroNativeBackendImpl::AudioDeviceListReady()
+{
+    std::lock_guard lock(_firstAudioDevicesMutex);
+    return !_firstAudioDevices.valid() ||
+           _firstAudioDevices.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 QStringList TessaroNativeBackendImpl::GetAudioDeviceList()
 {
     {

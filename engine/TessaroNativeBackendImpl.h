@@ -106,6 +106,7 @@ public:
     void SetConfigServerList(const QList<Server>& configServerList) override;
     QStringList GetAudioDeviceList() override;
     void PrefetchAudioDeviceList() override;
+    bool AudioDeviceListReady() override;
     void SetAudioMasterMute(bool mute) override;
     QList<Device> GetDeviceList() override;
     bool RefreshDeviceList(bool useAutoDiscovery) override;
