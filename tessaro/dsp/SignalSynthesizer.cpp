@@ -165,10 +165,11 @@ double SignalSynthesizer::Rounded(double frequency) const
 std::shared_ptr<const std::vector<std::int16_t>> SignalSynthesizer::NoiseTable(std::uint32_t seed)
 {
     // One table a seed for the whole process, made by the first to ask; a second asker waits for it.
-    static std::mutex mutex;
-    static std::map<std::uint32_t, std::shared_ptr<const std::vector<std::int16_t>>> tables;
-    std::lock_guard lock(mutex);
-    std::shared_ptr<const std::vector<std::int16_t>>& table = tables[seed];
+    // Never destroyed: the warm-up thread may still be making one as the process ends.
+    static auto* mutex = new std::mutex;
+    static auto* tables = new std::map<std::uint32_t, std::shared_ptr<const std::vector<std::int16_t>>>;
+    std::lock_guard lock(*mutex);
+    std::shared_ptr<const std::vector<std::int16_t>>& table = (*tables)[seed];
     if (table)
         return table;
     // Box-Muller on a plain linear congruential generator: each component of variance 1/2, in single

@@ -10,7 +10,9 @@
 #include "tessaro/remote/RemoteId.h"
 #include "tessaro/remote/ServerDiscovery.h"
 
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 namespace tessaro {
 
@@ -76,16 +78,15 @@ Engine::~Engine()
     for (auto& [id, device] : devices)
         device->Close();
     heldDeviceLists.erase(this);
-    if (_warmUp.joinable())
-        _warmUp.join();
 }
 
 bool Engine::Start()
 {
     std::lock_guard lock(_mutex);
-    // Beside the program's own start, so that the first device start finds it made.
-    if (!_warmUp.joinable())
-        _warmUp = std::thread(dsp::WarmUp);
+    // Beside the program's own start, so that the first device start finds it made; once a process,
+    // on a thread that holds nothing of this engine.
+    static std::once_flag warmUp;
+    std::call_once(warmUp, [] { std::thread(dsp::WarmUp).detach(); });
     if (!_deviceList)
         _deviceList = BuildDeviceList(false);
     return true;

@@ -15,7 +15,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace tessaro {
@@ -77,7 +76,6 @@ private:
     std::atomic<std::uint16_t> _discoveryPort;
     // Long enough for a server on the local network to answer one of the repeated queries.
     std::atomic<int> _discoveryWindowMs{200};
-    std::thread _warmUp;
 };
 
 } // namespace tessaro
