@@ -26,6 +26,11 @@ constexpr std::size_t kBlockBits = 104;
 // Samples made at a time: every step of a tile stays in the cache.
 constexpr std::size_t kTile = 4096;
 
+// The noise tables of every seed made so far. Never destroyed (nor is the mutex, whose destruction does
+// nothing): the warm-up thread may still be making one as the process ends.
+std::mutex noiseTablesMutex;
+std::map<std::uint32_t, std::shared_ptr<const std::vector<std::int16_t>>>* noiseTables = nullptr;
+
 // The biphase symbol of one bit, a pair of opposite impulses half a bit apart through the cosine
 // shaping of the radio data channel, at sixteen points a bit: kRdsPulse[r][q] is the part of the bit
 // q - kRdsReach bits away at r sixteenths into the current bit. Scaled so that the shaped signal peaks
@@ -165,11 +170,10 @@ double SignalSynthesizer::Rounded(double frequency) const
 std::shared_ptr<const std::vector<std::int16_t>> SignalSynthesizer::NoiseTable(std::uint32_t seed)
 {
     // One table a seed for the whole process, made by the first to ask; a second asker waits for it.
-    // Never destroyed: the warm-up thread may still be making one as the process ends.
-    static auto* mutex = new std::mutex;
-    static auto* tables = new std::map<std::uint32_t, std::shared_ptr<const std::vector<std::int16_t>>>;
-    std::lock_guard lock(*mutex);
-    std::shared_ptr<const std::vector<std::int16_t>>& table = (*tables)[seed];
+    std::lock_guard lock(noiseTablesMutex);
+    if (!noiseTables)
+        noiseTables = new std::map<std::uint32_t, std::shared_ptr<const std::vector<std::int16_t>>>;
+    std::shared_ptr<const std::vector<std::int16_t>>& table = (*noiseTables)[seed];
     if (table)
         return table;
     // Box-Muller on a plain linear congruential generator: each component of variance 1/2, in single
