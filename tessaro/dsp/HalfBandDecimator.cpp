@@ -127,6 +127,65 @@ TESSARO_VECTORISED void HalfBandKernel(const float* __restrict er, const float* 
     }
 }
 
+// The real part of HalfBandBody's output where the imaginary input is all zeros.
+template <int Taps>
+__attribute__((always_inline)) inline void HalfBandRealBody(const float* __restrict er, const float* __restrict orr,
+                                                            std::size_t pairs, int m, float centre,
+                                                            const float* __restrict cr, float* __restrict yr)
+{
+    if constexpr (Taps > 0)
+        m = Taps;
+    using Lanes = float __attribute__((vector_size(64)));
+    constexpr std::size_t kBlock = sizeof(Lanes) / sizeof(float);
+    std::size_t j0 = 0;
+    for (; j0 + kBlock <= pairs; j0 += kBlock) {
+        Lanes sum;
+        std::memcpy(&sum, orr + j0, sizeof sum);
+        sum *= centre;
+        for (int t = 0; t < m; ++t) {
+            Lanes a, b;
+            std::memcpy(&a, er + (m - 1 - t) + j0, sizeof a);
+            std::memcpy(&b, er + (m + t) + j0, sizeof b);
+            sum += cr[t] * (a + b);
+        }
+        std::memcpy(yr + j0, &sum, sizeof sum);
+    }
+    for (std::size_t j = j0; j < pairs; ++j) {
+        float sum = centre * orr[j];
+        for (int t = 0; t < m; ++t)
+            sum += cr[t] * (er[j + static_cast<std::size_t>(m - 1 - t)] + er[j + static_cast<std::size_t>(m + t)]);
+        yr[j] = sum;
+    }
+}
+
+TESSARO_VECTORISED void HalfBandRealKernel(const float* __restrict er, const float* __restrict orr, std::size_t pairs,
+                                           int m, float centre, const float* __restrict cr, float* __restrict yr)
+{
+    switch (m) {
+    case 1:
+        return HalfBandRealBody<1>(er, orr, pairs, m, centre, cr, yr);
+    case 2:
+        return HalfBandRealBody<2>(er, orr, pairs, m, centre, cr, yr);
+    case 3:
+        return HalfBandRealBody<3>(er, orr, pairs, m, centre, cr, yr);
+    case 4:
+        return HalfBandRealBody<4>(er, orr, pairs, m, centre, cr, yr);
+    case 5:
+        return HalfBandRealBody<5>(er, orr, pairs, m, centre, cr, yr);
+    default:
+        return HalfBandRealBody<0>(er, orr, pairs, m, centre, cr, yr);
+    }
+}
+
+TESSARO_VECTORISED void SplitRealPairs(const float* __restrict re, std::size_t pairs, float* __restrict er,
+                                       float* __restrict orr)
+{
+    for (std::size_t j = 0; j < pairs; ++j) {
+        er[j] = re[2 * j];
+        orr[j] = re[2 * j + 1];
+    }
+}
+
 TESSARO_VECTORISED void SplitPairs(const float* __restrict re, const float* __restrict im, std::size_t pairs,
                                    float* __restrict er, float* __restrict ei, float* __restrict orr,
                                    float* __restrict oi)
@@ -226,6 +285,59 @@ std::size_t HalfBandDecimator::Execute(const float* re, const float* im, std::si
         _carryIm = im[n - 1];
     }
     return Run(pairs);
+}
+
+std::size_t HalfBandDecimator::ExecuteReal(const float* re, std::size_t n, float* outRe)
+{
+    const std::size_t evenHistory = static_cast<std::size_t>(2 * _m - 1);
+    const std::size_t oddHistory = static_cast<std::size_t>(_m);
+    std::size_t pairs = 0;
+    float firstEvenIm = 0.0f;
+    if (_haveCarry && n > 0) {
+        _evenRe[evenHistory] = _carryRe;
+        _oddRe[oddHistory] = re[0];
+        firstEvenIm = _carryIm;
+        pairs = 1;
+        ++re;
+        --n;
+        _haveCarry = false;
+    }
+    const std::size_t more = n / 2;
+    for (std::size_t done = 0; done < more; done += kTile) {
+        const std::size_t take = std::min(kTile, more - done);
+        const std::size_t at = pairs + done;
+        SplitRealPairs(re + 2 * done, take, &_evenRe[evenHistory + at], &_oddRe[oddHistory + at]);
+        FilterReal(done == 0 ? 0 : at, at + take, outRe);
+    }
+    pairs += more;
+    if (more == 0)
+        FilterReal(0, pairs, outRe);
+    if (n % 2 != 0) {
+        _haveCarry = true;
+        _carryRe = re[n - 1];
+        _carryIm = 0.0f;
+    }
+    if (pairs == 0)
+        return 0;
+    std::memmove(_evenRe.data(), _evenRe.data() + pairs, evenHistory * sizeof(float));
+    std::memmove(_oddRe.data(), _oddRe.data() + pairs, oddHistory * sizeof(float));
+    // The imaginary history as Execute leaves it after inputs of zero (but for a carried sample).
+    const auto shiftIn = [pairs](std::vector<float>& history, std::size_t length, float first) {
+        for (std::size_t i = 0; i < length; ++i) {
+            const std::size_t from = pairs + i;
+            history[i] = from < length ? history[from] : from == length ? first : 0.0f;
+        }
+    };
+    shiftIn(_evenIm, evenHistory, firstEvenIm);
+    shiftIn(_oddIm, oddHistory, 0.0f);
+    return pairs;
+}
+
+void HalfBandDecimator::FilterReal(std::size_t from, std::size_t to, float* outRe)
+{
+    if (to > from)
+        HalfBandRealKernel(_evenRe.data() + from, _oddRe.data() + from, to - from, _m, _centre, _cos.data(),
+                           outRe + from);
 }
 
 void HalfBandDecimator::Filter(std::size_t from, std::size_t to, float* outRe, float* outIm)

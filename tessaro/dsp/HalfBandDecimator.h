@@ -26,6 +26,8 @@ public:
 
     // Returns the number of outputs written (n / 2, give or take the sample carried between blocks).
     std::size_t Execute(const float* re, const float* im, std::size_t n, float* outRe, float* outIm);
+    // The same for an imaginary part of all zeros, writing the real part only: half the work.
+    std::size_t ExecuteReal(const float* re, std::size_t n, float* outRe);
 
     // In a cascade, an even number of input samples a call, so that nothing is carried: the input comes
     // interleaved (`n` samples) or has been written into this stage's own arrays by the stage before
@@ -39,6 +41,7 @@ private:
 
     // Outputs `from` to `to` of the block, from the split samples.
     void Filter(std::size_t from, std::size_t to, float* outRe, float* outIm);
+    void FilterReal(std::size_t from, std::size_t to, float* outRe);
     // The same into the next stage or the interleaved output, from output `writeAt` on.
     void FilterOnwards(std::size_t from, std::size_t to, HalfBandDecimator* next, float* out, std::size_t writeAt);
     // Keeps the history for the next block; returns the outputs.

@@ -555,15 +555,15 @@ std::size_t ReceiverChain::Demodulate(const Complex* channel, std::size_t n, flo
             stereo = p.stereo.PilotLocked() && p.oneCarrier;
         }
         _pilotLocked = stereo;
-        // The sum and the difference halve together, as the two parts of one complex stream.
-        if (!s.wfmStereo)
-            std::fill(p.difference.begin(), p.difference.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
+        // The sum and the difference halve together, as the two parts of one complex stream; in mono
+        // the sum alone.
         const float* sum = demodulated;
         const float* difference = p.difference.data();
         std::size_t halved = n;
         for (int h = 0; h < kWfmAudioHalvings; ++h) {
-            halved =
-                p.halving[h]->Execute(sum, difference, halved, p.halvedSum[h].data(), p.halvedDifference[h].data());
+            halved = s.wfmStereo ? p.halving[h]->Execute(sum, difference, halved, p.halvedSum[h].data(),
+                                                         p.halvedDifference[h].data())
+                                 : p.halving[h]->ExecuteReal(sum, halved, p.halvedSum[h].data());
             sum = p.halvedSum[h].data();
             difference = p.halvedDifference[h].data();
         }
