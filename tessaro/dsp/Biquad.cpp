@@ -1,5 +1,6 @@
 #include "tessaro/dsp/Biquad.h"
 
+#include "tessaro/dsp/Deemphasis.h"
 #include "tessaro/dsp/DspTypes.h"
 
 #include <algorithm>
@@ -60,6 +61,30 @@ void Biquad::Execute(float* samples, std::size_t n)
     // Keep denormals out of the state in silence.
     _z1 = std::abs(z1) < 1e-25f ? 0.0f : z1;
     _z2 = std::abs(z2) < 1e-25f ? 0.0f : z2;
+}
+
+void Biquad::Execute(float* samples, std::size_t n, Deemphasis& after)
+{
+    if (after._passAll) {
+        Execute(samples, n);
+        return;
+    }
+    float z1 = _z1, z2 = _z2;
+    float input = after._input, output = after._output;
+    const float gain = after._gain, zero = after._zero, pole = after._pole;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float x = samples[i];
+        const float y = _b0 * x + z1;
+        z1 = _b1 * x - _a1 * y + z2;
+        z2 = _b2 * x - _a2 * y;
+        output = gain * (y + zero * input) + pole * output;
+        input = y;
+        samples[i] = output;
+    }
+    _z1 = std::abs(z1) < 1e-25f ? 0.0f : z1;
+    _z2 = std::abs(z2) < 1e-25f ? 0.0f : z2;
+    after._input = input;
+    after._output = std::abs(output) < 1e-25f ? 0.0f : output;
 }
 
 } // namespace tessaro::dsp

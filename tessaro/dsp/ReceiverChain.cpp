@@ -478,12 +478,12 @@ void ReceiverChain::ProcessChunk(const Complex* iq, std::size_t count, float pea
         return;
 
     // Pass through where the mode or the settings want no cut or no de-emphasis.
-    p.lowCutLeft.Execute(left, frames);
     if (right) {
+        p.lowCutLeft.Execute(left, frames);
         p.lowCutRight.Execute(right, frames);
         p.deemphasisLeft.Execute(left, p.deemphasisRight, right, frames);
     } else {
-        p.deemphasisLeft.Execute(left, frames);
+        p.lowCutLeft.Execute(left, frames, p.deemphasisLeft);
     }
     if (p.reductionLeft && p.demodulator != Demodulator::RAW) {
         p.reductionLeft->Execute(left, frames);

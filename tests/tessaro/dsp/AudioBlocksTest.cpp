@@ -2,6 +2,7 @@
 
 #include "tessaro/dsp/AudioAgc.h"
 #include "tessaro/dsp/AudioRouting.h"
+#include "tessaro/dsp/Biquad.h"
 #include "tessaro/dsp/Deemphasis.h"
 #include "tessaro/dsp/Limiter.h"
 #include "tessaro/dsp/NoiseReduction.h"
@@ -99,6 +100,28 @@ TEST(Deemphasis, TwoChannelsAtOnceAsOneAfterTheOther)
             ASSERT_NEAR(l[i], lAlone[i], 1e-6f) << otherMicroseconds << " us, sample " << i;
             ASSERT_NEAR(r[i], rAlone[i], 1e-6f) << otherMicroseconds << " us, sample " << i;
         }
+    }
+}
+
+TEST(Deemphasis, AfterALowCutInOnePassAsOneAfterTheOther)
+{
+    // With and without de-emphasis, over blocks that carry both states on.
+    for (double microseconds : {50.0, 0.0}) {
+        Biquad lowCut = Biquad::HighPass(48000.0, 30.0), lowCutAlone = lowCut;
+        Deemphasis deemphasis(48000.0, microseconds * 1e-6), deemphasisAlone = deemphasis;
+        std::vector<float> s = Sine(40.0, 0.5, 4800), alone;
+        const std::vector<float> high = Sine(9000.0, 0.3, 4800);
+        for (std::size_t i = 0; i < s.size(); ++i)
+            s[i] += high[i];
+        alone = s;
+        for (std::size_t at = 0; at < s.size(); at += 1000) {
+            const std::size_t n = std::min<std::size_t>(1000, s.size() - at);
+            lowCut.Execute(&s[at], n, deemphasis);
+            lowCutAlone.Execute(&alone[at], n);
+            deemphasisAlone.Execute(&alone[at], n);
+        }
+        for (std::size_t i = 0; i < s.size(); ++i)
+            ASSERT_NEAR(s[i], alone[i], 1e-6f) << microseconds << " us, sample " << i;
     }
 }
 
