@@ -4,6 +4,7 @@
 #include "tessaro/dsp/AudioRouting.h"
 #include "tessaro/dsp/Biquad.h"
 #include "tessaro/dsp/Deemphasis.h"
+#include "tessaro/dsp/Fft.h"
 #include "tessaro/dsp/Limiter.h"
 #include "tessaro/dsp/NoiseReduction.h"
 
@@ -101,6 +102,29 @@ TEST(Deemphasis, TwoChannelsAtOnceAsOneAfterTheOther)
             ASSERT_NEAR(r[i], rAlone[i], 1e-6f) << otherMicroseconds << " us, sample " << i;
         }
     }
+}
+
+TEST(Biquad, LowCutAddsNoNoiseOfItsOwn)
+{
+    // A 30 Hz low cut over a 3 kHz tone, which falls on a bin of the transform (a Hann window keeps it
+    // within a bin either side): what lies between 40 and 400 Hz is the filter's own rounding.
+    const std::size_t size = 1 << 15;
+    Biquad lowCut = Biquad::HighPass(48000.0, 30.0);
+    std::vector<float> s = Sine(3000.0, 0.5, 48000 + size);
+    lowCut.Execute(s.data(), s.size());
+    RealFft fft(size);
+    for (std::size_t i = 0; i < size; ++i)
+        fft.Input()[i] = static_cast<float>(s[s.size() - size + i] *
+                                            (0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / size)));
+    fft.Execute();
+    const double binHz = 48000.0 / static_cast<double>(size);
+    const auto power = [&](double from, double to) {
+        double sum = 0.0;
+        for (auto k = static_cast<std::size_t>(from / binHz); k <= static_cast<std::size_t>(to / binHz); ++k)
+            sum += std::norm(std::complex<double>(fft.Output()[k]));
+        return sum;
+    };
+    EXPECT_LT(10.0 * std::log10(power(40.0, 400.0) / power(2990.0, 3010.0)), -130.0);
 }
 
 TEST(Deemphasis, AfterALowCutInOnePassAsOneAfterTheOther)
