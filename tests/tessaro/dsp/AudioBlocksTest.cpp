@@ -4,7 +4,6 @@
 #include "tessaro/dsp/AudioRouting.h"
 #include "tessaro/dsp/Biquad.h"
 #include "tessaro/dsp/Deemphasis.h"
-#include "tessaro/dsp/Fft.h"
 #include "tessaro/dsp/Limiter.h"
 #include "tessaro/dsp/NoiseReduction.h"
 
@@ -106,25 +105,31 @@ TEST(Deemphasis, TwoChannelsAtOnceAsOneAfterTheOther)
 
 TEST(Biquad, LowCutAddsNoNoiseOfItsOwn)
 {
-    // A 30 Hz low cut over a 3 kHz tone, which falls on a bin of the transform (a Hann window keeps it
-    // within a bin either side): what lies between 40 and 400 Hz is the filter's own rounding.
-    const std::size_t size = 1 << 15;
+    // A 30 Hz low cut over noise against the same Butterworth section in long double: its poles lie
+    // close to 1, where a state rounded to single precision comes out as noise round the cut-off.
+    const std::size_t n = 96000;
+    std::mt19937 random(5);
+    std::normal_distribution<float> gauss(0.0f, 0.3f);
+    std::vector<float> s(n);
+    for (float& x : s)
+        x = gauss(random);
+    const std::vector<float> input = s;
     Biquad lowCut = Biquad::HighPass(48000.0, 30.0);
-    std::vector<float> s = Sine(3000.0, 0.5, 48000 + size);
-    lowCut.Execute(s.data(), s.size());
-    RealFft fft(size);
-    for (std::size_t i = 0; i < size; ++i)
-        fft.Input()[i] = static_cast<float>(s[s.size() - size + i] *
-                                            (0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / size)));
-    fft.Execute();
-    const double binHz = 48000.0 / static_cast<double>(size);
-    const auto power = [&](double from, double to) {
-        double sum = 0.0;
-        for (auto k = static_cast<std::size_t>(from / binHz); k <= static_cast<std::size_t>(to / binHz); ++k)
-            sum += std::norm(std::complex<double>(fft.Output()[k]));
-        return sum;
-    };
-    EXPECT_LT(10.0 * std::log10(power(40.0, 400.0) / power(2990.0, 3010.0)), -130.0);
+    lowCut.Execute(s.data(), n);
+    const long double w = 2.0L * M_PI * 30.0L / 48000.0L;
+    const long double alpha = std::sin(w) / (2.0L * std::sqrt(0.5L)), cosw = std::cos(w), a0 = 1.0L + alpha;
+    const long double b0 = (1.0L + cosw) / 2.0L / a0, b1 = -(1.0L + cosw) / a0, a1 = -2.0L * cosw / a0,
+                      a2 = (1.0L - alpha) / a0;
+    long double z1 = 0.0L, z2 = 0.0L, error = 0.0L, power = 0.0L;
+    for (std::size_t i = 0; i < n; ++i) {
+        const long double x = input[i];
+        const long double y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b0 * x - a2 * y;
+        error += (s[i] - y) * (s[i] - y);
+        power += y * y;
+    }
+    EXPECT_LT(10.0 * std::log10(static_cast<double>(error / power)), -130.0);
 }
 
 TEST(Deemphasis, AfterALowCutInOnePassAsOneAfterTheOther)
