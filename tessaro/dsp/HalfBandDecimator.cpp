@@ -139,17 +139,6 @@ TESSARO_VECTORISED void SplitPairs(const float* __restrict re, const float* __re
     }
 }
 
-TESSARO_VECTORISED void SplitInterleavedPairs(const float* __restrict iq, std::size_t pairs, float* __restrict er,
-                                              float* __restrict ei, float* __restrict orr, float* __restrict oi)
-{
-    for (std::size_t j = 0; j < pairs; ++j) {
-        er[j] = iq[4 * j];
-        ei[j] = iq[4 * j + 1];
-        orr[j] = iq[4 * j + 2];
-        oi[j] = iq[4 * j + 3];
-    }
-}
-
 } // namespace
 
 HalfBandDecimator::HalfBandDecimator(const std::vector<float>& prototype, std::size_t maxInput)
@@ -265,11 +254,64 @@ std::size_t HalfBandDecimator::CascadeInterleaved(const float* iq, std::size_t n
     // A tile at a time through arrays of one tile, which stay in the cache.
     for (std::size_t done = 0; done < pairs; done += kTile) {
         const std::size_t take = std::min(kTile, pairs - done);
-        SplitInterleavedPairs(iq + 4 * done, take, &_evenRe[evenHistory], &_evenIm[evenHistory], &_oddRe[oddHistory],
-                              &_oddIm[oddHistory]);
+        EvenOddSplit::Split(iq + 4 * done, take, &_evenRe[evenHistory], &_evenIm[evenHistory], &_oddRe[oddHistory],
+                            &_oddIm[oddHistory]);
         FilterOnwards(0, take, next, out, done);
         Run(take);
     }
+    return pairs;
+}
+
+bool HalfBandDecimator::Continues(const EvenOddBlock& split) const
+{
+    const std::size_t evenHistory = static_cast<std::size_t>(2 * _m - 1);
+    const std::size_t oddHistory = static_cast<std::size_t>(_m);
+    if (split.history < evenHistory)
+        return false;
+    const std::size_t even = split.history - evenHistory;
+    const std::size_t odd = split.history - oddHistory;
+    return std::equal(_evenRe.begin(), _evenRe.begin() + evenHistory, split.evenRe + even) &&
+           std::equal(_evenIm.begin(), _evenIm.begin() + evenHistory, split.evenIm + even) &&
+           std::equal(_oddRe.begin(), _oddRe.begin() + oddHistory, split.oddRe + odd) &&
+           std::equal(_oddIm.begin(), _oddIm.begin() + oddHistory, split.oddIm + odd);
+}
+
+std::size_t HalfBandDecimator::CascadeSplit(const EvenOddBlock& split, const float* iq, std::size_t n,
+                                            HalfBandDecimator* next, float* out)
+{
+    const std::size_t evenHistory = static_cast<std::size_t>(2 * _m - 1);
+    const std::size_t oddHistory = static_cast<std::size_t>(_m);
+    const std::size_t pairs = n / 2;
+    std::size_t done = 0;
+    if (!Continues(split)) {
+        // Its own split for a tile, after which its history is the block's own pairs.
+        done = std::min(kTile, pairs);
+        CascadeInterleaved(iq, 2 * done, next, out);
+    }
+    if (done == pairs)
+        return pairs;
+    const std::size_t at = split.history + done;
+    const float* er = split.evenRe + at - evenHistory;
+    const float* ei = split.evenIm + at - evenHistory;
+    const float* orr = split.oddRe + at - oddHistory;
+    const float* oi = split.oddIm + at - oddHistory;
+    const std::size_t take = pairs - done;
+    Outputs y;
+    if (next) {
+        const std::size_t to = done / 2;
+        y.evenRe = next->_evenRe.data() + 2 * next->_m - 1 + to;
+        y.evenIm = next->_evenIm.data() + 2 * next->_m - 1 + to;
+        y.oddRe = next->_oddRe.data() + next->_m + to;
+        y.oddIm = next->_oddIm.data() + next->_m + to;
+    } else {
+        y.interleaved = out + 2 * done;
+    }
+    HalfBandKernel(er, ei, orr, oi, take, _m, _centre, _cos.data(), _sin.data(), y);
+    // The history for the next block: the last pairs of this one.
+    std::copy(er + take, er + take + evenHistory, _evenRe.begin());
+    std::copy(ei + take, ei + take + evenHistory, _evenIm.begin());
+    std::copy(orr + take, orr + take + oddHistory, _oddRe.begin());
+    std::copy(oi + take, oi + take + oddHistory, _oddIm.begin());
     return pairs;
 }
 
