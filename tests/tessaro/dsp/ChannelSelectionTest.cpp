@@ -121,7 +121,8 @@ TEST(ChannelDecimator, GivesTheSameSamplesFromBlocksSplitOnceForAll)
     const std::size_t n = 300000;
     std::vector<Complex> in = ComplexTone(-2'345'678.0, 10'000'000.0, n, 0.5f);
     for (std::size_t i = 0; i < n; ++i)
-        in[i] += Complex(0.1f * std::sin(0.37f * static_cast<float>(i)), 0.05f * std::cos(0.11f * static_cast<float>(i)));
+        in[i] +=
+            Complex(0.1f * std::sin(0.37f * static_cast<float>(i)), 0.05f * std::cos(0.11f * static_cast<float>(i)));
     const std::vector<std::size_t> lengths = {16384, 16384, 16383, 16384, 4097, 1, 16384, 32768, 777, 16384};
     for (double minimum : {240000.0, 48000.0}) {
         ChannelDecimator plain(10'000'000.0, minimum), split(10'000'000.0, minimum);
