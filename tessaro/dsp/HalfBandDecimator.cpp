@@ -25,8 +25,11 @@ struct Outputs
 // y[j] = centre * odd[j] + sum over t of the rotated tap pair t applied to even[j + m - 1 - t] (older)
 // and even[j + m + t] (newer). Sixteen outputs at a time are summed over all taps in registers. For the
 // next stage's even and odd inputs, `pairs` is even and output j goes to j / 2 of the one or the other.
-// `Taps` > 0: the number of tap pairs known when compiled, so that the taps stay in registers.
-template <int Taps>
+// `Taps` > 0: the number of tap pairs known when compiled, so that the taps stay in registers; `Kind`
+// where the outputs go (split, the next stage's inputs or interleaved), known when compiled too.
+enum class Into { Split, Next, Interleaved };
+
+template <int Taps, Into Kind>
 __attribute__((always_inline)) inline void
 HalfBandBody(const float* __restrict er, const float* __restrict ei, const float* __restrict orr,
              const float* __restrict oi, std::size_t pairs, int m, float centre, const float* __restrict cr,
@@ -62,10 +65,10 @@ HalfBandBody(const float* __restrict er, const float* __restrict ei, const float
             sumR += c * (ar + br) - s * (ai - bi);
             sumI += c * (ai + bi) + s * (ar - br);
         }
-        if (yr) {
+        if constexpr (Kind == Into::Split) {
             std::memcpy(yr + j0, &sumR, sizeof sumR);
             std::memcpy(yi + j0, &sumI, sizeof sumI);
-        } else if (ner) {
+        } else if constexpr (Kind == Into::Next) {
             const std::size_t h = j0 / 2;
             const Half evenR = __builtin_shufflevector(sumR, sumR, 0, 2, 4, 6, 8, 10, 12, 14);
             const Half oddR = __builtin_shufflevector(sumR, sumR, 1, 3, 5, 7, 9, 11, 13, 15);
@@ -93,10 +96,10 @@ HalfBandBody(const float* __restrict er, const float* __restrict ei, const float
             sumR += cr[t] * (er[a] + er[b]) - ci[t] * (ei[a] - ei[b]);
             sumI += cr[t] * (ei[a] + ei[b]) + ci[t] * (er[a] - er[b]);
         }
-        if (yr) {
+        if constexpr (Kind == Into::Split) {
             yr[j] = sumR;
             yi[j] = sumI;
-        } else if (ner) {
+        } else if constexpr (Kind == Into::Next) {
             (j % 2 == 0 ? ner : nor)[j / 2] = sumR;
             (j % 2 == 0 ? nei : noi)[j / 2] = sumI;
         } else {
@@ -106,25 +109,39 @@ HalfBandBody(const float* __restrict er, const float* __restrict ei, const float
     }
 }
 
+template <Into Kind>
+__attribute__((always_inline)) inline void
+HalfBandFor(const float* __restrict er, const float* __restrict ei, const float* __restrict orr,
+            const float* __restrict oi, std::size_t pairs, int m, float centre, const float* __restrict cr,
+            const float* __restrict ci, Outputs y)
+{
+    switch (m) {
+    case 1:
+        return HalfBandBody<1, Kind>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+    case 2:
+        return HalfBandBody<2, Kind>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+    case 3:
+        return HalfBandBody<3, Kind>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+    case 4:
+        return HalfBandBody<4, Kind>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+    case 5:
+        return HalfBandBody<5, Kind>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+    default:
+        return HalfBandBody<0, Kind>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+    }
+}
+
 TESSARO_VECTORISED void HalfBandKernel(const float* __restrict er, const float* __restrict ei,
                                        const float* __restrict orr, const float* __restrict oi, std::size_t pairs,
                                        int m, float centre, const float* __restrict cr, const float* __restrict ci,
                                        Outputs y)
 {
-    switch (m) {
-    case 1:
-        return HalfBandBody<1>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
-    case 2:
-        return HalfBandBody<2>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
-    case 3:
-        return HalfBandBody<3>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
-    case 4:
-        return HalfBandBody<4>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
-    case 5:
-        return HalfBandBody<5>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
-    default:
-        return HalfBandBody<0>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
-    }
+    if (y.re)
+        HalfBandFor<Into::Split>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+    else if (y.evenRe)
+        HalfBandFor<Into::Next>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+    else
+        HalfBandFor<Into::Interleaved>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
 }
 
 TESSARO_VECTORISED void SplitPairs(const float* __restrict re, const float* __restrict im, std::size_t pairs,
