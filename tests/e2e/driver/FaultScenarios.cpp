@@ -7,6 +7,7 @@
 //                         prints "error: <reason>" and "file: <path>"
 
 #include "DriverSupport.h"
+#include "ReceiverSteps.h"
 
 #include "Controls/Spectrum.h"
 #include "Views/DisplayArea.h"
@@ -22,7 +23,6 @@
 #include "modules/recording/RecordingViewModel.h"
 #include "viewmodels/MainRadioViewModel.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -33,17 +33,13 @@ namespace {
 void NoAudio(App& app, const QString& folder)
 {
     MainWindow& window = *app.Window();
-    MainRadioView* panel = nullptr;
-    Check(WaitFor([&] { return window.isVisible() && (panel = window.findChild<MainRadioView*>()); }),
-          "the receiver panel shows");
+    MainRadioView* panel = ReceiverPanel(app);
     if (!panel)
         return;
     MainRadioViewModel* pane = panel->ViewModel();
     Say(("audio outputs: " + pane->AudioDevices().join(QStringLiteral(", "))).toUtf8().constData());
-    QComboBox* devices = panel->ToolBar()->DeviceList();
-    const auto testReceiver = [devices] { return devices->findText(QStringLiteral("Test Signal Receiver")); };
-    Check(WaitFor([&] { return testReceiver() >= 0; }), "the device list offers the Test Signal Receiver");
-    devices->setCurrentIndex(testReceiver());
+    if (!ChooseDevice(panel, QStringLiteral("Test Signal Receiver")))
+        return;
     panel->ToolBar()->StartButton()->click();
     Check(WaitFor([&] { return pane->Started(); }), "the receiver starts without an audio output");
     pane->AddVrxCommand()->Execute();
@@ -57,25 +53,6 @@ void NoAudio(App& app, const QString& folder)
     Check(change > 0.005, QStringLiteral("the spectrum moves (%1 of its pixels)").arg(change));
     Check(pane->Started(), "the receiver still plays");
     Screenshot(folder, QStringLiteral("no-audio"));
-}
-
-// The receiver pane with the Test Signal Receiver started, or null.
-MainRadioView* StartTestReceiver(App& app)
-{
-    MainWindow& window = *app.Window();
-    MainRadioView* panel = nullptr;
-    WaitFor([&] { return window.isVisible() && (panel = window.findChild<MainRadioView*>()) && panel->ViewModel(); });
-    if (!panel)
-        return Check(false, QStringLiteral("the receiver panel shows")), nullptr;
-    QComboBox* devices = panel->ToolBar()->DeviceList();
-    const auto entry = [devices] { return devices->findText(QStringLiteral("Test Signal Receiver")); };
-    if (!WaitFor([&] { return entry() >= 0; }))
-        return Check(false, QStringLiteral("the device list offers the Test Signal Receiver")), nullptr;
-    devices->setCurrentIndex(entry());
-    panel->ToolBar()->StartButton()->click();
-    if (!WaitFor([&] { return panel->ViewModel()->Started(); }))
-        return Check(false, QStringLiteral("the Test Signal Receiver starts")), nullptr;
-    return panel;
 }
 
 RecordingView* ShowRecorder(App& app)

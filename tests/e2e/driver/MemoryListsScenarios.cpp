@@ -3,6 +3,7 @@
 // deletes another, imports a memory-bank file; after a restart the lists and a hidden column are back.
 
 #include "DriverSupport.h"
+#include "ReceiverSteps.h"
 
 #include "Controls/MessageBox.h"
 #include "Themes/ToggleButton.h"
@@ -19,7 +20,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -63,10 +63,8 @@ Pane FindPane(App& app)
 
 void StartTheReceiver(const Pane& pane)
 {
-    QComboBox* devices = pane.panel->ToolBar()->DeviceList();
-    const auto testReceiver = [devices] { return devices->findText(QStringLiteral("Test Signal Receiver")); };
-    Check(WaitFor([&] { return testReceiver() >= 0; }), "the device list offers the Test Signal Receiver");
-    devices->setCurrentIndex(testReceiver());
+    if (!ChooseDevice(pane.panel, QStringLiteral("Test Signal Receiver")))
+        return;
     pane.panel->ToolBar()->StartButton()->click();
     Check(WaitFor([&] { return pane.panel->ViewModel()->Started() && pane.lists->Started(); }), "the receiver starts");
 }

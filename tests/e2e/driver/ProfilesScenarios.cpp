@@ -2,6 +2,7 @@
 // profiles and switches between them; after a restart switches again; an unreadable profiles file.
 
 #include "DriverSupport.h"
+#include "ReceiverSteps.h"
 
 #include "Views/MainRadioView.h"
 #include "Views/ReceiverToolBar.h"
@@ -20,7 +21,6 @@
 #include "viewmodels/MainRadioViewModel.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -100,13 +100,8 @@ void DoubleClickRow(ProfilesView& view, int row)
 
 void StartTestSignalReceiver(MainRadioView& panel)
 {
-    QComboBox* devices = panel.ToolBar()->DeviceList();
-    Check(WaitFor([&] { return devices->findText(QStringLiteral("Test Signal Receiver")) >= 0; }),
-          "the device list offers the Test Signal Receiver");
-    devices->setCurrentIndex(devices->findText(QStringLiteral("Test Signal Receiver")));
-    panel.ToolBar()->StartButton()->click();
-    Check(WaitFor([&] { return panel.ViewModel() && panel.ViewModel()->Started(); }), "the receiver starts");
-    Wait(500);
+    if (StartTestReceiver(&panel))
+        Wait(500);
 }
 
 // What a profile restores, read from the pane and from the engine.

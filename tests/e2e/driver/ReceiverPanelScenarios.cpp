@@ -3,6 +3,7 @@
 // sidebar while tuning, and two settings pop-ups closed by one press.
 
 #include "DriverSupport.h"
+#include "ReceiverSteps.h"
 
 #include "Controls/Digits.h"
 #include "Controls/Spectrum.h"
@@ -88,16 +89,9 @@ QPoint HandleOf(QSlider* slider)
 // The panel with the Test Signal Receiver chosen, started when asked.
 MainRadioView* Panel(App& app, bool start)
 {
-    MainWindow& window = *app.Window();
-    MainRadioView* panel = nullptr;
-    Check(WaitFor([&] { return window.isVisible() && (panel = window.findChild<MainRadioView*>()); }),
-          "the receiver panel shows");
-    if (panel == nullptr)
+    MainRadioView* panel = ReceiverPanel(app);
+    if (panel == nullptr || !ChooseDevice(panel, QStringLiteral("Test Signal Receiver")))
         return nullptr;
-    QComboBox* devices = panel->ToolBar()->DeviceList();
-    const auto testReceiver = [devices] { return devices->findText(QStringLiteral("Test Signal Receiver")); };
-    Check(WaitFor([&] { return testReceiver() >= 0; }), "the device list offers the Test Signal Receiver");
-    devices->setCurrentIndex(testReceiver());
     Wait(500);
     if (start) {
         panel->ToolBar()->StartButton()->click();

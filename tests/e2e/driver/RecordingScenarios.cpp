@@ -7,6 +7,7 @@
 //                                        file) a file it refuses
 
 #include "DriverSupport.h"
+#include "ReceiverSteps.h"
 
 #include "Controls/MessageBox.h"
 #include "Themes/Popup.h"
@@ -29,7 +30,6 @@
 #include "viewmodels/MainRadioViewModel.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -63,15 +63,6 @@ public:
     std::uint64_t Values = 0;
 };
 
-MainRadioView* Panel(App& app)
-{
-    MainWindow& window = *app.Window();
-    MainRadioView* panel = nullptr;
-    WaitFor([&] { return window.isVisible() && (panel = window.findChild<MainRadioView*>()) && panel->ViewModel(); });
-    Check(panel != nullptr, QStringLiteral("the receiver panel shows"));
-    return panel;
-}
-
 // Brings a pane's tab to the front and waits for its view.
 template <typename View> View* ShowPane(App& app, const char* id)
 {
@@ -86,28 +77,6 @@ template <typename View> View* ShowPane(App& app, const char* id)
     WaitFor([&] { return (view = dock->findChild<View*>()) && view->isVisible(); }, 10000);
     Check(view != nullptr && view->isVisible(), QStringLiteral("the %1 pane shows").arg(id));
     return view;
-}
-
-bool ChooseDevice(MainRadioView* panel, const char* name)
-{
-    QComboBox* devices = panel->ToolBar()->DeviceList();
-    const auto entry = [devices, name] { return devices->findText(QString::fromLatin1(name)); };
-    if (!WaitFor([&] { return entry() >= 0; })) {
-        Check(false, QStringLiteral("the device list offers %1").arg(name));
-        return false;
-    }
-    devices->setCurrentIndex(entry());
-    return true;
-}
-
-bool StartTestReceiver(MainRadioView* panel)
-{
-    if (!ChooseDevice(panel, "Test Signal Receiver"))
-        return false;
-    panel->ToolBar()->StartButton()->click();
-    const bool started = WaitFor([&] { return panel->ViewModel()->Started(); });
-    Check(started, QStringLiteral("the Test Signal Receiver starts"));
-    return started;
 }
 
 // Picks the type in the recorder's settings pop-up, as a user does.
@@ -131,7 +100,7 @@ QString RecordedPath(RecordingView* view)
 RecordingView* StartRecording(App& app, const QString& folder, int type, const QString& screenshots,
                               std::uint64_t* preroll = nullptr)
 {
-    MainRadioView* panel = Panel(app);
+    MainRadioView* panel = ReceiverPanel(app);
     if (!panel || !StartTestReceiver(panel))
         return nullptr;
     GlobalSettingsProviderSingleton::Instance().SetRecordingFolder(folder);
@@ -170,7 +139,7 @@ void Record(App& app, const Scenario::Arguments& args)
     counter.Values = 0;
     if (!view)
         return ModuleControllerSingleton::Instance().Unregister(&counter);
-    IRadioDeviceController* device = Panel(app)->ViewModel()->RadioDeviceController();
+    IRadioDeviceController* device = ReceiverPanel(app)->ViewModel()->RadioDeviceController();
     Wait(args.extras.at(2).toInt() * 1000);
     Check(view->ViewModel()->ErrorMessage().isEmpty(), "no error: " + view->ViewModel()->ErrorMessage());
     Check(view->LeftMeter()->value() > -70 || type == 1, QStringLiteral("the meters move"));
@@ -208,12 +177,12 @@ void Play(App& app, const Scenario::Arguments& args)
     if (args.extras.isEmpty())
         return Check(false, QStringLiteral("play needs a file"));
     const QString file = args.extras.at(0);
-    MainRadioView* panel = Panel(app);
+    MainRadioView* panel = ReceiverPanel(app);
     if (!panel)
         return;
     {
         const PickerAnswer answer(file);
-        if (!ChooseDevice(panel, "IQ File"))
+        if (!ChooseDevice(panel, QStringLiteral("IQ File")))
             return;
     }
     panel->ToolBar()->StartButton()->click();

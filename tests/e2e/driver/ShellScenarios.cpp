@@ -2,6 +2,7 @@
 // the three windows of the menus.
 
 #include "DriverSupport.h"
+#include "ReceiverSteps.h"
 
 #include "Controls/Spectrum.h"
 #include "Controls/Waterfall.h"
@@ -21,7 +22,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -63,16 +63,9 @@ void Layout(App& app, const QString& folder)
 // A new user's first minute: pick the Test Signal Receiver, press Start, watch the band, tune it.
 void Live(App& app, const QString& folder)
 {
-    MainWindow& window = *app.Window();
-    MainRadioView* panel = nullptr;
-    Check(WaitFor([&] { return window.isVisible() && (panel = window.findChild<MainRadioView*>()); }),
-          "the receiver panel shows");
-    if (!panel)
+    MainRadioView* panel = ReceiverPanel(app);
+    if (!panel || !ChooseDevice(panel, QStringLiteral("Test Signal Receiver")))
         return;
-    QComboBox* devices = panel->ToolBar()->DeviceList();
-    const auto testReceiver = [devices] { return devices->findText(QStringLiteral("Test Signal Receiver")); };
-    Check(WaitFor([&] { return testReceiver() >= 0; }), "the device list offers the Test Signal Receiver");
-    devices->setCurrentIndex(testReceiver());
     Spectrum* spectrum = panel->Display()->SpectrumControl();
     Waterfall* waterfall = panel->Display()->WaterfallControl();
     Wait(500);

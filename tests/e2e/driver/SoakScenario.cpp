@@ -9,6 +9,7 @@
 // it early.
 
 #include "DriverSupport.h"
+#include "ReceiverSteps.h"
 
 #include "Views/MainRadioView.h"
 #include "Views/ReceiverToolBar.h"
@@ -25,7 +26,6 @@
 #include "modules/recording/RecordingViewModel.h"
 #include "viewmodels/MainRadioViewModel.h"
 
-#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -94,16 +94,10 @@ RecordingViewModel* StartRecording(App& app, const QString& folder)
 void Soak(App& app, int seconds, const QString& recordings)
 {
     MainWindow& window = *app.Window();
-    MainRadioView* panel = nullptr;
-    Check(WaitFor([&] { return window.isVisible() && (panel = window.findChild<MainRadioView*>()); }),
-          "the receiver panel shows");
-    if (!panel)
+    MainRadioView* panel = ReceiverPanel(app);
+    if (!panel || !ChooseDevice(panel, QStringLiteral("Test Signal Receiver")))
         return;
     MainRadioViewModel* pane = panel->ViewModel();
-    QComboBox* devices = panel->ToolBar()->DeviceList();
-    const auto testReceiver = [devices] { return devices->findText(QStringLiteral("Test Signal Receiver")); };
-    Check(WaitFor([&] { return testReceiver() >= 0; }), "the device list offers the Test Signal Receiver");
-    devices->setCurrentIndex(testReceiver());
     PlayIntoTheSoundServer(pane);
     panel->ToolBar()->StartButton()->click();
     Check(WaitFor([&] { return pane->Started(); }), "the receiver starts");

@@ -3,6 +3,7 @@
 // read from a log of the engine's own entry points.
 
 #include "DriverSupport.h"
+#include "ReceiverSteps.h"
 
 #include "Controls/Spectrum.h"
 #include "Themes/ToggleButton.h"
@@ -211,23 +212,6 @@ double PeakOverMedian(const std::vector<double>& levels, double span, double her
     for (long i = bin(hertz - width); i <= bin(hertz + width); ++i)
         peak = std::max(peak, levels[static_cast<std::size_t>(i)]);
     return peak - median;
-}
-
-MainRadioView* StartTestReceiver(App& app)
-{
-    MainWindow& window = *app.Window();
-    MainRadioView* panel = nullptr;
-    Check(WaitFor([&] { return window.isVisible() && (panel = window.findChild<MainRadioView*>()); }),
-          "the receiver panel shows");
-    if (!panel)
-        return nullptr;
-    QComboBox* devices = panel->ToolBar()->DeviceList();
-    const auto testReceiver = [devices] { return devices->findText(QStringLiteral("Test Signal Receiver")); };
-    Check(WaitFor([&] { return testReceiver() >= 0; }), "the device list offers the Test Signal Receiver");
-    devices->setCurrentIndex(testReceiver());
-    panel->ToolBar()->StartButton()->click();
-    Check(WaitFor([&] { return panel->ViewModel() && panel->ViewModel()->Started(); }), "the receiver starts");
-    return panel->ViewModel() && panel->ViewModel()->Started() ? panel : nullptr;
 }
 
 void Demodulate(MainRadioViewModel& receiver, const char* demodulator)
