@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tessaro/dsp/EvenOddSplit.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -35,6 +37,11 @@ public:
     // interleaved into `out`. Returns the number of outputs.
     std::size_t CascadeInterleaved(const float* interleaved, std::size_t n, HalfBandDecimator* next, float* out);
     std::size_t Cascade(std::size_t pairs, HalfBandDecimator* next, float* out);
+    // The same as CascadeInterleaved over the first `n` samples of `split`, already split into even and
+    // odd: the stage filters straight from its arrays where the pairs before are those this stage saw
+    // last, and otherwise splits its first tile itself from `interleaved` (the same samples).
+    std::size_t CascadeSplit(const EvenOddBlock& split, const float* interleaved, std::size_t n,
+                             HalfBandDecimator* next, float* out);
 
 private:
     static constexpr std::size_t kTile = kTileSamples / 2; // pairs
@@ -44,6 +51,8 @@ private:
     void FilterReal(std::size_t from, std::size_t to, float* outRe);
     // The same into the next stage or the interleaved output, from output `writeAt` on.
     void FilterOnwards(std::size_t from, std::size_t to, HalfBandDecimator* next, float* out, std::size_t writeAt);
+    // Whether the pairs before `split` are this stage's history.
+    bool Continues(const EvenOddBlock& split) const;
     // Keeps the history for the next block; returns the outputs.
     std::size_t Run(std::size_t pairs);
 

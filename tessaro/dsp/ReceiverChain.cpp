@@ -408,7 +408,7 @@ void ReceiverChain::BuildAudioFilters()
 }
 
 void ReceiverChain::Process(const Complex* iq, std::size_t count, double sampleRate, std::uint64_t centerFrequency,
-                            float peak)
+                            float peak, const EvenOddBlock* split)
 {
     if (sampleRate <= 0.0)
         return;
@@ -420,16 +420,19 @@ void ReceiverChain::Process(const Complex* iq, std::size_t count, double sampleR
         _pipeline->decimator.SetOffset(offset);
         _appliedOffset = offset;
     }
+    std::size_t at = 0;
     while (count > 0) {
         const std::size_t take = std::min(count, kChunk);
-        ProcessChunk(iq, take, peak);
+        const EvenOddBlock part = split ? split->From(at / 2) : EvenOddBlock{};
+        ProcessChunk(iq, take, peak, split ? &part : nullptr);
         Report(take);
         iq += take;
+        at += take;
         count -= take;
     }
 }
 
-void ReceiverChain::ProcessChunk(const Complex* iq, std::size_t count, float peak)
+void ReceiverChain::ProcessChunk(const Complex* iq, std::size_t count, float peak, const EvenOddBlock* split)
 {
     Pipeline& p = *_pipeline;
     const ReceiverChainSettings& s = _settings;
@@ -442,8 +445,9 @@ void ReceiverChain::ProcessChunk(const Complex* iq, std::size_t count, float pea
     if (s.widebandNoiseBlanker) {
         p.wideband.Execute(iq, p.blanked.data(), count);
         input = p.blanked.data();
+        split = nullptr;
     }
-    std::size_t channelCount = p.decimator.Execute(input, count, p.channel.data());
+    std::size_t channelCount = p.decimator.Execute(input, count, p.channel.data(), split);
     if (s.narrowbandNoiseBlanker)
         p.narrowband.Execute(p.channel.data(), p.channel.data(), channelCount);
     p.noiseFloor.Execute(p.channel.data(), channelCount);
