@@ -117,13 +117,18 @@ struct Bank
             chains.back()->Configure(settings);
         }
     }
+    // Each block split once for all the chains, as the device does.
     void Feed(const std::vector<Complex>& iq)
     {
-        for (std::size_t at = 0; at < iq.size(); at += kBlock)
+        for (std::size_t at = 0; at < iq.size(); at += kBlock) {
+            const std::size_t n = std::min(kBlock, iq.size() - at);
+            const EvenOddBlock& block = split.Execute(&iq[at], n);
             for (auto& chain : chains)
-                chain->Process(&iq[at], std::min(kBlock, iq.size() - at), kRate, kCentre);
+                chain->Process(&iq[at], n, kRate, kCentre, -1.0f, &block);
+        }
     }
     NullSink sink;
+    EvenOddSplit split;
     std::vector<std::unique_ptr<ReceiverChain>> chains;
 };
 
@@ -276,6 +281,6 @@ int main(int argc, char** argv)
         rates.push_back(static_cast<double>(iq.size()) / (ThreadSeconds() - start) / 1e6);
     }
     PrintSpread("nine_virtual_receivers_10MSps", rates, "MS/s per core", "none of its own",
-                "nine chains on one thread, no synthesis, no display");
+                "nine chains on one thread, each block split once for all, no synthesis, no display");
     return 0;
 }

@@ -41,9 +41,16 @@ def headline(name, values, unit, goal, includes, decimals=2):
 
 
 def tone_amplitudes_and_noise(np, samples, tones, ignored=()):
-    """Power of the tones (a few bins either side) and of everything else from 50 Hz to 15 kHz."""
+    """Power of the tones (a few bins either side) and of everything else from 50 Hz to 15 kHz.
+
+    Through a Blackman-Harris window, as the chain benchmark's own measure: its main lobe stays within
+    the tones' bins and its side lobes 90 dB down. (A Blackman window's side lobes leak a 1 kHz tone,
+    which falls between bins, into the band at 60 dB under it, which is most of what it then reads as
+    the noise of either receiver.)"""
     size = 1 << 16
-    x = samples[-size:] * np.blackman(size)
+    x = 2 * math.pi * np.arange(size) / size
+    window = 0.35875 - 0.48829 * np.cos(x) + 0.14128 * np.cos(2 * x) - 0.01168 * np.cos(3 * x)
+    x = samples[-size:] * window
     spectrum = np.abs(np.fft.rfft(x)) ** 2
     bin_hz = 48000.0 / size
     k = np.arange(len(spectrum))
@@ -193,7 +200,7 @@ def main():
              20 * math.log10(amplitude(np, gr_left, 1000) / amplitude(np, gr_left, 3000))),
         ]
         for name, our, theirs in measures:
-            print(f"{name}: {our:.1f} dB, GNU Radio {theirs:.1f} dB (deterministic, one run; {tau_us} us de-emphasis; "
+            print(f"{name}: {our:.2f} dB, GNU Radio {theirs:.2f} dB (deterministic, one run; {tau_us} us de-emphasis; "
                   f"goal at least GNU Radio's)", flush=True)
     return 0
 

@@ -613,9 +613,14 @@ void Device::Deliver(const std::complex<float>* samples, std::size_t count, cons
     for (const auto& receiver : receivers) {
         if (!receiver->Started())
             continue;
-        // Overload is the converter's: one scan of the block serves every receiver.
-        if (block.peak < 0.0f)
+        // Overload is the converter's: one scan of the block serves every receiver, and so does one
+        // split of it for their channel decimators.
+        if (block.peak < 0.0f) {
             block.peak = dsp::OverloadDetector::Peak(reinterpret_cast<const dsp::Complex*>(samples), count);
+            if (discontinuity)
+                _split.Reset();
+            block.split = &_split.Execute(reinterpret_cast<const dsp::Complex*>(samples), count);
+        }
         receiver->OnIq(block);
         display = display || receiver->WantsMainDisplay();
     }

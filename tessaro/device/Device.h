@@ -5,6 +5,7 @@
 #include "tessaro/device/IqSource.h"
 #include "tessaro/device/Receiver.h"
 #include "tessaro/display/MainDisplay.h"
+#include "tessaro/dsp/EvenOddSplit.h"
 #include "tessaro/dsp/IfAgc.h"
 
 #include <atomic>
@@ -210,6 +211,7 @@ private:
 
     dsp::IfAgc _ifAgc; // stream thread only
     std::uint32_t _reportedAgcReduction = 0;
+    dsp::EvenOddSplit _split; // stream thread only
 
     MainDisplay _display;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tessaro/dsp/EvenOddSplit.h"
+
 #include <complex>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +20,9 @@ struct IqBlock
     // The largest |I| or |Q| of the block, measured once by the device for all its receivers' overload
     // reports; negative when nobody measured it.
     float peak = -1.0f;
+    // The block split into its even and odd samples once by the device for all its receivers' channel
+    // decimators; null when nobody split it.
+    const dsp::EvenOddBlock* split = nullptr;
 };
 
 } // namespace tessaro

@@ -148,7 +148,7 @@ void ReceiverDsp::Process(const IqBlock& block, Receiver& receiver)
     _receiver = &receiver;
     Refresh(receiver, false);
     _chain.Process(reinterpret_cast<const dsp::Complex*>(block.samples), block.count, block.sampleRate,
-                   block.centerFrequency, block.peak);
+                   block.centerFrequency, block.peak, block.split);
     _receiver = nullptr;
 }
 

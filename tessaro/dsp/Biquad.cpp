@@ -1,5 +1,6 @@
 #include "tessaro/dsp/Biquad.h"
 
+#include "tessaro/dsp/Deemphasis.h"
 #include "tessaro/dsp/DspTypes.h"
 
 #include <algorithm>
@@ -22,11 +23,11 @@ Biquad Biquad::HighPass(double sampleRate, double cutoffHz)
     const double alpha = std::sin(w) / (2.0 * kButterworthQ);
     const double cosw = std::cos(w);
     const double a0 = 1.0 + alpha;
-    biquad._b0 = static_cast<float>((1.0 + cosw) / 2.0 / a0);
-    biquad._b1 = static_cast<float>(-(1.0 + cosw) / a0);
+    biquad._b0 = (1.0 + cosw) / 2.0 / a0;
+    biquad._b1 = -(1.0 + cosw) / a0;
     biquad._b2 = biquad._b0;
-    biquad._a1 = static_cast<float>(-2.0 * cosw / a0);
-    biquad._a2 = static_cast<float>((1.0 - alpha) / a0);
+    biquad._a1 = -2.0 * cosw / a0;
+    biquad._a2 = (1.0 - alpha) / a0;
     return biquad;
 }
 
@@ -39,27 +40,52 @@ Biquad Biquad::LowPass(double sampleRate, double cutoffHz)
     const double alpha = std::sin(w) / (2.0 * kButterworthQ);
     const double cosw = std::cos(w);
     const double a0 = 1.0 + alpha;
-    biquad._b0 = static_cast<float>((1.0 - cosw) / 2.0 / a0);
-    biquad._b1 = static_cast<float>((1.0 - cosw) / a0);
+    biquad._b0 = (1.0 - cosw) / 2.0 / a0;
+    biquad._b1 = (1.0 - cosw) / a0;
     biquad._b2 = biquad._b0;
-    biquad._a1 = static_cast<float>(-2.0 * cosw / a0);
-    biquad._a2 = static_cast<float>((1.0 - alpha) / a0);
+    biquad._a1 = -2.0 * cosw / a0;
+    biquad._a2 = (1.0 - alpha) / a0;
     return biquad;
 }
 
 void Biquad::Execute(float* samples, std::size_t n)
 {
-    float z1 = _z1, z2 = _z2;
+    double z1 = _z1, z2 = _z2;
     for (std::size_t i = 0; i < n; ++i) {
-        const float x = samples[i];
-        const float y = _b0 * x + z1;
+        const double x = samples[i];
+        const double y = _b0 * x + z1;
         z1 = _b1 * x - _a1 * y + z2;
         z2 = _b2 * x - _a2 * y;
-        samples[i] = y;
+        samples[i] = static_cast<float>(y);
     }
     // Keep denormals out of the state in silence.
-    _z1 = std::abs(z1) < 1e-25f ? 0.0f : z1;
-    _z2 = std::abs(z2) < 1e-25f ? 0.0f : z2;
+    _z1 = std::abs(z1) < 1e-25 ? 0.0 : z1;
+    _z2 = std::abs(z2) < 1e-25 ? 0.0 : z2;
+}
+
+void Biquad::Execute(float* samples, std::size_t n, Deemphasis& after)
+{
+    if (after._passAll) {
+        Execute(samples, n);
+        return;
+    }
+    double z1 = _z1, z2 = _z2;
+    float input = after._input, output = after._output;
+    const float gain = after._gain, zero = after._zero, pole = after._pole;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = samples[i];
+        const double y = _b0 * x + z1;
+        z1 = _b1 * x - _a1 * y + z2;
+        z2 = _b2 * x - _a2 * y;
+        const auto cut = static_cast<float>(y);
+        output = gain * (cut + zero * input) + pole * output;
+        input = cut;
+        samples[i] = output;
+    }
+    _z1 = std::abs(z1) < 1e-25 ? 0.0 : z1;
+    _z2 = std::abs(z2) < 1e-25 ? 0.0 : z2;
+    after._input = input;
+    after._output = std::abs(output) < 1e-25f ? 0.0f : output;
 }
 
 } // namespace tessaro::dsp

@@ -72,7 +72,7 @@ void ChannelDecimator::Reset()
     _mixer.Reset();
 }
 
-std::size_t ChannelDecimator::Execute(const Complex* in, std::size_t n, Complex* out)
+std::size_t ChannelDecimator::Execute(const Complex* in, std::size_t n, Complex* out, const EvenOddBlock* split)
 {
     if (_stages.empty()) {
         _mixer.Execute(in, out, n);
@@ -82,39 +82,49 @@ std::size_t ChannelDecimator::Execute(const Complex* in, std::size_t n, Complex*
     // rest waits for the next call.
     const std::size_t block = _pending.size();
     std::size_t written = 0;
+    std::size_t taken = 0;
     if (_pendingCount > 0) {
         const std::size_t take = std::min(n, block - _pendingCount);
         std::copy(in, in + take, _pending.begin() + static_cast<std::ptrdiff_t>(_pendingCount));
         _pendingCount += take;
         in += take;
         n -= take;
+        taken = take;
         if (_pendingCount < block)
             return 0;
-        written = ExecuteBlocks(_pending.data(), block, out);
+        written = ExecuteBlocks(_pending.data(), block, out, nullptr);
         _pendingCount = 0;
     }
     const std::size_t whole = n - n % block;
-    written += ExecuteBlocks(in, whole, out + written);
+    // The split pairs serve only while the pairs of the blocks are theirs.
+    EvenOddBlock rest;
+    if (split && taken % 2 == 0 && split->pairs >= taken / 2 + whole / 2)
+        rest = split->From(taken / 2);
+    written += ExecuteBlocks(in, whole, out + written, rest.evenRe ? &rest : nullptr);
     std::copy(in + whole, in + n, _pending.begin());
     _pendingCount = n - whole;
     return written;
 }
 
-std::size_t ChannelDecimator::ExecuteBlocks(const Complex* in, std::size_t n, Complex* out)
+std::size_t ChannelDecimator::ExecuteBlocks(const Complex* in, std::size_t n, Complex* out, const EvenOddBlock* split)
 {
     std::size_t written = 0;
     const float* iq = reinterpret_cast<const float*>(in);
     const std::size_t last = _stages.size() - 1;
+    std::size_t at = 0; // pairs
     while (n > 0) {
         const std::size_t take = std::min(n, _chunk);
         Complex* target = out + written;
         float* floats = reinterpret_cast<float*>(target);
-        std::size_t count = _stages[0]->CascadeInterleaved(iq, take, last > 0 ? _stages[1].get() : nullptr, floats);
+        HalfBandDecimator* next = last > 0 ? _stages[1].get() : nullptr;
+        std::size_t count = split ? _stages[0]->CascadeSplit(split->From(at), iq, take, next, floats)
+                                  : _stages[0]->CascadeInterleaved(iq, take, next, floats);
         for (std::size_t s = 1; s <= last; ++s)
             count = _stages[s]->Cascade(count / 2, s < last ? _stages[s + 1].get() : nullptr, floats);
         _mixer.Execute(target, target, count);
         written += count;
         iq += 2 * take;
+        at += take / 2;
         n -= take;
     }
     return written;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaro/dsp/DspTypes.h"
+#include "tessaro/dsp/EvenOddSplit.h"
 #include "tessaro/dsp/HalfBandDecimator.h"
 #include "tessaro/dsp/Nco.h"
 
@@ -33,15 +34,16 @@ public:
     void Reset();
 
     // Any block length; writes at most MaxOutput(n) samples and returns how many. Up to 2^stages - 1
-    // samples may wait for the next call.
-    std::size_t Execute(const Complex* in, std::size_t n, Complex* out);
+    // samples may wait for the next call. `split`: the same samples already split into even and odd
+    // (its first pair in[0] and in[1]), which the first stage then filters from.
+    std::size_t Execute(const Complex* in, std::size_t n, Complex* out, const EvenOddBlock* split = nullptr);
     std::size_t MaxOutput(std::size_t n) const { return (n >> _stages.size()) + 2; }
 
 private:
     static constexpr std::size_t kChunk = 4096;
 
     // A whole number of blocks of 2^stages samples.
-    std::size_t ExecuteBlocks(const Complex* in, std::size_t n, Complex* out);
+    std::size_t ExecuteBlocks(const Complex* in, std::size_t n, Complex* out, const EvenOddBlock* split);
 
     double _inputRate;
     double _outputRate;

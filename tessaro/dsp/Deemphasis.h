@@ -21,6 +21,8 @@ public:
     double Response(double frequency) const;
 
 private:
+    friend class Biquad;
+
     bool _passAll = true;
     double _sampleRate = 48000.0;
     float _pole = 0.0f;

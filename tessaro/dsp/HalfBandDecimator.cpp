@@ -25,8 +25,11 @@ struct Outputs
 // y[j] = centre * odd[j] + sum over t of the rotated tap pair t applied to even[j + m - 1 - t] (older)
 // and even[j + m + t] (newer). Sixteen outputs at a time are summed over all taps in registers. For the
 // next stage's even and odd inputs, `pairs` is even and output j goes to j / 2 of the one or the other.
-// `Taps` > 0: the number of tap pairs known when compiled, so that the taps stay in registers.
-template <int Taps>
+// `Taps` > 0: the number of tap pairs known when compiled, so that the taps stay in registers; `Kind`
+// where the outputs go (split, the next stage's inputs or interleaved), known when compiled too.
+enum class Into { Split, Next, Interleaved };
+
+template <int Taps, Into Kind>
 __attribute__((always_inline)) inline void
 HalfBandBody(const float* __restrict er, const float* __restrict ei, const float* __restrict orr,
              const float* __restrict oi, std::size_t pairs, int m, float centre, const float* __restrict cr,
@@ -62,10 +65,10 @@ HalfBandBody(const float* __restrict er, const float* __restrict ei, const float
             sumR += c * (ar + br) - s * (ai - bi);
             sumI += c * (ai + bi) + s * (ar - br);
         }
-        if (yr) {
+        if constexpr (Kind == Into::Split) {
             std::memcpy(yr + j0, &sumR, sizeof sumR);
             std::memcpy(yi + j0, &sumI, sizeof sumI);
-        } else if (ner) {
+        } else if constexpr (Kind == Into::Next) {
             const std::size_t h = j0 / 2;
             const Half evenR = __builtin_shufflevector(sumR, sumR, 0, 2, 4, 6, 8, 10, 12, 14);
             const Half oddR = __builtin_shufflevector(sumR, sumR, 1, 3, 5, 7, 9, 11, 13, 15);
@@ -93,10 +96,10 @@ HalfBandBody(const float* __restrict er, const float* __restrict ei, const float
             sumR += cr[t] * (er[a] + er[b]) - ci[t] * (ei[a] - ei[b]);
             sumI += cr[t] * (ei[a] + ei[b]) + ci[t] * (er[a] - er[b]);
         }
-        if (yr) {
+        if constexpr (Kind == Into::Split) {
             yr[j] = sumR;
             yi[j] = sumI;
-        } else if (ner) {
+        } else if constexpr (Kind == Into::Next) {
             (j % 2 == 0 ? ner : nor)[j / 2] = sumR;
             (j % 2 == 0 ? nei : noi)[j / 2] = sumI;
         } else {
@@ -106,24 +109,97 @@ HalfBandBody(const float* __restrict er, const float* __restrict ei, const float
     }
 }
 
+template <Into Kind>
+__attribute__((always_inline)) inline void
+HalfBandFor(const float* __restrict er, const float* __restrict ei, const float* __restrict orr,
+            const float* __restrict oi, std::size_t pairs, int m, float centre, const float* __restrict cr,
+            const float* __restrict ci, Outputs y)
+{
+    switch (m) {
+    case 1:
+        return HalfBandBody<1, Kind>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+    case 2:
+        return HalfBandBody<2, Kind>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+    case 3:
+        return HalfBandBody<3, Kind>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+    case 4:
+        return HalfBandBody<4, Kind>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+    case 5:
+        return HalfBandBody<5, Kind>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+    default:
+        return HalfBandBody<0, Kind>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+    }
+}
+
 TESSARO_VECTORISED void HalfBandKernel(const float* __restrict er, const float* __restrict ei,
                                        const float* __restrict orr, const float* __restrict oi, std::size_t pairs,
                                        int m, float centre, const float* __restrict cr, const float* __restrict ci,
                                        Outputs y)
 {
+    if (y.re)
+        HalfBandFor<Into::Split>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+    else if (y.evenRe)
+        HalfBandFor<Into::Next>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+    else
+        HalfBandFor<Into::Interleaved>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+}
+
+// The real part of HalfBandBody's output where the imaginary input is all zeros.
+template <int Taps>
+__attribute__((always_inline)) inline void HalfBandRealBody(const float* __restrict er, const float* __restrict orr,
+                                                            std::size_t pairs, int m, float centre,
+                                                            const float* __restrict cr, float* __restrict yr)
+{
+    if constexpr (Taps > 0)
+        m = Taps;
+    using Lanes = float __attribute__((vector_size(64)));
+    constexpr std::size_t kBlock = sizeof(Lanes) / sizeof(float);
+    std::size_t j0 = 0;
+    for (; j0 + kBlock <= pairs; j0 += kBlock) {
+        Lanes sum;
+        std::memcpy(&sum, orr + j0, sizeof sum);
+        sum *= centre;
+        for (int t = 0; t < m; ++t) {
+            Lanes a, b;
+            std::memcpy(&a, er + (m - 1 - t) + j0, sizeof a);
+            std::memcpy(&b, er + (m + t) + j0, sizeof b);
+            sum += cr[t] * (a + b);
+        }
+        std::memcpy(yr + j0, &sum, sizeof sum);
+    }
+    for (std::size_t j = j0; j < pairs; ++j) {
+        float sum = centre * orr[j];
+        for (int t = 0; t < m; ++t)
+            sum += cr[t] * (er[j + static_cast<std::size_t>(m - 1 - t)] + er[j + static_cast<std::size_t>(m + t)]);
+        yr[j] = sum;
+    }
+}
+
+TESSARO_VECTORISED void HalfBandRealKernel(const float* __restrict er, const float* __restrict orr, std::size_t pairs,
+                                           int m, float centre, const float* __restrict cr, float* __restrict yr)
+{
     switch (m) {
     case 1:
-        return HalfBandBody<1>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+        return HalfBandRealBody<1>(er, orr, pairs, m, centre, cr, yr);
     case 2:
-        return HalfBandBody<2>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+        return HalfBandRealBody<2>(er, orr, pairs, m, centre, cr, yr);
     case 3:
-        return HalfBandBody<3>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+        return HalfBandRealBody<3>(er, orr, pairs, m, centre, cr, yr);
     case 4:
-        return HalfBandBody<4>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+        return HalfBandRealBody<4>(er, orr, pairs, m, centre, cr, yr);
     case 5:
-        return HalfBandBody<5>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+        return HalfBandRealBody<5>(er, orr, pairs, m, centre, cr, yr);
     default:
-        return HalfBandBody<0>(er, ei, orr, oi, pairs, m, centre, cr, ci, y);
+        return HalfBandRealBody<0>(er, orr, pairs, m, centre, cr, yr);
+    }
+}
+
+TESSARO_VECTORISED void SplitRealPairs(const float* __restrict re, std::size_t pairs, float* __restrict er,
+                                       float* __restrict orr)
+{
+    for (std::size_t j = 0; j < pairs; ++j) {
+        er[j] = re[2 * j];
+        orr[j] = re[2 * j + 1];
     }
 }
 
@@ -136,17 +212,6 @@ TESSARO_VECTORISED void SplitPairs(const float* __restrict re, const float* __re
         orr[j] = re[2 * j + 1];
         ei[j] = im[2 * j];
         oi[j] = im[2 * j + 1];
-    }
-}
-
-TESSARO_VECTORISED void SplitInterleavedPairs(const float* __restrict iq, std::size_t pairs, float* __restrict er,
-                                              float* __restrict ei, float* __restrict orr, float* __restrict oi)
-{
-    for (std::size_t j = 0; j < pairs; ++j) {
-        er[j] = iq[4 * j];
-        ei[j] = iq[4 * j + 1];
-        orr[j] = iq[4 * j + 2];
-        oi[j] = iq[4 * j + 3];
     }
 }
 
@@ -228,6 +293,59 @@ std::size_t HalfBandDecimator::Execute(const float* re, const float* im, std::si
     return Run(pairs);
 }
 
+std::size_t HalfBandDecimator::ExecuteReal(const float* re, std::size_t n, float* outRe)
+{
+    const std::size_t evenHistory = static_cast<std::size_t>(2 * _m - 1);
+    const std::size_t oddHistory = static_cast<std::size_t>(_m);
+    std::size_t pairs = 0;
+    float firstEvenIm = 0.0f;
+    if (_haveCarry && n > 0) {
+        _evenRe[evenHistory] = _carryRe;
+        _oddRe[oddHistory] = re[0];
+        firstEvenIm = _carryIm;
+        pairs = 1;
+        ++re;
+        --n;
+        _haveCarry = false;
+    }
+    const std::size_t more = n / 2;
+    for (std::size_t done = 0; done < more; done += kTile) {
+        const std::size_t take = std::min(kTile, more - done);
+        const std::size_t at = pairs + done;
+        SplitRealPairs(re + 2 * done, take, &_evenRe[evenHistory + at], &_oddRe[oddHistory + at]);
+        FilterReal(done == 0 ? 0 : at, at + take, outRe);
+    }
+    pairs += more;
+    if (more == 0)
+        FilterReal(0, pairs, outRe);
+    if (n % 2 != 0) {
+        _haveCarry = true;
+        _carryRe = re[n - 1];
+        _carryIm = 0.0f;
+    }
+    if (pairs == 0)
+        return 0;
+    std::memmove(_evenRe.data(), _evenRe.data() + pairs, evenHistory * sizeof(float));
+    std::memmove(_oddRe.data(), _oddRe.data() + pairs, oddHistory * sizeof(float));
+    // The imaginary history as Execute leaves it after inputs of zero (but for a carried sample).
+    const auto shiftIn = [pairs](std::vector<float>& history, std::size_t length, float first) {
+        for (std::size_t i = 0; i < length; ++i) {
+            const std::size_t from = pairs + i;
+            history[i] = from < length ? history[from] : from == length ? first : 0.0f;
+        }
+    };
+    shiftIn(_evenIm, evenHistory, firstEvenIm);
+    shiftIn(_oddIm, oddHistory, 0.0f);
+    return pairs;
+}
+
+void HalfBandDecimator::FilterReal(std::size_t from, std::size_t to, float* outRe)
+{
+    if (to > from)
+        HalfBandRealKernel(_evenRe.data() + from, _oddRe.data() + from, to - from, _m, _centre, _cos.data(),
+                           outRe + from);
+}
+
 void HalfBandDecimator::Filter(std::size_t from, std::size_t to, float* outRe, float* outIm)
 {
     Outputs y;
@@ -265,11 +383,64 @@ std::size_t HalfBandDecimator::CascadeInterleaved(const float* iq, std::size_t n
     // A tile at a time through arrays of one tile, which stay in the cache.
     for (std::size_t done = 0; done < pairs; done += kTile) {
         const std::size_t take = std::min(kTile, pairs - done);
-        SplitInterleavedPairs(iq + 4 * done, take, &_evenRe[evenHistory], &_evenIm[evenHistory], &_oddRe[oddHistory],
-                              &_oddIm[oddHistory]);
+        EvenOddSplit::Split(iq + 4 * done, take, &_evenRe[evenHistory], &_evenIm[evenHistory], &_oddRe[oddHistory],
+                            &_oddIm[oddHistory]);
         FilterOnwards(0, take, next, out, done);
         Run(take);
     }
+    return pairs;
+}
+
+bool HalfBandDecimator::Continues(const EvenOddBlock& split) const
+{
+    const std::size_t evenHistory = static_cast<std::size_t>(2 * _m - 1);
+    const std::size_t oddHistory = static_cast<std::size_t>(_m);
+    if (split.history < evenHistory)
+        return false;
+    const std::size_t even = split.history - evenHistory;
+    const std::size_t odd = split.history - oddHistory;
+    return std::equal(_evenRe.begin(), _evenRe.begin() + evenHistory, split.evenRe + even) &&
+           std::equal(_evenIm.begin(), _evenIm.begin() + evenHistory, split.evenIm + even) &&
+           std::equal(_oddRe.begin(), _oddRe.begin() + oddHistory, split.oddRe + odd) &&
+           std::equal(_oddIm.begin(), _oddIm.begin() + oddHistory, split.oddIm + odd);
+}
+
+std::size_t HalfBandDecimator::CascadeSplit(const EvenOddBlock& split, const float* iq, std::size_t n,
+                                            HalfBandDecimator* next, float* out)
+{
+    const std::size_t evenHistory = static_cast<std::size_t>(2 * _m - 1);
+    const std::size_t oddHistory = static_cast<std::size_t>(_m);
+    const std::size_t pairs = n / 2;
+    std::size_t done = 0;
+    if (!Continues(split)) {
+        // Its own split for a tile, after which its history is the block's own pairs.
+        done = std::min(kTile, pairs);
+        CascadeInterleaved(iq, 2 * done, next, out);
+    }
+    if (done == pairs)
+        return pairs;
+    const std::size_t at = split.history + done;
+    const float* er = split.evenRe + at - evenHistory;
+    const float* ei = split.evenIm + at - evenHistory;
+    const float* orr = split.oddRe + at - oddHistory;
+    const float* oi = split.oddIm + at - oddHistory;
+    const std::size_t take = pairs - done;
+    Outputs y;
+    if (next) {
+        const std::size_t to = done / 2;
+        y.evenRe = next->_evenRe.data() + 2 * next->_m - 1 + to;
+        y.evenIm = next->_evenIm.data() + 2 * next->_m - 1 + to;
+        y.oddRe = next->_oddRe.data() + next->_m + to;
+        y.oddIm = next->_oddIm.data() + next->_m + to;
+    } else {
+        y.interleaved = out + 2 * done;
+    }
+    HalfBandKernel(er, ei, orr, oi, take, _m, _centre, _cos.data(), _sin.data(), y);
+    // The history for the next block: the last pairs of this one.
+    std::copy(er + take, er + take + evenHistory, _evenRe.begin());
+    std::copy(ei + take, ei + take + evenHistory, _evenIm.begin());
+    std::copy(orr + take, orr + take + oddHistory, _oddRe.begin());
+    std::copy(oi + take, oi + take + oddHistory, _oddIm.begin());
     return pairs;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tessaro/dsp/EvenOddSplit.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -26,6 +28,8 @@ public:
 
     // Returns the number of outputs written (n / 2, give or take the sample carried between blocks).
     std::size_t Execute(const float* re, const float* im, std::size_t n, float* outRe, float* outIm);
+    // The same for an imaginary part of all zeros, writing the real part only: half the work.
+    std::size_t ExecuteReal(const float* re, std::size_t n, float* outRe);
 
     // In a cascade, an even number of input samples a call, so that nothing is carried: the input comes
     // interleaved (`n` samples) or has been written into this stage's own arrays by the stage before
@@ -33,14 +37,22 @@ public:
     // interleaved into `out`. Returns the number of outputs.
     std::size_t CascadeInterleaved(const float* interleaved, std::size_t n, HalfBandDecimator* next, float* out);
     std::size_t Cascade(std::size_t pairs, HalfBandDecimator* next, float* out);
+    // The same as CascadeInterleaved over the first `n` samples of `split`, already split into even and
+    // odd: the stage filters straight from its arrays where the pairs before are those this stage saw
+    // last, and otherwise splits its first tile itself from `interleaved` (the same samples).
+    std::size_t CascadeSplit(const EvenOddBlock& split, const float* interleaved, std::size_t n,
+                             HalfBandDecimator* next, float* out);
 
 private:
     static constexpr std::size_t kTile = kTileSamples / 2; // pairs
 
     // Outputs `from` to `to` of the block, from the split samples.
     void Filter(std::size_t from, std::size_t to, float* outRe, float* outIm);
+    void FilterReal(std::size_t from, std::size_t to, float* outRe);
     // The same into the next stage or the interleaved output, from output `writeAt` on.
     void FilterOnwards(std::size_t from, std::size_t to, HalfBandDecimator* next, float* out, std::size_t writeAt);
+    // Whether the pairs before `split` are this stage's history.
+    bool Continues(const EvenOddBlock& split) const;
     // Keeps the history for the next block; returns the outputs.
     std::size_t Run(std::size_t pairs);
 

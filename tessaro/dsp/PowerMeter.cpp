@@ -24,10 +24,11 @@ void PowerMeter::Reset()
 
 namespace {
 
-// The summed and the largest power of `n` samples, in eight lanes that the compiler keeps in vectors.
+// The summed and the largest power of `n` samples, in 32 lanes that the compiler keeps in vectors: the
+// additions of one lane wait on each other, and enough lanes keep the adders busy.
 TESSARO_VECTORISED void SumAndPeak(const float* __restrict iq, std::size_t n, double& sum, float& peak)
 {
-    constexpr std::size_t kLanes = 8;
+    constexpr std::size_t kLanes = 32;
     float sums[kLanes] = {};
     float peaks[kLanes] = {};
     std::size_t i = 0;

@@ -408,7 +408,7 @@ void ReceiverChain::BuildAudioFilters()
 }
 
 void ReceiverChain::Process(const Complex* iq, std::size_t count, double sampleRate, std::uint64_t centerFrequency,
-                            float peak)
+                            float peak, const EvenOddBlock* split)
 {
     if (sampleRate <= 0.0)
         return;
@@ -420,16 +420,19 @@ void ReceiverChain::Process(const Complex* iq, std::size_t count, double sampleR
         _pipeline->decimator.SetOffset(offset);
         _appliedOffset = offset;
     }
+    std::size_t at = 0;
     while (count > 0) {
         const std::size_t take = std::min(count, kChunk);
-        ProcessChunk(iq, take, peak);
+        const EvenOddBlock part = split ? split->From(at / 2) : EvenOddBlock{};
+        ProcessChunk(iq, take, peak, split ? &part : nullptr);
         Report(take);
         iq += take;
+        at += take;
         count -= take;
     }
 }
 
-void ReceiverChain::ProcessChunk(const Complex* iq, std::size_t count, float peak)
+void ReceiverChain::ProcessChunk(const Complex* iq, std::size_t count, float peak, const EvenOddBlock* split)
 {
     Pipeline& p = *_pipeline;
     const ReceiverChainSettings& s = _settings;
@@ -442,8 +445,9 @@ void ReceiverChain::ProcessChunk(const Complex* iq, std::size_t count, float pea
     if (s.widebandNoiseBlanker) {
         p.wideband.Execute(iq, p.blanked.data(), count);
         input = p.blanked.data();
+        split = nullptr;
     }
-    std::size_t channelCount = p.decimator.Execute(input, count, p.channel.data());
+    std::size_t channelCount = p.decimator.Execute(input, count, p.channel.data(), split);
     if (s.narrowbandNoiseBlanker)
         p.narrowband.Execute(p.channel.data(), p.channel.data(), channelCount);
     p.noiseFloor.Execute(p.channel.data(), channelCount);
@@ -478,12 +482,12 @@ void ReceiverChain::ProcessChunk(const Complex* iq, std::size_t count, float pea
         return;
 
     // Pass through where the mode or the settings want no cut or no de-emphasis.
-    p.lowCutLeft.Execute(left, frames);
     if (right) {
+        p.lowCutLeft.Execute(left, frames);
         p.lowCutRight.Execute(right, frames);
         p.deemphasisLeft.Execute(left, p.deemphasisRight, right, frames);
     } else {
-        p.deemphasisLeft.Execute(left, frames);
+        p.lowCutLeft.Execute(left, frames, p.deemphasisLeft);
     }
     if (p.reductionLeft && p.demodulator != Demodulator::RAW) {
         p.reductionLeft->Execute(left, frames);
@@ -555,15 +559,15 @@ std::size_t ReceiverChain::Demodulate(const Complex* channel, std::size_t n, flo
             stereo = p.stereo.PilotLocked() && p.oneCarrier;
         }
         _pilotLocked = stereo;
-        // The sum and the difference halve together, as the two parts of one complex stream.
-        if (!s.wfmStereo)
-            std::fill(p.difference.begin(), p.difference.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
+        // The sum and the difference halve together, as the two parts of one complex stream; in mono
+        // the sum alone.
         const float* sum = demodulated;
         const float* difference = p.difference.data();
         std::size_t halved = n;
         for (int h = 0; h < kWfmAudioHalvings; ++h) {
-            halved =
-                p.halving[h]->Execute(sum, difference, halved, p.halvedSum[h].data(), p.halvedDifference[h].data());
+            halved = s.wfmStereo ? p.halving[h]->Execute(sum, difference, halved, p.halvedSum[h].data(),
+                                                         p.halvedDifference[h].data())
+                                 : p.halving[h]->ExecuteReal(sum, halved, p.halvedSum[h].data());
             sum = p.halvedSum[h].data();
             difference = p.halvedDifference[h].data();
         }

@@ -64,9 +64,10 @@ public:
     void Reset();
 
     // `peak`: the largest |I| or |Q| of the block when the device measured it for all its receivers;
-    // negative makes the chain look for overload itself.
+    // negative makes the chain look for overload itself. `split`: the block split into even and odd
+    // samples once by the device for all its receivers, if it was.
     void Process(const Complex* iq, std::size_t count, double sampleRate, std::uint64_t centerFrequency,
-                 float peak = -1.0f);
+                 float peak = -1.0f, const EvenOddBlock* split = nullptr);
 
     double ChannelSampleRate() const;
     bool PilotLocked() const { return _pilotLocked; }
@@ -82,7 +83,7 @@ private:
     void BuildAudioResamplers();
     void BuildAudioFilters();
     void ApplyRds(const ReceiverChainSettings& previous);
-    void ProcessChunk(const Complex* iq, std::size_t count, float peak);
+    void ProcessChunk(const Complex* iq, std::size_t count, float peak, const EvenOddBlock* split);
     std::size_t Demodulate(const Complex* channel, std::size_t n, float*& left, float*& right);
     void Report(std::size_t inputSamples);
 

@@ -24,9 +24,10 @@ std::size_t TransformSize(std::size_t taps)
 
 SelectionFilter::SelectionFilter(double sampleRate, std::size_t taps)
     : _sampleRate(sampleRate), _taps(taps | 1u), _size(TransformSize(_taps)), _block(_size - _taps + 1),
-      _window(KaiserWindow(_taps, KaiserBeta(kAttenuationDb))), _response(_size), _frame(_size), _forward(_size, false),
+      _window(KaiserWindow(_taps, KaiserBeta(kAttenuationDb))), _response(_size), _forward(_size, false),
       _inverse(_size, true)
 {
+    Reset();
     Design();
 }
 
@@ -60,7 +61,9 @@ void SelectionFilter::Design()
     }
     // Unity gain in the middle of the pass band; the 1 / size undoes the unnormalised inverse transform.
     const double scale = 1.0 / (sum * static_cast<double>(_size));
+    // The transform's input holds the samples gathered so far: kept aside while it serves here.
     Complex* in = _forward.Input();
+    const std::vector<Complex> frame(in, in + _size);
     std::fill(in, in + _size, Complex(0.0f, 0.0f));
     for (std::size_t i = 0; i < _taps; ++i) {
         const double t = static_cast<double>(i) - middle;
@@ -70,34 +73,36 @@ void SelectionFilter::Design()
     }
     _forward.Execute();
     std::copy(_forward.Output(), _forward.Output() + _size, _response.begin());
+    std::copy(frame.begin(), frame.end(), in);
 }
 
 void SelectionFilter::Reset()
 {
-    std::fill(_frame.begin(), _frame.end(), Complex(0.0f, 0.0f));
+    std::fill(_forward.Input(), _forward.Input() + _size, Complex(0.0f, 0.0f));
     _gathered = 0;
 }
 
 std::size_t SelectionFilter::Execute(const Complex* in, std::size_t n, Complex* out)
 {
     const std::size_t history = _taps - 1;
+    // The samples are gathered in the forward transform's own input, which it leaves as it is.
+    Complex* frame = _forward.Input();
     std::size_t written = 0;
     while (n > 0) {
         const std::size_t take = std::min(n, _block - _gathered);
-        std::copy(in, in + take, _frame.begin() + static_cast<std::ptrdiff_t>(history + _gathered));
+        std::copy(in, in + take, frame + history + _gathered);
         _gathered += take;
         in += take;
         n -= take;
         if (_gathered < _block)
             break;
-        std::copy(_frame.begin(), _frame.end(), _forward.Input());
         _forward.Execute();
         const Complex* spectrum = _forward.Output();
         volk_32fc_x2_multiply_32fc(_inverse.Input(), spectrum, _response.data(), static_cast<unsigned>(_size));
         _inverse.Execute();
         std::copy(_inverse.Output() + history, _inverse.Output() + _size, out + written);
         written += _block;
-        std::copy(_frame.end() - static_cast<std::ptrdiff_t>(history), _frame.end(), _frame.begin());
+        std::copy(frame + _size - history, frame + _size, frame);
         _gathered = 0;
     }
     return written;

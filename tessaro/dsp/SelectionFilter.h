@@ -38,9 +38,8 @@ private:
     double _upper = 1000.0;
     std::vector<float> _window;
     std::vector<Complex> _response;
-    std::vector<Complex> _frame; // the last taps - 1 samples, then the samples gathered for the next block
     std::size_t _gathered = 0;
-    ComplexFft _forward;
+    ComplexFft _forward; // its input: the last taps - 1 samples, then those gathered for the next block
     ComplexFft _inverse;
 };
 

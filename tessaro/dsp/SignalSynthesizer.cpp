@@ -74,52 +74,69 @@ const RdsPulse& Pulse()
 // floats: out[l] += sum over k of phase_k[l] turned_k[l], phase_k = T_k sin - (F_k + S_k i) cos, with sin
 // and cos given twice a sample and turned_k = j times station k's own samples, in 16-bit fixed point of
 // the station's own scale (folded into its coefficients). Sixteen samples at a time are summed over all
-// stations in registers.
+// stations in registers; the last few of a stretch through copies padded to sixteen.
 using Lanes = float __attribute__((vector_size(64)));
 using Fixed = std::int16_t __attribute__((vector_size(32)));
+constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(float);
+constexpr std::size_t kMaxRadioStations = 64;
+
+__attribute__((always_inline)) inline void AddTurnsAt(float* __restrict out,
+                                                      const std::int16_t* const* __restrict turned, std::size_t offset,
+                                                      const float* __restrict coefficients, std::size_t stations,
+                                                      const float* __restrict sine, const float* __restrict cosine,
+                                                      float first)
+{
+    const Lanes ramp = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7};
+    Lanes s0, s1, c0, c1, sum0, sum1;
+    std::memcpy(&s0, sine, sizeof s0);
+    std::memcpy(&s1, sine + kLanes, sizeof s1);
+    std::memcpy(&c0, cosine, sizeof c0);
+    std::memcpy(&c1, cosine + kLanes, sizeof c1);
+    std::memcpy(&sum0, out, sizeof sum0);
+    std::memcpy(&sum1, out + kLanes, sizeof sum1);
+    const Lanes ic0 = (ramp + first) * c0, ic1 = (ramp + (first + kLanes / 2)) * c1;
+    for (std::size_t k = 0; k < stations; ++k) {
+        const float t = coefficients[3 * k];
+        const float f = coefficients[3 * k + 1];
+        const float slope = coefficients[3 * k + 2];
+        Fixed fixed0, fixed1;
+        std::memcpy(&fixed0, turned[k] + offset, sizeof fixed0);
+        std::memcpy(&fixed1, turned[k] + offset + kLanes, sizeof fixed1);
+        const Lanes table0 = __builtin_convertvector(fixed0, Lanes);
+        const Lanes table1 = __builtin_convertvector(fixed1, Lanes);
+        sum0 += (t * s0 - f * c0 - slope * ic0) * table0;
+        sum1 += (t * s1 - f * c1 - slope * ic1) * table1;
+    }
+    std::memcpy(out, &sum0, sizeof sum0);
+    std::memcpy(out + kLanes, &sum1, sizeof sum1);
+}
 
 TESSARO_VECTORISED void AddTurns(float* __restrict out, const std::int16_t* const* __restrict turned,
                                  const float* __restrict coefficients, std::size_t stations,
                                  const float* __restrict sine, const float* __restrict cosine, std::size_t n)
 {
-    constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(float);
     const std::size_t floats = 2 * n;
-    const Lanes ramp = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7};
     std::size_t l0 = 0;
-    for (; l0 + 2 * kLanes <= floats; l0 += 2 * kLanes) {
-        Lanes s0, s1, c0, c1, sum0, sum1;
-        std::memcpy(&s0, sine + l0, sizeof s0);
-        std::memcpy(&s1, sine + l0 + kLanes, sizeof s1);
-        std::memcpy(&c0, cosine + l0, sizeof c0);
-        std::memcpy(&c1, cosine + l0 + kLanes, sizeof c1);
-        std::memcpy(&sum0, out + l0, sizeof sum0);
-        std::memcpy(&sum1, out + l0 + kLanes, sizeof sum1);
-        const float first = static_cast<float>(l0 / 2);
-        const Lanes ic0 = (ramp + first) * c0, ic1 = (ramp + (first + kLanes / 2)) * c1;
-        for (std::size_t k = 0; k < stations; ++k) {
-            const float t = coefficients[3 * k];
-            const float f = coefficients[3 * k + 1];
-            const float slope = coefficients[3 * k + 2];
-            Fixed fixed0, fixed1;
-            std::memcpy(&fixed0, turned[k] + l0, sizeof fixed0);
-            std::memcpy(&fixed1, turned[k] + l0 + kLanes, sizeof fixed1);
-            const Lanes table0 = __builtin_convertvector(fixed0, Lanes);
-            const Lanes table1 = __builtin_convertvector(fixed1, Lanes);
-            sum0 += (t * s0 - f * c0 - slope * ic0) * table0;
-            sum1 += (t * s1 - f * c1 - slope * ic1) * table1;
+    for (; l0 + 2 * kLanes <= floats; l0 += 2 * kLanes)
+        AddTurnsAt(out + l0, turned, l0, coefficients, stations, sine + l0, cosine + l0, static_cast<float>(l0 / 2));
+    if (l0 == floats)
+        return;
+    const std::size_t rest = floats - l0;
+    float o[2 * kLanes] = {}, sn[2 * kLanes] = {}, cs[2 * kLanes] = {};
+    std::int16_t tables[kMaxRadioStations][2 * kLanes] = {};
+    const std::int16_t* pointers[kMaxRadioStations];
+    std::memcpy(o, out + l0, rest * sizeof(float));
+    std::memcpy(sn, sine + l0, rest * sizeof(float));
+    std::memcpy(cs, cosine + l0, rest * sizeof(float));
+    for (std::size_t from = 0; from < stations; from += kMaxRadioStations) {
+        const std::size_t count = std::min(kMaxRadioStations, stations - from);
+        for (std::size_t k = 0; k < count; ++k) {
+            std::memcpy(tables[k], turned[from + k] + l0, rest * sizeof(std::int16_t));
+            pointers[k] = tables[k];
         }
-        std::memcpy(out + l0, &sum0, sizeof sum0);
-        std::memcpy(out + l0 + kLanes, &sum1, sizeof sum1);
+        AddTurnsAt(o, pointers, 0, coefficients + 3 * from, count, sn, cs, static_cast<float>(l0 / 2));
     }
-    // The rest a station at a time, along the samples.
-    for (std::size_t k = 0; k < stations; ++k) {
-        const float t = coefficients[3 * k];
-        const float f = coefficients[3 * k + 1];
-        const float slope = coefficients[3 * k + 2];
-        const std::int16_t* __restrict table = turned[k];
-        for (std::size_t l = l0; l < floats; ++l)
-            out[l] += (t * sine[l] - f * cosine[l] - slope * static_cast<float>(l / 2) * cosine[l]) * table[l];
-    }
+    std::memcpy(out + l0, o, rest * sizeof(float));
 }
 
 TESSARO_VECTORISED void BandAndNoise(float* __restrict out, const float* __restrict table, float gain,

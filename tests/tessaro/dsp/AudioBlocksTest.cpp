@@ -2,6 +2,7 @@
 
 #include "tessaro/dsp/AudioAgc.h"
 #include "tessaro/dsp/AudioRouting.h"
+#include "tessaro/dsp/Biquad.h"
 #include "tessaro/dsp/Deemphasis.h"
 #include "tessaro/dsp/Limiter.h"
 #include "tessaro/dsp/NoiseReduction.h"
@@ -99,6 +100,57 @@ TEST(Deemphasis, TwoChannelsAtOnceAsOneAfterTheOther)
             ASSERT_NEAR(l[i], lAlone[i], 1e-6f) << otherMicroseconds << " us, sample " << i;
             ASSERT_NEAR(r[i], rAlone[i], 1e-6f) << otherMicroseconds << " us, sample " << i;
         }
+    }
+}
+
+TEST(Biquad, LowCutAddsNoNoiseOfItsOwn)
+{
+    // A 30 Hz low cut over noise against the same Butterworth section in long double: its poles lie
+    // close to 1, where a state rounded to single precision comes out as noise round the cut-off.
+    const std::size_t n = 96000;
+    std::mt19937 random(5);
+    std::normal_distribution<float> gauss(0.0f, 0.3f);
+    std::vector<float> s(n);
+    for (float& x : s)
+        x = gauss(random);
+    const std::vector<float> input = s;
+    Biquad lowCut = Biquad::HighPass(48000.0, 30.0);
+    lowCut.Execute(s.data(), n);
+    const long double w = 2.0L * M_PI * 30.0L / 48000.0L;
+    const long double alpha = std::sin(w) / (2.0L * std::sqrt(0.5L)), cosw = std::cos(w), a0 = 1.0L + alpha;
+    const long double b0 = (1.0L + cosw) / 2.0L / a0, b1 = -(1.0L + cosw) / a0, a1 = -2.0L * cosw / a0,
+                      a2 = (1.0L - alpha) / a0;
+    long double z1 = 0.0L, z2 = 0.0L, error = 0.0L, power = 0.0L;
+    for (std::size_t i = 0; i < n; ++i) {
+        const long double x = input[i];
+        const long double y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b0 * x - a2 * y;
+        error += (s[i] - y) * (s[i] - y);
+        power += y * y;
+    }
+    EXPECT_LT(10.0 * std::log10(static_cast<double>(error / power)), -130.0);
+}
+
+TEST(Deemphasis, AfterALowCutInOnePassAsOneAfterTheOther)
+{
+    // With and without de-emphasis, over blocks that carry both states on.
+    for (double microseconds : {50.0, 0.0}) {
+        Biquad lowCut = Biquad::HighPass(48000.0, 30.0), lowCutAlone = lowCut;
+        Deemphasis deemphasis(48000.0, microseconds * 1e-6), deemphasisAlone = deemphasis;
+        std::vector<float> s = Sine(40.0, 0.5, 4800), alone;
+        const std::vector<float> high = Sine(9000.0, 0.3, 4800);
+        for (std::size_t i = 0; i < s.size(); ++i)
+            s[i] += high[i];
+        alone = s;
+        for (std::size_t at = 0; at < s.size(); at += 1000) {
+            const std::size_t n = std::min<std::size_t>(1000, s.size() - at);
+            lowCut.Execute(&s[at], n, deemphasis);
+            lowCutAlone.Execute(&alone[at], n);
+            deemphasisAlone.Execute(&alone[at], n);
+        }
+        for (std::size_t i = 0; i < s.size(); ++i)
+            ASSERT_NEAR(s[i], alone[i], 1e-6f) << microseconds << " us, sample " << i;
     }
 }
 

@@ -114,6 +114,40 @@ TEST(ChannelDecimator, GivesTheSameSamplesWhateverTheBlockLengths)
         ASSERT_LT(std::abs(whole[i] - pieces[i]), 1e-4f) << i;
 }
 
+TEST(ChannelDecimator, GivesTheSameSamplesFromBlocksSplitOnceForAll)
+{
+    // A device's blocks split once and handed to decimators of two depths, one of them reset and one
+    // with its wideband blanker's own copy (no split) half way; odd blocks break the pairs on purpose.
+    const std::size_t n = 300000;
+    std::vector<Complex> in = ComplexTone(-2'345'678.0, 10'000'000.0, n, 0.5f);
+    for (std::size_t i = 0; i < n; ++i)
+        in[i] +=
+            Complex(0.1f * std::sin(0.37f * static_cast<float>(i)), 0.05f * std::cos(0.11f * static_cast<float>(i)));
+    const std::vector<std::size_t> lengths = {16384, 16384, 16383, 16384, 4097, 1, 16384, 32768, 777, 16384};
+    for (double minimum : {240000.0, 48000.0}) {
+        ChannelDecimator plain(10'000'000.0, minimum), split(10'000'000.0, minimum);
+        plain.SetOffset(-2'300'000.0);
+        split.SetOffset(-2'300'000.0);
+        EvenOddSplit device;
+        std::vector<Complex> a(n), b(n);
+        std::size_t madeA = 0, madeB = 0;
+        for (std::size_t at = 0, k = 0; at < n; ++k) {
+            const std::size_t take = std::min(n - at, lengths[k % lengths.size()]);
+            if (k == 5) {
+                plain.Reset();
+                split.Reset();
+            }
+            const EvenOddBlock& block = device.Execute(&in[at], take);
+            madeA += plain.Execute(&in[at], take, &a[madeA]);
+            madeB += split.Execute(&in[at], take, &b[madeB], k == 7 ? nullptr : &block);
+            at += take;
+        }
+        ASSERT_EQ(madeA, madeB);
+        for (std::size_t i = 0; i < madeA; ++i)
+            ASSERT_LT(std::abs(a[i] - b[i]), 1e-6f) << minimum << " " << i;
+    }
+}
+
 TEST(SelectionFilter, PassesBetweenItsEdgesOnly)
 {
     const double rate = 62500.0;

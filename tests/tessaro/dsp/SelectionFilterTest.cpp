@@ -1,0 +1,33 @@
+#include "tessaro/dsp/SelectionFilter.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <vector>
+
+using namespace tessaro::dsp;
+
+// New edges in the middle of a block: the samples gathered so far (and the history before them) stay,
+// so that from the next block on the output is what a filter with those edges all along gives.
+TEST(SelectionFilter, NewEdgesKeepTheSamplesGathered)
+{
+    const std::size_t n = 5000;
+    std::mt19937 random(3);
+    std::normal_distribution<float> gauss;
+    std::vector<Complex> in(n);
+    for (Complex& x : in)
+        x = Complex(gauss(random), gauss(random));
+    SelectionFilter changed(300000.0, 129), reference(300000.0, 129);
+    changed.SetEdges(-20000.0, 50000.0);
+    reference.SetEdges(-96000.0, 96000.0);
+    std::vector<Complex> a(n + changed.BlockSize()), b(n + reference.BlockSize());
+    const std::size_t split = changed.BlockSize() * 3 + 100;
+    std::size_t got = changed.Execute(in.data(), split, a.data());
+    changed.SetEdges(-96000.0, 96000.0);
+    got += changed.Execute(in.data() + split, n - split, a.data() + got);
+    const std::size_t wanted = reference.Execute(in.data(), n, b.data());
+    ASSERT_EQ(got, wanted);
+    for (std::size_t i = changed.BlockSize() * 3; i < got; ++i) {
+        ASSERT_NEAR(a[i].real(), b[i].real(), 1e-5f) << i;
+        ASSERT_NEAR(a[i].imag(), b[i].imag(), 1e-5f) << i;
+    }
+}
