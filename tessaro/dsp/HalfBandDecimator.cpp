@@ -356,10 +356,10 @@ void HalfBandDecimator::Filter(std::size_t from, std::size_t to, float* outRe, f
                        to - from, _m, _centre, _cos.data(), _sin.data(), y);
 }
 
-void HalfBandDecimator::FilterOnwards(std::size_t from, std::size_t to, HalfBandDecimator* next, float* out,
-                                      std::size_t writeAt)
+void HalfBandDecimator::FilterOnwards(const float* evenRe, const float* evenIm, const float* oddRe, const float* oddIm,
+                                      std::size_t count, HalfBandDecimator* next, float* out, std::size_t writeAt)
 {
-    if (to <= from)
+    if (count == 0)
         return;
     Outputs y;
     if (next) {
@@ -371,8 +371,7 @@ void HalfBandDecimator::FilterOnwards(std::size_t from, std::size_t to, HalfBand
     } else {
         y.interleaved = out + 2 * writeAt;
     }
-    HalfBandKernel(_evenRe.data() + from, _evenIm.data() + from, _oddRe.data() + from, _oddIm.data() + from, to - from,
-                   _m, _centre, _cos.data(), _sin.data(), y);
+    HalfBandKernel(evenRe, evenIm, oddRe, oddIm, count, _m, _centre, _cos.data(), _sin.data(), y);
 }
 
 std::size_t HalfBandDecimator::CascadeInterleaved(const float* iq, std::size_t n, HalfBandDecimator* next, float* out)
@@ -385,7 +384,7 @@ std::size_t HalfBandDecimator::CascadeInterleaved(const float* iq, std::size_t n
         const std::size_t take = std::min(kTile, pairs - done);
         EvenOddSplit::Split(iq + 4 * done, take, &_evenRe[evenHistory], &_evenIm[evenHistory], &_oddRe[oddHistory],
                             &_oddIm[oddHistory]);
-        FilterOnwards(0, take, next, out, done);
+        FilterOnwards(_evenRe.data(), _evenIm.data(), _oddRe.data(), _oddIm.data(), take, next, out, done);
         Run(take);
     }
     return pairs;
@@ -425,17 +424,7 @@ std::size_t HalfBandDecimator::CascadeSplit(const EvenOddBlock& split, const flo
     const float* orr = split.oddRe + at - oddHistory;
     const float* oi = split.oddIm + at - oddHistory;
     const std::size_t take = pairs - done;
-    Outputs y;
-    if (next) {
-        const std::size_t to = done / 2;
-        y.evenRe = next->_evenRe.data() + 2 * next->_m - 1 + to;
-        y.evenIm = next->_evenIm.data() + 2 * next->_m - 1 + to;
-        y.oddRe = next->_oddRe.data() + next->_m + to;
-        y.oddIm = next->_oddIm.data() + next->_m + to;
-    } else {
-        y.interleaved = out + 2 * done;
-    }
-    HalfBandKernel(er, ei, orr, oi, take, _m, _centre, _cos.data(), _sin.data(), y);
+    FilterOnwards(er, ei, orr, oi, take, next, out, done);
     // The history for the next block: the last pairs of this one.
     std::copy(er + take, er + take + evenHistory, _evenRe.begin());
     std::copy(ei + take, ei + take + evenHistory, _evenIm.begin());
@@ -446,7 +435,7 @@ std::size_t HalfBandDecimator::CascadeSplit(const EvenOddBlock& split, const flo
 
 std::size_t HalfBandDecimator::Cascade(std::size_t pairs, HalfBandDecimator* next, float* out)
 {
-    FilterOnwards(0, pairs, next, out, 0);
+    FilterOnwards(_evenRe.data(), _evenIm.data(), _oddRe.data(), _oddIm.data(), pairs, next, out, 0);
     return Run(pairs);
 }
 

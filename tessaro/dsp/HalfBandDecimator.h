@@ -49,8 +49,10 @@ private:
     // Outputs `from` to `to` of the block, from the split samples.
     void Filter(std::size_t from, std::size_t to, float* outRe, float* outIm);
     void FilterReal(std::size_t from, std::size_t to, float* outRe);
-    // The same into the next stage or the interleaved output, from output `writeAt` on.
-    void FilterOnwards(std::size_t from, std::size_t to, HalfBandDecimator* next, float* out, std::size_t writeAt);
+    // `count` outputs from the given split samples into the next stage or the interleaved output,
+    // from output `writeAt` on.
+    void FilterOnwards(const float* evenRe, const float* evenIm, const float* oddRe, const float* oddIm,
+                       std::size_t count, HalfBandDecimator* next, float* out, std::size_t writeAt);
     // Whether the pairs before `split` are this stage's history.
     bool Continues(const EvenOddBlock& split) const;
     // Keeps the history for the next block; returns the outputs.
