@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../protocol/LoopbackSocket.h"
 #include "tessaro/core/EngineLog.h"
 #include "tessaro/core/Records.h"
 #include "tessaro/device/TestSignalSource.h"
@@ -31,15 +32,8 @@ class HostileServer
 public:
     explicit HostileServer(Script script) : _script(std::move(script))
     {
-        _listener.Reset(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        EXPECT_EQ(bind(_listener.Get(), reinterpret_cast<sockaddr*>(&address), length), 0);
+        _listener = loopback::Bound(SOCK_STREAM, _port);
         listen(_listener.Get(), 4);
-        getsockname(_listener.Get(), reinterpret_cast<sockaddr*>(&address), &length);
-        _port = ntohs(address.sin_port);
         _thread = std::thread([this] { Run(); });
     }
     ~HostileServer()

@@ -15,15 +15,8 @@ class StallingProxy
 public:
     explicit StallingProxy(std::uint16_t target) : _target(target)
     {
-        _listener.Reset(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        EXPECT_EQ(bind(_listener.Get(), reinterpret_cast<sockaddr*>(&address), length), 0);
+        _listener = loopback::Bound(SOCK_STREAM, _port);
         listen(_listener.Get(), 4);
-        getsockname(_listener.Get(), reinterpret_cast<sockaddr*>(&address), &length);
-        _port = ntohs(address.sin_port);
         _thread = std::thread([this] { Run(); });
     }
     ~StallingProxy()

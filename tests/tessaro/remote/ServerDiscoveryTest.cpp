@@ -1,4 +1,5 @@
 #include "tessaro/remote/ServerDiscovery.h"
+#include "../protocol/LoopbackSocket.h"
 #include "tessaro/protocol/Messages.h"
 #include "tessaro/protocol/Socket.h"
 
@@ -21,14 +22,7 @@ class LossyResponder
 public:
     explicit LossyResponder(int ignored) : _ignored(ignored)
     {
-        _socket.Reset(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        EXPECT_EQ(bind(_socket.Get(), reinterpret_cast<sockaddr*>(&address), length), 0);
-        getsockname(_socket.Get(), reinterpret_cast<sockaddr*>(&address), &length);
-        _port = ntohs(address.sin_port);
+        _socket = loopback::Bound(SOCK_DGRAM, _port);
         _thread = std::thread([this] { Run(); });
     }
     ~LossyResponder() { _thread.join(); }

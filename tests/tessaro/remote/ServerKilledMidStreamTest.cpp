@@ -3,6 +3,7 @@
 
 #include "../server/LoopbackSupport.h"
 
+#include "../protocol/LoopbackSocket.h"
 #include "tessaro/device/TestSignalSource.h"
 
 #include <QCoreApplication>
@@ -25,20 +26,6 @@ std::int64_t StrongAmStation()
         if (station.kind == dsp::StationKind::AM)
             return static_cast<std::int64_t>(station.frequency);
     return 7'300'000;
-}
-
-// A port that nothing listens on just now.
-std::uint16_t FreePort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
 }
 
 // "orvanta --server" in a process of its own. Forked and executed here rather than through QProcess,
@@ -107,7 +94,7 @@ TEST(ServerKilledMidStream, IsReportedOnceNoCallWaitsForItAndANewServerStreamsAg
          {DeviceType::NetworkIqDevice, DeviceType::NetworkChannelIqDevice, DeviceType::NetworkAudioDevice}) {
         SCOPED_TRACE(static_cast<int>(type));
         QTemporaryDir config;
-        const std::uint16_t port = FreePort();
+        const std::uint16_t port = loopback::FreePort(SOCK_STREAM);
         auto server = std::make_unique<ServerProcess>(port, config.path());
         Client client;
         ASSERT_TRUE(OpenWhenListening(client, port, type));

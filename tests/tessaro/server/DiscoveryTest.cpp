@@ -1,5 +1,6 @@
 #include "LoopbackSupport.h"
 
+#include "../protocol/LoopbackSocket.h"
 #include "tessaro/protocol/Socket.h"
 #include "tessaro/settings/SettingsStore.h"
 
@@ -12,19 +13,6 @@ using namespace loopback;
 using namespace tessaro;
 
 namespace {
-
-// A UDP port nothing else uses right now.
-std::uint16_t FreeUdpPort()
-{
-    protocol::FileDescriptor fd(socket(AF_INET, SOCK_DGRAM, 0));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd.Get(), reinterpret_cast<sockaddr*>(&address), length);
-    getsockname(fd.Get(), reinterpret_cast<sockaddr*>(&address), &length);
-    return ntohs(address.sin_port);
-}
 
 std::vector<DeviceRecord> Discovered(Engine& engine)
 {
@@ -58,7 +46,7 @@ std::string HttpGet(std::uint16_t port, const std::string& request)
 TEST(Discovery, AnnouncedServersAreListedPerModeOnlyWhileDiscoveryIsOn)
 {
     ServerOptions options = QuietOptions();
-    options.discoveryPort = FreeUdpPort();
+    options.discoveryPort = loopback::FreePort(SOCK_DGRAM);
     options.name = "Bench";
     options.modes = protocol::FullIqMode | protocol::AudioMode;
     RunningServer server(options);

@@ -1,5 +1,6 @@
 #include "LoopbackSupport.h"
 
+#include "../protocol/LoopbackSocket.h"
 #include "tessaro/core/Sha256.h"
 #include "tessaro/protocol/Messages.h"
 #include "tessaro/protocol/Socket.h"
@@ -200,17 +201,8 @@ TEST(HeadlessServer, EndsAtItsDurationAndOnSigtermWhateverItsClientsDo)
 {
     // The headless server takes a port by number: one the system just handed out and took back, so
     // that tests running at once do not meet on it.
-    int port = 0;
-    {
-        protocol::FileDescriptor probe(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ASSERT_EQ(bind(probe.Get(), reinterpret_cast<sockaddr*>(&address), length), 0);
-        getsockname(probe.Get(), reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
-    }
+    const int port = loopback::FreePort(SOCK_STREAM);
+    ASSERT_NE(port, 0);
     const std::vector<std::string> args = {"--server", "--port=" + std::to_string(port), "--discovery-port=0",
                                            "--duration=600"};
     auto served = std::async(std::launch::async, [&] { return HeadlessServer::Execute(args); });

@@ -1,5 +1,6 @@
 #include "LoopbackSupport.h"
 
+#include "../protocol/LoopbackSocket.h"
 #include "tessaro/core/Sha256.h"
 #include "tessaro/protocol/Socket.h"
 
@@ -19,15 +20,8 @@ class CapturingProxy
 public:
     explicit CapturingProxy(std::uint16_t target) : _target(target)
     {
-        _listener.Reset(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        EXPECT_EQ(bind(_listener.Get(), reinterpret_cast<sockaddr*>(&address), length), 0);
+        _listener = loopback::Bound(SOCK_STREAM, _port);
         listen(_listener.Get(), 4);
-        getsockname(_listener.Get(), reinterpret_cast<sockaddr*>(&address), &length);
-        _port = ntohs(address.sin_port);
         _thread = std::thread([this] { Run(); });
     }
     ~CapturingProxy()
