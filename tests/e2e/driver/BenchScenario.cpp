@@ -1,6 +1,7 @@
 // The start-up benchmark's scenario: "bench <folder> <IQ file> <milliseconds a phase>".
 
 #include "DriverSupport.h"
+#include "ReceiverSteps.h"
 
 #include "Controls/Spectrum.h"
 #include "Views/DisplayArea.h"
@@ -49,11 +50,9 @@ bool WaitForEntry(QComboBox* list, const std::function<bool()>& condition)
 // 25 rows a second. Each phase lasts `phaseMs`.
 void Bench(App& app, const QString& iqFile, int phaseMs)
 {
-    MainWindow& window = *app.Window();
-    MainRadioView* panel = nullptr;
-    WaitFor([&] { return window.isVisible() && (panel = window.findChild<MainRadioView*>()); });
+    MainRadioView* panel = ReceiverPanel(app);
     if (!panel)
-        return Check(false, QStringLiteral("the receiver panel shows"));
+        return;
     QComboBox* devices = panel->ToolBar()->DeviceList();
     const auto entry = [devices](const char* name) { return devices->findText(QString::fromLatin1(name)); };
     Check(WaitForEntry(devices, [&] { return entry("Test Signal Receiver") >= 0; }),

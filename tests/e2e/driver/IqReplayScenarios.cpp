@@ -2,6 +2,7 @@
 // again, and another file chosen by picking the selected entry once more.
 
 #include "DriverSupport.h"
+#include "ReceiverSteps.h"
 
 #include "Views/MainRadioView.h"
 #include "Views/ReceiverToolBar.h"
@@ -36,10 +37,7 @@ void IqReplay(App& app, const Scenario::Arguments& args)
     if (args.extras.size() < 2)
         return Check(false, QStringLiteral("two IQ files are given"));
     const QString first = args.extras.at(0), second = args.extras.at(1);
-    MainWindow& window = *app.Window();
-    MainRadioView* panel = nullptr;
-    Check(WaitFor([&] { return window.isVisible() && (panel = window.findChild<MainRadioView*>()); }),
-          "the receiver panel shows");
+    MainRadioView* panel = ReceiverPanel(app);
     if (!panel)
         return;
     MainRadioViewModel* vm = panel->ViewModel();

@@ -123,10 +123,9 @@ void ExpectDialog(App& app, const QString& title, const char* button, const QStr
 void Dialogs(App& app, const QString& folder)
 {
     MainWindow& window = *app.Window();
-    MainRadioView* panel = nullptr;
-    WaitFor([&] { return window.isVisible() && (panel = window.findChild<MainRadioView*>()); });
+    MainRadioView* panel = ReceiverPanel(app);
     if (!panel)
-        return Check(false, QStringLiteral("the receiver panel shows"));
+        return;
     const struct
     {
         const char* menuItem;

@@ -2,6 +2,7 @@
 // it is built: "panel-looks <folder>" (the panel playing, its display pop-up open, a band framed).
 
 #include "DriverSupport.h"
+#include "ReceiverSteps.h"
 
 #include "Themes/ToggleButton.h"
 #include "Views/MainRadioView.h"
@@ -11,7 +12,6 @@
 #include "viewmodels/BandControlViewModel.h"
 #include "viewmodels/MainRadioViewModel.h"
 
-#include <QComboBox>
 #include <QPushButton>
 
 using namespace Driver;
@@ -20,19 +20,10 @@ namespace {
 
 void PanelLooks(App& app, const QString& folder)
 {
-    MainWindow& window = *app.Window();
-    MainRadioView* panel = nullptr;
-    Check(WaitFor([&] { return window.isVisible() && (panel = window.findChild<MainRadioView*>()); }),
-          "the receiver panel shows");
-    if (!panel)
+    MainRadioView* panel = ReceiverPanel(app);
+    if (!panel || !StartTestReceiver(panel))
         return;
-    QComboBox* devices = panel->ToolBar()->DeviceList();
-    const auto testReceiver = [devices] { return devices->findText(QStringLiteral("Test Signal Receiver")); };
-    Check(WaitFor([&] { return testReceiver() >= 0; }), "the device list offers the Test Signal Receiver");
-    devices->setCurrentIndex(testReceiver());
-    panel->ToolBar()->StartButton()->click();
     MainRadioViewModel* pane = panel->ViewModel();
-    Check(WaitFor([&] { return pane && pane->Started(); }), "the receiver starts");
     Wait(1500);
     Screenshot(folder, QStringLiteral("playing"));
 

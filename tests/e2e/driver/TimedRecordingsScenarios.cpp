@@ -8,6 +8,7 @@
 // start through the window's view model to the second. The duration is the window's own, one minute.
 
 #include "DriverSupport.h"
+#include "ReceiverSteps.h"
 
 #include "Views/MainRadioView.h"
 #include "Views/ReceiverToolBar.h"
@@ -24,7 +25,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -40,19 +40,11 @@ using namespace Driver;
 
 namespace {
 
-MainRadioView* ReceiverPanel(App& app)
+MainRadioView* PanelWithTestReceiver(App& app)
 {
-    MainRadioView* panel = nullptr;
-    MainWindow& window = *app.Window();
-    Check(WaitFor([&] { return window.isVisible() && (panel = window.findChild<MainRadioView*>()); }),
-          "the receiver panel shows");
-    if (!panel)
-        return nullptr;
-    QComboBox* devices = panel->ToolBar()->DeviceList();
-    const auto testReceiver = [devices] { return devices->findText(QStringLiteral("Test Signal Receiver")); };
-    Check(WaitFor([&] { return testReceiver() >= 0; }), "the device list offers the Test Signal Receiver");
-    devices->setCurrentIndex(testReceiver());
-    Wait(300);
+    MainRadioView* panel = ReceiverPanel(app);
+    if (panel && ChooseDevice(panel, QStringLiteral("Test Signal Receiver")))
+        Wait(300);
     return panel;
 }
 
@@ -116,7 +108,7 @@ void WaitUntil(const QDateTime& at, double offset)
 
 void TimedRecording(App& app, const Scenario::Arguments& args)
 {
-    MainRadioView* panel = ReceiverPanel(app);
+    MainRadioView* panel = PanelWithTestReceiver(app);
     if (!panel)
         return;
     if (!args.extras.isEmpty())
@@ -180,7 +172,7 @@ void TimedRecording(App& app, const Scenario::Arguments& args)
 // After a restart: the stored event is listed; being past, it leaves the receiver alone.
 void TimedRecordingAgain(App& app, const Scenario::Arguments& args)
 {
-    MainRadioView* panel = ReceiverPanel(app);
+    MainRadioView* panel = PanelWithTestReceiver(app);
     if (!panel)
         return;
     ScheduledEventsView* view = OpenTimedRecordings(app);

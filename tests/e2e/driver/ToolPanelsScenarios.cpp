@@ -27,7 +27,6 @@
 #include "modules/tool-panels/RdsView.h"
 #include "viewmodels/MainRadioViewModel.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
@@ -493,20 +492,16 @@ void RdsAndDiversity(App& app, const QString& folder)
 void RdsFromAFile(App& app, const QString& folder, const QString& iqFile)
 {
     MainWindow& window = *app.Window();
-    MainRadioView* panel = nullptr;
-    WaitFor([&] { return window.isVisible() && (panel = window.findChild<MainRadioView*>()); });
+    MainRadioView* panel = ReceiverPanel(app);
     auto* rdsView = window.findChild<RdsView*>();
     if (!panel || !rdsView)
         return Check(false, QStringLiteral("the receiver panel and the RDS pane show"));
     PaneDockWidget* rdsDock = window.View()->Host()->DockWidgetOf("RDS");
     rdsDock->setFloating(true);
     rdsDock->setGeometry(1150, 60, 420, 520);
-    QComboBox* devices = panel->ToolBar()->DeviceList();
-    const auto entry = [devices] { return devices->findText(QStringLiteral("IQ File")); };
-    Check(WaitFor([&] { return entry() >= 0; }), "the IQ file entry is offered");
     {
         const PickerAnswer answer(iqFile);
-        devices->setCurrentIndex(entry());
+        ChooseDevice(panel, QStringLiteral("IQ File"));
     }
     MainRadioViewModel& receiver = *panel->ViewModel();
     Demodulate(receiver, "WFM");
@@ -527,16 +522,12 @@ void RdsFromAFile(App& app, const QString& folder, const QString& iqFile)
 void Bench(App& app, const QString& iqFile, int phaseMs, int cycles)
 {
     MainWindow& window = *app.Window();
-    MainRadioView* panel = nullptr;
-    WaitFor([&] { return window.isVisible() && (panel = window.findChild<MainRadioView*>()); });
+    MainRadioView* panel = ReceiverPanel(app);
     if (!panel)
-        return Check(false, QStringLiteral("the receiver panel shows"));
-    QComboBox* devices = panel->ToolBar()->DeviceList();
-    const auto entry = [devices](const char* name) { return devices->findText(QString::fromLatin1(name)); };
-    Check(WaitFor([&] { return entry("IQ File") >= 0; }), "the IQ file entry is offered");
+        return;
     {
         const PickerAnswer answer(iqFile);
-        devices->setCurrentIndex(entry("IQ File"));
+        ChooseDevice(panel, QStringLiteral("IQ File"));
     }
     MainRadioViewModel* pane = panel->ViewModel();
     Demodulate(*pane, "WFM");
