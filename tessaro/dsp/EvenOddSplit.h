@@ -35,7 +35,6 @@ public:
     void Reset();
     // Splits `n` samples (the last one alone when `n` is odd); the block stays valid until the next call.
     const EvenOddBlock& Execute(const Complex* in, std::size_t n);
-    const EvenOddBlock& Block() const { return _block; }
 
     // er[j] = iq[4j], ei[j] = iq[4j + 1], or[j] = iq[4j + 2], oi[j] = iq[4j + 3].
     static void Split(const float* iq, std::size_t pairs, float* er, float* ei, float* orr, float* oi);
