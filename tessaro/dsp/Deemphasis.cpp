@@ -3,8 +3,13 @@
 #include "tessaro/dsp/DspTypes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 namespace tessaro::dsp {
 
@@ -13,30 +18,38 @@ namespace {
 constexpr double kFitTo = 16000.0; // Hz
 constexpr int kFitPoints = 48;
 
-// |g (1 + b/z) / (1 - a/z)| at `w` radians a sample, with g for unity at 0 Hz.
-double Gain(double a, double b, double w)
+// |g (1 + b/z) / (1 - a/z)| at z^-1 = `z1`, with g for unity at 0 Hz.
+double Gain(double a, double b, std::complex<double> z1)
 {
-    const std::complex<double> z1 = std::polar(1.0, -w);
     return std::abs((1.0 - a) / (1.0 + b) * (1.0 + b * z1) / (1.0 - a * z1));
 }
 
-} // namespace
-
-Deemphasis::Deemphasis(double sampleRate, double timeConstantSeconds) : _sampleRate(sampleRate)
+double Gain(double a, double b, double w)
 {
-    if (!(timeConstantSeconds > 0.0) || !(sampleRate > 0.0))
-        return;
-    _passAll = false;
-    // The largest error in dB against 1 / |1 + j w tau| over 0 .. kFitTo (or what the rate holds),
-    // made small by a search that narrows round the best pole and zero.
+    return Gain(a, b, std::polar(1.0, -w));
+}
+
+struct Fit
+{
+    float pole, zero, gain;
+};
+
+// The search that narrows round the best pole and zero, for the largest error in dB against
+// 1 / |1 + j w tau| over 0 .. kFitTo (or what the rate holds).
+Fit Search(double sampleRate, double timeConstantSeconds)
+{
     const double top = std::min(kFitTo, 0.45 * sampleRate);
+    std::array<std::complex<double>, kFitPoints> z1;
+    std::array<double, kFitPoints> analogue;
+    for (int k = 1; k <= kFitPoints; ++k) {
+        const double f = top * k / kFitPoints;
+        analogue[k - 1] = 1.0 / std::hypot(1.0, kTwoPi * f * timeConstantSeconds);
+        z1[k - 1] = std::polar(1.0, -(kTwoPi * f / sampleRate));
+    }
     const auto error = [&](double a, double b) {
         double worst = 0.0;
-        for (int k = 1; k <= kFitPoints; ++k) {
-            const double f = top * k / kFitPoints;
-            const double analogue = 1.0 / std::hypot(1.0, kTwoPi * f * timeConstantSeconds);
-            worst = std::max(worst, std::abs(20.0 * std::log10(Gain(a, b, kTwoPi * f / sampleRate) / analogue)));
-        }
+        for (int k = 0; k < kFitPoints; ++k)
+            worst = std::max(worst, std::abs(20.0 * std::log10(Gain(a, b, z1[k]) / analogue[k])));
         return worst;
     };
     double a = std::exp(-1.0 / (timeConstantSeconds * sampleRate));
@@ -56,9 +69,36 @@ Deemphasis::Deemphasis(double sampleRate, double timeConstantSeconds) : _sampleR
                     b = cb;
                 }
             }
-    _pole = static_cast<float>(a);
-    _zero = static_cast<float>(b);
-    _gain = static_cast<float>((1.0 - a) / (1.0 + b));
+    return {static_cast<float>(a), static_cast<float>(b), static_cast<float>((1.0 - a) / (1.0 + b))};
+}
+
+std::mutex fitsMutex;
+
+} // namespace
+
+Deemphasis::Deemphasis(double sampleRate, double timeConstantSeconds) : _sampleRate(sampleRate)
+{
+    if (!(timeConstantSeconds > 0.0) || !(sampleRate > 0.0))
+        return;
+    _passAll = false;
+    // The search takes milliseconds, and every chain built again asks for the same filter. Never
+    // destroyed: a stream thread may still build a chain while the process ends.
+    static auto* const fits = new std::map<std::pair<double, double>, Fit>();
+    const std::pair key(sampleRate, timeConstantSeconds);
+    std::optional<Fit> fit;
+    {
+        std::lock_guard lock(fitsMutex);
+        if (const auto found = fits->find(key); found != fits->end())
+            fit = found->second;
+    }
+    if (!fit) {
+        fit = Search(sampleRate, timeConstantSeconds);
+        std::lock_guard lock(fitsMutex);
+        fits->emplace(key, *fit);
+    }
+    _pole = fit->pole;
+    _zero = fit->zero;
+    _gain = fit->gain;
 }
 
 double Deemphasis::Response(double frequency) const

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <map>
+#include <mutex>
+#include <utility>
 
 namespace tessaro::dsp {
 
@@ -31,6 +34,71 @@ double Sinc(double x)
         return 1.0;
     return std::sin(kPi * x) / (kPi * x);
 }
+
+// The frequencies a response is looked at, with the cosines of symmetric filters' terms kept for the
+// next filter looked at over the same frequencies.
+class ResponseGrid
+{
+public:
+    ResponseGrid(double from, double to, int points)
+    {
+        for (int p = 0; p <= points; ++p)
+            _frequencies.push_back(points > 0 ? from + (to - from) * p / points : from);
+        _cosines.resize(_frequencies.size());
+    }
+
+    // Largest magnitude in dB of a real filter's response over the grid.
+    double PeakDb(const std::vector<float>& taps)
+    {
+        // A symmetric filter of odd length is a sum of cosines about its centre; skip its zero taps.
+        const std::size_t n = taps.size();
+        bool symmetric = n % 2 == 1;
+        for (std::size_t i = 0; symmetric && i < n / 2; ++i)
+            symmetric = taps[i] == taps[n - 1 - i];
+        _terms.clear();
+        if (symmetric) {
+            const std::size_t centre = n / 2;
+            for (std::size_t k = 1; k <= centre; ++k)
+                if (taps[centre + k] != 0.0f)
+                    _terms.emplace_back(k, 2.0 * taps[centre + k]);
+            Cover(centre);
+        }
+        double peak = 0.0;
+        for (std::size_t p = 0; p < _frequencies.size(); ++p) {
+            const double f = _frequencies[p];
+            double magnitude;
+            if (symmetric) {
+                const std::vector<double>& cosines = _cosines[p];
+                double sum = taps[n / 2];
+                for (const auto& [k, weight] : _terms)
+                    sum += weight * cosines[k - 1];
+                magnitude = std::abs(sum);
+            } else {
+                std::complex<double> sum = 0.0;
+                for (std::size_t i = 0; i < n; ++i)
+                    sum += static_cast<double>(taps[i]) * std::polar(1.0, -kTwoPi * f * static_cast<double>(i));
+                magnitude = std::abs(sum);
+            }
+            peak = std::max(peak, magnitude);
+        }
+        return 20.0 * std::log10(std::max(peak, 1e-20));
+    }
+
+private:
+    // Makes the cosines of the terms 1 .. `terms` at every frequency.
+    void Cover(std::size_t terms)
+    {
+        for (std::size_t p = 0; p < _frequencies.size(); ++p) {
+            std::vector<double>& cosines = _cosines[p];
+            for (std::size_t k = cosines.size() + 1; k <= terms; ++k)
+                cosines.push_back(std::cos(kTwoPi * _frequencies[p] * static_cast<double>(k)));
+        }
+    }
+
+    std::vector<double> _frequencies;
+    std::vector<std::vector<double>> _cosines;
+    std::vector<std::pair<std::size_t, double>> _terms;
+};
 
 } // namespace
 
@@ -128,14 +196,18 @@ std::vector<float> DesignKaiserHalfBand(int m, double beta)
     return h;
 }
 
-std::vector<float> DesignHalfBandFor(double passEdge, double attenuationDb)
+namespace {
+
+std::mutex designedMutex;
+
+std::vector<float> SearchHalfBandFor(double passEdge, double attenuationDb)
 {
-    passEdge = std::clamp(passEdge, 1e-6, 0.24);
     const double transition = 0.5 - 2.0 * passEdge;
+    ResponseGrid stopBand(0.5 - passEdge, 0.5, 64), passBand(0.0, passEdge, 16), passEnd(passEdge, passEdge, 1);
     auto good = [&](const std::vector<float>& h) {
-        const double stop = PeakResponseDb(h, 0.5 - passEdge, 0.5, 64);
-        const double passHigh = PeakResponseDb(h, 0.0, passEdge, 16);
-        const double passLow = PeakResponseDb(h, passEdge, passEdge, 1);
+        const double stop = stopBand.PeakDb(h);
+        const double passHigh = passBand.PeakDb(h);
+        const double passLow = passEnd.PeakDb(h);
         return stop <= -attenuationDb && std::abs(passHigh) < 0.02 && std::abs(passLow) < 0.02;
     };
     // The smaller of two kinds that does: a maximally flat one serves narrow pass bands best, a
@@ -158,38 +230,32 @@ std::vector<float> DesignHalfBandFor(double passEdge, double attenuationDb)
     return flatM <= 16 ? flat : DesignKaiserHalfBand(64, KaiserBeta(attenuationDb));
 }
 
+} // namespace
+
+std::vector<float> DesignHalfBandFor(double passEdge, double attenuationDb)
+{
+    passEdge = std::clamp(passEdge, 1e-6, 0.24);
+    if (std::isnan(passEdge) || std::isnan(attenuationDb))
+        return SearchHalfBandFor(passEdge, attenuationDb);
+    // The search takes milliseconds, and every chain built again asks for the same stages again. Never
+    // destroyed: a stream thread may still build a chain while the process ends.
+    static auto* const designed = new std::map<std::pair<double, double>, std::vector<float>>();
+    const std::pair key(passEdge, attenuationDb);
+    {
+        std::lock_guard lock(designedMutex);
+        if (const auto found = designed->find(key); found != designed->end())
+            return found->second;
+    }
+    std::vector<float> taps = SearchHalfBandFor(passEdge, attenuationDb);
+    std::lock_guard lock(designedMutex);
+    designed->emplace(key, taps);
+    return taps;
+}
+
 double PeakResponseDb(const std::vector<float>& taps, double from, double to, int points)
 {
-    // A symmetric filter of odd length is a sum of cosines about its centre; skip its zero taps.
-    const std::size_t n = taps.size();
-    bool symmetric = n % 2 == 1;
-    for (std::size_t i = 0; symmetric && i < n / 2; ++i)
-        symmetric = taps[i] == taps[n - 1 - i];
-    std::vector<std::pair<double, double>> terms;
-    if (symmetric) {
-        const std::size_t centre = n / 2;
-        for (std::size_t k = 1; k <= centre; ++k)
-            if (taps[centre + k] != 0.0f)
-                terms.emplace_back(static_cast<double>(k), 2.0 * taps[centre + k]);
-    }
-    double peak = 0.0;
-    for (int p = 0; p <= points; ++p) {
-        const double f = points > 0 ? from + (to - from) * p / points : from;
-        double magnitude;
-        if (symmetric) {
-            double sum = taps[n / 2];
-            for (const auto& [k, weight] : terms)
-                sum += weight * std::cos(kTwoPi * f * k);
-            magnitude = std::abs(sum);
-        } else {
-            std::complex<double> sum = 0.0;
-            for (std::size_t i = 0; i < n; ++i)
-                sum += static_cast<double>(taps[i]) * std::polar(1.0, -kTwoPi * f * static_cast<double>(i));
-            magnitude = std::abs(sum);
-        }
-        peak = std::max(peak, magnitude);
-    }
-    return 20.0 * std::log10(std::max(peak, 1e-20));
+    ResponseGrid grid(from, to, points);
+    return grid.PeakDb(taps);
 }
 
 } // namespace tessaro::dsp

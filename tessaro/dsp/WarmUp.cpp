@@ -1,5 +1,7 @@
 #include "tessaro/dsp/WarmUp.h"
 
+#include "tessaro/dsp/Deemphasis.h"
+#include "tessaro/dsp/DspTypes.h"
 #include "tessaro/dsp/Fft.h"
 #include "tessaro/dsp/Nco.h"
 #include "tessaro/dsp/SignalSynthesizer.h"
@@ -21,6 +23,9 @@ void WarmUp()
     nco.Execute(a.data(), c.data(), a.size());
     // The first plan sets up the planner for every later one.
     ComplexFft fft(64, false);
+    // The fits of both de-emphasis time constants, which the first WFM chain would otherwise wait for.
+    for (const double timeConstant : {50e-6, 75e-6})
+        Deemphasis(kAudioSampleRate, timeConstant);
 }
 
 } // namespace tessaro::dsp
