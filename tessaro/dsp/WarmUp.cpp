@@ -7,6 +7,9 @@
 #include "tessaro/dsp/SignalSynthesizer.h"
 
 #include <array>
+#include <cstdint>
+#include <fftw3.h>
+#include <mutex>
 #include <volk/volk.h>
 
 namespace tessaro::dsp {
@@ -23,9 +26,24 @@ void WarmUp()
     nco.Execute(a.data(), c.data(), a.size());
     // The first plan sets up the planner for every later one.
     ComplexFft fft(64, false);
-    // The fits of both de-emphasis time constants, which the first WFM chain would otherwise wait for.
-    for (const double timeConstant : {50e-6, 75e-6})
-        Deemphasis(kAudioSampleRate, timeConstant);
+    // The fits of both de-emphasis time constants (in microseconds, as a chain asks for them), which
+    // the first WFM chain would otherwise wait for.
+    for (const std::uint32_t microseconds : {50u, 75u})
+        Deemphasis(kAudioSampleRate, microseconds * 1e-6);
+    // The main display's transforms at their usual size, which a started device plans before its first
+    // row: a plan made again takes a tenth of the time.
+    {
+        constexpr int size = 32768;
+        std::lock_guard lock(FftwPlannerMutex());
+        auto* complex = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * size));
+        auto* real = static_cast<float*>(fftwf_malloc(sizeof(float) * size));
+        if (complex && real) {
+            fftwf_destroy_plan(fftwf_plan_dft_1d(size, complex, complex, FFTW_FORWARD, FFTW_ESTIMATE));
+            fftwf_destroy_plan(fftwf_plan_dft_r2c_1d(size, real, complex, FFTW_ESTIMATE));
+        }
+        fftwf_free(complex);
+        fftwf_free(real);
+    }
 }
 
 } // namespace tessaro::dsp
