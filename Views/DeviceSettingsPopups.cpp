@@ -29,10 +29,11 @@ constexpr int ControlColumnWidth = 220;
 // holds one is at least this tall (a hidden cell takes no room).
 constexpr int MinimumRowHeight = 32;
 
-// The second column of a row: a fixed-width cell whose columns are laid out left to right.
+// The second column of a row: a fixed-width cell whose columns are laid out left to right. Made in its
+// place, as are the lists in it: a list moved into another parent builds its drop-down there and then.
 QHBoxLayout* ControlCell(QGridLayout* grid, int row, QWidget** cell = nullptr)
 {
-    auto* widget = new QWidget();
+    auto* widget = new QWidget(grid->parentWidget());
     widget->setFixedWidth(ControlColumnWidth);
     auto* layout = new QHBoxLayout(widget);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -54,7 +55,7 @@ QLabel* RowLabel(QGridLayout* grid, int row, const QString& text)
 // A drop-down list stretched across its cell, 5 px above the next row.
 QComboBox* RowList(QHBoxLayout* cell)
 {
-    auto* combo = new QComboBox();
+    auto* combo = new QComboBox(cell->parentWidget());
     combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     cell->setContentsMargins(0, 0, 0, 5);
     cell->addWidget(combo);

@@ -96,12 +96,13 @@ DisplaySettingsPopup::DisplaySettingsPopup(ToggleButton* button, QWidget* parent
         grid->addWidget(made, row, 0);
         return made;
     };
+    // Made in place: a list moved into another parent builds its drop-down there and then.
     const auto list = [grid](int row) {
-        auto* cell = new QWidget();
+        auto* cell = new QWidget(grid->parentWidget());
         cell->setFixedWidth(200);
         auto* layout = new QHBoxLayout(cell);
         layout->setContentsMargins(0, 0, 0, 5);
-        auto* combo = new QComboBox();
+        auto* combo = new QComboBox(cell);
         combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         layout->addWidget(combo);
         grid->addWidget(cell, row, 1);

@@ -100,7 +100,8 @@ QWidget* ReceiverToolBar::BuildLeftGroup()
     startPanel->addWidget(_stopIcon, 0, 0, Qt::AlignCenter);
     row->addWidget(_start);
 
-    _devices = new QComboBox();
+    // Made in place: a list moved into another parent builds its drop-down there and then.
+    _devices = new QComboBox(group);
     _devices->setFixedWidth(220);
     row->addWidget(_devices, 0, Qt::AlignVCenter);
 
