@@ -1,6 +1,6 @@
 // Pictures of the whole window before any receiver starts, for comparing two builds pixel for pixel:
-// "window-looks <folder>" (the window with its panes, every pane shown, the pop-ups of the receiver
-// panel open one after the other).
+// "window-looks <folder>" (the window with its panes, the device list open, every pane shown). The
+// pop-ups' buttons stay disabled until a receiver starts, so their pictures show the window unchanged.
 
 #include "DriverSupport.h"
 #include "ReceiverSteps.h"
