@@ -609,6 +609,7 @@ void Device::Deliver(const std::complex<float>* samples, std::size_t count, cons
         iq.Invoke(reinterpret_cast<const float*>(samples), static_cast<std::uint32_t>(count * 2));
     const auto receivers = Receivers();
     IqBlock block{samples, count, state.sampleRate, state.centerFrequency, firstSample, discontinuity};
+    bool display = false;
     for (const auto& receiver : receivers) {
         if (!receiver->Started())
             continue;
@@ -621,15 +622,8 @@ void Device::Deliver(const std::complex<float>* samples, std::size_t count, cons
             block.split = &_split.Execute(reinterpret_cast<const dsp::Complex*>(samples), count);
         }
         receiver->OnIq(block);
+        display = display || receiver->WantsMainDisplay();
     }
-}
-
-void Device::DeliverToDisplay(const std::complex<float>* samples, std::size_t count, const DeviceState& state)
-{
-    const auto receivers = Receivers();
-    const bool display = std::any_of(receivers.begin(), receivers.end(), [](const std::shared_ptr<Receiver>& receiver) {
-        return receiver->Started() && receiver->WantsMainDisplay();
-    });
     if (!display)
         return;
     _display.Process(samples, count, state.sampleRate, [&](const float* power, std::size_t bins) {
@@ -697,16 +691,11 @@ void Device::Run()
         // cache while every receiver and the display take their turn; another hands on what it has.
         const bool byPiece = source->ReadsWithoutWaiting();
         const bool ifAgc = state.agcEnable && source->HasIfAgc();
-        // The first read after a start or a gap holds the main display's whole first frame, which goes
-        // out before the receivers take the samples (and build their chains, which takes milliseconds).
-        const std::size_t firstPiece =
-            std::max(DeliveryPiece, std::min<std::size_t>(_display.FftSize(), std::size_t{1} << 20));
-        buffer.resize(byPiece ? std::min(wanted, discontinuity ? firstPiece : DeliveryPiece) : wanted);
+        buffer.resize(byPiece ? std::min(wanted, DeliveryPiece) : wanted);
         std::size_t got = 0;
         double power = 0.0; // summed over the block, for the IF AGC
         while (got < wanted && !_stopRequested) {
-            const std::size_t piece = discontinuity ? firstPiece : DeliveryPiece;
-            const std::size_t asked = byPiece ? std::min({piece, wanted - got, buffer.size()}) : wanted;
+            const std::size_t asked = byPiece ? std::min(DeliveryPiece, wanted - got) : wanted;
             const auto readAt = Clock::now();
             if (lastRead) {
                 const std::int64_t gap = std::chrono::nanoseconds(readAt - *lastRead).count();
@@ -724,7 +713,6 @@ void Device::Run()
             }
             if (ifAgc)
                 power += SummedPower(buffer.data(), read);
-            DeliverToDisplay(buffer.data(), read, state);
             for (std::size_t at = 0; at < read; at += DeliveryPiece) {
                 const std::size_t piece = std::min(DeliveryPiece, read - at);
                 Deliver(buffer.data() + at, piece, state, firstSample, discontinuity);

@@ -166,7 +166,6 @@ private:
     void Run();
     void Deliver(const std::complex<float>* samples, std::size_t count, const DeviceState& state,
                  std::uint64_t firstSample, bool discontinuity);
-    void DeliverToDisplay(const std::complex<float>* samples, std::size_t count, const DeviceState& state);
     void DeliverPlaybackStats(std::uint32_t total, std::uint32_t current, bool stop);
     void ReportGain(const std::shared_ptr<Receiver>& only = nullptr);
     void ReportHdrMode(const std::shared_ptr<Receiver>& only = nullptr);
