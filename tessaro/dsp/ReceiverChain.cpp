@@ -349,16 +349,16 @@ void ReceiverChain::BuildAudioResamplers()
         const std::size_t taps =
             std::max(ResamplerBank::TapsFor(inputRate, pass, stop, attenuation),
                      ResamplerBank::TapsFor(inputRate, differencePass, differenceStop, attenuation));
-        auto sum = std::make_shared<const ResamplerBank>(inputRate, pass, stop, attenuation, phases, taps);
-        auto difference = pass == differencePass && stop == differenceStop
-                              ? sum
-                              : std::make_shared<const ResamplerBank>(inputRate, differencePass, differenceStop,
-                                                                      attenuation, phases, taps);
+        auto sum = ResamplerBank::Shared(inputRate, pass, stop, attenuation, phases, taps);
+        auto difference =
+            pass == differencePass && stop == differenceStop
+                ? sum
+                : ResamplerBank::Shared(inputRate, differencePass, differenceStop, attenuation, phases, taps);
         p.resamplerLeft = std::make_unique<Resampler>(sum, inputRate, kAudioSampleRate);
         p.resamplerRight = std::make_unique<Resampler>(difference, inputRate, kAudioSampleRate);
         p.builtStereo = false;
     } else {
-        auto bank = std::make_shared<const ResamplerBank>(inputRate, pass, stop, 75.0, phases);
+        auto bank = ResamplerBank::Shared(inputRate, pass, stop, 75.0, phases);
         p.resamplerLeft = std::make_unique<Resampler>(bank, inputRate, kAudioSampleRate);
         p.resamplerRight = std::make_unique<Resampler>(bank, inputRate, kAudioSampleRate);
     }

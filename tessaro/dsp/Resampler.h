@@ -16,6 +16,12 @@ public:
     ResamplerBank(double inputRate, double cutoff, double stopEdge, double attenuationDb = 75.0,
                   std::size_t phases = 256, std::size_t taps = 0);
 
+    // The same bank, one for the whole process while anything holds it: receivers of one kind share
+    // their banks, which then stay in the cache.
+    static std::shared_ptr<const ResamplerBank> Shared(double inputRate, double cutoff, double stopEdge,
+                                                       double attenuationDb = 75.0, std::size_t phases = 256,
+                                                       std::size_t taps = 0);
+
     // The taps per phase those edges and that attenuation need.
     static std::size_t TapsFor(double inputRate, double cutoff, double stopEdge, double attenuationDb = 75.0);
     // Phases for a fixed ratio of rates: where the ratio is p / q with q up to `most`, q phases meet

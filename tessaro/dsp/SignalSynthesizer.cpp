@@ -72,13 +72,16 @@ const RdsPulse& Pulse()
 
 // The radio data of every station at once over one stretch of the shaped signal, in interleaved
 // floats: out[l] += sum over k of phase_k[l] turned_k[l], phase_k = T_k sin - (F_k + S_k i) cos, with sin
-// and cos given twice a sample and turned_k = j times station k's own samples, in 16-bit fixed point of
+// and cos given once a sample and turned_k = j times station k's own samples, in 16-bit fixed point of
 // the station's own scale (folded into its coefficients). Sixteen samples at a time are summed over all
-// stations in registers; the last few of a stretch through copies padded to sixteen.
+// stations in registers, their real and imaginary parts apart: each pair of 16-bit parts is read as one
+// 32-bit word, whose upper half is the imaginary part and whose lower half, shifted up, the real part
+// times 2^16 (the real sums are kept at that scale, which changes none of their bits). The last few of a
+// stretch are summed over a whole vector, into a copy of the output.
 using Lanes = float __attribute__((vector_size(64)));
-using Fixed = std::int16_t __attribute__((vector_size(32)));
+using Words = std::int32_t __attribute__((vector_size(64)));
 constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(float);
-constexpr std::size_t kMaxRadioStations = 64;
+constexpr float kRealScale = 65536.0f;
 
 __attribute__((always_inline)) inline void AddTurnsAt(float* __restrict out,
                                                       const std::int16_t* const* __restrict turned, std::size_t offset,
@@ -86,57 +89,52 @@ __attribute__((always_inline)) inline void AddTurnsAt(float* __restrict out,
                                                       const float* __restrict sine, const float* __restrict cosine,
                                                       float first)
 {
-    const Lanes ramp = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7};
-    Lanes s0, s1, c0, c1, sum0, sum1;
-    std::memcpy(&s0, sine, sizeof s0);
-    std::memcpy(&s1, sine + kLanes, sizeof s1);
-    std::memcpy(&c0, cosine, sizeof c0);
-    std::memcpy(&c1, cosine + kLanes, sizeof c1);
-    std::memcpy(&sum0, out, sizeof sum0);
-    std::memcpy(&sum1, out + kLanes, sizeof sum1);
-    const Lanes ic0 = (ramp + first) * c0, ic1 = (ramp + (first + kLanes / 2)) * c1;
+    const Lanes ramp = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    Lanes s, c, low, high;
+    std::memcpy(&s, sine, sizeof s);
+    std::memcpy(&c, cosine, sizeof c);
+    std::memcpy(&low, out, sizeof low);
+    std::memcpy(&high, out + kLanes, sizeof high);
+    Lanes sumR = __builtin_shufflevector(low, high, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    Lanes sumI = __builtin_shufflevector(low, high, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    sumR *= kRealScale;
+    const Lanes ic = (ramp + first) * c;
     for (std::size_t k = 0; k < stations; ++k) {
         const float t = coefficients[3 * k];
         const float f = coefficients[3 * k + 1];
         const float slope = coefficients[3 * k + 2];
-        Fixed fixed0, fixed1;
-        std::memcpy(&fixed0, turned[k] + offset, sizeof fixed0);
-        std::memcpy(&fixed1, turned[k] + offset + kLanes, sizeof fixed1);
-        const Lanes table0 = __builtin_convertvector(fixed0, Lanes);
-        const Lanes table1 = __builtin_convertvector(fixed1, Lanes);
-        sum0 += (t * s0 - f * c0 - slope * ic0) * table0;
-        sum1 += (t * s1 - f * c1 - slope * ic1) * table1;
+        Words words;
+        std::memcpy(&words, turned[k] + offset, sizeof words);
+        const Lanes re = __builtin_convertvector(words << 16, Lanes);
+        const Lanes im = __builtin_convertvector(words >> 16, Lanes);
+        const Lanes phase = t * s - f * c - slope * ic;
+        sumR += phase * re;
+        sumI += phase * im;
     }
-    std::memcpy(out, &sum0, sizeof sum0);
-    std::memcpy(out + kLanes, &sum1, sizeof sum1);
+    sumR *= 1.0f / kRealScale;
+    low = __builtin_shufflevector(sumR, sumI, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    high = __builtin_shufflevector(sumR, sumI, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+    std::memcpy(out, &low, sizeof low);
+    std::memcpy(out + kLanes, &high, sizeof high);
 }
 
+// `n` samples; `turned` and `out` interleaved, `sine` and `cosine` once a sample.
 TESSARO_VECTORISED void AddTurns(float* __restrict out, const std::int16_t* const* __restrict turned,
                                  const float* __restrict coefficients, std::size_t stations,
                                  const float* __restrict sine, const float* __restrict cosine, std::size_t n)
 {
-    const std::size_t floats = 2 * n;
-    std::size_t l0 = 0;
-    for (; l0 + 2 * kLanes <= floats; l0 += 2 * kLanes)
-        AddTurnsAt(out + l0, turned, l0, coefficients, stations, sine + l0, cosine + l0, static_cast<float>(l0 / 2));
-    if (l0 == floats)
+    std::size_t i0 = 0;
+    for (; i0 + kLanes <= n; i0 += kLanes)
+        AddTurnsAt(out + 2 * i0, turned, 2 * i0, coefficients, stations, sine + i0, cosine + i0,
+                   static_cast<float>(i0));
+    if (i0 == n)
         return;
-    const std::size_t rest = floats - l0;
-    float o[2 * kLanes] = {}, sn[2 * kLanes] = {}, cs[2 * kLanes] = {};
-    std::int16_t tables[kMaxRadioStations][2 * kLanes] = {};
-    const std::int16_t* pointers[kMaxRadioStations];
-    std::memcpy(o, out + l0, rest * sizeof(float));
-    std::memcpy(sn, sine + l0, rest * sizeof(float));
-    std::memcpy(cs, cosine + l0, rest * sizeof(float));
-    for (std::size_t from = 0; from < stations; from += kMaxRadioStations) {
-        const std::size_t count = std::min(kMaxRadioStations, stations - from);
-        for (std::size_t k = 0; k < count; ++k) {
-            std::memcpy(tables[k], turned[from + k] + l0, rest * sizeof(std::int16_t));
-            pointers[k] = tables[k];
-        }
-        AddTurnsAt(o, pointers, 0, coefficients + 3 * from, count, sn, cs, static_cast<float>(l0 / 2));
-    }
-    std::memcpy(out + l0, o, rest * sizeof(float));
+    // The tables and the subcarrier run on past every stretch by a vector: only the output needs a copy.
+    const std::size_t rest = n - i0;
+    float o[2 * kLanes] = {};
+    std::memcpy(o, out + 2 * i0, 2 * rest * sizeof(float));
+    AddTurnsAt(o, turned, 2 * i0, coefficients, stations, sine + i0, cosine + i0, static_cast<float>(i0));
+    std::memcpy(out + 2 * i0, o, 2 * rest * sizeof(float));
 }
 
 TESSARO_VECTORISED void BandAndNoise(float* __restrict out, const float* __restrict table, float gain,
@@ -273,8 +271,8 @@ void SignalSynthesizer::Configure(double sampleRate, double gridHz, const std::v
             }
             if (station.rdsBits && !station.rdsBits->empty()) {
                 RadioData data;
-                // Read past the period's end by as much as one stretch of the phase takes.
-                data.table.resize(_period + static_cast<std::size_t>(fs / (kRdsBitRate * kSixteenths)) + 2);
+                // Read past the period's end by as much as one stretch of the phase takes, and a vector.
+                data.table.resize(_period + static_cast<std::size_t>(fs / (kRdsBitRate * kSixteenths)) + 2 + kLanes);
                 for (std::size_t i = 0; i < data.table.size(); ++i) {
                     const std::complex<double>& value = one[i % _period];
                     data.table[i] = Complex(static_cast<float>(value.real()), static_cast<float>(value.imag()));
@@ -331,16 +329,16 @@ void SignalSynthesizer::Configure(double sampleRate, double gridHz, const std::v
         _secondTable[i] = Complex(static_cast<float>(second[i].real()), static_cast<float>(second[i].imag()));
     }
     if (!_radioData.empty()) {
-        // The subcarrier, locked to the pilot, over one period and as far again as one sixteenth of a bit.
+        // The subcarrier, locked to the pilot, over one period and as far again as one sixteenth of a bit
+        // and a vector.
         _subcarrierHz = 3.0 * Rounded(kPilotHz);
-        const std::size_t length = _period + static_cast<std::size_t>(fs / (kRdsBitRate * kSixteenths)) + 2;
-        // Each value twice, for the real and the imaginary part of a sample.
-        _subcarrierSin.resize(2 * length);
-        _subcarrierCos.resize(2 * length);
+        const std::size_t length = _period + static_cast<std::size_t>(fs / (kRdsBitRate * kSixteenths)) + 2 + kLanes;
+        _subcarrierSin.resize(length);
+        _subcarrierCos.resize(length);
         for (std::size_t i = 0; i < length; ++i) {
             const double phase = kTwoPi * _subcarrierHz * static_cast<double>(i % _period) / fs;
-            _subcarrierSin[2 * i] = _subcarrierSin[2 * i + 1] = static_cast<float>(std::sin(phase));
-            _subcarrierCos[2 * i] = _subcarrierCos[2 * i + 1] = static_cast<float>(std::cos(phase));
+            _subcarrierSin[i] = static_cast<float>(std::sin(phase));
+            _subcarrierCos[i] = static_cast<float>(std::cos(phase));
         }
     }
     Weigh();
@@ -454,7 +452,7 @@ void SignalSynthesizer::AddRadioData(Complex* out, std::size_t n, float gain)
             _turnCoefficients[3 * k + 2] = scale * step * static_cast<float>(sixteenthsPerSample);
         }
         AddTurns(reinterpret_cast<float*>(out + i), _turnTables.data(), _turnCoefficients.data(), stations,
-                 &_subcarrierSin[2 * place], &_subcarrierCos[2 * place], end - i);
+                 &_subcarrierSin[place], &_subcarrierCos[place], end - i);
         i = end;
     }
 }

@@ -124,7 +124,7 @@ private:
     std::vector<Complex> _firstTable; // the band on the first antenna alone
     std::vector<Complex> _secondTable;
     std::vector<RadioData> _radioData;
-    std::vector<float> _subcarrierSin, _subcarrierCos; // one grid period and then some, each value twice
+    std::vector<float> _subcarrierSin, _subcarrierCos; // one grid period and then some
     std::vector<const std::int16_t*> _turnTables;      // where each station's stretch begins
     std::vector<float> _turnCoefficients;              // and its phase's three coefficients
     double _subcarrierHz = 57000.0;

@@ -6,6 +6,8 @@
 #include "tessaro/dsp/Resampler.h"
 #include "tessaro/dsp/SelectionFilter.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace tessaro::dsp;
@@ -210,6 +212,25 @@ TEST(Resampler, KeepsToneAndRate)
         EXPECT_NEAR(tone.frequency, 1234.0, 0.5);
         EXPECT_NEAR(Db(tone.amplitude / 0.5), 0.0, 0.1);
     }
+}
+
+TEST(Resampler, SharedBanksAreOnePerDesignWhileHeld)
+{
+    auto first = ResamplerBank::Shared(78125.0, 15000.0, 16500.0, 75.0, 384);
+    auto same = ResamplerBank::Shared(78125.0, 15000.0, 16500.0, 75.0, 384);
+    auto other = ResamplerBank::Shared(78125.0, 15000.0, 18500.0, 75.0, 384);
+    EXPECT_EQ(first.get(), same.get());
+    EXPECT_NE(first.get(), other.get());
+    // The same taps as a bank of its own.
+    const ResamplerBank own(78125.0, 15000.0, 18500.0, 75.0, 384);
+    ASSERT_EQ(other->Stride(), own.Stride());
+    EXPECT_TRUE(std::equal(other->Phase(0), other->Phase(0) + own.Stride() * own.Phases(), own.Phase(0)));
+    // Once nothing holds it, the next asker gets a new one that works the same.
+    const std::weak_ptr<const ResamplerBank> released = other;
+    other.reset();
+    EXPECT_TRUE(released.expired());
+    other = ResamplerBank::Shared(78125.0, 15000.0, 18500.0, 75.0, 384);
+    EXPECT_EQ(other->Taps(), own.Taps());
 }
 
 TEST(NoiseBlanker, BlanksImpulsesAndLeavesASteadySignal)
