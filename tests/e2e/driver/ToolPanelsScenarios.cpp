@@ -249,9 +249,22 @@ void Spectra(App& app, const QString& folder)
 
     // The aux pane shows the receiver's passband, the source's name on it.
     Check(WaitFor([&] { return !auxView->AuxSpectrum()->Bins().empty(); }, 10000), "aux rows arrive");
-    const QImage auxBefore = Picture(auxView);
-    Wait(1000);
-    Check(Changed(auxBefore, Picture(auxView)) > 0.01, "the aux spectrum and waterfall move");
+    // The dock area may still be settling the pane's size (slowly in an instrumented build): a picture of
+    // another size starts the comparison again.
+    QImage auxBefore = Picture(auxView);
+    double auxChange = 0;
+    WaitFor(
+        [&] {
+            const QImage now = Picture(auxView);
+            if (now.size() != auxBefore.size()) {
+                auxBefore = now;
+                return false;
+            }
+            auxChange = Changed(auxBefore, now);
+            return auxChange > 0.01;
+        },
+        5000);
+    Check(auxChange > 0.01, QStringLiteral("the aux spectrum and waterfall move (%1 of their pixels)").arg(auxChange));
     Check(auxView->AuxSpectrum()->Bins().size() == static_cast<std::size_t>(auxView->AuxSpectrum()->width()),
           QStringLiteral("one aux bin a pixel (%1 for %2)")
               .arg(auxView->AuxSpectrum()->Bins().size())
