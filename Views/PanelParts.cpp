@@ -130,9 +130,10 @@ void SetOpacity(QWidget& widget, double opacity)
     effect->setOpacity(opacity);
 }
 
-ToggleButton* ToolBarToggle(const QString& name, const QString& toolTip, const QString& iconName, bool focusable)
+ToggleButton* ToolBarToggle(const QString& name, const QString& toolTip, const QString& iconName, bool focusable,
+                            QWidget* parent)
 {
-    auto* button = new ToggleButton();
+    auto* button = new ToggleButton(QString(), parent);
     button->setObjectName(name);
     StyleClass::Add(*button, StyleClass::ToolBar_ToggleButton);
     button->setToolTip(toolTip);
@@ -140,7 +141,7 @@ ToggleButton* ToolBarToggle(const QString& name, const QString& toolTip, const Q
         button->setFocusPolicy(Qt::NoFocus);
     auto* content = new QHBoxLayout(button);
     content->setContentsMargins(0, 0, 0, 0);
-    content->addWidget(Glyph(iconName), 0, Qt::AlignCenter);
+    content->addWidget(Glyph(iconName, IconSize, std::nullopt, button), 0, Qt::AlignCenter);
     return button;
 }
 

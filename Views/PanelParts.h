@@ -50,7 +50,7 @@ struct PopupForm
     QGridLayout* Grid = nullptr;
 };
 ToggleButton* ToolBarToggle(const QString& name, const QString& toolTip, const QString& iconName,
-                            bool focusable = false);
+                            bool focusable = false, QWidget* parent = nullptr);
 // Fills `popup`: the style class, light dismiss, the placement target, the border and its grid. The caller
 // ties its open state to the button.
 PopupForm FillPopup(Popup& popup, ToggleButton* button, const QString& borderName, bool withGrid = true);

@@ -9,14 +9,14 @@
 
 namespace ToolBarFrame {
 
-QFrame* Build(QHBoxLayout*& row)
+QFrame* Build(QHBoxLayout*& row, QWidget* parent)
 {
-    auto* border = new QFrame();
+    auto* border = new QFrame(parent);
     StyleClass::Add(*border, StyleClass::ToolBar);
     border->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* borderLayout = new QVBoxLayout(border);
     borderLayout->setContentsMargins(0, 0, 0, 0);
-    auto* scrollArea = new RowScrollArea();
+    auto* scrollArea = new RowScrollArea(border);
     borderLayout->addWidget(scrollArea);
     auto* content = new QWidget();
     content->setAutoFillBackground(false);

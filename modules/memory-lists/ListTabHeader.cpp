@@ -14,9 +14,9 @@ namespace {
 
 const QColor TabBorder(0x70, 0x70, 0x70);
 
-QPushButton* IconButton(const char* name, const char* icon, const QColor& colour)
+QPushButton* IconButton(const char* name, const char* icon, const QColor& colour, QWidget* parent)
 {
-    auto* button = new QPushButton();
+    auto* button = new QPushButton(parent);
     button->setObjectName(QLatin1String(name));
     StyleClass::Add(*button, StyleClass::ToolBar_Button);
     button->setIcon(IconFont::Icon(QString::fromLatin1(icon), colour, 18));
@@ -35,11 +35,12 @@ ListTabHeader::ListTabHeader(ListPtr list, QWidget* parent) : QWidget(parent), _
     layout->setContentsMargins(4, 0, 4, 2);
     layout->setSpacing(0);
 
-    _addButton = IconButton("AddListButton", "fa-thin fa-plus", QColor(0xD3, 0xD3, 0xD3));
+    // Each part is made in its place: a part shown while loose would be a window of its own.
+    _addButton = IconButton("AddListButton", "fa-thin fa-plus", QColor(0xD3, 0xD3, 0xD3), this);
     _addButton->setVisible(_list->IsAdder);
     connect(_addButton, &QPushButton::clicked, this, &ListTabHeader::AddClicked);
 
-    _label = new QLabel();
+    _label = new QLabel(this);
     _label->setObjectName(QStringLiteral("ListLabel"));
     _label->setTextFormat(Qt::PlainText);
     _label->setText(_list->Title);
@@ -48,12 +49,12 @@ ListTabHeader::ListTabHeader(ListPtr list, QWidget* parent) : QWidget(parent), _
     _label->setVisible(!_list->IsAdder);
     _label->installEventFilter(this);
 
-    _editor = new QLineEdit();
+    _editor = new QLineEdit(this);
     _editor->setObjectName(QStringLiteral("ListTextBox"));
     _editor->setVisible(false);
     _editor->installEventFilter(this);
 
-    _closeButton = IconButton("DeleteListButton", "fa-thin fa-square-xmark", QColor(0xA0, 0xA0, 0xA0));
+    _closeButton = IconButton("DeleteListButton", "fa-thin fa-square-xmark", QColor(0xA0, 0xA0, 0xA0), this);
     _closeButton->setVisible(false);
     connect(_closeButton, &QPushButton::clicked, this, [this] { emit DeleteClicked(_list->Id); });
 

@@ -15,15 +15,15 @@ ListTabStrip::ListTabStrip(QWidget* parent) : QScrollArea(parent)
     setFixedHeight(StripHeight);
     _row = new QWidget();
     _row->setObjectName(QStringLiteral("ListTabRow"));
-    _row->setAutoFillBackground(true);
     QPalette palette = _row->palette();
     palette.setColor(QPalette::Window, QColor(0x2D, 0x2D, 0x2D));
     _row->setPalette(palette);
+    // In its place before it is filled: the headers are made inside it.
+    setWidget(_row);
     _layout = new QHBoxLayout(_row);
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(0);
     _layout->addStretch(1);
-    setWidget(_row);
 }
 
 void ListTabStrip::SetLists(const QList<ListPtr>& lists)

@@ -49,9 +49,9 @@ QIcon ToolBarIcon(const QString& name)
     return icon;
 }
 
-QPushButton* ToolBarButton(const char* name, const char* toolTip, const char* icon)
+QPushButton* ToolBarButton(const char* name, const char* toolTip, const char* icon, QWidget* parent)
 {
-    auto* button = new QPushButton();
+    auto* button = new QPushButton(parent);
     button->setObjectName(QLatin1String(name));
     StyleClass::Add(*button, StyleClass::ToolBar_Button);
     button->setToolTip(QLatin1String(toolTip));
@@ -61,9 +61,9 @@ QPushButton* ToolBarButton(const char* name, const char* toolTip, const char* ic
     return button;
 }
 
-Separator* ToolBarSeparator()
+Separator* ToolBarSeparator(QWidget* parent)
 {
-    auto* separator = new Separator();
+    auto* separator = new Separator(parent);
     StyleClass::Add(*separator, StyleClass::ToolBar_Separator);
     return separator;
 }
@@ -82,13 +82,15 @@ StoredFrequenciesView::StoredFrequenciesView(StoredFrequenciesViewModel* viewMod
 {
     setObjectName(QStringLiteral("StoredFrequenciesView"));
     PanelParts::FillWith(*this, "Brush/WorkingArea.Background");
+    // Built from the top down, each part made in its place: a part polished against the style sheet and
+    // moved afterwards would be polished again.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     BuildToolBar();
     BuildTable();
     BuildMenus();
-    _tabs = new ListTabStrip();
+    _tabs = new ListTabStrip(this);
     layout->addWidget(_tabs);
     if (_viewModel)
         Bind();
@@ -108,12 +110,13 @@ QString StoredFrequenciesView::FindHeaderText(int displayIndex)
 
 void StoredFrequenciesView::BuildToolBar()
 {
-    auto* bar = new QFrame();
+    auto* bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("FrequenciesToolBar"));
     StyleClass::Add(*bar, StyleClass::ToolBar);
+    static_cast<QVBoxLayout*>(layout())->addWidget(bar);
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea();
+    auto* scroll = new QScrollArea(bar);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -122,11 +125,12 @@ void StoredFrequenciesView::BuildToolBar()
     barLayout->addWidget(scroll);
     auto* row = new QWidget();
     row->setAutoFillBackground(false);
+    scroll->setWidget(row);
     auto* buttons = new QHBoxLayout(row);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
 
-    _store = new QToolButton();
+    _store = new QToolButton(row);
     _store->setObjectName(QStringLiteral("StoreCurrentFrequencyButton"));
     _store->setIcon(ToolBarIcon(QStringLiteral("fa-solid fa-star")));
     _store->setIconSize(QSize(IconSize, IconSize));
@@ -140,12 +144,12 @@ void StoredFrequenciesView::BuildToolBar()
     _store->setMenu(_dropDown);
     buttons->addWidget(_store);
 
-    _delete = ToolBarButton("DeleteMultipleRowsButton", "Delete Selected Frequencies", "fa-solid fa-trash-can");
+    _delete = ToolBarButton("DeleteMultipleRowsButton", "Delete Selected Frequencies", "fa-solid fa-trash-can", row);
     buttons->addWidget(_delete);
-    buttons->addWidget(ToolBarSeparator());
+    buttons->addWidget(ToolBarSeparator(row));
 
     _settings = PanelParts::ToolBarToggle(QStringLiteral("FrequencySettingsButton"), QStringLiteral("Settings"),
-                                          QStringLiteral("fa-light fa-gears"));
+                                          QStringLiteral("fa-light fa-gears"), false, row);
     buttons->addWidget(_settings);
     _settingsPopup = new Popup(_settings, _settings);
     _settingsPopup->setObjectName(QStringLiteral("FrequencySettingsPopup"));
@@ -154,39 +158,37 @@ void StoredFrequenciesView::BuildToolBar()
     _settingsPopup->SetPlacement(Popup::PlacementMode::Bottom);
     form.Grid->setColumnMinimumWidth(0, 200);
     form.Grid->setColumnMinimumWidth(1, 200);
-    form.Grid->addWidget(PanelParts::Label(QStringLiteral("Source")), 0, 0);
-    _source = new QComboBox();
+    form.Grid->addWidget(PanelParts::Label(QStringLiteral("Source"), form.Border), 0, 0);
+    _source = new QComboBox(form.Border);
     _source->setObjectName(QStringLiteral("SourceComboBox"));
     form.Grid->addWidget(_source, 0, 1);
     form.Grid->setRowMinimumHeight(0, 37);
-    form.Grid->addWidget(PanelParts::Label(QStringLiteral("Replace Current Entry")), 1, 0);
-    _replace = new ToggleSwitch();
+    form.Grid->addWidget(PanelParts::Label(QStringLiteral("Replace Current Entry"), form.Border), 1, 0);
+    _replace = new ToggleSwitch(QString(), form.Border);
     _replace->setObjectName(QStringLiteral("ReplaceCurrentEntrySwitch"));
     StyleClass::Add(*_replace, StyleClass::Dialog_ToggleSwitch);
     form.Grid->addWidget(_replace, 1, 1, Qt::AlignLeft);
     _settingsPopup->BindToggle(_settings);
-    buttons->addWidget(ToolBarSeparator());
+    buttons->addWidget(ToolBarSeparator(row));
 
-    _import = ToolBarButton("ImportVelmiraButton", "Import Velmira .qvbk file", "fa-solid fa-file-import");
+    _import = ToolBarButton("ImportVelmiraButton", "Import Velmira .qvbk file", "fa-solid fa-file-import", row);
     buttons->addWidget(_import);
-    buttons->addWidget(ToolBarSeparator());
+    buttons->addWidget(ToolBarSeparator(row));
     buttons->addSpacing(10);
 
-    _lock = new ToggleButton();
+    _lock = new ToggleButton(QString(), row);
     _lock->setObjectName(QStringLiteral("FieldEditEnabledButton"));
     StyleClass::Add(*_lock, StyleClass::ToolBar_Button);
     _lock->setIconSize(QSize(IconSize, IconSize));
     _lock->setFocusPolicy(Qt::NoFocus);
     buttons->addWidget(_lock);
     buttons->addStretch(1);
-    scroll->setWidget(row);
     scroll->setFixedHeight(row->sizeHint().height()); // no slack: the pane is low in the default layout
-    static_cast<QVBoxLayout*>(this->layout())->addWidget(bar);
 }
 
 void StoredFrequenciesView::BuildTable()
 {
-    _table = new QTableView();
+    _table = new QTableView(this);
     _table->setObjectName(QStringLiteral("DataGridStoredFrequencies"));
     _table->setFont(PixelFont(font(), 12));
     _table->setShowGrid(true);

@@ -24,7 +24,7 @@ namespace {
 class DimmingPanel : public QWidget
 {
 public:
-    DimmingPanel() { setAttribute(Qt::WA_NoSystemBackground); }
+    explicit DimmingPanel(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_NoSystemBackground); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -63,9 +63,11 @@ AudioAgcProfilesView::AudioAgcProfilesView(AudioAgcProfilesViewModel* viewModel,
 {
     _bindings = new Bindings(this);
     PanelParts::FillWith(*this, "Brush/WorkingArea.Background");
+    // Built from the top down, each part made in its place: a part polished against the style sheet and
+    // moved afterwards would be polished again.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea();
+    auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -73,47 +75,47 @@ AudioAgcProfilesView::AudioAgcProfilesView(AudioAgcProfilesViewModel* viewModel,
     outer->addWidget(scroll);
 
     auto* layered = new QWidget();
+    scroll->setWidget(layered);
     auto* layers = new QGridLayout(layered);
     layers->setContentsMargins(0, 0, 0, 0);
-    _editor = new QFrame();
+    _editor = new QFrame(layered);
     _editor->setObjectName(QStringLiteral("AgcEditor"));
     StyleClass::Add(*_editor, StyleClass::Session_Control_Panel);
+    layers->addWidget(_editor, 0, 0);
     auto* editorLayout = new QVBoxLayout(_editor);
     editorLayout->setContentsMargins(0, 0, 0, 0);
-    auto* stack = new QWidget();
+    auto* stack = new QWidget(_editor);
     stack->setAutoFillBackground(true);
     QPalette background = stack->palette();
     background.setColor(QPalette::Window, QColor(0x11, 0x11, 0x11));
     stack->setPalette(background);
+    editorLayout->addWidget(stack);
     auto* blocks = new QVBoxLayout(stack);
     // Each block keeps 10 pixels around it; between two blocks 10, not 20.
     blocks->setContentsMargins(10, 10, 10, 10);
     blocks->setSpacing(10);
-    blocks->addWidget(Block(ProfileType::Fast, QStringLiteral("Fast")));
-    blocks->addWidget(Block(ProfileType::Medium, QStringLiteral("Medium")));
-    blocks->addWidget(Block(ProfileType::Slow, QStringLiteral("Slow")));
+    blocks->addWidget(Block(stack, ProfileType::Fast, QStringLiteral("Fast")));
+    blocks->addWidget(Block(stack, ProfileType::Medium, QStringLiteral("Medium")));
+    blocks->addWidget(Block(stack, ProfileType::Slow, QStringLiteral("Slow")));
     blocks->addStretch(1);
-    editorLayout->addWidget(stack);
-    layers->addWidget(_editor, 0, 0);
 
-    _overlay = new DimmingPanel();
+    _overlay = new DimmingPanel(layered);
     _overlay->setObjectName(QStringLiteral("AgcOverlay"));
     layers->addWidget(_overlay, 0, 0);
     _overlay->raise();
-    scroll->setWidget(layered);
 
     if (_viewModel)
         Bind();
 }
 
-QWidget* AudioAgcProfilesView::Block(ProfileType type, const QString& title)
+QWidget* AudioAgcProfilesView::Block(QWidget* parent, ProfileType type, const QString& title)
 {
-    auto* block = new RoundedPanel(QColor(0x33, 0x33, 0x33), 6);
+    auto* block = new RoundedPanel(QColor(0x33, 0x33, 0x33), 6, parent);
     block->setObjectName(title + QStringLiteral("Profile"));
     auto* rows = new QVBoxLayout(block);
     rows->setContentsMargins(10, 0, 5, 0);
     rows->setSpacing(0);
-    auto* heading = new QLabel(title);
+    auto* heading = new QLabel(title, block);
     heading->setAlignment(Qt::AlignHCenter);
     heading->setContentsMargins(5, 5, 5, 5);
     _titles.append(heading);
@@ -121,25 +123,25 @@ QWidget* AudioAgcProfilesView::Block(ProfileType type, const QString& title)
 
     for (const Field field : {Field::Attack, Field::Hold, Field::Release}) {
         const FieldRange& range = Ranges[Index(field)];
-        auto* row = new QWidget();
+        auto* row = new QWidget(block);
         auto* grid = new QGridLayout(row);
         grid->setContentsMargins(0, 0, 0, 0);
         grid->setHorizontalSpacing(0);
         grid->setColumnMinimumWidth(0, 80);
         grid->setColumnStretch(1, 1);
         grid->setColumnMinimumWidth(2, 60);
-        auto* label = PanelParts::Label(QString::fromLatin1(range.label));
+        auto* label = PanelParts::Label(QString::fromLatin1(range.label), row);
         StyleClass::Add(*label, StyleClass::Dialog_TextBlock);
         label->setFixedWidth(80);
         grid->addWidget(label, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
         Row& made = _rows[Index(type)][Index(field)];
-        made.Control = new Slider();
+        made.Control = new Slider(row);
         made.Control->setObjectName(title + QString::fromLatin1(range.label));
         made.Control->setRange(range.minimum, range.maximum);
         made.Control->setSingleStep(1);
         made.Control->setPageStep(10);
         grid->addWidget(made.Control, 0, 1, Qt::AlignVCenter);
-        made.Value = new QLabel();
+        made.Value = new QLabel(row);
         made.Value->setTextFormat(Qt::PlainText);
         made.Value->setFixedWidth(60);
         made.Value->setContentsMargins(10, 10, 10, 10);

@@ -42,7 +42,7 @@ private:
     };
 
     template <typename E> static int Index(E value) { return static_cast<int>(value); }
-    QWidget* Block(ProfileType type, const QString& title);
+    QWidget* Block(QWidget* parent, ProfileType type, const QString& title);
     void Bind();
 
     AudioAgcProfilesViewModel* _viewModel;

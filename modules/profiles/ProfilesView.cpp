@@ -56,9 +56,10 @@ QFont SizedFont(const QWidget& widget, int pixels)
     return font;
 }
 
-QPushButton* ToolBarButton(const QString& name, const QString& toolTip, const QString& iconName, int iconSize)
+QPushButton* ToolBarButton(const QString& name, const QString& toolTip, const QString& iconName, int iconSize,
+                           QWidget* parent)
 {
-    auto* button = new QPushButton();
+    auto* button = new QPushButton(parent);
     button->setObjectName(name);
     StyleClass::Add(*button, StyleClass::ToolBar_Button);
     button->setToolTip(toolTip);
@@ -73,34 +74,37 @@ ProfilesView::ProfilesView(ProfilesViewModel* viewModel, QWidget* parent) : QWid
 {
     _bindings = new Bindings(this);
     PanelParts::FillWith(*this, "Brush/WorkingArea.Background");
+    // Built from the top down, each part made in its place: a part polished against the style sheet and
+    // moved afterwards would be polished again.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* main = new QFrame();
+    auto* main = new QFrame(this);
     StyleClass::Add(*main, StyleClass::Session_Control_Main);
     PanelParts::FillWith(*main, "Brush/WorkingArea.Background");
     outer->addWidget(main);
     auto* layers = new QVBoxLayout(main);
     layers->setContentsMargins(0, 0, 0, 0);
     layers->setSpacing(0);
-    layers->addWidget(BuildToolBar());
-    layers->addWidget(BuildContent(), 1);
+    layers->addWidget(BuildToolBar(main));
+    layers->addWidget(BuildContent(main), 1);
     if (_viewModel)
         Bind();
     UpdateSelectedItem();
 }
 
-QWidget* ProfilesView::BuildToolBar()
+QWidget* ProfilesView::BuildToolBar(QWidget* parent)
 {
     QHBoxLayout* buttons = nullptr;
-    QFrame* border = ToolBarFrame::Build(buttons);
+    QFrame* border = ToolBarFrame::Build(buttons, parent);
+    QWidget* row = buttons->parentWidget();
     _storeProfileButton = ToolBarButton(QStringLiteral("StoreProfileButton"), QStringLiteral("Add Profile"),
-                                        QStringLiteral("fa-light fa-user-plus"), 18);
+                                        QStringLiteral("fa-light fa-user-plus"), 18, row);
     buttons->addWidget(_storeProfileButton);
-    auto* separator = new Separator();
+    auto* separator = new Separator(row);
     StyleClass::Add(*separator, StyleClass::ToolBar_Separator);
     buttons->addWidget(separator);
     _deleteProfileButton = ToolBarButton(QStringLiteral("DeleteProfileButton"), QStringLiteral("Delete Profile"),
-                                         QStringLiteral("fa-light fa-user-minus"), 18);
+                                         QStringLiteral("fa-light fa-user-minus"), 18, row);
     buttons->addWidget(_deleteProfileButton);
     buttons->addStretch(1);
 
@@ -123,13 +127,13 @@ QWidget* ProfilesView::BuildToolBar()
     return border;
 }
 
-QWidget* ProfilesView::BuildContent()
+QWidget* ProfilesView::BuildContent(QWidget* parent)
 {
-    auto* content = new QWidget();
+    auto* content = new QWidget(parent);
     auto* contentLayout = new QVBoxLayout(content);
     // The pane's margin and the border's own; the list takes the height there is.
     contentLayout->setContentsMargins(15, 10, 15, 15);
-    auto* border = new RoundedPanel(QColor(0x33, 0x33, 0x33), 6);
+    auto* border = new RoundedPanel(QColor(0x33, 0x33, 0x33), 6, content);
     contentLayout->addWidget(border, 1);
     auto* columns = new QGridLayout(border);
     columns->setContentsMargins(10, 10, 10, 20);
@@ -137,7 +141,7 @@ QWidget* ProfilesView::BuildContent()
     columns->setColumnStretch(0, 1);
     columns->setColumnStretch(1, 1);
 
-    _profilesDataGrid = new QTableView();
+    _profilesDataGrid = new QTableView(border);
     _profilesDataGrid->setObjectName(QStringLiteral("ProfilesDataGrid"));
     _profilesDataGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _profilesDataGrid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -166,11 +170,12 @@ QWidget* ProfilesView::BuildContent()
     _profilesDataGrid->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     columns->addWidget(_profilesDataGrid, 0, 0);
 
-    auto* detail = new QWidget();
+    auto* detail = new QWidget(border);
     detail->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    columns->addWidget(detail, 0, 1);
     auto* detailLayout = new QVBoxLayout(detail);
     detailLayout->setContentsMargins(10, 0, 5, 0);
-    auto* scroll = new QScrollArea();
+    auto* scroll = new QScrollArea(detail);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -178,16 +183,18 @@ QWidget* ProfilesView::BuildContent()
     scroll->viewport()->setAutoFillBackground(false);
     detailLayout->addWidget(scroll);
     auto* stack = new QWidget();
-    stack->setAutoFillBackground(false);
+    scroll->setWidget(stack);
+    stack->setAutoFillBackground(false); // the scroll area fills it; the panel's colour shows through
     auto* stackLayout = new QVBoxLayout(stack);
     stackLayout->setContentsMargins(0, 0, 0, 0);
 
-    auto* nameRow = new QWidget();
+    auto* nameRow = new QWidget(stack);
+    stackLayout->addWidget(nameRow);
     auto* nameGrid = new QGridLayout(nameRow);
     nameGrid->setContentsMargins(0, 0, 0, 0);
     nameGrid->setColumnStretch(0, 3);
     nameGrid->setColumnStretch(1, 1);
-    _nameTextBlock = new QLabel();
+    _nameTextBlock = new QLabel(nameRow);
     _nameTextBlock->setObjectName(QStringLiteral("NameTextBlock"));
     _nameTextBlock->setTextFormat(Qt::PlainText);
     _nameTextBlock->setFont(SizedFont(*_nameTextBlock, FontPixels));
@@ -195,25 +202,24 @@ QWidget* ProfilesView::BuildContent()
     _nameTextBlock->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     _nameTextBlock->installEventFilter(this);
     nameGrid->addWidget(_nameTextBlock, 0, 0);
-    _nameTextBox = new QLineEdit();
+    _nameTextBox = new QLineEdit(nameRow);
     _nameTextBox->setObjectName(QStringLiteral("NameTextBox"));
     _nameTextBox->setPlaceholderText(QStringLiteral("Unnamed Profile"));
     _nameTextBox->setFont(SizedFont(*_nameTextBox, FontPixels));
     _nameTextBox->installEventFilter(this);
     nameGrid->addWidget(_nameTextBox, 0, 0);
     _nameEditButton = ToolBarButton(QStringLiteral("NameEditButton"), QStringLiteral("Edit Profile Name"),
-                                    QStringLiteral("fa-light fa-pen"), 16);
+                                    QStringLiteral("fa-light fa-pen"), 16, nameRow);
     nameGrid->addWidget(_nameEditButton, 0, 1, Qt::AlignLeft | Qt::AlignVCenter);
-    stackLayout->addWidget(nameRow);
 
-    _summary = new QLabel();
+    _summary = new QLabel(stack);
     _summary->setObjectName(QStringLiteral("ProfileSummary"));
     _summary->setTextFormat(Qt::PlainText);
     _summary->setFont(SizedFont(*_summary, FontPixels));
     _summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     stackLayout->addWidget(_summary);
 
-    _fileError = new QLabel();
+    _fileError = new QLabel(stack);
     _fileError->setObjectName(QStringLiteral("FileError"));
     _fileError->setTextFormat(Qt::PlainText);
     _fileError->setWordWrap(true);
@@ -221,9 +227,6 @@ QWidget* ProfilesView::BuildContent()
     _fileError->setStyleSheet(QStringLiteral("color: #FFB347;"));
     stackLayout->addWidget(_fileError);
     stackLayout->addStretch(1);
-    scroll->setWidget(stack);
-    stack->setAutoFillBackground(false); // the scroll area fills it; the panel's colour shows through
-    columns->addWidget(detail, 0, 1);
 
     connect(_nameEditButton, &QPushButton::clicked, this, &ProfilesView::EnterNameEdit);
     connect(_profilesDataGrid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {

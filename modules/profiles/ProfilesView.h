@@ -35,8 +35,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* BuildToolBar();
-    QWidget* BuildContent();
+    QWidget* BuildToolBar(QWidget* parent);
+    QWidget* BuildContent(QWidget* parent);
     void Bind();
 
     void StoreProfile();

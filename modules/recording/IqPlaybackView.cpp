@@ -33,15 +33,16 @@ namespace {
 
 constexpr int IconSize = 18;
 
-QFrame* Box(QWidget* content, const QMargins& margins)
+// A rounded dark box inside `parent`, added to `cell`, holding `margins` inside it what `make` makes in it.
+template <typename Make> void Box(QWidget* parent, QVBoxLayout* cell, const QMargins& margins, Make make)
 {
-    auto* box = new QFrame();
+    auto* box = new QFrame(parent);
     box->setObjectName(QStringLiteral("PlaybackBox"));
     box->setStyleSheet(QStringLiteral("#PlaybackBox { background-color: #333333; border-radius: 6px; }"));
+    cell->addWidget(box);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(margins);
-    layout->addWidget(content);
-    return box;
+    layout->addWidget(make(box));
 }
 
 // The seek bar 50 px high, 15 px below the top and 5 px in from the sides, with the two time texts
@@ -49,16 +50,17 @@ QFrame* Box(QWidget* content, const QMargins& margins)
 class ProgressArea : public QWidget
 {
 public:
-    ProgressArea(IqFileProgress* progress, QLabel* current, QLabel* total)
-        : _progress(progress), _current(current), _total(total)
+    explicit ProgressArea(QWidget* parent)
+        : QWidget(parent), _progress(new IqFileProgress(this)), _current(new QLabel(this)), _total(new QLabel(this))
     {
-        for (QWidget* child :
-             {static_cast<QWidget*>(progress), static_cast<QWidget*>(current), static_cast<QWidget*>(total)})
-            child->setParent(this);
         _total->setAlignment(Qt::AlignRight | Qt::AlignTop);
         _current->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         setMinimumWidth(60);
     }
+
+    IqFileProgress* Progress() const { return _progress; }
+    QLabel* Current() const { return _current; }
+    QLabel* Total() const { return _total; }
 
     QSize sizeHint() const override { return QSize(200, TextTop + _current->sizeHint().height()); }
     QSize minimumSizeHint() const override { return QSize(60, sizeHint().height()); }
@@ -90,9 +92,11 @@ private:
 IqPlaybackView::IqPlaybackView(IqPlaybackViewModel* viewModel, QWidget* parent) : QWidget(parent), _viewModel(viewModel)
 {
     PanelParts::FillWith(*this, "Brush/WorkingArea.Background");
+    // Built from the top down, each part made in its place: a part polished against the style sheet and
+    // moved afterwards would be polished again.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea();
+    auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -103,29 +107,29 @@ IqPlaybackView::IqPlaybackView(IqPlaybackViewModel* viewModel, QWidget* parent) 
     // Three layers in one cell: the pane, its shade and the shade's notice.
     auto* layers = new QWidget();
     layers->setAutoFillBackground(false);
+    scroll->setWidget(layers);
     auto* grid = new QGridLayout(layers);
     grid->setContentsMargins(0, 0, 0, 0);
 
-    auto* main = new QWidget();
+    auto* main = new QWidget(layers);
     StyleClass::Add(*main, StyleClass::Session_Control_Main);
     PanelParts::FillWith(*main, "Brush/WorkingArea.Background");
+    grid->addWidget(main, 0, 0);
     auto* mainGrid = new QGridLayout(main);
     mainGrid->setContentsMargins(0, 0, 0, 0);
-    mainGrid->addWidget(BuildFileControls(), 0, 0, Qt::AlignTop);
-    mainGrid->addWidget(BuildToolBar(), 0, 0, Qt::AlignTop);
-    grid->addWidget(main, 0, 0);
+    mainGrid->addWidget(BuildFileControls(main), 0, 0, Qt::AlignTop);
+    mainGrid->addWidget(BuildToolBar(main), 0, 0, Qt::AlignTop);
 
-    _shade = new QWidget();
+    _shade = new QWidget(layers);
     _shade->setObjectName(QStringLiteral("PlaybackShade"));
     _shade->setAttribute(Qt::WA_StyledBackground);
     _shade->setStyleSheet(QStringLiteral("#PlaybackShade { background-color: rgba(17, 17, 17, 204); }"));
     grid->addWidget(_shade, 0, 0);
-    _notice = new QLabel(QStringLiteral("Playback controls are not supported by current source"));
+    _notice = new QLabel(QStringLiteral("Playback controls are not supported by current source"), layers);
     _notice->setAlignment(Qt::AlignCenter);
     _notice->setWordWrap(true);
     _notice->setContentsMargins(10, 10, 10, 10);
     grid->addWidget(_notice, 0, 0);
-    scroll->setWidget(layers);
 
     Bind();
 }
@@ -136,31 +140,34 @@ IqPlaybackView::~IqPlaybackView()
     delete _popup.data();
 }
 
-QWidget* IqPlaybackView::BuildToolBar()
+QWidget* IqPlaybackView::BuildToolBar(QWidget* parent)
 {
     QHBoxLayout* layout = nullptr;
-    QFrame* border = ToolBarFrame::Build(layout);
+    QFrame* border = ToolBarFrame::Build(layout, parent);
+    QWidget* row = layout->parentWidget();
 
     _repeat = PanelParts::ToolBarToggle(QStringLiteral("IQFileRepeatButton"), QStringLiteral("Repeat"),
-                                        QStringLiteral("fa-thin fa-repeat"));
+                                        QStringLiteral("fa-thin fa-repeat"), false, row);
     layout->addWidget(_repeat, 0, Qt::AlignVCenter);
-    const auto separator = [layout] {
-        auto* line = new Separator();
+    const auto separator = [layout, row] {
+        auto* line = new Separator(row);
         StyleClass::Add(*line, StyleClass::ToolBar_Separator);
         layout->addWidget(line);
     };
     separator();
-    _picker = new QPushButton();
+    _picker = new QPushButton(row);
     _picker->setObjectName(QStringLiteral("IQFilePicker"));
     StyleClass::Add(*_picker, StyleClass::ToolBar_Button);
     _picker->setToolTip(QStringLiteral("Select IQ File"));
     auto* pickerContent = new QHBoxLayout(_picker);
     pickerContent->setContentsMargins(0, 0, 0, 0);
-    pickerContent->addWidget(PanelParts::Glyph(QStringLiteral("fa-regular fa-file"), IconSize), 0, Qt::AlignCenter);
+    pickerContent->addWidget(PanelParts::Glyph(QStringLiteral("fa-regular fa-file"), IconSize, std::nullopt, _picker),
+                             0, Qt::AlignCenter);
     layout->addWidget(_picker);
     separator();
-    _settings = PanelParts::ToolBarToggle(QStringLiteral("PlaybackSettingsButton"),
-                                          QStringLiteral("IQ Playback Settings"), QStringLiteral("fa-light fa-gears"));
+    _settings =
+        PanelParts::ToolBarToggle(QStringLiteral("PlaybackSettingsButton"), QStringLiteral("IQ Playback Settings"),
+                                  QStringLiteral("fa-light fa-gears"), false, row);
     layout->addWidget(_settings);
     layout->addStretch(1);
 
@@ -171,41 +178,50 @@ QWidget* IqPlaybackView::BuildToolBar()
     _popup->SetPlacement(Popup::PlacementMode::Bottom);
     form.Grid->setColumnMinimumWidth(0, 200);
     form.Grid->setColumnMinimumWidth(1, 100);
-    form.Grid->addWidget(PanelParts::Label(QStringLiteral("Use Recorded Start Time")), 2, 0);
-    form.Grid->addWidget(_recordedStartTime = new ToggleSwitch(), 2, 1);
+    form.Grid->addWidget(PanelParts::Label(QStringLiteral("Use Recorded Start Time"), form.Border), 2, 0);
+    form.Grid->addWidget(_recordedStartTime = new ToggleSwitch(QString(), form.Border), 2, 1);
     _popup->BindToggle(_settings);
     return border;
 }
 
-QWidget* IqPlaybackView::BuildFileControls()
+QWidget* IqPlaybackView::BuildFileControls(QWidget* parent)
 {
-    _fileControls = new QWidget();
+    _fileControls = new QWidget(parent);
     _fileControls->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(_fileControls);
     layout->setContentsMargins(10, 60, 10, 10);
     layout->setSpacing(0);
 
-    _progress = new IqFileProgress();
-    _progress->setObjectName(QStringLiteral("IqFileProgress"));
-    _currentTime = new QLabel();
-    _totalTime = new QLabel();
-    auto* progressBox = Box(new ProgressArea(_progress, _currentTime, _totalTime), QMargins(5, 0, 5, 20));
     auto* progressCell = new QVBoxLayout();
     progressCell->setContentsMargins(5, 5, 5, 5);
-    progressCell->addWidget(progressBox);
     layout->addLayout(progressCell);
+    Box(_fileControls, progressCell, QMargins(5, 0, 5, 20), [this](QWidget* box) {
+        auto* area = new ProgressArea(box);
+        _progress = area->Progress();
+        _progress->setObjectName(QStringLiteral("IqFileProgress"));
+        _currentTime = area->Current();
+        _totalTime = area->Total();
+        return area;
+    });
 
-    auto* details = new QWidget();
+    auto* detailsCell = new QVBoxLayout();
+    detailsCell->setContentsMargins(5, 5, 5, 5);
+    layout->addLayout(detailsCell);
+    QWidget* details = nullptr;
+    Box(_fileControls, detailsCell, QMargins(10, 10, 10, 20), [&details](QWidget* box) {
+        details = new QWidget(box);
+        return details;
+    });
     auto* grid = new QGridLayout(details);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setVerticalSpacing(0);
     for (int column = 0; column < 3; ++column)
         grid->setColumnStretch(column, 1);
-    const auto row = [grid](int at, const char* label) {
-        QLabel* name = PanelParts::Label(QString::fromLatin1(label));
+    const auto row = [grid, details](int at, const char* label) {
+        QLabel* name = PanelParts::Label(QString::fromLatin1(label), details);
         name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         name->setContentsMargins(0, 10, 0, 0);
-        auto* value = new TrimmedLabel();
+        auto* value = new TrimmedLabel(details);
         value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         value->setContentsMargins(0, 10, 0, 0);
         grid->addWidget(name, at, 0);
@@ -215,11 +231,6 @@ QWidget* IqPlaybackView::BuildFileControls()
     _fileName = row(0, "File");
     _startDate = row(1, "Start Date");
     _startTime = row(2, "Start Time");
-    auto* detailsBox = Box(details, QMargins(10, 10, 10, 20));
-    auto* detailsCell = new QVBoxLayout();
-    detailsCell->setContentsMargins(5, 5, 5, 5);
-    detailsCell->addWidget(detailsBox);
-    layout->addLayout(detailsCell);
     return _fileControls;
 }
 

@@ -45,8 +45,8 @@ public:
     static QString FileTypes() { return QStringLiteral("Wav Files (*.wav)"); }
 
 private:
-    QWidget* BuildToolBar();
-    QWidget* BuildFileControls();
+    QWidget* BuildToolBar(QWidget* parent);
+    QWidget* BuildFileControls(QWidget* parent);
     void Bind();
     void PickFile();
     void ShowRefusal(const QString& fileName, const QString& reason);

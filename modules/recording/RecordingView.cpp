@@ -31,21 +31,24 @@ namespace {
 
 constexpr int IconSize = 18;
 
-// A rounded dark box with its content 10 px inside.
-QFrame* Box(QWidget* content)
+// A rounded dark box inside `parent`, added to `cell`, with its content (a plain widget, returned) 10 px
+// inside.
+QWidget* Box(QWidget* parent, QVBoxLayout* cell)
 {
-    auto* box = new QFrame();
+    auto* box = new QFrame(parent);
     box->setObjectName(QStringLiteral("RecordingBox"));
     box->setStyleSheet(QStringLiteral("#RecordingBox { background-color: #333333; border-radius: 6px; }"));
+    cell->addWidget(box);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(10, 10, 10, 10);
+    auto* content = new QWidget(box);
     layout->addWidget(content);
-    return box;
+    return content;
 }
 
-QProgressBar* Meter()
+QProgressBar* Meter(QWidget* parent)
 {
-    auto* meter = new QProgressBar();
+    auto* meter = new QProgressBar(parent);
     meter->setRange(-70, 0);
     meter->setValue(-70);
     meter->setTextVisible(false);
@@ -69,9 +72,11 @@ RecordingView::RecordingView(RecordingViewModel* viewModel, QWidget* parent) : Q
 {
     StyleClass::Add(*this, StyleClass::Session_Control_Main);
     PanelParts::FillWith(*this, "Brush/WorkingArea.Background");
+    // Built from the top down, each part made in its place: a part polished against the style sheet and
+    // moved afterwards would be polished again.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea();
+    auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -81,11 +86,11 @@ RecordingView::RecordingView(RecordingViewModel* viewModel, QWidget* parent) : Q
     // The tool bar and the status area share one cell: the status area keeps 60 px clear at the top.
     auto* panel = new QWidget();
     panel->setAutoFillBackground(false);
+    scroll->setWidget(panel);
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(BuildStatus(), 0, 0);
-    grid->addWidget(BuildToolBar(), 0, 0, Qt::AlignTop);
-    scroll->setWidget(panel);
+    grid->addWidget(BuildStatus(panel), 0, 0);
+    grid->addWidget(BuildToolBar(panel), 0, 0, Qt::AlignTop);
     Bind();
 }
 
@@ -95,29 +100,31 @@ RecordingView::~RecordingView()
     delete _popup.data();
 }
 
-QWidget* RecordingView::BuildToolBar()
+QWidget* RecordingView::BuildToolBar(QWidget* parent)
 {
     QHBoxLayout* layout = nullptr;
-    QFrame* border = ToolBarFrame::Build(layout);
+    QFrame* border = ToolBarFrame::Build(layout, parent);
+    QWidget* row = layout->parentWidget();
 
-    _startStop = new QPushButton();
+    _startStop = new QPushButton(row);
     _startStop->setObjectName(QStringLiteral("StartStopRecordingButton"));
     StyleClass::Add(*_startStop, StyleClass::ToolBar_Button);
     _startStop->setToolTip(QStringLiteral("Start/Stop Recording"));
     auto* icons = new QGridLayout(_startStop);
     icons->setContentsMargins(0, 0, 0, 0);
-    _recordIcon = PanelParts::Glyph(QStringLiteral("fa-solid fa-circle"), IconSize);
-    _stopIcon = PanelParts::Glyph(QStringLiteral("fa-solid fa-stop"), IconSize);
+    _recordIcon = PanelParts::Glyph(QStringLiteral("fa-solid fa-circle"), IconSize, std::nullopt, _startStop);
+    _stopIcon = PanelParts::Glyph(QStringLiteral("fa-solid fa-stop"), IconSize, std::nullopt, _startStop);
     icons->addWidget(_recordIcon, 0, 0, Qt::AlignCenter);
     icons->addWidget(_stopIcon, 0, 0, Qt::AlignCenter);
     layout->addWidget(_startStop);
 
-    auto* separator = new Separator();
+    auto* separator = new Separator(row);
     StyleClass::Add(*separator, StyleClass::ToolBar_Separator);
     layout->addWidget(separator);
 
-    _settings = PanelParts::ToolBarToggle(QStringLiteral("RecordingSettingsButton"),
-                                          QStringLiteral("Recording Settings"), QStringLiteral("fa-light fa-gears"));
+    _settings =
+        PanelParts::ToolBarToggle(QStringLiteral("RecordingSettingsButton"), QStringLiteral("Recording Settings"),
+                                  QStringLiteral("fa-light fa-gears"), false, row);
     layout->addWidget(_settings);
     layout->addStretch(1);
 
@@ -128,48 +135,53 @@ QWidget* RecordingView::BuildToolBar()
     _popup->SetPlacement(Popup::PlacementMode::Bottom);
     form.Grid->setColumnMinimumWidth(0, 100);
     form.Grid->setColumnMinimumWidth(1, 200);
-    const auto addRow = [&form](int row, const char* label, QWidget* control) {
-        form.Grid->addWidget(PanelParts::Label(QString::fromLatin1(label)), row, 0);
+    QWidget* popupBorder = form.Border;
+    const auto addRow = [&form, popupBorder](int row, const char* label, QWidget* control) {
+        form.Grid->addWidget(PanelParts::Label(QString::fromLatin1(label), popupBorder), row, 0);
         form.Grid->addWidget(control, row, 1, Qt::AlignVCenter);
     };
-    const auto list = [] {
-        auto* combo = new QComboBox();
+    const auto list = [popupBorder] {
+        auto* combo = new QComboBox(popupBorder);
         combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         combo->setContentsMargins(5, 5, 5, 5);
         return combo;
     };
-    addRow(0, "Type", _types = list());
-    addRow(1, "Source", _sources = list());
-    addRow(2, "Pre-roll Audio", _preroll = new ToggleSwitch());
-    addRow(3, "Use Squelch", _squelch = new ToggleSwitch());
+    // Each control is made before its label, as the rows were laid out before.
+    _types = list();
+    addRow(0, "Type", _types);
+    _sources = list();
+    addRow(1, "Source", _sources);
+    addRow(2, "Pre-roll Audio", _preroll = new ToggleSwitch(QString(), popupBorder));
+    addRow(3, "Use Squelch", _squelch = new ToggleSwitch(QString(), popupBorder));
     form.Grid->setVerticalSpacing(5);
     _popup->BindToggle(_settings);
     return border;
 }
 
-QWidget* RecordingView::BuildStatus()
+QWidget* RecordingView::BuildStatus(QWidget* parent)
 {
-    auto* status = new QWidget();
+    auto* status = new QWidget(parent);
     status->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(status);
     layout->setContentsMargins(10, 60, 10, 10);
     layout->setSpacing(0);
 
-    auto* meters = new QWidget();
+    auto* meterCell = new QVBoxLayout();
+    meterCell->setContentsMargins(5, 5, 5, 5);
+    layout->addLayout(meterCell);
+    QWidget* meters = Box(status, meterCell);
     auto* meterLayout = new QVBoxLayout(meters);
     meterLayout->setContentsMargins(0, 0, 0, 0);
     meterLayout->setSpacing(10);
-    meterLayout->addWidget(_left = Meter());
-    meterLayout->addWidget(_right = Meter());
+    meterLayout->addWidget(_left = Meter(meters));
+    meterLayout->addWidget(_right = Meter(meters));
     _left->setObjectName(QStringLiteral("LeftPeakMeter"));
     _right->setObjectName(QStringLiteral("RightPeakMeter"));
-    auto* meterBox = Box(meters);
-    auto* meterCell = new QVBoxLayout();
-    meterCell->setContentsMargins(5, 5, 5, 5);
-    meterCell->addWidget(meterBox);
-    layout->addLayout(meterCell);
 
-    auto* details = new QWidget();
+    auto* detailsCell = new QVBoxLayout();
+    detailsCell->setContentsMargins(5, 5, 5, 5);
+    layout->addLayout(detailsCell);
+    QWidget* details = Box(status, detailsCell);
     auto* grid = new QGridLayout(details);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setColumnStretch(0, 1);
@@ -179,12 +191,12 @@ QWidget* RecordingView::BuildStatus()
     int at = 0;
     for (const char* row : rows) {
         const QString name = QString::fromLatin1(row);
-        QLabel* label = PanelParts::Label(name);
+        QLabel* label = PanelParts::Label(name, details);
         QLabel* value = nullptr;
         if (name == QLatin1String("Folder") || name == QLatin1String("File"))
-            value = new TrimmedLabel();
+            value = new TrimmedLabel(details);
         else
-            value = PanelParts::Label(QString());
+            value = PanelParts::Label(QString(), details);
         grid->addWidget(label, at, 0);
         grid->addWidget(value, at, 1);
         _values.append({name, value});
@@ -195,17 +207,12 @@ QWidget* RecordingView::BuildStatus()
         ++at;
     }
     // Why the last recording ended early, when it did.
-    _error = new QLabel();
+    _error = new QLabel(details);
     _error->setObjectName(QStringLiteral("RecordingError"));
     _error->setWordWrap(true);
     _error->setTextFormat(Qt::PlainText);
     _error->setStyleSheet(QStringLiteral("color: #FF6B6B;"));
     grid->addWidget(_error, at, 0, 1, 2);
-    auto* detailsBox = Box(details);
-    auto* detailsCell = new QVBoxLayout();
-    detailsCell->setContentsMargins(5, 5, 5, 5);
-    detailsCell->addWidget(detailsBox);
-    layout->addLayout(detailsCell);
     layout->addStretch(1);
     return status;
 }

@@ -40,8 +40,8 @@ public:
     QLabel* ErrorText() const { return _error; }
 
 private:
-    QWidget* BuildToolBar();
-    QWidget* BuildStatus();
+    QWidget* BuildToolBar(QWidget* parent);
+    QWidget* BuildStatus(QWidget* parent);
     void Bind();
 
     RecordingViewModel* _viewModel;

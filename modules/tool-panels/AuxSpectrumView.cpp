@@ -42,35 +42,37 @@ QWidget* Fixed(QWidget* widget, int width)
     return widget;
 }
 
-// A settings row's second column: `width` wide, its editor with 5 px below.
-QWidget* EditorCell(QWidget* editor, int width)
+// A settings row's second column inside `parent`: `width` wide, its editor (made by `make` inside the
+// cell) with 5 px below.
+template <typename Make> QWidget* EditorCell(QWidget* parent, int width, Make make)
 {
-    auto* cell = new QWidget();
+    auto* cell = new QWidget(parent);
     cell->setFixedWidth(width);
     auto* layout = new QHBoxLayout(cell);
     layout->setContentsMargins(0, 0, 0, 5);
     layout->setSpacing(0);
-    layout->addWidget(editor, 1, Qt::AlignVCenter);
+    layout->addWidget(make(cell), 1, Qt::AlignVCenter);
     return cell;
 }
 
-// A slider row's second column: the slider and its 40 px read-out.
-QWidget* SliderCell(Slider*& slider, QLabel*& value, const char* name, int minimum, int maximum, int width)
+// A slider row's second column inside `parent`: the slider and its 40 px read-out.
+QWidget* SliderCell(QWidget* parent, Slider*& slider, QLabel*& value, const char* name, int minimum, int maximum,
+                    int width)
 {
-    auto* cell = new QWidget();
+    auto* cell = new QWidget(parent);
     cell->setFixedWidth(width);
     auto* layout = new QHBoxLayout(cell);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    slider = new Slider();
-    slider->setObjectName(QString::fromLatin1(name));
-    slider->setRange(minimum, maximum);
-    auto* sliderCell = new QWidget();
+    auto* sliderCell = new QWidget(cell);
     auto* sliderLayout = new QHBoxLayout(sliderCell);
     sliderLayout->setContentsMargins(0, 0, 0, 5);
+    slider = new Slider(sliderCell);
+    slider->setObjectName(QString::fromLatin1(name));
+    slider->setRange(minimum, maximum);
     sliderLayout->addWidget(slider);
     layout->addWidget(sliderCell, 1);
-    value = PanelParts::ReadOut();
+    value = PanelParts::ReadOut(cell);
     layout->addWidget(Fixed(value, 40));
     return cell;
 }
@@ -80,22 +82,25 @@ QWidget* SliderCell(Slider*& slider, QLabel*& value, const char* name, int minim
 AuxSpectrumView::AuxSpectrumView(AuxSpectrumViewModel* viewModel, QWidget* parent) : QWidget(parent)
 {
     _timer = new QTimer(this);
+    // Built from the top down, each part made in its place: a part polished against the style sheet and
+    // moved afterwards would be polished again.
     ToolPaneParts::MakeMainPanel(*this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* layers = new PaneLayers();
+    auto* layers = new PaneLayers(this);
     outer->addWidget(layers);
 
     // The main panel lies on the pane's own background: filling it again would only cost each repaint.
-    auto* main = new QWidget();
+    auto* main = new QWidget(layers);
     StyleClass::Add(*main, StyleClass::Session_Control_Main);
     auto* rows = new QVBoxLayout(main);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
-    rows->addWidget(BuildToolBar());
+    rows->addWidget(BuildToolBar(main));
 
-    _splitter = new QSplitter(Qt::Vertical);
+    _splitter = new QSplitter(Qt::Vertical, main);
     _splitter->setChildrenCollapsible(false);
+    // The two views are named before the splitter takes them, which names their handles after them.
     _spectrum = new Spectrum();
     _spectrum->setObjectName(QStringLiteral("AuxSpectrum"));
     _spectrum->SetPlotShowStats(false);
@@ -110,9 +115,9 @@ AuxSpectrumView::AuxSpectrumView(AuxSpectrumViewModel* viewModel, QWidget* paren
     rows->addWidget(_splitter, 1);
     layers->AddLayer(main);
 
-    _dimming = ToolPaneParts::Dimming();
+    _dimming = ToolPaneParts::Dimming(layers);
     layers->AddLayer(_dimming);
-    _unavailable = ToolPaneParts::Message(QStringLiteral("Aux view is unavailable"));
+    _unavailable = ToolPaneParts::Message(QStringLiteral("Aux view is unavailable"), layers);
     layers->AddLayer(_unavailable);
 
     _spectrum->installEventFilter(this);
@@ -192,53 +197,54 @@ AuxSpectrumView::~AuxSpectrumView()
     delete _noiseBlankerPopup.data();
 }
 
-QWidget* AuxSpectrumView::BuildToolBar()
+QWidget* AuxSpectrumView::BuildToolBar(QWidget* parent)
 {
     QHBoxLayout* dock = nullptr;
-    QFrame* toolBar = ToolBarFrame::Build(dock);
+    QFrame* toolBar = ToolBarFrame::Build(dock, parent);
 
-    auto* left = new QWidget();
+    auto* left = new QWidget(dock->parentWidget());
+    dock->addWidget(left, 0, Qt::AlignLeft);
     auto* leftRow = new QHBoxLayout(left);
     leftRow->setContentsMargins(0, 0, 0, 0);
     leftRow->setSpacing(0);
     _displaySettingsButton =
         ToolPaneParts::Toggle(QStringLiteral("DisplaySettingsButton"), QStringLiteral("Aux. Display Settings"),
-                              QStringLiteral("fa-light fa-display"), 18);
+                              QStringLiteral("fa-light fa-display"), 18, false, left);
     leftRow->addWidget(_displaySettingsButton);
     BuildDisplayPopup();
     _noiseBlankerSettingsButton =
         ToolPaneParts::Toggle(QStringLiteral("NoiseBlankerSettingsButton"), QStringLiteral("Noise Blanker Settings"),
-                              QStringLiteral("fa-light fa-sliders"), 18);
+                              QStringLiteral("fa-light fa-sliders"), 18, false, left);
     leftRow->addWidget(_noiseBlankerSettingsButton);
     BuildNoiseBlankerPopup();
     _togglePrefilterButton =
         ToolPaneParts::Toggle(QStringLiteral("TogglePrefilterButton"), QStringLiteral("Toggle Prefilter View"),
-                              QStringLiteral("fa-light fa-filter"), 18);
+                              QStringLiteral("fa-light fa-filter"), 18, false, left);
     leftRow->addWidget(_togglePrefilterButton);
     _toggleAsymFilter =
         ToolPaneParts::Toggle(QStringLiteral("ToggleAsymFilter"), QStringLiteral("Toggle Asymmetric Filter"),
-                              QStringLiteral("fa-light fa-arrows-left-right-to-line"), 20);
+                              QStringLiteral("fa-light fa-arrows-left-right-to-line"), 20, false, left);
     leftRow->addWidget(_toggleAsymFilter);
     _toggleNotchEdit = ToolPaneParts::Toggle(QStringLiteral("ToggleNotchEdit"), QStringLiteral("Toggle Notch Editing"),
-                                             QStringLiteral("fa-light fa-autoprefixer"), 24, true);
+                                             QStringLiteral("fa-light fa-autoprefixer"), 24, true, left);
     leftRow->addWidget(_toggleNotchEdit);
-    dock->addWidget(left, 0, Qt::AlignLeft);
 
-    auto* right = new QWidget();
+    auto* right = new QWidget(dock->parentWidget());
+    dock->addWidget(right, 1, Qt::AlignRight);
     auto* rightRow = new QHBoxLayout(right);
     rightRow->setContentsMargins(0, 0, 10, 0);
     rightRow->setSpacing(0);
-    _zoomOut =
-        ToolPaneParts::Repeat(QStringLiteral("Zoom Out"), QStringLiteral("fa-thin fa-magnifying-glass-minus"), 18);
+    _zoomOut = ToolPaneParts::Repeat(QStringLiteral("Zoom Out"), QStringLiteral("fa-thin fa-magnifying-glass-minus"),
+                                     18, right);
     rightRow->addWidget(_zoomOut);
-    _zoomText = new QLabel();
+    _zoomText = new QLabel(right);
     _zoomText->setTextFormat(Qt::PlainText);
     _zoomText->setFixedWidth(60);
     _zoomText->setAlignment(Qt::AlignCenter);
     rightRow->addWidget(_zoomText, 0, Qt::AlignCenter);
-    _zoomIn = ToolPaneParts::Repeat(QStringLiteral("Zoom In"), QStringLiteral("fa-thin fa-magnifying-glass-plus"), 18);
+    _zoomIn =
+        ToolPaneParts::Repeat(QStringLiteral("Zoom In"), QStringLiteral("fa-thin fa-magnifying-glass-plus"), 18, right);
     rightRow->addWidget(_zoomIn);
-    dock->addWidget(right, 1, Qt::AlignRight);
     return toolBar;
 }
 
@@ -251,13 +257,16 @@ void AuxSpectrumView::BuildDisplayPopup()
     _displayPopup->SetPlacement(Popup::PlacementMode::Bottom);
     _displaySettingsPopupBorder = form.Border;
     QGridLayout* grid = form.Grid;
-    const auto label = [grid](int row, const char* text) {
-        grid->addWidget(Fixed(PanelParts::Label(QString::fromLatin1(text)), 100), row, 0);
+    QWidget* border = form.Border;
+    const auto label = [grid, border](int row, const char* text) {
+        grid->addWidget(Fixed(PanelParts::Label(QString::fromLatin1(text), border), 100), row, 0);
     };
-    const auto list = [grid](int row, QComboBox*& combo) {
-        combo = new QComboBox();
-        combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        QWidget* cell = EditorCell(combo, 200);
+    const auto list = [grid, border](int row, QComboBox*& combo) {
+        QWidget* cell = EditorCell(border, 200, [&combo](QWidget* in) {
+            combo = new QComboBox(in);
+            combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            return combo;
+        });
         grid->addWidget(cell, row, 1);
         return cell;
     };
@@ -281,7 +290,7 @@ void AuxSpectrumView::BuildDisplayPopup()
                                                      {"Waterfall Con.", "AuxWaterfallContrastSlider", 0, 100}};
     for (int i = 0; i < DisplaySliderCount; ++i) {
         label(i + 2, rows[i].Label);
-        grid->addWidget(SliderCell(_displaySliders[i], _displayValues[i], rows[i].SliderName, rows[i].Minimum,
+        grid->addWidget(SliderCell(border, _displaySliders[i], _displayValues[i], rows[i].SliderName, rows[i].Minimum,
                                    rows[i].Maximum, 200),
                         i + 2, 1);
     }
@@ -297,11 +306,13 @@ void AuxSpectrumView::BuildNoiseBlankerPopup()
     _noiseBlankerPopup->SetPlacement(Popup::PlacementMode::Bottom);
     _noiseBlankerPopupBorder = form.Border;
     QGridLayout* grid = form.Grid;
-    grid->addWidget(Fixed(PanelParts::Label(QStringLiteral("Noise Blanker")), 120), 0, 0);
-    _noiseBlankerSwitch = new ToggleSwitch();
-    grid->addWidget(EditorCell(_noiseBlankerSwitch, 200), 0, 1);
-    grid->addWidget(Fixed(PanelParts::Label(QStringLiteral("Threshold")), 120), 1, 0);
-    _noiseBlankerThresholdCell = SliderCell(_noiseBlankerThresholdSlider, _noiseBlankerThresholdValue,
+    QWidget* border = form.Border;
+    grid->addWidget(Fixed(PanelParts::Label(QStringLiteral("Noise Blanker"), border), 120), 0, 0);
+    grid->addWidget(
+        EditorCell(border, 200, [this](QWidget* in) { return _noiseBlankerSwitch = new ToggleSwitch(QString(), in); }),
+        0, 1);
+    grid->addWidget(Fixed(PanelParts::Label(QStringLiteral("Threshold"), border), 120), 1, 0);
+    _noiseBlankerThresholdCell = SliderCell(border, _noiseBlankerThresholdSlider, _noiseBlankerThresholdValue,
                                             "NoiseBlankerThresholdSlider", 0, 200, 200);
     grid->addWidget(_noiseBlankerThresholdCell, 1, 1);
     _noiseBlankerPopup->BindToggle(_noiseBlankerSettingsButton);

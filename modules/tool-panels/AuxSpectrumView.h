@@ -76,7 +76,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* BuildToolBar();
+    QWidget* BuildToolBar(QWidget* parent);
     void BuildDisplayPopup();
     void BuildNoiseBlankerPopup();
     void Bind();

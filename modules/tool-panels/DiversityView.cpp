@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <functional>
 #include <limits>
 
 namespace P = DiversityProperty;
@@ -37,9 +38,9 @@ QWidget* Fixed(QWidget* widget, int width)
 
 // A value box that takes any value a float holds, to the step the pane chooses (0.00001 included):
 // nothing is clamped or rounded away before it reaches the device.
-QDoubleSpinBox* ValueBox()
+QDoubleSpinBox* ValueBox(QWidget* parent)
 {
-    auto* box = new QDoubleSpinBox();
+    auto* box = new QDoubleSpinBox(parent);
     box->setDecimals(5);
     box->setRange(-static_cast<double>(std::numeric_limits<float>::max()),
                   static_cast<double>(std::numeric_limits<float>::max()));
@@ -49,30 +50,36 @@ QDoubleSpinBox* ValueBox()
     return box;
 }
 
-QWidget* Row(QWidget* first, QWidget* second, Qt::Alignment alignment)
+// A row of `card`'s grid at (`at`, `column`): `first` (made inside the row) and, 5 px above the row's
+// bottom, the control `second` makes inside its cell.
+template <typename Make>
+void Row(QWidget* card, QGridLayout* grid, int at, int column, Qt::Alignment alignment,
+         const std::function<QWidget*(QWidget*)>& first, Make second)
 {
-    auto* row = new QWidget();
+    auto* row = new QWidget(card);
+    grid->addWidget(row, at, column);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setAlignment(alignment | Qt::AlignVCenter);
-    layout->addWidget(first, 0, Qt::AlignVCenter);
-    auto* cell = new QWidget();
+    layout->addWidget(first(row), 0, Qt::AlignVCenter);
+    auto* cell = new QWidget(row);
     auto* cellLayout = new QHBoxLayout(cell);
     cellLayout->setContentsMargins(0, 0, 0, 5);
-    cellLayout->addWidget(second);
     layout->addWidget(cell);
-    return row;
+    cellLayout->addWidget(second(cell));
 }
 
 } // namespace
 
 DiversityView::DiversityView(DiversityViewModel* viewModel, QWidget* parent) : QWidget(parent)
 {
+    // Built from the top down, each part made in its place: a part polished against the style sheet and
+    // moved afterwards would be polished again.
     ToolPaneParts::MakeMainPanel(*this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea();
+    auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
@@ -81,23 +88,24 @@ DiversityView::DiversityView(DiversityViewModel* viewModel, QWidget* parent) : Q
     scroll->setWidget(layers);
 
     // The main layer: the tool bar at the top, the controls 50 px down, one over the other.
-    auto* main = new QWidget();
+    auto* main = new QWidget(layers);
     StyleClass::Add(*main, StyleClass::Session_Control_Main);
     auto* mainLayout = new QGridLayout(main);
     mainLayout->setContentsMargins(0, 0, 0, 0);
-    mainLayout->addWidget(BuildToolBar(), 0, 0, Qt::AlignTop);
-    mainLayout->addWidget(BuildControls(), 0, 0);
+    mainLayout->addWidget(BuildToolBar(main), 0, 0, Qt::AlignTop);
+    mainLayout->addWidget(BuildControls(main), 0, 0);
     layers->AddLayer(main);
 
-    _dimming = ToolPaneParts::Dimming();
+    _dimming = ToolPaneParts::Dimming(layers);
     layers->AddLayer(_dimming);
-    _messages = new QWidget();
+    _messages = new QWidget(layers);
     _messages->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* messages = new QVBoxLayout(_messages);
     messages->addStretch(1);
     for (QLabel** message : {&_notEnabled, &_notSupported}) {
         *message = new QLabel(message == &_notEnabled ? QStringLiteral("Diversity is not enabled")
-                                                      : QStringLiteral("Diversity is not supported by current source"));
+                                                      : QStringLiteral("Diversity is not supported by current source"),
+                              _messages);
         (*message)->setTextFormat(Qt::PlainText);
         (*message)->setAlignment(Qt::AlignCenter);
         messages->addWidget(*message, 0, Qt::AlignCenter);
@@ -117,13 +125,14 @@ DiversityView::~DiversityView()
     delete _popup.data();
 }
 
-QWidget* DiversityView::BuildToolBar()
+QWidget* DiversityView::BuildToolBar(QWidget* parent)
 {
     QHBoxLayout* dock = nullptr;
-    QFrame* toolBar = ToolBarFrame::Build(dock);
+    QFrame* toolBar = ToolBarFrame::Build(dock, parent);
+    QWidget* row = dock->parentWidget();
     _settingsButton =
         ToolPaneParts::Toggle(QStringLiteral("DiversitySettingsButton"), QStringLiteral("Diversity Settings"),
-                              QStringLiteral("fa-light fa-sliders"), 18);
+                              QStringLiteral("fa-light fa-sliders"), 18, false, row);
     dock->addWidget(_settingsButton, 0, Qt::AlignLeft);
     dock->addStretch(1);
 
@@ -133,79 +142,85 @@ QWidget* DiversityView::BuildToolBar()
         PanelParts::FillPopup(*_popup, _settingsButton, QStringLiteral("DiversitySettingsPopupBorder"));
     _popup->SetPlacement(Popup::PlacementMode::Bottom);
     _popupBorder = form.Border;
-    const auto row = [&form](int index, const char* label, QComboBox*& combo) {
-        form.Grid->addWidget(Fixed(PanelParts::Label(QString::fromLatin1(label)), 120), index, 0);
-        combo = new QComboBox();
-        combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        auto* cell = new QWidget();
+    const auto addRow = [&form](int index, const char* label, QComboBox*& combo) {
+        form.Grid->addWidget(Fixed(PanelParts::Label(QString::fromLatin1(label), form.Border), 120), index, 0);
+        auto* cell = new QWidget(form.Border);
         cell->setFixedWidth(200);
         auto* layout = new QHBoxLayout(cell);
         layout->setContentsMargins(0, 0, 0, 5);
+        combo = new QComboBox(cell);
+        combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         layout->addWidget(combo);
         form.Grid->addWidget(cell, index, 1);
     };
-    row(0, "Amplitude Step", _amplitudeSteps);
-    row(1, "Phase Step", _phaseSteps);
+    addRow(0, "Amplitude Step", _amplitudeSteps);
+    addRow(1, "Phase Step", _phaseSteps);
     _popup->BindToggle(_settingsButton);
     return toolBar;
 }
 
-QWidget* DiversityView::BuildControls()
+QWidget* DiversityView::BuildControls(QWidget* parent)
 {
-    auto* area = new QWidget();
+    auto* area = new QWidget(parent);
     auto* areaLayout = new QVBoxLayout(area);
     areaLayout->setContentsMargins(10, 50, 10, 10);
     areaLayout->setSpacing(0);
-    _controls = new QWidget();
+    _controls = new QWidget(area);
+    areaLayout->addWidget(_controls);
     auto* rows = new QVBoxLayout(_controls);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
-    auto* padCell = new QWidget();
+    auto* padCell = new QWidget(_controls);
+    rows->addWidget(padCell, 1);
     auto* padLayout = new QVBoxLayout(padCell);
     padLayout->setContentsMargins(10, 5, 5, 5);
-    _pad = new Diversity();
+    _pad = new Diversity(padCell);
     _pad->setMinimumSize(60, 60);
     padLayout->addWidget(_pad);
-    rows->addWidget(padCell, 1);
 
-    auto* card = new TemplateBorder();
-    card->SetBackground(QColor(0x33, 0x33, 0x33));
-    card->SetCornerRadius(CornerRadius(6.0));
+    auto* boxes = new QScrollArea(_controls);
+    boxes->setFrameShape(QFrame::NoFrame);
+    boxes->setWidgetResizable(true);
+    boxes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    boxes->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    boxes->viewport()->setAutoFillBackground(false);
+    rows->addWidget(boxes);
     auto* cardCell = new QWidget();
+    boxes->setWidget(cardCell);
     auto* cardCellLayout = new QVBoxLayout(cardCell);
     cardCellLayout->setContentsMargins(0, 5, 5, 10);
+    auto* card = new TemplateBorder(cardCell);
+    card->SetBackground(QColor(0x33, 0x33, 0x33));
+    card->SetCornerRadius(CornerRadius(6.0));
     cardCellLayout->addWidget(card);
     auto* grid = new QGridLayout(card);
     grid->setContentsMargins(5, 5, 5, 5);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     const auto label = [](const char* text, int width) {
-        QLabel* made = PanelParts::Label(QString::fromLatin1(text));
-        if (width > 0)
-            made->setFixedWidth(width);
-        return made;
+        return [text, width](QWidget* row) -> QWidget* {
+            QLabel* made = PanelParts::Label(QString::fromLatin1(text), row);
+            if (width > 0)
+                made->setFixedWidth(width);
+            return made;
+        };
     };
-    _amplitudeBox = ValueBox();
-    _amplitudeBox->setObjectName(QStringLiteral("AmplitudeBox"));
-    _phaseBox = ValueBox();
-    _phaseBox->setObjectName(QStringLiteral("PhaseBox"));
-    _amplitudeLock = new ToggleSwitch();
-    _phaseLock = new ToggleSwitch();
-    grid->addWidget(Row(label("Amplitude", 100), _amplitudeBox, Qt::AlignLeft), 0, 0);
-    grid->addWidget(Row(label("Amplitude Lock", 0), _amplitudeLock, Qt::AlignRight), 0, 1);
-    grid->addWidget(Row(label("Phase", 100), _phaseBox, Qt::AlignLeft), 1, 0);
-    grid->addWidget(Row(label("Phase Lock", 0), _phaseLock, Qt::AlignRight), 1, 1);
-    auto* boxes = new QScrollArea();
-    boxes->setFrameShape(QFrame::NoFrame);
-    boxes->setWidgetResizable(true);
-    boxes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    boxes->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    boxes->viewport()->setAutoFillBackground(false);
-    boxes->setWidget(cardCell);
+    Row(card, grid, 0, 0, Qt::AlignLeft, label("Amplitude", 100), [this](QWidget* cell) {
+        _amplitudeBox = ValueBox(cell);
+        _amplitudeBox->setObjectName(QStringLiteral("AmplitudeBox"));
+        return _amplitudeBox;
+    });
+    Row(card, grid, 0, 1, Qt::AlignRight, label("Amplitude Lock", 0),
+        [this](QWidget* cell) { return _amplitudeLock = new ToggleSwitch(QString(), cell); });
+    Row(card, grid, 1, 0, Qt::AlignLeft, label("Phase", 100), [this](QWidget* cell) {
+        _phaseBox = ValueBox(cell);
+        _phaseBox->setObjectName(QStringLiteral("PhaseBox"));
+        return _phaseBox;
+    });
+    Row(card, grid, 1, 1, Qt::AlignRight, label("Phase Lock", 0),
+        [this](QWidget* cell) { return _phaseLock = new ToggleSwitch(QString(), cell); });
     boxes->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     boxes->setFixedHeight(cardCell->sizeHint().height() + 2);
-    rows->addWidget(boxes);
-    areaLayout->addWidget(_controls);
     return area;
 }
 

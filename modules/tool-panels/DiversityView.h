@@ -48,8 +48,8 @@ public:
     QLabel* NotSupportedMessage() const { return _notSupported; }
 
 private:
-    QWidget* BuildToolBar();
-    QWidget* BuildControls();
+    QWidget* BuildToolBar(QWidget* parent);
+    QWidget* BuildControls(QWidget* parent);
     void Bind();
     void DiversityPhaseChanged(float phase);
     void DiversityAmplitudeChanged(float amplitude);

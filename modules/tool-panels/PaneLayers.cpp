@@ -4,7 +4,9 @@ PaneLayers::PaneLayers(QWidget* parent) : QWidget(parent) {}
 
 void PaneLayers::AddLayer(QWidget* layer)
 {
-    layer->setParent(this);
+    // A layer made here stays put: moving it again would restyle it.
+    if (layer->parentWidget() != this)
+        layer->setParent(this);
     layer->setGeometry(rect());
     layer->raise();
     _layers.append(layer);

@@ -36,7 +36,7 @@ protected:
 class Shade : public QWidget
 {
 public:
-    Shade() { setObjectName(QStringLiteral("DimmingPanel")); }
+    explicit Shade(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("DimmingPanel")); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -56,17 +56,17 @@ void MakeMainPanel(QWidget& panel)
     StyleClass::Add(panel, StyleClass::Session_Control_Main);
 }
 
-QWidget* Dimming()
+QWidget* Dimming(QWidget* parent)
 {
-    return new Shade();
+    return new Shade(parent);
 }
 
-QWidget* Message(const QString& text)
+QWidget* Message(const QString& text, QWidget* parent)
 {
-    auto* panel = new QWidget();
+    auto* panel = new QWidget(parent);
     panel->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* layout = new QVBoxLayout(panel);
-    auto* label = new QLabel(text);
+    auto* label = new QLabel(text, panel);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
@@ -74,16 +74,17 @@ QWidget* Message(const QString& text)
     return panel;
 }
 
-ToggleButton* Toggle(const QString& name, const QString& toolTip, const QString& iconName, double iconSize, bool turned)
+ToggleButton* Toggle(const QString& name, const QString& toolTip, const QString& iconName, double iconSize, bool turned,
+                     QWidget* parent)
 {
-    auto* button = new ToggleButton();
+    auto* button = new ToggleButton(QString(), parent);
     button->setObjectName(name);
     StyleClass::Add(*button, StyleClass::ToolBar_ToggleButton);
     button->setToolTip(toolTip);
     button->setFocusPolicy(Qt::NoFocus);
     auto* content = new QHBoxLayout(button);
     content->setContentsMargins(0, 0, 0, 0);
-    QLabel* glyph = turned ? new TurnedGlyph() : new QLabel();
+    QLabel* glyph = turned ? new TurnedGlyph(button) : new QLabel(button);
     IconFont::Apply(*glyph, iconName, iconSize);
     glyph->setAlignment(Qt::AlignCenter);
     glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -91,9 +92,9 @@ ToggleButton* Toggle(const QString& name, const QString& toolTip, const QString&
     return button;
 }
 
-RepeatButton* Repeat(const QString& toolTip, const QString& iconName, double iconSize)
+RepeatButton* Repeat(const QString& toolTip, const QString& iconName, double iconSize, QWidget* parent)
 {
-    auto* button = new RepeatButton();
+    auto* button = new RepeatButton(QString(), parent);
     StyleClass::Add(*button, StyleClass::ToolBar_RepeatButton);
     button->setToolTip(toolTip);
     const int size = static_cast<int>(iconSize);

@@ -26,6 +26,8 @@ TEST_F(IqReplay, AFilePlayedToItsEndPlaysAgainAndPickingItsEntryAgainAsksForAFil
     QTemporaryDir recordings;
     const QString first = recordings.filePath(QStringLiteral("first_7100000HZ.wav"));
     const QString second = recordings.filePath(QStringLiteral("second_7100000HZ.wav"));
-    ASSERT_TRUE(WriteRecording(first, "1.5") && WriteRecording(second, "3"));
+    // Three seconds: a start slowed by an instrumented build may take up to half a second of the file
+    // in a burst, and the driver checks it still plays a moment after the start.
+    ASSERT_TRUE(WriteRecording(first, "3") && WriteRecording(second, "3"));
     Play("iq-replay", {first, second});
 }

@@ -31,7 +31,7 @@ bool PickEntry(QComboBox* list, int index)
     return WaitFor([view] { return !view->isVisible(); }, 10000);
 }
 
-// Usage: iq-replay <first file> <second file>; each plays for a second or two.
+// Usage: iq-replay <first file> <second file>; each plays for a few seconds.
 void IqReplay(App& app, const Scenario::Arguments& args)
 {
     if (args.extras.size() < 2)

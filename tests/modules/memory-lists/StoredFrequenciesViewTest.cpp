@@ -11,6 +11,7 @@
 #include "modules/memory-lists/StoredFrequenciesView.h"
 #include "modules/memory-lists/StoredFrequencyDelegate.h"
 #include "modules/memory-lists/TextTrimmingTooltipBehavior.h"
+#include "support/Repolishes.h"
 #include "support/TestEvents.h"
 
 #include <QAbstractItemDelegate>
@@ -536,4 +537,14 @@ TEST_F(MemoryListView, TheToolBarAndTheTabStripLeaveEveryOtherPixelOfALowPaneToT
     EXPECT_EQ(view->ListTabControl()->height(), 50);
     EXPECT_EQ(table->geometry().top(), bar->geometry().bottom() + 1);
     EXPECT_EQ(table->height(), view->height() - bar->height() - view->ListTabControl()->height());
+}
+
+// Each widget of the pane is made in its place, so the style sheet polishes it once: none is polished
+// again while the pane is made, shown over its stored tunings and its list tabs are laid out.
+TEST_F(MemoryListView, EachWidgetOfThePaneIsPolishedOnce)
+{
+    Repolishes repolishes;
+    Show();
+    Pump(100);
+    EXPECT_EQ(repolishes.Within(*view).join(", ").toStdString(), "");
 }

@@ -1,3 +1,4 @@
+#include "Themes/Theme.h"
 #include "Themes/ToggleButton.h"
 #include "controllers/AudioAgcProfilesController.h"
 #include "controllers/DisplayRouterController.h"
@@ -10,6 +11,7 @@
 #include "modules/recording/RecordingViewModel.h"
 #include "support/FakeRadioDeviceController.h"
 #include "support/RecordingTessaroBackend.h"
+#include "support/Repolishes.h"
 #include "support/TestEvents.h"
 
 #include <QComboBox>
@@ -18,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -118,4 +121,33 @@ TEST_F(PaneViews, ThePlaybackPaneShowsItsControlsOrTheNoticeAndSeeksWhereClicked
 
     view.RepeatButton()->click();
     EXPECT_TRUE(primary.RepeatEnabled());
+}
+
+// Each widget of a pane is made in its place, so the style sheet polishes it once: none is polished
+// again while the pane is made inside a window, shown and its source started.
+TEST_F(PaneViews, EachWidgetOfAPaneIsPolishedOnce)
+{
+    static const bool themed = [] {
+        Theme::Apply(*qApp);
+        return true;
+    }();
+    (void)themed;
+    RecordingViewModel recording;
+    recording.SetModuleController(modules.get());
+    IqPlaybackViewModel playback;
+    playback.SetModuleController(modules.get());
+    Repolishes repolishes;
+    QWidget window;
+    window.resize(600, 500);
+    auto* rows = new QVBoxLayout(&window);
+    auto* recordingView = new RecordingView(&recording, &window);
+    rows->addWidget(recordingView);
+    auto* playbackView = new IqPlaybackView(&playback, &window);
+    rows->addWidget(playbackView);
+    window.show();
+    QCoreApplication::processEvents();
+    primary.SetStarted(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(repolishes.Within(*recordingView).join(", ").toStdString(), "");
+    EXPECT_EQ(repolishes.Within(*playbackView).join(", ").toStdString(), "");
 }
