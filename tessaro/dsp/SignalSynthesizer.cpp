@@ -222,6 +222,10 @@ void SignalSynthesizer::Configure(double sampleRate, double gridHz, const std::v
     _random = seed ? seed : 1;
 
     const double fs = sampleRate;
+    // The radio data's tables and its subcarrier, read together: one period, then past its end by as much
+    // as one stretch of the phase takes, and a vector.
+    const std::size_t radioDataLength =
+        _period + static_cast<std::size_t>(fs / (kRdsBitRate * kSixteenths)) + 2 + kLanes;
     std::vector<std::complex<double>> first(_period, 0.0);
     std::vector<std::complex<double>> second(_period, 0.0);
     std::vector<std::complex<double>> one(_period);
@@ -271,8 +275,7 @@ void SignalSynthesizer::Configure(double sampleRate, double gridHz, const std::v
             }
             if (station.rdsBits && !station.rdsBits->empty()) {
                 RadioData data;
-                // Read past the period's end by as much as one stretch of the phase takes, and a vector.
-                data.table.resize(_period + static_cast<std::size_t>(fs / (kRdsBitRate * kSixteenths)) + 2 + kLanes);
+                data.table.resize(radioDataLength);
                 for (std::size_t i = 0; i < data.table.size(); ++i) {
                     const std::complex<double>& value = one[i % _period];
                     data.table[i] = Complex(static_cast<float>(value.real()), static_cast<float>(value.imag()));
@@ -329,13 +332,11 @@ void SignalSynthesizer::Configure(double sampleRate, double gridHz, const std::v
         _secondTable[i] = Complex(static_cast<float>(second[i].real()), static_cast<float>(second[i].imag()));
     }
     if (!_radioData.empty()) {
-        // The subcarrier, locked to the pilot, over one period and as far again as one sixteenth of a bit
-        // and a vector.
+        // The subcarrier, locked to the pilot.
         _subcarrierHz = 3.0 * Rounded(kPilotHz);
-        const std::size_t length = _period + static_cast<std::size_t>(fs / (kRdsBitRate * kSixteenths)) + 2 + kLanes;
-        _subcarrierSin.resize(length);
-        _subcarrierCos.resize(length);
-        for (std::size_t i = 0; i < length; ++i) {
+        _subcarrierSin.resize(radioDataLength);
+        _subcarrierCos.resize(radioDataLength);
+        for (std::size_t i = 0; i < radioDataLength; ++i) {
             const double phase = kTwoPi * _subcarrierHz * static_cast<double>(i % _period) / fs;
             _subcarrierSin[i] = static_cast<float>(std::sin(phase));
             _subcarrierCos[i] = static_cast<float>(std::cos(phase));
