@@ -6,6 +6,12 @@
 
 namespace tessaro {
 
+void MainDisplay::WarmUp()
+{
+    SpectrumAnalyzer analyzer;
+    analyzer.Configure(kDefaultFftSize, FftWindowType::Nuttall);
+}
+
 void MainDisplay::Reset()
 {
     _resetRequested = true;

@@ -8,8 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <fftw3.h>
-#include <mutex>
 #include <volk/volk.h>
 
 namespace tessaro::dsp {
@@ -30,20 +28,6 @@ void WarmUp()
     // the first WFM chain would otherwise wait for.
     for (const std::uint32_t microseconds : {50u, 75u})
         Deemphasis(kAudioSampleRate, microseconds * 1e-6);
-    // The main display's transforms at their usual size, which a started device plans before its first
-    // row: a plan made again takes a tenth of the time.
-    {
-        constexpr int size = 32768;
-        std::lock_guard lock(FftwPlannerMutex());
-        auto* complex = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * size));
-        auto* real = static_cast<float*>(fftwf_malloc(sizeof(float) * size));
-        if (complex && real) {
-            fftwf_destroy_plan(fftwf_plan_dft_1d(size, complex, complex, FFTW_FORWARD, FFTW_ESTIMATE));
-            fftwf_destroy_plan(fftwf_plan_dft_r2c_1d(size, real, complex, FFTW_ESTIMATE));
-        }
-        fftwf_free(complex);
-        fftwf_free(real);
-    }
 }
 
 } // namespace tessaro::dsp

@@ -4,6 +4,7 @@
 #include "tessaro/device/IqFileSource.h"
 #include "tessaro/device/ReceiverDsp.h"
 #include "tessaro/device/TestSignalSource.h"
+#include "tessaro/display/MainDisplay.h"
 #include "tessaro/dsp/WarmUp.h"
 #include "tessaro/protocol/Discovery.h"
 #include "tessaro/remote/NetworkSource.h"
@@ -86,7 +87,12 @@ bool Engine::Start()
     // Beside the program's own start, so that the first device start finds it made; once a process,
     // on a thread that holds nothing of this engine.
     static std::once_flag warmUp;
-    std::call_once(warmUp, [] { std::thread(dsp::WarmUp).detach(); });
+    std::call_once(warmUp, [] {
+        std::thread([] {
+            dsp::WarmUp();
+            MainDisplay::WarmUp();
+        }).detach();
+    });
     if (!_deviceList)
         _deviceList = BuildDeviceList(false);
     return true;
