@@ -1,12 +1,10 @@
 // Pictures of the whole window before any receiver starts, for comparing two builds pixel for pixel:
 // "window-looks <folder>" (the window with its panes, the device list open, every pane shown). The
-// pop-ups' buttons stay disabled until a receiver starts, so their pictures show the window unchanged.
+// pop-ups open only on a started receiver: "panel-looks" and "panel-popups" take their pictures.
 
 #include "DriverSupport.h"
 #include "ReceiverSteps.h"
 
-#include "Themes/ToggleButton.h"
-#include "Views/DeviceSettingsPopups.h"
 #include "Views/MainRadioView.h"
 #include "Views/ReceiverToolBar.h"
 #include "app/App.h"
@@ -32,21 +30,6 @@ void WindowLooks(App& app, const QString& folder)
     Wait(500);
     Screenshot(folder, QStringLiteral("device-list-open"));
     bar->DeviceList()->hidePopup();
-    Wait(300);
-    for (ToggleButton* button : {bar->DeviceSettingsButton(), bar->DisplaySettingsButton()}) {
-        button->click();
-        Wait(500);
-        Screenshot(folder, QStringLiteral("popup-") + button->objectName());
-        button->click();
-        Wait(300);
-    }
-    bar->DeviceSettingsButton()->click();
-    Wait(300);
-    bar->DevicePopup()->AgcSettingsButton()->click();
-    Wait(500);
-    Screenshot(folder, QStringLiteral("popup-agc"));
-    bar->DevicePopup()->AgcSettingsButton()->click();
-    bar->DeviceSettingsButton()->click();
     Wait(300);
 
     for (PaneDockWidget* pane : app.Window()->findChildren<PaneDockWidget*>())
