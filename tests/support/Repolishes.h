@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
+#include <string>
 
 // Follows every style change a widget receives after its polish while it lives: each is a second
 // polish against the application style sheet (a widget polished and then moved is polished again).
@@ -39,3 +42,19 @@ protected:
 private:
     QList<QPointer<QWidget>> _seen;
 };
+
+// The widgets polished again while `make` builds a pane inside a window, the window is shown and then
+// `start` starts the pane's source, joined by commas.
+inline std::string RepolishedWhileShown(const std::function<QWidget*(QWidget* window)>& make,
+                                        const std::function<void()>& start)
+{
+    Repolishes repolishes;
+    QWidget window;
+    window.resize(600, 500);
+    QWidget* pane = make(&window);
+    window.show();
+    QCoreApplication::processEvents();
+    start();
+    QCoreApplication::processEvents();
+    return repolishes.Within(*pane).join(QStringLiteral(", ")).toStdString();
+}

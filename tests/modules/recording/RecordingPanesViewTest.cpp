@@ -20,7 +20,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -136,18 +135,12 @@ TEST_F(PaneViews, EachWidgetOfAPaneIsPolishedOnce)
     recording.SetModuleController(modules.get());
     IqPlaybackViewModel playback;
     playback.SetModuleController(modules.get());
-    Repolishes repolishes;
-    QWidget window;
-    window.resize(600, 500);
-    auto* rows = new QVBoxLayout(&window);
-    auto* recordingView = new RecordingView(&recording, &window);
-    rows->addWidget(recordingView);
-    auto* playbackView = new IqPlaybackView(&playback, &window);
-    rows->addWidget(playbackView);
-    window.show();
-    QCoreApplication::processEvents();
-    primary.SetStarted(true);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(repolishes.Within(*recordingView).join(", ").toStdString(), "");
-    EXPECT_EQ(repolishes.Within(*playbackView).join(", ").toStdString(), "");
+    const auto start = [this] { primary.SetStarted(true); };
+    EXPECT_EQ(
+        RepolishedWhileShown([&recording](QWidget* window) { return new RecordingView(&recording, window); }, start),
+        "");
+    primary.SetStarted(false);
+    EXPECT_EQ(
+        RepolishedWhileShown([&playback](QWidget* window) { return new IqPlaybackView(&playback, window); }, start),
+        "");
 }

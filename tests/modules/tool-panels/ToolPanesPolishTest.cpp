@@ -6,7 +6,6 @@
 #include "ToolPanelsTestSupport.h"
 #include "support/Repolishes.h"
 
-#include <QCoreApplication>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -19,15 +18,7 @@ std::string RepolishedWhileBuilt(FakeRadioDeviceController& source,
                                  const std::function<QWidget*(QWidget* window)>& make)
 {
     Themed();
-    Repolishes repolishes;
-    QWidget window;
-    window.resize(600, 500);
-    QWidget* pane = make(&window);
-    window.show();
-    QCoreApplication::processEvents();
-    source.SetStarted(true);
-    QCoreApplication::processEvents();
-    return repolishes.Within(*pane).join(QStringLiteral(", ")).toStdString();
+    return RepolishedWhileShown(make, [&source] { source.SetStarted(true); });
 }
 
 } // namespace
