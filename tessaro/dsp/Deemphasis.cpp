@@ -1,12 +1,14 @@
 #include "tessaro/dsp/Deemphasis.h"
 
-#include "tessaro/dsp/DesignCache.h"
 #include "tessaro/dsp/DspTypes.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <utility>
 
 namespace tessaro::dsp {
@@ -70,6 +72,8 @@ Fit Search(double sampleRate, double timeConstantSeconds)
     return {static_cast<float>(a), static_cast<float>(b), static_cast<float>((1.0 - a) / (1.0 + b))};
 }
 
+std::mutex fitsMutex;
+
 } // namespace
 
 Deemphasis::Deemphasis(double sampleRate, double timeConstantSeconds) : _sampleRate(sampleRate)
@@ -77,12 +81,24 @@ Deemphasis::Deemphasis(double sampleRate, double timeConstantSeconds) : _sampleR
     if (!(timeConstantSeconds > 0.0) || !(sampleRate > 0.0))
         return;
     _passAll = false;
-    static auto* const fits = new DesignCache<std::pair<double, double>, Fit>();
-    const Fit fit =
-        fits->Get({sampleRate, timeConstantSeconds}, [&] { return Search(sampleRate, timeConstantSeconds); });
-    _pole = fit.pole;
-    _zero = fit.zero;
-    _gain = fit.gain;
+    // The search takes milliseconds, and every chain built again asks for the same filter. Never
+    // destroyed: a stream thread may still build a chain while the process ends.
+    static auto* const fits = new std::map<std::pair<double, double>, Fit>();
+    const std::pair key(sampleRate, timeConstantSeconds);
+    std::optional<Fit> fit;
+    {
+        std::lock_guard lock(fitsMutex);
+        if (const auto found = fits->find(key); found != fits->end())
+            fit = found->second;
+    }
+    if (!fit) {
+        fit = Search(sampleRate, timeConstantSeconds);
+        std::lock_guard lock(fitsMutex);
+        fits->emplace(key, *fit);
+    }
+    _pole = fit->pole;
+    _zero = fit->zero;
+    _gain = fit->gain;
 }
 
 double Deemphasis::Response(double frequency) const

@@ -1,11 +1,12 @@
 #include "tessaro/dsp/FirDesign.h"
 
-#include "tessaro/dsp/DesignCache.h"
 #include "tessaro/dsp/DspTypes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <map>
+#include <mutex>
 #include <utility>
 
 namespace tessaro::dsp {
@@ -197,6 +198,8 @@ std::vector<float> DesignKaiserHalfBand(int m, double beta)
 
 namespace {
 
+std::mutex designedMutex;
+
 std::vector<float> SearchHalfBandFor(double passEdge, double attenuationDb)
 {
     const double transition = 0.5 - 2.0 * passEdge;
@@ -232,11 +235,21 @@ std::vector<float> SearchHalfBandFor(double passEdge, double attenuationDb)
 std::vector<float> DesignHalfBandFor(double passEdge, double attenuationDb)
 {
     passEdge = std::clamp(passEdge, 1e-6, 0.24);
-    // A NaN key would break the cache's order.
     if (std::isnan(passEdge) || std::isnan(attenuationDb))
         return SearchHalfBandFor(passEdge, attenuationDb);
-    static auto* const designed = new DesignCache<std::pair<double, double>, std::vector<float>>();
-    return designed->Get({passEdge, attenuationDb}, [&] { return SearchHalfBandFor(passEdge, attenuationDb); });
+    // The search takes milliseconds, and every chain built again asks for the same stages again. Never
+    // destroyed: a stream thread may still build a chain while the process ends.
+    static auto* const designed = new std::map<std::pair<double, double>, std::vector<float>>();
+    const std::pair key(passEdge, attenuationDb);
+    {
+        std::lock_guard lock(designedMutex);
+        if (const auto found = designed->find(key); found != designed->end())
+            return found->second;
+    }
+    std::vector<float> taps = SearchHalfBandFor(passEdge, attenuationDb);
+    std::lock_guard lock(designedMutex);
+    designed->emplace(key, taps);
+    return taps;
 }
 
 double PeakResponseDb(const std::vector<float>& taps, double from, double to, int points)
