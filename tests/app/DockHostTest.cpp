@@ -177,9 +177,20 @@ TEST_F(DockHostTest, APaneBehindOthersMakesItsViewWhenItFirstComesToTheFront)
             << id;
     }
     EXPECT_FALSE(made("AudioSP"));
+    // The tab that comes to the front when the one in front floats away.
+    host->DockWidgetOf("RDS")->setFloating(true);
+    QTest::qWait(100);
+    int inFront = 0;
+    for (const char* id : {"AuxSP", "AudioSP", "WFMMPX"}) {
+        if (host->DockWidgetOf(id)->visibleRegion().isEmpty())
+            continue;
+        ++inFront;
+        EXPECT_TRUE(made(id)) << id << " came to the front";
+    }
+    EXPECT_EQ(inFront, 1);
 
-    // A stored arrangement with other tabs in front makes their views before the window shows (the
-    // tabs in front before the arrangement was restored may make theirs too).
+    // A stored arrangement with another tab in front and a floating pane makes their views before the
+    // window shows (the tabs in front before the arrangement was restored may make theirs too).
     host->StoreState();
     host.reset();
     host = std::make_unique<DockHost>(views);
