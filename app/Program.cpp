@@ -11,7 +11,9 @@
 #include <QTimer>
 #include <cstdio>
 #include <exception>
+#include <fontconfig/fontconfig.h>
 #include <future>
+#include <thread>
 
 namespace {
 
@@ -47,6 +49,9 @@ int RunWindowed(int argc, char** argv, const std::function<void(App&)>& started)
     // lists are read while the window is built: the audio outputs and the devices. The pool those
     // readings run on belongs to this thread.
     QThreadPool::globalInstance();
+    // Fontconfig reads its configuration and font list meanwhile too, which the theme's fonts need
+    // first on this thread.
+    std::jthread fontConfiguration([] { FcInit(); });
     std::future<ITessaroBackend*> engine = std::async(std::launch::async, [] {
         ITessaroBackend& backend = StartEngine();
         backend.PrefetchAudioDeviceList();
@@ -61,6 +66,7 @@ int RunWindowed(int argc, char** argv, const std::function<void(App&)>& started)
         // No engine: nothing can run.
         return Failed(error);
     }
+    fontConfiguration.join();
     App app(backend);
     try {
         app.Initialize(&application);

@@ -74,8 +74,9 @@ private:
     std::shared_ptr<DeviceList> _deviceList;
     std::shared_ptr<AudioMaster> _audioMaster = std::make_shared<AudioMaster>();
     std::atomic<std::uint16_t> _discoveryPort;
-    // Long enough for a server on the local network to answer one of the repeated queries.
-    std::atomic<int> _discoveryWindowMs{200};
+    // Three queries (at 0, 50 and 100 ms), each with 50 ms for its answers: a server on the local
+    // network answers within milliseconds, so two lost datagrams still lose none.
+    std::atomic<int> _discoveryWindowMs{150};
 };
 
 } // namespace tessaro
