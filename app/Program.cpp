@@ -50,7 +50,7 @@ int RunWindowed(int argc, char** argv, const std::function<void(App&)>& started)
     // readings run on belongs to this thread.
     QThreadPool::globalInstance();
     // Fontconfig reads its configuration and font list meanwhile too, which the theme's fonts need
-    // first on this thread.
+    // first on this thread; nothing here touches fontconfig before it is done.
     std::jthread fontConfiguration([] { FcInit(); });
     std::future<ITessaroBackend*> engine = std::async(std::launch::async, [] {
         ITessaroBackend& backend = StartEngine();
@@ -59,6 +59,7 @@ int RunWindowed(int argc, char** argv, const std::function<void(App&)>& started)
         return &backend;
     });
     QApplication application(argc, argv);
+    fontConfiguration.join();
     ITessaroBackend* backend = nullptr;
     try {
         backend = engine.get();
@@ -66,7 +67,6 @@ int RunWindowed(int argc, char** argv, const std::function<void(App&)>& started)
         // No engine: nothing can run.
         return Failed(error);
     }
-    fontConfiguration.join();
     App app(backend);
     try {
         app.Initialize(&application);
