@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <array>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -45,21 +47,77 @@ State& TheState()
     return state;
 }
 
-// The style sheet lists one rule per glyph name: `.fa-xmark {\n  --fa: "\f00d"; }`.
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool IsNameCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+}
+
+// The glyph rule that begins at `at` (".fa-"), `.fa-xmark {\n  --fa: "\f00d"; }`: its name and code
+// point, and where it ends; nothing when the text there is not such a rule.
+std::optional<std::pair<qsizetype, char32_t>> ReadRule(const QByteArray& text, qsizetype at, QString& name)
+{
+    const qsizetype size = text.size();
+    qsizetype i = at + 4;
+    const qsizetype nameStart = i;
+    while (i < size && IsNameCharacter(text[i]))
+        ++i;
+    if (i == nameStart)
+        return std::nullopt;
+    const qsizetype nameEnd = i;
+    const auto skipSpaces = [&] {
+        while (i < size && IsSpace(text[i]))
+            ++i;
+    };
+    const auto take = [&](QByteArrayView expected) {
+        if (!QByteArrayView(text).sliced(i).startsWith(expected))
+            return false;
+        i += expected.size();
+        return true;
+    };
+    skipSpaces();
+    if (!take("{"))
+        return std::nullopt;
+    skipSpaces();
+    if (!take("--fa:"))
+        return std::nullopt;
+    skipSpaces();
+    if (!take("\"\\"))
+        return std::nullopt;
+    char32_t codePoint = 0;
+    int digits = 0;
+    for (; i < size && digits < 6; ++i, ++digits) {
+        const char c = text[i];
+        const int value = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (value < 0)
+            break;
+        codePoint = codePoint * 16 + static_cast<char32_t>(value);
+    }
+    if (digits == 0 || !take("\""))
+        return std::nullopt;
+    name = QString::fromLatin1(text.constData() + nameStart, nameEnd - nameStart);
+    return std::pair{i, codePoint};
+}
+
+// The style sheet lists one rule per glyph name: `.fa-xmark {\n  --fa: "\f00d"; }`. Read by hand
+// rather than by a regular expression: this runs on every start, before the window is made.
 QHash<QString, char32_t> ReadCodePoints()
 {
     QHash<QString, char32_t> codePoints;
     QFile css(QString::fromLatin1(ResourceFolder) + QStringLiteral("all.css"));
     if (!css.open(QIODevice::ReadOnly))
         return codePoints;
-    const QString text = QString::fromUtf8(css.readAll());
-    static const QRegularExpression rule(QStringLiteral(R"(\.fa-([a-z0-9-]+)\s*\{\s*--fa:\s*"\\([0-9a-f]{1,6})\")"));
-    for (auto match = rule.globalMatch(text); match.hasNext();) {
-        const QRegularExpressionMatch found = match.next();
-        bool ok = false;
-        const uint codePoint = found.captured(2).toUInt(&ok, 16);
-        if (ok && codePoint != 0 && codePoint <= 0x10FFFF)
-            codePoints.insert(found.captured(1), static_cast<char32_t>(codePoint));
+    const QByteArray text = css.readAll();
+    QString name;
+    for (qsizetype at = text.indexOf(".fa-"); at >= 0;) {
+        const auto rule = ReadRule(text, at, name);
+        if (rule && rule->second != 0 && rule->second <= 0x10FFFF)
+            codePoints.insert(name, rule->second);
+        at = text.indexOf(".fa-", rule ? rule->first : at + 1);
     }
     return codePoints;
 }

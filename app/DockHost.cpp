@@ -7,6 +7,8 @@
 
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QSet>
+#include <QTabBar>
 #include <cmath>
 #include <utility>
 
@@ -159,6 +161,7 @@ void DockHost::Build()
             }
         }
     }
+    BuildFrontContent();
     for (PaneDockWidget* widget : std::as_const(_widgets))
         widget->blockSignals(false);
     if (_proportionsPending && isVisible())
@@ -235,8 +238,28 @@ void DockHost::OnDockableAdded(IDockable* dockable)
             else
                 addDockWidget(Qt::LeftDockWidgetArea, widget);
         }
+        widget->BuildContent();
         widget->show();
         widget->raise();
+    }
+}
+
+void DockHost::BuildFrontContent()
+{
+    // The front tab of each group of tabs; the tab bars name their dock widgets in their tabs' data.
+    // The bars of groups that a restored arrangement replaced keep their tabs until the first layout,
+    // so a tab in front there makes its view early too; a pane missed here makes it when it shows.
+    QSet<const QWidget*> front;
+    for (const QTabBar* tabs : findChildren<QTabBar*>(Qt::FindDirectChildrenOnly)) {
+        const int current = tabs->currentIndex();
+        if (current >= 0)
+            front.insert(reinterpret_cast<const QWidget*>(tabs->tabData(current).value<quintptr>()));
+    }
+    for (PaneDockWidget* widget : std::as_const(_widgets)) {
+        if (widget->isHidden() && !_floatingToShow.contains(widget))
+            continue;
+        if (widget->isFloating() || tabifiedDockWidgets(widget).isEmpty() || front.contains(widget))
+            widget->BuildContent();
     }
 }
 

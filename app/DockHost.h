@@ -50,6 +50,9 @@ private:
     PaneDockWidget* Representative(IDockable* node) const;
     // Lays out what `node` holds; its representative already fills the node's place.
     void Place(IDockable* node);
+    // Makes the views of the panes that show when the window shows: the others make theirs when they
+    // first come to the front.
+    void BuildFrontContent();
     void OnDockableAdded(IDockable* dockable);
     void OnDockableRemoved(IDockable* dockable);
     void ApplyProportions();

@@ -7,7 +7,8 @@ class IDockable;
 class ViewLocator;
 
 // One pane of the layout in the main window: named after the pane's id, titled with its title, and
-// closable and floatable as the pane allows; its content is the pane's view. Closing asks the pane
+// closable and floatable as the pane allows; its content is the pane's view, made when the pane first
+// comes on screen (a tab behind others or a closed pane makes none until then). Closing asks the pane
 // first, which may take itself out of the layout.
 class PaneDockWidget : public QDockWidget
 {
@@ -17,12 +18,20 @@ public:
     PaneDockWidget(IDockable* pane, const ViewLocator& views, QWidget* parent = nullptr);
 
     IDockable* Pane() const { return _pane; }
+    // Makes the pane's view now, unless it is made already.
+    void BuildContent();
+    bool HasContent() const { return _built; }
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void Follow(const QString& name);
+    // Whether the pane shows: visible, and not moved out of sight as a tab behind another.
+    bool OnScreen() const;
 
     QPointer<IDockable> _pane;
+    const ViewLocator& _views;
+    bool _built = false;
 };

@@ -157,6 +157,50 @@ TEST_F(DockHostTest, TheStoredArrangementComesBackOverTheTree)
     EXPECT_FALSE(host->DockWidgetOf("AudioSP")->isFloating());
 }
 
+TEST_F(DockHostTest, APaneBehindOthersMakesItsViewWhenItFirstComesToTheFront)
+{
+    const auto made = [this](const char* id) { return host->DockWidgetOf(id)->widget() != nullptr; };
+    Show();
+    for (const char* id : {"MainSP", "AuxSP", "Frequencies", "Recording"})
+        EXPECT_TRUE(made(id)) << id << " shows";
+    for (const char* id : {"AudioSP", "WFMMPX", "RDS", "Diversity", "IqPlayback", "Profiles", "AGC", "TimedRecordings"})
+        EXPECT_FALSE(made(id)) << id << " is behind another or closed";
+
+    // Its tab brought to the front, a floated pane, a closed one opened.
+    for (const char* id : {"Profiles", "RDS"})
+        host->DockWidgetOf(id)->raise();
+    host->DockWidgetOf("Diversity")->setFloating(true);
+    host->DockWidgetOf("TimedRecordings")->show();
+    for (const char* id : {"Profiles", "RDS", "Diversity", "TimedRecordings"}) {
+        PaneDockWidget* widget = host->DockWidgetOf(id);
+        EXPECT_TRUE(QTest::qWaitFor([widget] { return widget->widget() && widget->widget()->isVisible(); }, 5000))
+            << id;
+    }
+    EXPECT_FALSE(made("AudioSP"));
+    // The tab that comes to the front when the one in front floats away.
+    host->DockWidgetOf("RDS")->setFloating(true);
+    QTest::qWait(100);
+    int inFront = 0;
+    for (const char* id : {"AuxSP", "AudioSP", "WFMMPX"}) {
+        if (host->DockWidgetOf(id)->visibleRegion().isEmpty())
+            continue;
+        ++inFront;
+        EXPECT_TRUE(made(id)) << id << " came to the front";
+    }
+    EXPECT_EQ(inFront, 1);
+
+    // A stored arrangement with another tab in front and a floating pane makes their views before the
+    // window shows (the tabs in front before the arrangement was restored may make theirs too).
+    host->StoreState();
+    host.reset();
+    host = std::make_unique<DockHost>(views);
+    host->SetLayout(root, &factory);
+    EXPECT_TRUE(made("RDS"));
+    EXPECT_TRUE(made("Profiles"));
+    EXPECT_FALSE(made("AudioSP"));
+    EXPECT_FALSE(made("AGC"));
+}
+
 TEST_F(DockHostTest, PanesAddedAndRemovedLaterComeAndGo)
 {
     Show();

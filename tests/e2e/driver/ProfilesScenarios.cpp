@@ -2,6 +2,7 @@
 // profiles and switches between them; after a restart switches again; an unreadable profiles file.
 
 #include "DriverSupport.h"
+#include "PaneTabs.h"
 #include "ReceiverSteps.h"
 
 #include "Views/MainRadioView.h"
@@ -44,6 +45,7 @@ Panes FindPanes(App& app)
 {
     Panes panes;
     MainWindow& window = *app.Window();
+    VisitTabs(app, {"Profiles", "AGC"});
     Check(WaitFor([&] {
               panes.receiver = window.findChild<MainRadioView*>();
               panes.profiles = window.findChild<ProfilesView*>();

@@ -3,6 +3,7 @@
 // read from a log of the engine's own entry points.
 
 #include "DriverSupport.h"
+#include "PaneTabs.h"
 #include "ReceiverSteps.h"
 
 #include "Controls/Spectrum.h"
@@ -240,6 +241,7 @@ void Spectra(App& app, const QString& folder)
         return;
     MainRadioViewModel& receiver = *panel->ViewModel();
     DockHost& host = *app.Window()->View()->Host();
+    VisitTabs(app, {"AudioSP", "WFMMPX"});
     auto* auxView = app.Window()->findChild<AuxSpectrumView*>();
     auto* audioView = app.Window()->findChild<AudioSpectrumView*>();
     auto* mpxView = app.Window()->findChild<MpxSpectrumView*>();
@@ -388,6 +390,7 @@ void RdsAndDiversity(App& app, const QString& folder)
     const EngineLog::Logging logging;
     MainWindow& window = *app.Window();
     DockHost& host = *window.View()->Host();
+    VisitTabs(app, {"RDS", "Diversity"});
     auto* rdsView = window.findChild<RdsView*>();
     auto* diversityView = window.findChild<DiversityView*>();
     Check(WaitFor([&] {
@@ -506,6 +509,7 @@ void RdsFromAFile(App& app, const QString& folder, const QString& iqFile)
 {
     MainWindow& window = *app.Window();
     MainRadioView* panel = ReceiverPanel(app);
+    VisitTabs(app, {"RDS"});
     auto* rdsView = window.findChild<RdsView*>();
     if (!panel || !rdsView)
         return Check(false, QStringLiteral("the receiver panel and the RDS pane show"));
@@ -552,6 +556,7 @@ void Bench(App& app, const QString& iqFile, int phaseMs, int cycles)
     Check(pane->RepeatEnabled(), "the IQ file plays again and again");
 
     DockHost& host = *window.View()->Host();
+    VisitTabs(app, {"AudioSP", "WFMMPX"});
     auto* auxView = window.findChild<AuxSpectrumView*>();
     auto* audioView = window.findChild<AudioSpectrumView*>();
     auto* mpxView = window.findChild<MpxSpectrumView*>();
@@ -586,6 +591,7 @@ void Bench(App& app, const QString& iqFile, int phaseMs, int cycles)
 void RdsBench(App& app, int phaseMs, int cycles)
 {
     MainWindow& window = *app.Window();
+    VisitTabs(app, {"RDS"});
     auto* rdsView = window.findChild<RdsView*>();
     MainRadioView* panel = StartTestReceiver(app);
     if (!panel || !rdsView)
