@@ -313,6 +313,10 @@ bool StyleBehaviour::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto& widget = static_cast<QWidget&>(*watched);
     switch (event->type()) {
+    case QEvent::PolishRequest:
+        // A widget hidden in a shown window is polished when it is shown: polishing every closed
+        // pop-up, section and pane early would hold back the window's first frames.
+        return !widget.isVisible() && widget.window()->isVisible();
     case QEvent::Polish:
         Apply(widget);
         break;
