@@ -135,6 +135,29 @@ inline std::uint64_t ListenFor(int fd, double seconds, const std::atomic<bool>* 
     return receiver;
 }
 
+// Reads what the client says until it asks `receiver`'s main rows `width` bins wide, as a server
+// must hear before it sends rows of that width; false after `seconds` or when the client went away.
+inline bool ListenForWidth(int fd, std::uint64_t receiver, std::uint32_t width, double seconds,
+                           const std::atomic<bool>* stop = nullptr)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    tessaro::protocol::FrameType type;
+    std::vector<std::uint8_t> payload;
+    while (std::chrono::steady_clock::now() < until && !(stop && *stop)) {
+        pollfd fds{fd, POLLIN, 0};
+        if (poll(&fds, 1, 20) <= 0)
+            continue;
+        if (!ReadFrame(fd, type, payload))
+            return false;
+        tessaro::protocol::ReceiverUpdate update;
+        if (type == tessaro::protocol::FrameType::ReceiverUpdate &&
+            tessaro::protocol::ReadMessage(payload.data(), payload.size(), update) && update.receiver == receiver &&
+            update.settings.mainOutputWidth == width)
+            return true;
+    }
+    return false;
+}
+
 // Collects the engine's log while it lives.
 class LogCapture
 {

@@ -134,6 +134,9 @@ TEST(HostileStream, EndlessDataIsTakenAtTheClientsPaceWithinBoundedMemory)
             Audio audio;
             audio.receiver = receiver;
             audio.samples.assign(2 * 1024, 100);
+            // The client sets its rows' width just after adding its receiver.
+            if (!ListenForWidth(fd, receiver, static_cast<std::uint32_t>(row.bins.size()), 5.0, &done))
+                return;
             while (!done) {
                 // Stamped as they go, so that none is late for the client.
                 row.time = audio.time = MonotonicNanoseconds();
