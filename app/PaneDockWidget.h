@@ -20,7 +20,6 @@ public:
     IDockable* Pane() const { return _pane; }
     // Makes the pane's view now, unless it is made already.
     void BuildContent();
-    bool HasContent() const { return _built; }
 
 protected:
     bool event(QEvent* event) override;
