@@ -113,32 +113,11 @@ inline bool OpenWith(int fd, const tessaro::protocol::Opened& opened)
            type == tessaro::protocol::FrameType::Open && SendMessage(fd, opened);
 }
 
-// Reads what the client says until it has said it for `seconds` or went away; returns the first
-// receiver id it added (0 for none).
-inline std::uint64_t ListenFor(int fd, double seconds, const std::atomic<bool>* stop = nullptr)
-{
-    std::uint64_t receiver = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    tessaro::protocol::FrameType type;
-    std::vector<std::uint8_t> payload;
-    while (std::chrono::steady_clock::now() < until && !(stop && *stop)) {
-        pollfd fds{fd, POLLIN, 0};
-        if (poll(&fds, 1, 20) <= 0)
-            continue;
-        if (!ReadFrame(fd, type, payload))
-            break;
-        tessaro::protocol::ReceiverAdd add;
-        if (type == tessaro::protocol::FrameType::ReceiverAdd &&
-            tessaro::protocol::ReadMessage(payload.data(), payload.size(), add) && receiver == 0)
-            return add.receiver;
-    }
-    return receiver;
-}
-
-// Reads what the client says until it asks `receiver`'s main rows `width` bins wide, as a server
-// must hear before it sends rows of that width; false after `seconds` or when the client went away.
-inline bool ListenForWidth(int fd, std::uint64_t receiver, std::uint32_t width, double seconds,
-                           const std::atomic<bool>* stop = nullptr)
+// Reads what the client says until `heard` takes a frame as the one it waits for: false after
+// `seconds`, once `stop` is set or when the client went away.
+inline bool
+ListenUntil(int fd, double seconds, const std::atomic<bool>* stop,
+            const std::function<bool(tessaro::protocol::FrameType, const std::vector<std::uint8_t>&)>& heard)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     tessaro::protocol::FrameType type;
@@ -149,13 +128,40 @@ inline bool ListenForWidth(int fd, std::uint64_t receiver, std::uint32_t width, 
             continue;
         if (!ReadFrame(fd, type, payload))
             return false;
-        tessaro::protocol::ReceiverUpdate update;
-        if (type == tessaro::protocol::FrameType::ReceiverUpdate &&
-            tessaro::protocol::ReadMessage(payload.data(), payload.size(), update) && update.receiver == receiver &&
-            update.settings.mainOutputWidth == width)
+        if (heard(type, payload))
             return true;
     }
     return false;
+}
+
+// Reads what the client says until it has said it for `seconds` or went away; returns the first
+// receiver id it added (0 for none).
+inline std::uint64_t ListenFor(int fd, double seconds, const std::atomic<bool>* stop = nullptr)
+{
+    std::uint64_t receiver = 0;
+    ListenUntil(fd, seconds, stop, [&](tessaro::protocol::FrameType type, const std::vector<std::uint8_t>& payload) {
+        tessaro::protocol::ReceiverAdd add;
+        if (type != tessaro::protocol::FrameType::ReceiverAdd ||
+            !tessaro::protocol::ReadMessage(payload.data(), payload.size(), add))
+            return false;
+        receiver = add.receiver;
+        return true;
+    });
+    return receiver;
+}
+
+// Reads what the client says until it asks `receiver`'s main rows `width` bins wide, as a server
+// must hear before it sends rows of that width; false after `seconds` or when the client went away.
+inline bool ListenForWidth(int fd, std::uint64_t receiver, std::uint32_t width, double seconds,
+                           const std::atomic<bool>* stop = nullptr)
+{
+    return ListenUntil(fd, seconds, stop,
+                       [&](tessaro::protocol::FrameType type, const std::vector<std::uint8_t>& payload) {
+                           tessaro::protocol::ReceiverUpdate update;
+                           return type == tessaro::protocol::FrameType::ReceiverUpdate &&
+                                  tessaro::protocol::ReadMessage(payload.data(), payload.size(), update) &&
+                                  update.receiver == receiver && update.settings.mainOutputWidth == width;
+                       });
 }
 
 // Collects the engine's log while it lives.
