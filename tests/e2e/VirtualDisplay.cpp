@@ -81,6 +81,10 @@ QProcessEnvironment VirtualDisplay::Environment(const QString& configFolder) con
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder);
+    // No session bus: without an address the bus library forks a launcher from the threaded program,
+    // whose child can hang before it execs, and the window with it.
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=") + configFolder + QStringLiteral("/no-session-bus"));
     return environment;
 }
 
