@@ -7,6 +7,7 @@
 #include "tessaro/protocol/Messages.h"
 #include "tessaro/server/ClientMessageChecks.h"
 #include "tessaro/server/HostLink.h"
+#include "tessaro/server/SignInSecret.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -134,7 +135,7 @@ bool NetworkServer::Open(std::string& why)
     }
     const Digest256 random = RandomNonce();
     std::memcpy(&_instance, random.data(), sizeof _instance);
-    _secret = RandomNonce();
+    _secret = _accounts.Empty() ? RandomNonce() : KeepSignInSecret(_options.accountsPath);
     _gapReportDue = Clock::now() + ReadGapPeriod;
     _sources.clear();
     _sources.push_back(std::make_unique<ServedSource>(std::string(), _dispatcher));

@@ -94,7 +94,7 @@ private:
     std::uint16_t _port = 0;
     std::uint16_t _discoveryPort = 0;
     std::uint64_t _instance = 0;
-    Digest256 _secret{}; // makes up the salt of users it does not know
+    Digest256 _secret{}; // makes up the salt of users it does not know, the same after a restart
     SignInThrottle _throttle;
     Clock::time_point _acceptResumes;
     bool _outOfDescriptors = false;

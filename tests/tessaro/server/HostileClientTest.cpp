@@ -7,11 +7,13 @@
 #include "tessaro/remote/NetworkSource.h"
 #include "tessaro/server/SignInThrottle.h"
 
+#include <QDir>
 #include <QFile>
 #include <csignal>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -383,6 +385,52 @@ TEST(HostileClient, AnUnknownUserIsChallengedAsAKnownOne)
     EXPECT_EQ(unknown.iterations, DefaultIterations);
     EXPECT_EQ(unknown.salt, again.salt);
     EXPECT_NE(unknown.serverNonce, again.serverNonce);
+}
+
+TEST(HostileClient, TheChallengeOfAnUnknownUserOutlivesARestart)
+{
+    QTemporaryDir dir, otherDir;
+    ServerOptions options = QuietOptions();
+    options.accountsPath = dir.path().toStdString() + "/users.json";
+    std::string why;
+    UserAccounts accounts;
+    ASSERT_TRUE(Alice().Save(options.accountsPath, why) &&
+                UserAccounts::Load(options.accountsPath, false, accounts, why))
+        << why;
+    auto challengeOf = [&](const ServerOptions& where, const std::string& user) {
+        RunningServer server(where, accounts);
+        Challenge challenge;
+        RawClient(server.Port()).SignIn(user, "", 3, &challenge);
+        return challenge;
+    };
+    const Challenge before = challengeOf(options, "mallory");
+    const Challenge after = challengeOf(options, "mallory");
+    EXPECT_EQ(before.salt, after.salt);
+    EXPECT_EQ(before.iterations, after.iterations);
+    EXPECT_EQ(challengeOf(options, "alice").salt, challengeOf(options, "alice").salt);
+
+    // Kept private next to the account file; another folder has a secret of its own.
+    const std::string secret = options.accountsPath + ".secret";
+    struct stat info
+    {
+    };
+    ASSERT_EQ(stat(secret.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ServerOptions elsewhere = options;
+    elsewhere.accountsPath = otherDir.path().toStdString() + "/users.json";
+    EXPECT_NE(challengeOf(elsewhere, "mallory").salt, before.salt);
+
+    // A secret that does not read goes aside, and a new one is made.
+    QFile file(QString::fromStdString(secret));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("not a secret");
+    file.close();
+    LogCapture log;
+    const Challenge remade = challengeOf(options, "mallory");
+    EXPECT_NE(remade.salt, before.salt);
+    EXPECT_EQ(challengeOf(options, "mallory").salt, remade.salt);
+    EXPECT_EQ(QDir(dir.path()).entryList({"users.json.secret.corrupt-*"}, QDir::Files).size(), 1);
+    EXPECT_TRUE(log.Has("users.json.secret does not read"));
 }
 
 TEST(HostileClient, ACopyOfTheAccountFileOrAnOldEntrySignsNobodyIn)
