@@ -120,6 +120,14 @@ void Spectrum::SetGround(const QColor& colour)
     update();
 }
 
+void Spectrum::SetCovered(const QRegion& covered)
+{
+    if (covered == _covered)
+        return;
+    _covered = covered;
+    update();
+}
+
 Spectrum::~Spectrum()
 {
     // A row being delivered right now finishes (and queues its repaint) before the control goes.
@@ -1248,6 +1256,8 @@ void Spectrum::paintEvent(QPaintEvent*)
     DrawNotches(painter, ph);
     DrawMainFilter(painter, h, ph);
     DrawLabel(painter, w);
+    // Last: the trace and the filter's edges would cross out a stroke ("dBm" read as "cBm").
+    DrawAxisCaption(painter);
 }
 
 void Spectrum::UpdateBackdrop(double w, double h, double ph, double ratio)
@@ -1259,8 +1269,6 @@ void Spectrum::UpdateBackdrop(double w, double h, double ph, double ratio)
                           _plotAxisBottomRange,
                           _plotDrawLeftAxis,
                           _plotDrawRightAxis,
-                          _plotAxisLabel,
-                          _plotAxisLabel.isNull(),
                           _divStep,
                           _firstMark,
                           _markStart,
@@ -1292,8 +1300,6 @@ void Spectrum::UpdateBackdrop(double w, double h, double ph, double ratio)
     painter.fillRect(QRectF(0, 0, w, h), _backgroundBrush);
     DrawLevelGrid(painter, w, ph);
     DrawFrequencyScale(painter, w, h, ph);
-    // Over the grid: a vertical line through it would cross out a stroke ("dBm" read as "cBm").
-    DrawAxisCaption(painter, w);
     DrawBandFrame(painter, w, h, ph);
 }
 
@@ -1312,10 +1318,14 @@ std::pair<int, bool> Spectrum::LevelGridStep() const
 void Spectrum::DrawLevelGrid(QPainter& painter, double w, double ph)
 {
     const QColor labelColour = Argb(0xFFF5F5F5);
+    _levelLabels.clear();
     // Equal levels leave no scale to draw.
     if (_plotAxisTopRange != _plotAxisBottomRange) {
         const auto [step, everySecond] = LevelGridStep();
         int count = 0;
+        // On a short plot the lines stand closer than a label is high: a label goes only where it clears
+        // the one below it.
+        std::optional<double> lastLabelTop;
         for (float level = SpectrumMinimumRange; level <= 0.0f; level += static_cast<float>(step)) {
             const int y = GetPlotYFromDb(level);
             const double c = static_cast<double>(static_cast<float>(y) + 0.5f);
@@ -1329,23 +1339,37 @@ void Spectrum::DrawLevelGrid(QPainter& painter, double w, double ph)
             const QString text = PlotText::FormatInteger(PlotMath::ToInt32(level));
             const QSizeF size = _typeFace.Measure(text, SpectrumDefaultFontSize);
             const double ty = c - size.height() / 2 - 2.5;
-            if (_plotDrawLeftAxis)
+            if (lastLabelTop && ty + size.height() > *lastLabelTop)
+                continue;
+            lastLabelTop = ty;
+            if (_plotDrawLeftAxis) {
                 _typeFace.Draw(painter, {20, ty}, text, SpectrumDefaultFontSize, labelColour);
-            if (_plotDrawRightAxis)
+                _levelLabels.append(QRectF(QPointF(20, ty), size));
+            }
+            if (_plotDrawRightAxis) {
                 _typeFace.Draw(painter, {w - 40, ty}, text, SpectrumDefaultFontSize, labelColour);
+                _levelLabels.append(QRectF(QPointF(w - 40, ty), size));
+            }
         }
     }
 }
 
-void Spectrum::DrawAxisCaption(QPainter& painter, double w)
+QRectF Spectrum::AxisCaptionRect() const
 {
-    if (_plotAxisLabel.isEmpty())
+    if (_plotAxisLabel.isEmpty() || !(_plotDrawLeftAxis || _plotDrawRightAxis) || width() <= 0 || height() <= 0)
+        return {};
+    const QPointF at = _plotDrawLeftAxis ? QPointF(45, 5) : QPointF(width() - 65, 5);
+    return {at, _typeFace.Measure(_plotAxisLabel, SpectrumDefaultFontSize)};
+}
+
+void Spectrum::DrawAxisCaption(QPainter& painter)
+{
+    const QRectF place = AxisCaptionRect();
+    if (place.isEmpty())
         return;
-    const QColor labelColour = Argb(0xFFF5F5F5);
-    if (_plotDrawLeftAxis)
-        _typeFace.Draw(painter, {45, 5}, _plotAxisLabel, SpectrumDefaultFontSize, labelColour);
-    else if (_plotDrawRightAxis)
-        _typeFace.Draw(painter, {w - 65, 5}, _plotAxisLabel, SpectrumDefaultFontSize, labelColour);
+    // On a plate of the plot's dark, so that the trace beneath leaves it readable.
+    painter.fillRect(place.adjusted(-2, 0, 2, 0), Argb(0xFF101010));
+    _typeFace.Draw(painter, place.topLeft(), _plotAxisLabel, SpectrumDefaultFontSize, Argb(0xFFF5F5F5));
 }
 
 void Spectrum::CalculateAxis()
@@ -1551,6 +1575,7 @@ void Spectrum::DrawTrace(QPainter& painter, double w, double ph, double ratio)
 
 void Spectrum::DrawPeakMarkers(QPainter& painter, double ph)
 {
+    _peakLabels.clear();
     if (ph < 1)
         return;
     const QPen trianglePen = MakePen(Argb(0xFFF5F5F5), 1.0);
@@ -1559,12 +1584,14 @@ void Spectrum::DrawPeakMarkers(QPainter& painter, double ph)
     for (const SpectrumPeak& peak : std::as_const(_plotLingeringPeaks))
         if (peak._count >= _plotPeakDetectionLingerTime)
             peaks.append(&peak);
-    // Every marker is drawn; labels go strongest first, and one that would meet another label, a marker or
-    // the axis label is left out.
-    QList<QRectF> taken;
-    if (!_plotAxisLabel.isEmpty() && (_plotDrawLeftAxis || _plotDrawRightAxis))
-        taken.append(QRectF(QPointF(_plotDrawLeftAxis ? 45 : width() - 65, 5),
-                            _typeFace.Measure(_plotAxisLabel, SpectrumDefaultFontSize)));
+    // Every marker is drawn; labels go strongest first, and one that would meet another label, a marker, the
+    // other texts of the plot or a widget lying over it is left out.
+    QList<QRectF> taken = _levelLabels;
+    for (const QRectF& text : {AxisCaptionRect(), StatsRect(), StationIdentifierRect()})
+        if (!text.isEmpty())
+            taken.append(text);
+    for (const QRect& part : _covered)
+        taken.append(QRectF(part));
     QList<std::pair<const SpectrumPeak*, QRectF>> markers;
     for (const SpectrumPeak* peak : std::as_const(peaks)) {
         const double x = peak->_bin;
@@ -1594,6 +1621,7 @@ void Spectrum::DrawPeakMarkers(QPainter& painter, double ph)
                         [&](const auto& marker) { return marker.first != peak && meets(marker.second); }))
             continue;
         taken.append(label);
+        _peakLabels.append(label);
         _typeFace.Draw(painter, label.topLeft(), text, 9, Argb(0xFFF5F5F5));
     }
 }
