@@ -3,6 +3,8 @@
 
 #include "WindowManagerFixture.h"
 
+#include <QTemporaryDir>
+
 using namespace EndToEndFixture;
 
 using Labels = UnderWindowManager;
@@ -10,4 +12,10 @@ using Labels = UnderWindowManager;
 TEST_F(Labels, PeakLabelsKeepClearOfTheDigitsAndTheMetersAndTheAuxCaptionOfItsTrace)
 {
     Play("peak-labels");
+}
+
+TEST_F(Labels, LongTextsWrapOrAreCutInTheMiddleAndValuesShowWhole)
+{
+    QTemporaryDir recordings;
+    Play("long-texts", {recordings.path()});
 }
