@@ -45,6 +45,7 @@ double KeepBetween(double x, double width, double low, double high)
 // Room kept between two labels that would otherwise meet, and between a label and the plot's edges.
 constexpr double LabelGap = 6.0;
 constexpr double LabelInset = 2.0;
+constexpr double CaptionPlateMargin = 2.0;
 // The size of the statistics line and the station identifier.
 constexpr double StatsFontSize = 10.0;
 
@@ -1269,6 +1270,8 @@ void Spectrum::UpdateBackdrop(double w, double h, double ph, double ratio)
                           _plotAxisBottomRange,
                           _plotDrawLeftAxis,
                           _plotDrawRightAxis,
+                          _plotAxisLabel,
+                          _plotAxisLabel.isNull(),
                           _divStep,
                           _firstMark,
                           _markStart,
@@ -1324,8 +1327,9 @@ void Spectrum::DrawLevelGrid(QPainter& painter, double w, double ph)
         const auto [step, everySecond] = LevelGridStep();
         int count = 0;
         // On a short plot the lines stand closer than a label is high: a label goes only where it clears
-        // the one below it.
+        // the one below it, and the axis caption.
         std::optional<double> lastLabelTop;
+        const QRectF caption = AxisCaptionRect().adjusted(-CaptionPlateMargin, 0, CaptionPlateMargin, 0);
         for (float level = SpectrumMinimumRange; level <= 0.0f; level += static_cast<float>(step)) {
             const int y = GetPlotYFromDb(level);
             const double c = static_cast<double>(static_cast<float>(y) + 0.5f);
@@ -1341,14 +1345,13 @@ void Spectrum::DrawLevelGrid(QPainter& painter, double w, double ph)
             const double ty = c - size.height() / 2 - 2.5;
             if (lastLabelTop && ty + size.height() > *lastLabelTop)
                 continue;
-            lastLabelTop = ty;
-            if (_plotDrawLeftAxis) {
-                _typeFace.Draw(painter, {20, ty}, text, SpectrumDefaultFontSize, labelColour);
-                _levelLabels.append(QRectF(QPointF(20, ty), size));
-            }
-            if (_plotDrawRightAxis) {
-                _typeFace.Draw(painter, {w - 40, ty}, text, SpectrumDefaultFontSize, labelColour);
-                _levelLabels.append(QRectF(QPointF(w - 40, ty), size));
+            for (const auto& [drawn, x] : {std::pair{_plotDrawLeftAxis, 20.0}, std::pair{_plotDrawRightAxis, w - 40}}) {
+                const QRectF place(QPointF(x, ty), size);
+                if (!drawn || place.intersects(caption))
+                    continue;
+                _typeFace.Draw(painter, place.topLeft(), text, SpectrumDefaultFontSize, labelColour);
+                _levelLabels.append(place);
+                lastLabelTop = ty;
             }
         }
     }
@@ -1368,7 +1371,7 @@ void Spectrum::DrawAxisCaption(QPainter& painter)
     if (place.isEmpty())
         return;
     // On a plate of the plot's dark, so that the trace beneath leaves it readable.
-    painter.fillRect(place.adjusted(-2, 0, 2, 0), Argb(0xFF101010));
+    painter.fillRect(place.adjusted(-CaptionPlateMargin, 0, CaptionPlateMargin, 0), Argb(0xFF101010));
     _typeFace.Draw(painter, place.topLeft(), _plotAxisLabel, SpectrumDefaultFontSize, Argb(0xFFF5F5F5));
 }
 

@@ -465,6 +465,8 @@ private:
         double Width = 0, Height = 0, Ratio = 0;
         float Top = 0, Bottom = 0;
         bool LeftAxis = false, RightAxis = false;
+        QString AxisLabel;
+        bool AxisLabelNull = true;
         float DivStep = 0;
         double FirstMark = 0;
         std::int64_t MarkStart = 0, MarkEnd = 0;

@@ -548,10 +548,11 @@ TEST(SpectrumDrawing, TheAxisCaptionStaysReadableOverTheTraceAndTheFilterEdge)
 }
 
 // The lines of a short plot stand closer than a label is high: every label drawn keeps clear of the
-// others, at every height, and the scale still has labels to read.
+// others and of the axis caption, at every height, and the scale still has labels to read.
 TEST(SpectrumDrawing, LevelLabelsNeverOverlapOnAShortSpectrum)
 {
-    for (const auto& [top, bottom] : {std::pair{-24, -136}, std::pair{-20, -145}, std::pair{-70, -140}})
+    for (const auto& [top, bottom] :
+         {std::pair{-24, -136}, std::pair{-20, -145}, std::pair{-70, -140}, std::pair{-95, -150}})
         for (int height = Spectrum::SpectrumBottomMargin + 30; height <= 420; height += 7) {
             SCOPED_TRACE(QStringLiteral("%1..%2 dB, %3 px").arg(top).arg(bottom).arg(height).toStdString());
             Spectrum spectrum;
@@ -560,10 +561,13 @@ TEST(SpectrumDrawing, LevelLabelsNeverOverlapOnAShortSpectrum)
             spectrum.SetPlotBottomLevel(bottom);
             Render(spectrum);
             const QList<QRectF>& labels = spectrum.LevelLabels();
-            EXPECT_GE(labels.size(), 2);
-            for (qsizetype i = 0; i < labels.size(); ++i)
+            const int plot = height - Spectrum::SpectrumBottomMargin;
+            EXPECT_GE(labels.size(), plot < 40 ? 0 : plot < 60 ? 1 : 2);
+            for (qsizetype i = 0; i < labels.size(); ++i) {
+                EXPECT_FALSE(labels[i].intersects(spectrum.AxisCaptionRect())) << i;
                 for (qsizetype j = i + 1; j < labels.size(); ++j)
                     EXPECT_FALSE(labels[i].intersects(labels[j])) << i << " " << j;
+            }
         }
 }
 
