@@ -19,3 +19,11 @@ TEST_F(Labels, LongTextsWrapOrAreCutInTheMiddleAndValuesShowWhole)
     QTemporaryDir recordings;
     Play("long-texts", {recordings.path()});
 }
+
+// At QT_SCALE_FACTOR=2 the 1920x1080 screen holds 960x540: the main window and every dialog fit it.
+TEST_F(Labels, OnAScreenScaledTwiceTheWindowAndItsDialogsFitTheScreen)
+{
+    qputenv("QT_SCALE_FACTOR", "2");
+    Play("scaled-screen");
+    qunsetenv("QT_SCALE_FACTOR");
+}
