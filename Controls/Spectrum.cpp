@@ -45,6 +45,7 @@ double KeepBetween(double x, double width, double low, double high)
 // Room kept between two labels that would otherwise meet, and between a label and the plot's edges.
 constexpr double LabelGap = 6.0;
 constexpr double LabelInset = 2.0;
+constexpr double CaptionPlateMargin = 2.0;
 // The size of the statistics line and the station identifier.
 constexpr double StatsFontSize = 10.0;
 
@@ -117,6 +118,14 @@ void Spectrum::SetGround(const QColor& colour)
     _ground = colour;
     setAttribute(Qt::WA_OpaquePaintEvent, _ground.isValid() && _ground.alpha() == 255);
     _backdrop = QImage();
+    update();
+}
+
+void Spectrum::SetCovered(const QRegion& covered)
+{
+    if (covered == _covered)
+        return;
+    _covered = covered;
     update();
 }
 
@@ -1248,6 +1257,8 @@ void Spectrum::paintEvent(QPaintEvent*)
     DrawNotches(painter, ph);
     DrawMainFilter(painter, h, ph);
     DrawLabel(painter, w);
+    // Last: the trace and the filter's edges would cross out a stroke ("dBm" read as "cBm").
+    DrawAxisCaption(painter);
 }
 
 void Spectrum::UpdateBackdrop(double w, double h, double ph, double ratio)
@@ -1292,8 +1303,6 @@ void Spectrum::UpdateBackdrop(double w, double h, double ph, double ratio)
     painter.fillRect(QRectF(0, 0, w, h), _backgroundBrush);
     DrawLevelGrid(painter, w, ph);
     DrawFrequencyScale(painter, w, h, ph);
-    // Over the grid: a vertical line through it would cross out a stroke ("dBm" read as "cBm").
-    DrawAxisCaption(painter, w);
     DrawBandFrame(painter, w, h, ph);
 }
 
@@ -1312,10 +1321,15 @@ std::pair<int, bool> Spectrum::LevelGridStep() const
 void Spectrum::DrawLevelGrid(QPainter& painter, double w, double ph)
 {
     const QColor labelColour = Argb(0xFFF5F5F5);
+    _levelLabels.clear();
     // Equal levels leave no scale to draw.
     if (_plotAxisTopRange != _plotAxisBottomRange) {
         const auto [step, everySecond] = LevelGridStep();
         int count = 0;
+        // On a short plot the lines stand closer than a label is high: a label goes only where it clears
+        // the one below it, and the axis caption.
+        std::optional<double> lastLabelTop;
+        const QRectF caption = AxisCaptionRect().adjusted(-CaptionPlateMargin, 0, CaptionPlateMargin, 0);
         for (float level = SpectrumMinimumRange; level <= 0.0f; level += static_cast<float>(step)) {
             const int y = GetPlotYFromDb(level);
             const double c = static_cast<double>(static_cast<float>(y) + 0.5f);
@@ -1329,23 +1343,36 @@ void Spectrum::DrawLevelGrid(QPainter& painter, double w, double ph)
             const QString text = PlotText::FormatInteger(PlotMath::ToInt32(level));
             const QSizeF size = _typeFace.Measure(text, SpectrumDefaultFontSize);
             const double ty = c - size.height() / 2 - 2.5;
-            if (_plotDrawLeftAxis)
-                _typeFace.Draw(painter, {20, ty}, text, SpectrumDefaultFontSize, labelColour);
-            if (_plotDrawRightAxis)
-                _typeFace.Draw(painter, {w - 40, ty}, text, SpectrumDefaultFontSize, labelColour);
+            if (lastLabelTop && ty + size.height() > *lastLabelTop)
+                continue;
+            for (const auto& [drawn, x] : {std::pair{_plotDrawLeftAxis, 20.0}, std::pair{_plotDrawRightAxis, w - 40}}) {
+                const QRectF place(QPointF(x, ty), size);
+                if (!drawn || place.intersects(caption))
+                    continue;
+                _typeFace.Draw(painter, place.topLeft(), text, SpectrumDefaultFontSize, labelColour);
+                _levelLabels.append(place);
+                lastLabelTop = ty;
+            }
         }
     }
 }
 
-void Spectrum::DrawAxisCaption(QPainter& painter, double w)
+QRectF Spectrum::AxisCaptionRect() const
 {
-    if (_plotAxisLabel.isEmpty())
+    if (_plotAxisLabel.isEmpty() || !(_plotDrawLeftAxis || _plotDrawRightAxis) || width() <= 0 || height() <= 0)
+        return {};
+    const QPointF at = _plotDrawLeftAxis ? QPointF(45, 5) : QPointF(width() - 65, 5);
+    return {at, _typeFace.Measure(_plotAxisLabel, SpectrumDefaultFontSize)};
+}
+
+void Spectrum::DrawAxisCaption(QPainter& painter)
+{
+    const QRectF place = AxisCaptionRect();
+    if (place.isEmpty())
         return;
-    const QColor labelColour = Argb(0xFFF5F5F5);
-    if (_plotDrawLeftAxis)
-        _typeFace.Draw(painter, {45, 5}, _plotAxisLabel, SpectrumDefaultFontSize, labelColour);
-    else if (_plotDrawRightAxis)
-        _typeFace.Draw(painter, {w - 65, 5}, _plotAxisLabel, SpectrumDefaultFontSize, labelColour);
+    // On a plate of the plot's dark, so that the trace beneath leaves it readable.
+    painter.fillRect(place.adjusted(-CaptionPlateMargin, 0, CaptionPlateMargin, 0), Argb(0xFF101010));
+    _typeFace.Draw(painter, place.topLeft(), _plotAxisLabel, SpectrumDefaultFontSize, Argb(0xFFF5F5F5));
 }
 
 void Spectrum::CalculateAxis()
@@ -1551,6 +1578,7 @@ void Spectrum::DrawTrace(QPainter& painter, double w, double ph, double ratio)
 
 void Spectrum::DrawPeakMarkers(QPainter& painter, double ph)
 {
+    _peakLabels.clear();
     if (ph < 1)
         return;
     const QPen trianglePen = MakePen(Argb(0xFFF5F5F5), 1.0);
@@ -1559,12 +1587,14 @@ void Spectrum::DrawPeakMarkers(QPainter& painter, double ph)
     for (const SpectrumPeak& peak : std::as_const(_plotLingeringPeaks))
         if (peak._count >= _plotPeakDetectionLingerTime)
             peaks.append(&peak);
-    // Every marker is drawn; labels go strongest first, and one that would meet another label, a marker or
-    // the axis label is left out.
-    QList<QRectF> taken;
-    if (!_plotAxisLabel.isEmpty() && (_plotDrawLeftAxis || _plotDrawRightAxis))
-        taken.append(QRectF(QPointF(_plotDrawLeftAxis ? 45 : width() - 65, 5),
-                            _typeFace.Measure(_plotAxisLabel, SpectrumDefaultFontSize)));
+    // Every marker is drawn; labels go strongest first, and one that would meet another label, a marker, the
+    // other texts of the plot or a widget lying over it is left out.
+    QList<QRectF> taken = _levelLabels;
+    for (const QRectF& text : {AxisCaptionRect(), StatsRect(), StationIdentifierRect()})
+        if (!text.isEmpty())
+            taken.append(text);
+    for (const QRect& part : _covered)
+        taken.append(QRectF(part));
     QList<std::pair<const SpectrumPeak*, QRectF>> markers;
     for (const SpectrumPeak* peak : std::as_const(peaks)) {
         const double x = peak->_bin;
@@ -1594,6 +1624,7 @@ void Spectrum::DrawPeakMarkers(QPainter& painter, double ph)
                         [&](const auto& marker) { return marker.first != peak && meets(marker.second); }))
             continue;
         taken.append(label);
+        _peakLabels.append(label);
         _typeFace.Draw(painter, label.topLeft(), text, 9, Argb(0xFFF5F5F5));
     }
 }

@@ -463,7 +463,9 @@ void ReceiverChain::ProcessChunk(const Complex* iq, std::size_t count, float pea
         _sink.OnAuxSamples(p.filtered.data(), filteredCount, p.channelRate);
 
     if (p.power.Execute(p.filtered.data(), filteredCount)) {
-        const float powerDbm = p.power.IntervalDb() + _fullScaleDbm;
+        // On the scale of the spectra and the squelch, relative to the samples' full scale: a recording
+        // holds nothing else, so this is what it plays back at whatever the gain it was made with.
+        const float powerDbm = p.power.IntervalDb();
         float snr = 0.0f;
         if (p.noiseFloor.HasEstimate()) {
             const double width = std::max(1.0, p.selection.Upper() - p.selection.Lower());

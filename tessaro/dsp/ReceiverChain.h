@@ -57,9 +57,6 @@ public:
     void Configure(const ReceiverChainSettings& settings);
     const ReceiverChainSettings& Settings() const { return _settings; }
 
-    // The device's side of the power meter: the power in dBm of a full-scale tone.
-    void SetFrontEnd(float fullScaleDbm) { _fullScaleDbm = fullScaleDbm; }
-
     // Forgets all signal state (a new start, a jump in the stream).
     void Reset();
 
@@ -94,8 +91,6 @@ private:
     double _sampleRate = 0.0;
     std::uint64_t _centerFrequency = 0;
     double _appliedOffset = 0.0;
-
-    float _fullScaleDbm = 0.0f;
 
     OverloadDetector _overload;
     bool _reportedOverload = false;

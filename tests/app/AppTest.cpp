@@ -10,6 +10,7 @@
 #include "Controls/MessageBox.h"
 #include "Controls/MessageBoxView.h"
 #include "Controls/MessageBoxViewModel.h"
+#include "Controls/ScreenRoom.h"
 #include "controllers/ITessaroBackendSingleton.h"
 #include "viewmodels/GlobalSettingsViewModel.h"
 #include "viewmodels/MenuItemViewModel.h"
@@ -79,7 +80,10 @@ TEST_F(AppTest, StartsTheWindowWithTheLayoutAndThePanesMenuAndRegistersItLast)
     Start();
     EXPECT_EQ(Window().windowTitle(), "Orvanta (abc)");
     EXPECT_EQ(Window().objectName(), "MainWindowView");
-    EXPECT_EQ(Window().minimumSize(), QSize(1234, 651));
+    // 1234 by 651, less where the screen (800 px wide offscreen) cannot hold it with a window frame.
+    const QSize room = ScreenRoom::For(Window());
+    ASSERT_FALSE(room.isEmpty());
+    EXPECT_EQ(Window().minimumSize(), QSize(1234, 651).boundedTo(room));
     EXPECT_FALSE(Window().TitleBar()->isVisibleTo(&Window())) << "hidden on Linux";
     ASSERT_NE(Host().DockWidgetOf("MainSP"), nullptr);
     EXPECT_EQ(Host().DockWidgets().size(), 12);

@@ -404,7 +404,6 @@ TEST(ReceiverChain, MetersReportPowerSMeterAndSnr)
     ReceiverChainSettings settings = LevelSettings(Demodulator::CW, kStation - 600, 350, 850);
     settings.cwShift = 600;
     chain.Configure(settings);
-    chain.SetFrontEnd(0.0f);
     Feed(chain, synth, 1.0, kCentre);
     // 20 reports a second.
     EXPECT_NEAR(static_cast<double>(sink.powerReports), 20.0, 2.0);
@@ -412,11 +411,6 @@ TEST(ReceiverChain, MetersReportPowerSMeterAndSnr)
     EXPECT_NEAR(sink.lastSMeter, -3.0, 0.05);
     // Noise in 500 Hz: -150 + 27 = -123 dB; the carrier stands 50 dB above it.
     EXPECT_NEAR(sink.lastSnr, 50.0, 3.0);
-
-    // A full-scale tone reads at the front end's calibration.
-    chain.SetFrontEnd(-20.0f);
-    Feed(chain, synth, 0.2, kCentre);
-    EXPECT_NEAR(sink.lastPowerDbm, -93.0, 0.5);
 }
 
 TEST(ReceiverChain, PeakPowerReadsAboveRmsForAm)
