@@ -267,6 +267,7 @@ void ReceiverChain::ApplySettings(const ReceiverChainSettings& previous, bool al
     p.wideband.SetThreshold(s.widebandNoiseBlankerThreshold);
     p.power.SetMode(s.powerMeasurementMode);
     p.agc.Configure(s.agcThreshold, s.agcAttack, s.agcRelease, s.agcHold, s.agcMaxGain);
+    p.agc.SetEnabled(s.agcEnable);
     p.squelch.SetEnabled(s.squelchEnable);
     p.squelch.SetThreshold(s.squelchThreshold);
     p.routing.SetVolume(s.volume);
@@ -494,7 +495,8 @@ void ReceiverChain::ProcessChunk(const Complex* iq, std::size_t count, float pea
         if (right)
             p.reductionRight->Execute(right, frames);
     }
-    if (s.agcEnable && UsesAgc(p.demodulator))
+    // Also while off: the audio keeps the AGC's delay, so that switching it is no jump in time.
+    if (UsesAgc(p.demodulator))
         p.agc.Execute(left, frames);
 
     if (s.audioFftEnabled) {

@@ -568,3 +568,88 @@ TEST(ReceiverChain, MuteAndVolumeChangesReachTheAudioWithoutAStep)
         EXPECT_LT(largest, 0.1f * amplitude);
     }
 }
+
+namespace {
+
+float PeakOf(const std::vector<float>& signal, std::size_t from = 0, std::size_t to = SIZE_MAX)
+{
+    float peak = 0.0f;
+    for (std::size_t i = from; i < std::min(to, signal.size()); ++i)
+        peak = std::max(peak, std::abs(signal[i]));
+    return peak;
+}
+
+// Noise density that puts `db` of noise into `bandwidth`.
+float NoiseIn(float db, double bandwidth)
+{
+    return db - static_cast<float>(10.0 * std::log10(bandwidth));
+}
+
+} // namespace
+
+TEST(ReceiverChain, AgcKeepsTheAudioWithinFullScaleFromItsFirstSample)
+{
+    // The program's AGC (threshold 100, the Medium profile) with the audio limiters off: from a start
+    // in every mode it serves, across a retune from noise onto a station and as the squelch opens, no
+    // sample of the next second leaves full scale, and the audio settles at the AGC's level.
+    enum class Event { Start, RetuneFromNoise, SquelchOpens };
+    struct Case
+    {
+        const char* name;
+        Demodulator demodulator;
+        SynthStation station;
+        double detune;
+        int lower, upper;
+        float noiseDb; // in the pass band
+        Event event;
+    };
+    SynthStation cw = Station(StationKind::CW, -30.0f, 0.0);
+    const Case cases[] = {
+        {"USB", Demodulator::USB, Station(StationKind::USB, -30.0f, 1000.0), 0.0, 0, 2800, -34.0f, Event::Start},
+        {"LSB", Demodulator::LSB, Station(StationKind::LSB, -30.0f, 800.0), 0.0, -2800, 0, -34.0f, Event::Start},
+        {"SAM", Demodulator::SAM, Station(StationKind::AM, -30.0f, 1000.0, 0.5), -50.0, -5000, 5000, -34.0f,
+         Event::Start},
+        {"CW", Demodulator::CW, cw, -700.0, 450, 950, -34.0f, Event::Start},
+        {"AM", Demodulator::AM, Station(StationKind::AM, -30.0f, 1000.0, 0.5), 0.0, -5000, 5000, -34.0f, Event::Start},
+        {"USB retuned from noise", Demodulator::USB, Station(StationKind::USB, -30.0f, 1000.0), 0.0, 0, 2800, -90.0f,
+         Event::RetuneFromNoise},
+        {"AM squelch opening", Demodulator::AM, Station(StationKind::AM, -30.0f, 1000.0, 0.5), 0.0, -5000, 5000, -90.0f,
+         Event::SquelchOpens},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SignalSynthesizer synth;
+        synth.Configure(kDeviceRate, kGrid, {c.station}, NoiseIn(c.noiseDb, c.upper - c.lower));
+        CollectingSink sink;
+        ReceiverChain chain(sink);
+        ReceiverChainSettings settings = LevelSettings(c.demodulator, kStation + c.detune, c.lower, c.upper);
+        settings.cwShift = 700;
+        settings.agcEnable = true;
+        if (c.event == Event::RetuneFromNoise)
+            settings.tuneFrequency += 50000;
+        if (c.event == Event::SquelchOpens) {
+            settings.squelchEnable = true;
+            settings.squelchThreshold = -60.0f;
+            synth.SetGains(-200.0f, 0.0f);
+        }
+        chain.Configure(settings);
+        if (c.event != Event::Start) {
+            Feed(chain, synth, 1.0, kCentre);
+            sink.ClearAudio();
+            if (c.event == Event::RetuneFromNoise) {
+                settings.tuneFrequency -= 50000;
+                chain.Configure(settings);
+            } else {
+                synth.SetGains(0.0f, 0.0f);
+            }
+        }
+        Feed(chain, synth, 1.5, kCentre);
+        ASSERT_GT(sink.left.size(), 60000u);
+        EXPECT_LE(PeakOf(sink.left, 0, 48000), 1.0f);
+        EXPECT_LE(PeakOf(sink.right, 0, 48000), 1.0f);
+        const float settled = PeakOf(sink.Tail(sink.left, 0.2));
+        EXPECT_GT(settled, 0.3f);
+        EXPECT_LT(settled, 0.9f);
+    }
+}
+
