@@ -97,7 +97,8 @@ struct ReceiverChain::Pipeline
           power(channelRate), noiseFloor(channelRate), am(channelRate),
           fm(channelRate, mode == Demodulator::WFM ? kWfmDeviation : kNfmDeviation), sam(channelRate),
           stereo(channelRate), deemphasisLeft(kAudioSampleRate, 0.0), deemphasisRight(kAudioSampleRate, 0.0),
-          agc(kAudioSampleRate), squelch(kAudioSampleRate), limiter(kAudioSampleRate)
+          agc(kAudioSampleRate), squelch(channelRate, kAudioSampleRate, UsesAgc(mode) ? agc.DelayFrames() : 0),
+          limiter(kAudioSampleRate)
     {
         const std::size_t channelMax = decimator.MaxOutput(kChunk) + 16;
         const std::size_t filteredMax = channelMax + selection.BlockSize() + 16;
@@ -474,7 +475,7 @@ void ReceiverChain::ProcessChunk(const Complex* iq, std::size_t count, float pea
         }
         _sink.OnPowerMeasurement(PowerMeter::SMeterValue(powerDbm), powerDbm, snr);
     }
-    p.squelch.UpdateLevel(p.power.BlockMeanDb(), static_cast<double>(filteredCount) / p.channelRate);
+    p.squelch.Measure(p.filtered.data(), filteredCount);
 
     float* left = nullptr;
     float* right = nullptr;

@@ -653,3 +653,88 @@ TEST(ReceiverChain, AgcKeepsTheAudioWithinFullScaleFromItsFirstSample)
     }
 }
 
+TEST(ReceiverChain, SquelchClosesWithinFiftyMillisecondsOfTheCarriersLossAndOpensAsFastWithAFade)
+{
+    // Two chains on the same stream, one with the squelch: the squelch's gate is what one lets through
+    // of the other. The carrier goes and comes back three times, then the receiver is tuned away onto
+    // noise.
+    SignalSynthesizer synth;
+    synth.Configure(kDeviceRate, kGrid, {Station(StationKind::AM, -40.0f, 1000.0, 0.5)}, -120.0f);
+    CollectingSink plain, gated;
+    ReceiverChain open(plain), squelched(gated);
+    ReceiverChainSettings settings = LevelSettings(Demodulator::AM, kStation, -5000, 5000);
+    open.Configure(settings);
+    settings.squelchEnable = true;
+    settings.squelchThreshold = -60.0f;
+    squelched.Configure(settings);
+    std::vector<Complex> iq(16384);
+    const auto feed = [&](double seconds) {
+        for (std::size_t done = 0; done < static_cast<std::size_t>(seconds * kDeviceRate); done += iq.size()) {
+            synth.Generate(iq.data(), iq.size());
+            open.Process(iq.data(), iq.size(), kDeviceRate, kCentre);
+            squelched.Process(iq.data(), iq.size(), kDeviceRate, kCentre);
+        }
+    };
+    feed(1.0);
+    // The programme's tone is 5e-3; noise stays far under a third of it.
+    const auto toneEnd = [&](std::size_t from) {
+        std::size_t end = from;
+        for (std::size_t i = from; i < plain.left.size(); ++i)
+            if (std::abs(plain.left[i]) > 1.5e-3f)
+                end = i;
+        return end;
+    };
+    const auto lastLetThrough = [&](std::size_t from) {
+        std::size_t last = from;
+        for (std::size_t i = from; i < gated.left.size(); ++i)
+            if (gated.left[i] != 0.0f)
+                last = i;
+        return last;
+    };
+    const double ms = 48.0;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::size_t from = plain.left.size();
+        ASSERT_EQ(gated.left.size(), from);
+        synth.SetGains(-200.0f, 0.0f);
+        feed(0.4);
+        const std::size_t end = toneEnd(from);
+        const std::size_t closed = lastLetThrough(from);
+        EXPECT_LT((static_cast<double>(closed) - static_cast<double>(end)) / ms, 50.0);
+        // A fade, not a step: the gate passes through the half-way mark over more than a millisecond.
+        std::size_t fading = 0;
+        for (std::size_t i = from; i <= closed; ++i)
+            if (std::abs(plain.left[i]) > 1e-6f) {
+                const float gate = gated.left[i] / plain.left[i];
+                fading += gate > 0.1f && gate < 0.9f ? 1 : 0;
+            }
+        EXPECT_GT(static_cast<double>(fading) / ms, 1.0);
+
+        from = plain.left.size();
+        synth.SetGains(0.0f, 0.0f);
+        feed(0.4);
+        std::size_t start = from;
+        while (start < plain.left.size() && std::abs(plain.left[start]) <= 1.5e-3f)
+            ++start;
+        std::size_t opened = from;
+        while (opened < gated.left.size() && gated.left[opened] == 0.0f)
+            ++opened;
+        std::size_t full = opened;
+        while (full < gated.left.size() &&
+               !(std::abs(plain.left[full]) > 1e-3f && std::abs(gated.left[full] / plain.left[full] - 1.0f) < 0.01f))
+            ++full;
+        // Nothing of the noise before the station, and all of it within 50 ms.
+        EXPECT_GT((static_cast<double>(opened) - static_cast<double>(start)) / ms, -2.0);
+        EXPECT_LT((static_cast<double>(full) - static_cast<double>(start)) / ms, 50.0);
+    }
+
+    // Tuned away onto noise: the station fades out and no noise follows it.
+    const std::size_t from = plain.left.size();
+    settings.tuneFrequency += 50000;
+    squelched.Configure(settings);
+    settings.squelchEnable = false;
+    open.Configure(settings);
+    feed(0.5);
+    EXPECT_LT((static_cast<double>(lastLetThrough(from)) - static_cast<double>(toneEnd(from))) / ms, 50.0);
+    EXPECT_EQ(PeakOf(gated.Tail(gated.left, 0.3)), 0.0f);
+}
