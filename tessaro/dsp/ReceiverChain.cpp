@@ -47,6 +47,13 @@ constexpr double kWfmAudioAliasDb = 90.0;
 constexpr int kWfmAudioHalvings = 2;
 // Enough phases for every ratio of a common device rate to the audio rate to be met exactly.
 constexpr std::size_t kMostResamplerPhases = 512;
+// A start, a retune, a new demodulator: the fades either side, how far ahead of where a change shows
+// the silence begins, and how long it lasts beyond the filters' length.
+constexpr double kFadeSeconds = 0.005;
+constexpr double kChangeLeadSeconds = 0.001;
+constexpr double kSettleSeconds = 0.002;
+// While the old audio fades, the stream goes through in steps this long.
+constexpr double kChangeStepSeconds = 0.001;
 
 bool UsesAgc(Demodulator demodulator)
 {
@@ -143,6 +150,7 @@ struct ReceiverChain::Pipeline
     WfmStereoDecoder stereo;
     std::unique_ptr<Resampler> resamplerLeft;
     std::unique_ptr<Resampler> resamplerRight;
+    std::size_t resamplerTaps = 0;
     Biquad lowCutLeft, lowCutRight;
     Deemphasis deemphasisLeft, deemphasisRight;
     std::unique_ptr<NoiseReduction> reductionLeft, reductionRight;
@@ -179,7 +187,9 @@ struct ReceiverChain::Pipeline
     bool oneCarrier = false;
 };
 
-ReceiverChain::ReceiverChain(IReceiverChainSink& sink) : _sink(sink) {}
+ReceiverChain::ReceiverChain(IReceiverChainSink& sink)
+    : _sink(sink), _fade(static_cast<std::size_t>(kFadeSeconds * kAudioSampleRate))
+{}
 
 ReceiverChain::~ReceiverChain() = default;
 
@@ -216,9 +226,14 @@ void ReceiverChain::Configure(const ReceiverChainSettings& settings)
         return;
     const ReceiverChainSettings previous = _settings;
     _settings = settings;
-    if (settings.demodulator != previous.demodulator)
-        _rebuild = true;
-    if (_pipeline && !_rebuild)
+    if (settings.demodulator != previous.demodulator) {
+        // The old pipeline plays on while its audio fades; the new one takes all settings at once.
+        if (_pipeline)
+            _newDemodulator = true;
+        else
+            _rebuild = true;
+    }
+    if (_pipeline && !_rebuild && !_newDemodulator)
         ApplySettings(previous, false);
 }
 
@@ -238,6 +253,8 @@ void ReceiverChain::Build(double sampleRate)
         _sink.OnRdsUpdate(RdsGroupDecoderUpdate());
     _sampleRate = sampleRate;
     _rebuild = false;
+    _newDemodulator = false;
+    _changing = false;
     _appliedOffset = static_cast<double>(_settings.tuneFrequency) - static_cast<double>(_centerFrequency);
     _pipeline->decimator.SetOffset(_appliedOffset);
     _pilotLocked = false;
@@ -358,11 +375,13 @@ void ReceiverChain::BuildAudioResamplers()
                 : ResamplerBank::Shared(inputRate, differencePass, differenceStop, attenuation, phases, taps);
         p.resamplerLeft = std::make_unique<Resampler>(sum, inputRate, kAudioSampleRate);
         p.resamplerRight = std::make_unique<Resampler>(difference, inputRate, kAudioSampleRate);
+        p.resamplerTaps = taps;
         p.builtStereo = false;
     } else {
         auto bank = ResamplerBank::Shared(inputRate, pass, stop, 75.0, phases);
         p.resamplerLeft = std::make_unique<Resampler>(bank, inputRate, kAudioSampleRate);
         p.resamplerRight = std::make_unique<Resampler>(bank, inputRate, kAudioSampleRate);
+        p.resamplerTaps = bank->Taps();
     }
     p.builtHighCut = s.wfmHighCut;
     p.builtBandwidth = s.bandwidth;
@@ -414,17 +433,18 @@ void ReceiverChain::Process(const Complex* iq, std::size_t count, double sampleR
 {
     if (sampleRate <= 0.0)
         return;
+    const bool recentred = _pipeline && centerFrequency != _centerFrequency;
     _centerFrequency = centerFrequency;
-    if (_rebuild || !_pipeline || sampleRate != _sampleRate)
+    if (_rebuild || !_pipeline || sampleRate != _sampleRate) {
         Build(sampleRate);
-    const double offset = static_cast<double>(_settings.tuneFrequency) - static_cast<double>(centerFrequency);
-    if (offset != _appliedOffset) {
-        _pipeline->decimator.SetOffset(offset);
-        _appliedOffset = offset;
+        _fade.Restart(HeldFrames() + SettleFrames());
     }
+    const auto step =
+        std::max<std::size_t>(2, static_cast<std::size_t>(kChangeStepSeconds * sampleRate) & ~std::size_t{1});
     std::size_t at = 0;
     while (count > 0) {
-        const std::size_t take = std::min(count, kChunk);
+        Transition(recentred && at == 0);
+        const std::size_t take = std::min(count, _changing ? step : kChunk);
         const EvenOddBlock part = split ? split->From(at / 2) : EvenOddBlock{};
         ProcessChunk(iq, take, peak, split ? &part : nullptr);
         Report(take);
@@ -432,6 +452,62 @@ void ReceiverChain::Process(const Complex* iq, std::size_t count, double sampleR
         at += take;
         count -= take;
     }
+}
+
+std::uint64_t ReceiverChain::HeldFrames() const
+{
+    const Pipeline& p = *_pipeline;
+    const double waiting = static_cast<double>(p.selection.Pending()) / p.channelRate * kAudioSampleRate;
+    return static_cast<std::uint64_t>(waiting) + (UsesAgc(p.demodulator) ? p.agc.DelayFrames() : 0);
+}
+
+std::uint64_t ReceiverChain::SettleFrames() const
+{
+    const Pipeline& p = *_pipeline;
+    double seconds = static_cast<double>(p.selection.Taps()) / p.channelRate + kSettleSeconds;
+    double rate = p.channelRate;
+    for (const auto& halving : p.halving)
+        if (halving) {
+            seconds += static_cast<double>(4 * halving->PairCount() + 1) / rate;
+            rate /= 2.0;
+        }
+    seconds += static_cast<double>(p.resamplerTaps) / p.audioRate;
+    return static_cast<std::uint64_t>(std::ceil(seconds * kAudioSampleRate));
+}
+
+void ReceiverChain::Transition(bool recentred)
+{
+    const double offset = static_cast<double>(_settings.tuneFrequency) - static_cast<double>(_centerFrequency);
+    const std::uint64_t now = _fade.Position();
+    const auto lead = static_cast<std::uint64_t>(kChangeLeadSeconds * kAudioSampleRate);
+    // Where a retune made now would first be heard: the audio on its way plays out before it. A new
+    // pipeline drops that audio and is heard at once.
+    const auto heardFrom = [&] {
+        const std::uint64_t held = _newDemodulator ? 0 : HeldFrames();
+        return now + (held > lead ? held - lead : 0);
+    };
+    if (!_changing) {
+        if (!_newDemodulator && offset == _appliedOffset && !recentred)
+            return;
+        // The silence begins where the change would be heard, or once the fade has had its length.
+        _silentFrom = recentred ? heardFrom() : std::max(heardFrom(), now + _fade.FadeFrames());
+        _fade.SilenceFrom(_silentFrom);
+        _changing = true;
+    }
+    // A moved centre leaves the old offset meaningless: the retune cannot wait.
+    if (heardFrom() < _silentFrom && !recentred)
+        return;
+    Pipeline& p = *_pipeline;
+    if (_newDemodulator) {
+        Build(_sampleRate);
+    } else {
+        p.decimator.SetOffset(offset);
+        _appliedOffset = offset;
+        // The squelch judges the new channel once the old one has left the filters.
+        p.squelch.Renew(static_cast<double>(p.selection.Pending() + p.selection.Taps()) / p.channelRate);
+        _changing = false;
+    }
+    _fade.FadeInFrom(_fade.Position() + HeldFrames() + SettleFrames());
 }
 
 void ReceiverChain::ProcessChunk(const Complex* iq, std::size_t count, float peak, const EvenOddBlock* split)
@@ -513,6 +589,7 @@ void ReceiverChain::ProcessChunk(const Complex* iq, std::size_t count, float pea
     float* out = p.interleaved.data();
     p.routing.Execute(left, right, frames, out);
     p.squelch.Execute(out, frames, 2);
+    _fade.Execute(out, frames);
     if (s.audioLimitersEnable)
         p.limiter.Execute(out, frames, 2);
     _sink.OnAudio(out, frames, p.squelch.Muted());
@@ -544,7 +621,8 @@ std::size_t ReceiverChain::Demodulate(const Complex* channel, std::size_t n, flo
         break;
     case Demodulator::WFM: {
         p.fm.Execute(channel, n, demodulated);
-        if (s.mpxFftEnabled)
+        // Fading out for another demodulator, this is no multiplex any more.
+        if (s.mpxFftEnabled && !_newDemodulator)
             _sink.OnMpxSamples(demodulated, n, p.channelRate);
         if (p.rds)
             p.rds->Execute(demodulated, n);

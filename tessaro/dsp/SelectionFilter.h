@@ -25,6 +25,9 @@ public:
 
     // New samples per transform; Execute writes at most n + BlockSize() samples.
     std::size_t BlockSize() const { return _block; }
+    std::size_t Taps() const { return _taps; }
+    // Samples taken in whose output waits for the block to fill.
+    std::size_t Pending() const { return _gathered; }
     std::size_t Execute(const Complex* in, std::size_t n, Complex* out);
 
 private:

@@ -4,8 +4,11 @@
 #include "tessaro/dsp/ReceiverChain.h"
 #include "tessaro/dsp/SignalSynthesizer.h"
 
+#include "tessaro/dsp/Biquad.h"
+
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace tessaro::dsp;
 using namespace tessaro::dsp::testing;
@@ -650,6 +653,96 @@ TEST(ReceiverChain, AgcKeepsTheAudioWithinFullScaleFromItsFirstSample)
         const float settled = PeakOf(sink.Tail(sink.left, 0.2));
         EXPECT_GT(settled, 0.3f);
         EXPECT_LT(settled, 0.9f);
+    }
+}
+
+namespace {
+
+// The largest sample, per 5 ms, of the audio through a high pass at 8 kHz (two sections): where a
+// click shows, far above programme of a few hundred hertz.
+std::vector<float> HighPassPeaks(std::vector<float> audio)
+{
+    Biquad first = Biquad::HighPass(48000.0, 8000.0);
+    Biquad second = Biquad::HighPass(48000.0, 8000.0);
+    first.Execute(audio.data(), audio.size());
+    second.Execute(audio.data(), audio.size());
+    std::vector<float> peaks;
+    for (std::size_t at = 0; at + 240 <= audio.size(); at += 240)
+        peaks.push_back(PeakOf(audio, at, at + 240));
+    return peaks;
+}
+
+} // namespace
+
+TEST(ReceiverChain, ARetuneADemodulatorChangeAndAStartFadeInsteadOfClicking)
+{
+    // Programme of a few hundred hertz over a little noise; the AGC at its defaults. Across each
+    // change, no 5 ms of the high-passed audio stand more than 6 dB above the programme's own before
+    // and after (or above -60 dB of full scale, where that is quieter still), and the new programme
+    // is back within 150 ms.
+    SynthStation first = Station(StationKind::WFM, -30.0f, 300.0);
+    first.rightToneHz = 500.0;
+    first.stereo = true;
+    first.offsetHz = -200000.0;
+    SynthStation second = first;
+    second.offsetHz = 200000.0;
+    second.toneHz = 400.0;
+    second.rightToneHz = 600.0;
+    SynthStation am = Station(StationKind::AM, -30.0f, 400.0, 0.5);
+    struct Case
+    {
+        const char* name;
+        std::vector<SynthStation> stations;
+        std::optional<ReceiverChainSettings> before; // none: a start
+        ReceiverChainSettings after;
+        double tone; // of the programme after the change, on the left
+    };
+    ReceiverChainSettings wfm = LevelSettings(Demodulator::WFM, -200000.0, -96000, 96000);
+    wfm.wfmStereo = true;
+    wfm.wfmDeemphasis = 50;
+    ReceiverChainSettings wfmSecond = wfm;
+    wfmSecond.tuneFrequency += 400000;
+    ReceiverChainSettings amSettings = LevelSettings(Demodulator::AM, kStation, -5000, 5000);
+    amSettings.agcEnable = true;
+    ReceiverChainSettings samSettings = amSettings;
+    samSettings.demodulator = Demodulator::SAM;
+    const Case cases[] = {
+        {"a WFM retune to another station", {first, second}, wfm, wfmSecond, 400.0},
+        {"AM to SAM", {am}, amSettings, samSettings, 400.0},
+        {"an AM start", {am}, std::nullopt, amSettings, 400.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SignalSynthesizer synth;
+        synth.Configure(kDeviceRate, kGrid, c.stations, -130.0f);
+        CollectingSink sink;
+        ReceiverChain chain(sink);
+        const bool start = !c.before;
+        std::size_t change = 0;
+        if (!start) {
+            chain.Configure(*c.before);
+            Feed(chain, synth, 1.0, kCentre);
+            change = sink.left.size();
+        }
+        chain.Configure(c.after);
+        Feed(chain, synth, 1.0, kCentre);
+        const std::vector<float> peaks = HighPassPeaks(sink.left);
+        const std::size_t changeBlock = change / 240;
+        // The programme's own: 200 ms before the change (or the end, for a start) and 200 ms from 500 ms after.
+        float programme = 0.0f;
+        for (std::size_t b = changeBlock + 100; b < changeBlock + 140; ++b)
+            programme = std::max(programme, peaks[b]);
+        if (!start)
+            for (std::size_t b = changeBlock - 40; b < changeBlock; ++b)
+                programme = std::max(programme, peaks[b]);
+        float across = 0.0f;
+        for (std::size_t b = changeBlock; b < changeBlock + 100; ++b)
+            across = std::max(across, peaks[b]);
+        EXPECT_LT(Db(across / std::max(programme, 5e-4f)), 6.0) << "programme " << Db(programme) << " dB";
+        const std::vector<float> back(sink.left.begin() + static_cast<std::ptrdiff_t>(change + 7200),
+                                      sink.left.begin() + static_cast<std::ptrdiff_t>(change + 9600));
+        const std::vector<float> settled = sink.Tail(sink.left, 0.2);
+        EXPECT_NEAR(Db(AmplitudeAt(back, 48000.0, c.tone) / AmplitudeAt(settled, 48000.0, c.tone)), 0.0, 3.0);
     }
 }
 
