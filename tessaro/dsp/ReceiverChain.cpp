@@ -93,6 +93,58 @@ TESSARO_VECTORISED float EnvelopeSteadiness(const Complex* x, std::size_t n)
                               : 0.0f;
 }
 
+// The gain that brings the stereo difference to the sum's level. The discriminator's phase step
+// averages the frequency over a sample, and the selection filter's edges let the outer sidebands
+// down: both lower the multiplex towards 38 kHz more than in the audio band. Measured on one period
+// of a station of full deviation with a tone on either channel (its phase in closed form), through
+// the filter and the discriminator: the sum's tones against the difference's sidebands.
+float StereoDifferenceGain(const SelectionFilter& selection, double rate)
+{
+    const auto period = static_cast<std::size_t>(std::lround(rate / 1000.0));
+    const double f0 = rate / static_cast<double>(period);
+    std::vector<std::complex<double>> turns(period);
+    for (std::size_t m = 0; m < period; ++m)
+        turns[m] = std::polar(1.0, -kTwoPi * static_cast<double>(m) / static_cast<double>(period));
+    // The multiplex 0.45 (l + r) + 0.45 (l - r) sin 2p + 0.1 sin p, with the left tone l at f0, the right
+    // one r at 2 f0 and the pilot p at 19 f0, integrated.
+    const auto w = [f0](double harmonic) { return kTwoPi * harmonic * f0; };
+    std::vector<std::complex<double>> x(period), spectrum(period);
+    for (std::size_t n = 0; n < period; ++n) {
+        const double t = static_cast<double>(n) / rate;
+        const double integral = -0.45 * (std::cos(w(1) * t) / w(1) + std::cos(w(2) * t) / w(2)) -
+                                0.1 * std::cos(w(19) * t) / w(19) +
+                                0.225 * (std::sin(w(37) * t) / w(37) - std::sin(w(39) * t) / w(39)) -
+                                0.225 * (std::sin(w(36) * t) / w(36) - std::sin(w(40) * t) / w(40));
+        x[n] = std::polar(1.0, kTwoPi * kWfmDeviation * integral);
+    }
+    // Periodic, the filter's output is the input's spectrum times the filter's response at its lines.
+    const std::vector<std::complex<double>> taps = selection.Coefficients();
+    for (std::size_t k = 0; k < period; ++k) {
+        std::complex<double> in = 0.0, response = 0.0;
+        for (std::size_t n = 0; n < period; ++n)
+            in += x[n] * turns[k * n % period];
+        for (std::size_t i = 0; i < taps.size(); ++i)
+            response += taps[i] * turns[k * i % period];
+        spectrum[k] = in * response;
+    }
+    for (std::size_t n = 0; n < period; ++n) {
+        std::complex<double> out = 0.0;
+        for (std::size_t k = 0; k < period; ++k)
+            out += spectrum[k] * std::conj(turns[k * n % period]);
+        x[n] = out;
+    }
+    // The discriminator, and its output's lines: the sum's two at 0.45, the difference's four at 0.225.
+    const auto line = [&](std::size_t harmonic) {
+        std::complex<double> sum = 0.0;
+        for (std::size_t n = 0; n < period; ++n)
+            sum += std::arg(x[n] * std::conj(x[(n + period - 1) % period])) * turns[harmonic * n % period];
+        return std::abs(sum);
+    };
+    const double sum = line(1) + line(2);
+    const double difference = line(36) + line(37) + line(39) + line(40);
+    return difference > 0.0 ? static_cast<float>(sum / difference) : 1.0f;
+}
+
 } // namespace
 
 struct ReceiverChain::Pipeline
@@ -273,7 +325,10 @@ void ReceiverChain::ApplySettings(const ReceiverChainSettings& previous, bool al
         lower = -static_cast<double>(s.bandwidth) / 2.0;
         upper = static_cast<double>(s.bandwidth) / 2.0;
     }
+    const bool edgesMoved = lower != p.selection.Lower() || upper != p.selection.Upper();
     p.selection.SetEdges(lower, upper);
+    if (p.demodulator == Demodulator::WFM && (all || edgesMoved))
+        p.stereo.SetDifferenceGain(StereoDifferenceGain(p.selection, p.channelRate));
 
     if (all || s.notches != previous.notches) {
         p.notches.Clear();

@@ -3,6 +3,7 @@
 #include "tessaro/dsp/DspTypes.h"
 #include "tessaro/dsp/Fft.h"
 
+#include <complex>
 #include <cstddef>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
     std::size_t Taps() const { return _taps; }
     // Samples taken in whose output waits for the block to fill.
     std::size_t Pending() const { return _gathered; }
+    // The filter's impulse response, of unit gain in the middle of the pass band.
+    std::vector<std::complex<double>> Coefficients() const;
     std::size_t Execute(const Complex* in, std::size_t n, Complex* out);
 
 private:

@@ -831,3 +831,31 @@ TEST(ReceiverChain, SquelchClosesWithinFiftyMillisecondsOfTheCarriersLossAndOpen
     EXPECT_LT((static_cast<double>(lastLetThrough(from)) - static_cast<double>(toneEnd(from))) / ms, 50.0);
     EXPECT_EQ(PeakOf(gated.Tail(gated.left, 0.3)), 0.0f);
 }
+
+TEST(ReceiverChain, WfmStereoSeparatesTheChannelsByFiftyDecibels)
+{
+    // A station in closed form, 1 kHz on the left and 3 kHz on the right at full deviation, through
+    // the usual 192 kHz filter, at two device rates (so two channel rates).
+    for (double rate : {1'000'000.0, 2'400'000.0}) {
+        SCOPED_TRACE(rate);
+        SynthStation station = Station(StationKind::WFM, -30.0f, 1000.0);
+        station.rightToneHz = 3000.0;
+        station.stereo = true;
+        SignalSynthesizer synth;
+        synth.Configure(rate, 1000.0, {station}, -300.0f);
+        CollectingSink sink;
+        ReceiverChain chain(sink);
+        ReceiverChainSettings settings = LevelSettings(Demodulator::WFM, kStation, -96000, 96000);
+        settings.wfmStereo = true;
+        settings.wfmDeemphasis = 50;
+        chain.Configure(settings);
+        Feed(chain, synth, 1.5, kCentre);
+        ASSERT_TRUE(chain.PilotLocked());
+        const std::vector<float> left = sink.Tail(sink.left, 1.0);
+        const std::vector<float> right = sink.Tail(sink.right, 1.0);
+        EXPECT_GT(Db(AmplitudeAt(left, 48000.0, 1000.0) / AmplitudeAt(right, 48000.0, 1000.0)), 50.0)
+            << "left to right";
+        EXPECT_GT(Db(AmplitudeAt(right, 48000.0, 3000.0) / AmplitudeAt(left, 48000.0, 3000.0)), 50.0)
+            << "right to left";
+    }
+}
