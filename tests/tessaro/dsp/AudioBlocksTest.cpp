@@ -117,10 +117,10 @@ TEST(AudioAgc, NeverLiftsTheAudioAboveFullScaleWhateverCameBefore)
         for (float v : tone)
             peak = std::max(peak, std::abs(v));
         EXPECT_LE(peak, AudioAgc::kCeiling * 1.0001f);
-        if (c.settles)
-            EXPECT_NEAR(
-                Db(AmplitudeAt(std::vector<float>(tone.end() - 9600, tone.end()), 48000.0, 1000.0) / AudioAgc::kTarget),
-                0.0, 1.0);
+        if (c.settles) {
+            const std::vector<float> tail(tone.end() - 9600, tone.end());
+            EXPECT_NEAR(Db(AmplitudeAt(tail, 48000.0, 1000.0) / AudioAgc::kTarget), 0.0, 1.0);
+        }
     }
 }
 
