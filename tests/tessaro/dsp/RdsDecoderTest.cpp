@@ -383,8 +383,8 @@ TEST(RdsDecoder, ReadsARecordingMadeByAnotherEncoder)
 TEST(RdsDecoder, ShowsTheServiceNameAsSoonAsItsSegmentsHaveComeInAndNeverAWrongCharacter)
 {
     // A station at 1 MS/s over noise at -100 dB of full scale a hertz (-47 dB in the channel), strong,
-    // and weak enough that a block in four needs mending. The name's four segments go out in the
-    // round's first 0.7 s; the first text, of five segments, in its first 0.9 s, twice more until
+    // and weak enough that about one block in five needs mending. The name's four segments go out in
+    // the round's first 0.7 s; the first text, of five segments, in its first 0.9 s, twice more until
     // 2.6 s, and again 6.8 s on.
     struct Case
     {
