@@ -679,7 +679,7 @@ TEST(ReceiverChain, ARetuneADemodulatorChangeAndAStartFadeInsteadOfClicking)
     // Programme of a few hundred hertz over a little noise; the AGC at its defaults. Across each
     // change, no 5 ms of the high-passed audio stand more than 6 dB above the programme's own before
     // and after (or above -60 dB of full scale, where that is quieter still), and the new programme
-    // is back within 150 ms.
+    // is heard within 100 ms.
     SynthStation first = Station(StationKind::WFM, -30.0f, 300.0);
     first.rightToneHz = 500.0;
     first.stereo = true;
@@ -704,11 +704,14 @@ TEST(ReceiverChain, ARetuneADemodulatorChangeAndAStartFadeInsteadOfClicking)
     wfmSecond.tuneFrequency += 400000;
     ReceiverChainSettings amSettings = LevelSettings(Demodulator::AM, kStation, -5000, 5000);
     amSettings.agcEnable = true;
-    ReceiverChainSettings samSettings = amSettings;
-    samSettings.demodulator = Demodulator::SAM;
+    ReceiverChainSettings usbSettings = amSettings;
+    usbSettings.demodulator = Demodulator::USB;
+    usbSettings.filterLower = 0;
+    usbSettings.filterUpper = 2800;
+    usbSettings.bandwidth = 2800;
     const Case cases[] = {
         {"a WFM retune to another station", {first, second}, wfm, wfmSecond, 400.0},
-        {"AM to SAM", {am}, amSettings, samSettings, 400.0},
+        {"AM to USB", {am}, amSettings, usbSettings, 400.0},
         {"an AM start", {am}, std::nullopt, amSettings, 400.0},
     };
     for (const Case& c : cases) {
@@ -739,10 +742,10 @@ TEST(ReceiverChain, ARetuneADemodulatorChangeAndAStartFadeInsteadOfClicking)
         for (std::size_t b = changeBlock; b < changeBlock + 100; ++b)
             across = std::max(across, peaks[b]);
         EXPECT_LT(Db(across / std::max(programme, 5e-4f)), 6.0) << "programme " << Db(programme) << " dB";
-        const std::vector<float> back(sink.left.begin() + static_cast<std::ptrdiff_t>(change + 7200),
-                                      sink.left.begin() + static_cast<std::ptrdiff_t>(change + 9600));
+        const std::vector<float> back(sink.left.begin() + static_cast<std::ptrdiff_t>(change + 4800),
+                                      sink.left.begin() + static_cast<std::ptrdiff_t>(change + 7200));
         const std::vector<float> settled = sink.Tail(sink.left, 0.2);
-        EXPECT_NEAR(Db(AmplitudeAt(back, 48000.0, c.tone) / AmplitudeAt(settled, 48000.0, c.tone)), 0.0, 3.0);
+        EXPECT_GT(Db(AmplitudeAt(back, 48000.0, c.tone) / AmplitudeAt(settled, 48000.0, c.tone)), -6.0);
     }
 }
 
