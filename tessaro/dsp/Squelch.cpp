@@ -14,8 +14,8 @@ constexpr double kFadeSeconds = 0.005;
 } // namespace
 
 Squelch::Squelch(double channelRate, double audioRate, std::size_t delayFrames)
-    : _audioRate(audioRate), _stepSamples(std::max<std::size_t>(1, static_cast<std::size_t>(channelRate / 1000.0))),
-      _delayFrames(delayFrames), _fadeStep(static_cast<float>(1.0 / (kFadeSeconds * audioRate)))
+    : _stepSamples(std::max<std::size_t>(1, static_cast<std::size_t>(channelRate / 1000.0))), _delayFrames(delayFrames),
+      _fadeStep(static_cast<float>(1.0 / (kFadeSeconds * audioRate)))
 {
     Reset();
 }

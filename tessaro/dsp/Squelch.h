@@ -41,7 +41,6 @@ private:
 
     void Decide(double power);
 
-    double _audioRate;
     std::size_t _stepSamples;
     std::size_t _delayFrames;
     bool _enabled = false;
