@@ -23,9 +23,9 @@ Squelch::Squelch(double channelRate, double audioRate, std::size_t delayFrames)
 void Squelch::SetEnabled(bool enabled)
 {
     if (enabled && !_enabled) {
-        // Switched on: decided from the next milliseconds, the gate fading to it.
+        // Switched on: decided from the next milliseconds, the gate fading to it once audio has left.
         Renew(0.0);
-        _decideAtOnce = false;
+        _decideAtOnce = !_played;
     }
     _enabled = enabled;
 }
@@ -34,6 +34,7 @@ void Squelch::Reset()
 {
     Renew(0.0);
     _decideAtOnce = true;
+    _played = false;
     _open = true;
     _openBefore = true;
     _targets.assign(_delayFrames, 1);
@@ -114,6 +115,7 @@ void Squelch::Measure(const Complex* channel, std::size_t n)
 
 void Squelch::Execute(float* samples, std::size_t frames, int channels)
 {
+    _played = _played || frames > 0;
     if (!_enabled && _gate == 1.0f)
         return;
     // This stretch's decisions, spread over its frames, join those still on their way.

@@ -54,6 +54,7 @@ private:
     std::size_t _skip = 0;
     bool _haveLevel = false;
     bool _decideAtOnce = true;
+    bool _played = false; // audio has left since the last Reset
     bool _open = true;
     std::size_t _belowSteps = 0;
     // Since the last Execute: the channel samples measured, and where the decision changed.
