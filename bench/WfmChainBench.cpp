@@ -1,7 +1,7 @@
 // WFM receiver chains: 2.4 MS/s complex in, 48 kHz audio out, on the benchmarks' fixture (two WFM
 // stereo stations with radio data over noise at -40 dB of full scale), tuned to the stronger one.
-// Mono, stereo, and stereo with the radio data decoder: processor time per second of stream, and the
-// audio's signal to noise ratio.
+// Mono, stereo, and stereo with the radio data decoder: processor time per second of stream, the
+// audio's signal to noise ratio, the stereo separation and how soon the station's name shows.
 //
 // Besides its own figures, the program serves bench/gnuradio_wfm_side_by_side.py:
 //   --write-fixture <file> <seconds>          the fixture as interleaved 32-bit float I/Q
@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -42,10 +43,12 @@ public:
     }
     void OnRdsUpdate(const RdsGroupDecoderUpdate& update) override
     {
-        if (update.updateType == RdsUpdateType::Ps)
-            ++programServices;
+        if (update.updateType == RdsUpdateType::Ps && programServices++ == 0)
+            serviceNameSeconds = seconds;
     }
     int programServices = 0;
+    double seconds = 0.0; // of stream fed so far
+    double serviceNameSeconds = -1.0;
     bool keep = false;
     std::vector<float> audio; // interleaved stereo
 };
@@ -76,10 +79,14 @@ double ThreadSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-void Feed(ReceiverChain& chain, const Complex* iq, std::size_t count)
+void Feed(ReceiverChain& chain, const Complex* iq, std::size_t count, AudioSink* sink = nullptr)
 {
-    for (std::size_t at = 0; at < count; at += kBlock)
-        chain.Process(iq + at, std::min(kBlock, count - at), kRate, kCentre);
+    for (std::size_t at = 0; at < count; at += kBlock) {
+        const std::size_t n = std::min(kBlock, count - at);
+        chain.Process(iq + at, n, kRate, kCentre);
+        if (sink)
+            sink->seconds += static_cast<double>(n) / kRate;
+    }
 }
 
 void Run(benchmark::State& state, Chain kind)
@@ -141,6 +148,23 @@ double TonesToNoiseDb(const std::vector<float>& interleaved, int channel, std::i
             rest += p;
     }
     return 10.0 * std::log10(tone / rest);
+}
+
+// Amplitude of the tone at `frequency` Hz in one channel, over the last 2^16 samples (a Hann-windowed
+// correlation).
+double ToneAmplitude(const std::vector<float>& interleaved, int channel, double frequency)
+{
+    const std::size_t size = 1 << 16;
+    const std::size_t offset = interleaved.size() / 2 - size;
+    std::complex<double> sum = 0.0;
+    double weight = 0.0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const double w = 0.5 - 0.5 * std::cos(2.0 * M_PI * (static_cast<double>(i) + 0.5) / static_cast<double>(size));
+        sum += static_cast<double>(interleaved[2 * (offset + i) + static_cast<std::size_t>(channel)]) * w *
+               std::polar(1.0, -2.0 * M_PI * frequency * static_cast<double>(i) / 48000.0);
+        weight += w;
+    }
+    return 2.0 * std::abs(sum) / weight;
 }
 
 std::vector<Complex> ReadIq(const char* path)
@@ -242,7 +266,7 @@ int main(int argc, char** argv)
         sink.keep = true;
         ReceiverChain chain(sink);
         chain.Configure(Wfm(kind));
-        Feed(chain, iq.data(), iq.size());
+        Feed(chain, iq.data(), iq.size(), &sink);
         const int name = static_cast<int>(kind);
         if (kind == Chain::Mono) {
             std::printf("wfm_mono_audio_snr: %.1f dB (one run, deterministic; the two tones against the noise "
@@ -252,8 +276,22 @@ int main(int argc, char** argv)
             std::printf("wfm_%s_audio_snr_left: %.1f dB (one run; the 1 kHz tone against the noise, the 3 kHz "
                         "tone left out; goal at least GNU Radio's wfm_rcv_pll)\n",
                         kChainNames[name], TonesToNoiseDb(sink.audio, 0, {1000.0}, {3000.0}));
-            if (kind == Chain::StereoRds)
+            if (kind == Chain::Stereo) {
+                std::printf(
+                    "wfm_stereo_separation_left_to_right: %.1f dB (one run; the 1 kHz tone on the left against "
+                    "what of it reaches the right; goal at least 50 dB)\n",
+                    20.0 * std::log10(ToneAmplitude(sink.audio, 0, 1000.0) / ToneAmplitude(sink.audio, 1, 1000.0)));
+                std::printf(
+                    "wfm_stereo_separation_right_to_left: %.1f dB (one run; the 3 kHz tone on the right against "
+                    "what of it reaches the left; goal at least 50 dB)\n",
+                    20.0 * std::log10(ToneAmplitude(sink.audio, 1, 3000.0) / ToneAmplitude(sink.audio, 0, 3000.0)));
+            }
+            if (kind == Chain::StereoRds) {
                 std::printf("wfm_stereo_rds_service_names_decoded: %d\n", sink.programServices > 0 ? 1 : 0);
+                std::printf("wfm_stereo_rds_service_name_seconds: %.2f s (one run, deterministic; stream time from the "
+                            "start until the whole name shows; goal at least as soon as gr-rds)\n",
+                            sink.serviceNameSeconds);
+            }
         }
     }
     return 0;

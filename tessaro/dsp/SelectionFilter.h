@@ -3,6 +3,7 @@
 #include "tessaro/dsp/DspTypes.h"
 #include "tessaro/dsp/Fft.h"
 
+#include <complex>
 #include <cstddef>
 #include <vector>
 
@@ -25,6 +26,11 @@ public:
 
     // New samples per transform; Execute writes at most n + BlockSize() samples.
     std::size_t BlockSize() const { return _block; }
+    std::size_t Taps() const { return _taps; }
+    // Samples taken in whose output waits for the block to fill.
+    std::size_t Pending() const { return _gathered; }
+    // The filter's impulse response, of unit gain in the middle of the pass band.
+    std::vector<std::complex<double>> Coefficients() const;
     std::size_t Execute(const Complex* in, std::size_t n, Complex* out);
 
 private:
