@@ -775,11 +775,8 @@ void Spectrum::PeakDetection(const std::vector<float>& bins)
         const float level = bins[i];
         if (!(level - mean > limit))
             continue;
-        // Unsigned on purpose: i - 10 wraps for the first ten bins, so each of them starts a peak.
-        if (last == 0 || last < i - 10u) {
-            _plotPeaks.append(SpectrumPeak(i, level, 0));
-            last = i;
-        } else if (_plotPeaks.isEmpty()) {
+        // Within 10 bins of the last peak a candidate competes with it, in the first bins as anywhere.
+        if (_plotPeaks.isEmpty() || i - last > 10) {
             _plotPeaks.append(SpectrumPeak(i, level, 0));
             last = i;
         } else if (_plotPeaks.back()._power < level) {

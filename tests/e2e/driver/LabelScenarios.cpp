@@ -67,6 +67,11 @@ void PeakLabels(App& app, const QString& folder)
         return Check(false, QStringLiteral("the display area"));
     Screenshot(folder, QStringLiteral("peaks"));
     CheckPeakLabels(area, QStringLiteral("digits on the right"));
+    // A station at the left edge (97.8 MHz) is one peak there, not one for each of the first columns.
+    const QList<Spectrum::SpectrumPeak>& peaks = area->SpectrumControl()->Peaks();
+    for (qsizetype i = 1; i < peaks.size(); ++i)
+        Check(peaks[i]._bin - peaks[i - 1]._bin > 10,
+              QStringLiteral("peaks more than 10 columns apart: %1 and %2").arg(peaks[i - 1]._bin).arg(peaks[i]._bin));
     pane->SetDigitsSwapped(true);
     Wait(2000);
     Screenshot(folder, QStringLiteral("peaks-swapped"));
