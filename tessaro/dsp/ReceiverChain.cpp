@@ -54,6 +54,12 @@ constexpr double kChangeLeadSeconds = 0.001;
 constexpr double kSettleSeconds = 0.002;
 // While the old audio fades, the stream goes through in steps this long.
 constexpr double kChangeStepSeconds = 0.001;
+// Retunes that only shift what is heard, applied at once without a fade. Linear modes: a step within
+// this share of the selection filter's width, which moves the channel inside the filter.
+constexpr double kSeamlessFilterShare = 0.25;
+// FM: a step within this share of the deviation, whose DC step at the discriminator (step / deviation,
+// which the low cut turns into a click) stays 40 dB under full deviation.
+constexpr double kSeamlessDeviationShare = 0.01;
 
 bool UsesAgc(Demodulator demodulator)
 {
@@ -66,6 +72,18 @@ bool UsesAgc(Demodulator demodulator)
         return true;
     default:
         return false;
+    }
+}
+
+bool RetunesSeamlessly(Demodulator demodulator, double filterWidth, double step)
+{
+    switch (demodulator) {
+    case Demodulator::NFM:
+        return std::abs(step) <= kSeamlessDeviationShare * kNfmDeviation;
+    case Demodulator::WFM:
+        return std::abs(step) <= kSeamlessDeviationShare * kWfmDeviation;
+    default:
+        return std::abs(step) <= kSeamlessFilterShare * filterWidth;
     }
 }
 
@@ -541,9 +559,20 @@ void ReceiverChain::Transition(bool recentred)
         const std::uint64_t held = _newDemodulator ? 0 : HeldFrames();
         return now + (held > lead ? held - lead : 0);
     };
+    Pipeline& p = *_pipeline;
     if (!_changing) {
         if (!_newDemodulator && offset == _appliedOffset && !recentred)
             return;
+        if (!_newDemodulator && !recentred &&
+            RetunesSeamlessly(p.demodulator, p.selection.Upper() - p.selection.Lower(), offset - _appliedOffset)) {
+            // The carrier moves the other way in the channel once the samples the selection filter
+            // holds have passed its middle: the carrier loop moves with it.
+            if (p.demodulator == Demodulator::SAM)
+                p.sam.MoveCarrier(_appliedOffset - offset, p.selection.Pending() + p.selection.Taps() / 2);
+            p.decimator.SetOffset(offset);
+            _appliedOffset = offset;
+            return;
+        }
         // The silence begins where the change would be heard, or once the fade has had its length.
         _silentFrom = recentred ? heardFrom() : std::max(heardFrom(), now + _fade.FadeFrames());
         _fade.SilenceFrom(_silentFrom);
@@ -552,7 +581,6 @@ void ReceiverChain::Transition(bool recentred)
     // A moved centre leaves the old offset meaningless: the retune cannot wait.
     if (heardFrom() < _silentFrom && !recentred)
         return;
-    Pipeline& p = *_pipeline;
     if (_newDemodulator) {
         Build(_sampleRate);
     } else {

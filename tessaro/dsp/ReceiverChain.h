@@ -39,7 +39,8 @@ namespace tessaro::dsp {
 //     -> [limiter]
 //
 // A start, a retune and a change of demodulator fade the audio out before the change reaches it,
-// keep it silent while the change passes through the filters, and fade it in again.
+// keep it silent while the change passes through the filters, and fade it in again; a retune that
+// only shifts what is heard (a small step of the tuning, within the same stream) is applied at once.
 //
 // WFM also feeds its multiplex to the radio data decoder while that is on; the decoder starts over
 // when it is switched on, reset, or the receiver is tuned elsewhere.
@@ -85,7 +86,8 @@ private:
     void BuildAudioResamplers();
     void BuildAudioFilters();
     void ApplyRds(const ReceiverChainSettings& previous);
-    // Starts, or completes once the old audio has faded, a pending retune or change of demodulator.
+    // Starts, or completes once the old audio has faded, a pending retune or change of demodulator;
+    // applies at once a retune that only shifts what is heard.
     void Transition(bool recentred);
     // Frames of audio the pipeline holds that are still to come out, and frames its filters take to
     // pass a change through.

@@ -743,6 +743,83 @@ TEST(ReceiverChain, ARetuneADemodulatorChangeAndAStartFadeInsteadOfClicking)
     }
 }
 
+TEST(ReceiverChain, FineTuningShiftsTheProgrammeWithoutADipOrAClick)
+{
+    // Ten wheel steps 100 ms apart, four up, four down and two up again across the station, in every
+    // mode at its usual step and filter. A step that only shifts what is heard is applied at once: no
+    // 5 ms of the audio fall more than 3 dB under the programme's level, and none of the high-passed
+    // audio stands more than 6 dB above the programme's own (or above -60 dB of full scale). In FM a
+    // step that moves the discriminator's output by a fair part of the deviation still fades.
+    struct Case
+    {
+        const char* name;
+        Demodulator demodulator;
+        SynthStation station;
+        double detune;
+        int lower, upper;
+        double step;
+        bool fades;
+    };
+    const SynthStation am = Station(StationKind::AM, -30.0f, 400.0, 0.5);
+    const SynthStation nfm = Station(StationKind::NFM, -30.0f, 400.0, 3000.0);
+    SynthStation wfm = Station(StationKind::WFM, -30.0f, 400.0);
+    wfm.rightToneHz = 600.0;
+    wfm.stereo = true;
+    const Case cases[] = {
+        {"USB", Demodulator::USB, Station(StationKind::USB, -30.0f, 1000.0), 0.0, 0, 1800, 100.0, false},
+        {"LSB", Demodulator::LSB, Station(StationKind::LSB, -30.0f, 1000.0), 0.0, -1800, 0, 100.0, false},
+        {"CW", Demodulator::CW, Station(StationKind::CW, -30.0f, 0.0), -700.0, 625, 775, 10.0, false},
+        {"AM", Demodulator::AM, am, 0.0, -3000, 3000, 1000.0, false},
+        {"SAM", Demodulator::SAM, am, 0.0, -3000, 3000, 1000.0, false},
+        {"RAW", Demodulator::RAW, Station(StationKind::USB, -30.0f, 1000.0), 0.0, -10000, 10000, 100.0, false},
+        {"NFM at 50 Hz", Demodulator::NFM, nfm, 0.0, -5000, 5000, 50.0, false},
+        {"NFM at 1 kHz", Demodulator::NFM, nfm, 0.0, -5000, 5000, 1000.0, true},
+        {"WFM at 500 Hz", Demodulator::WFM, wfm, 0.0, -96000, 96000, 500.0, false},
+    };
+    const int moves[] = {1, 1, 1, 1, -1, -1, -1, -1, 1, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SignalSynthesizer synth;
+        synth.Configure(kDeviceRate, kGrid, {c.station}, -130.0f);
+        CollectingSink sink;
+        ReceiverChain chain(sink);
+        ReceiverChainSettings settings =
+            LevelSettings(c.demodulator, kStation + c.detune - 2.0 * c.step, c.lower, c.upper);
+        settings.cwShift = 700;
+        settings.wfmStereo = true;
+        settings.wfmDeemphasis = 50;
+        chain.Configure(settings);
+        Feed(chain, synth, 1.0, kCentre);
+        const std::size_t first = sink.left.size() / 240;
+        for (int move : moves) {
+            settings.tuneFrequency += static_cast<std::int64_t>(move * c.step);
+            chain.Configure(settings);
+            Feed(chain, synth, 0.1, kCentre);
+        }
+        Feed(chain, synth, 0.2, kCentre);
+        const std::vector<float> highPassed = HighPassPeaks(sink.left);
+        std::vector<float> levels;
+        for (std::size_t at = 0; at + 240 <= sink.left.size(); at += 240)
+            levels.push_back(PeakOf(sink.left, at, at + 240));
+        // The programme's own over the 200 ms before the first step; across: to 250 ms after the last.
+        float level = 1.0f, programme = 0.0f;
+        for (std::size_t b = first - 40; b < first; ++b) {
+            level = std::min(level, levels[b]);
+            programme = std::max(programme, highPassed[b]);
+        }
+        float lowest = 1.0f, across = 0.0f;
+        for (std::size_t b = first; b < first + 230; ++b) {
+            lowest = std::min(lowest, levels[b]);
+            across = std::max(across, highPassed[b]);
+        }
+        EXPECT_LT(Db(across / std::max(programme, 5e-4f)), 6.0) << "programme " << Db(programme) << " dB";
+        if (c.fades)
+            EXPECT_LT(Db(lowest / level), -20.0);
+        else
+            EXPECT_GT(Db(lowest / level), -3.0) << "level " << Db(level) << " dB";
+    }
+}
+
 TEST(ReceiverChain, SquelchClosesWithinFiftyMillisecondsOfTheCarriersLossAndOpensAsFastWithAFade)
 {
     // Two chains on the same stream, one with the squelch: the squelch's gate is what one lets through
