@@ -420,7 +420,6 @@ void StoredFrequenciesViewModel::DeleteListAndFrequencies(const ListPtr& list)
     if (!list || !list->IsCloseable || !_availableLists.contains(list))
         return;
     std::erase_if(_storedFrequencies, [&list](const StoredFrequencyPtr& entry) { return entry->ListId == list->Id; });
-    std::erase_if(_frequencyBuffer, [&list](const StoredFrequencyPtr& entry) { return entry->ListId == list->Id; });
     if (_selectedFrequency && _selectedFrequency->ListId == list->Id)
         _selectedFrequency = nullptr;
     _availableLists.removeOne(list);

@@ -136,7 +136,7 @@ public:
     // Takes the list out; its entries stay.
     void DeleteList(const ListPtr& list);
     void DeleteAllFreqsInList(const ListPtr& list);
-    // The list and its entries, with one save.
+    // The list and its entries, with one save; the buffer keeps what was cut or copied from it.
     void DeleteListAndFrequencies(const ListPtr& list);
     ListPtr FindListByTag(const QUuid& tag) const;
     // A list's new title, saved; an empty title changes nothing and gives false.

@@ -178,6 +178,34 @@ TEST_F(MemoryLists, CutCopyAndPasteTwiceBetweenLists)
     EXPECT_EQ(again.MoveBuffer(), 0);
 }
 
+TEST_F(MemoryLists, DeletingTheListOfCutOrCopiedEntriesKeepsThemInTheBufferForAPasteElsewhere)
+{
+    for (const bool copy : {false, true}) {
+        StoredFrequenciesViewModel& lists = Connect();
+        const ListPtr first = lists.SelectedList();
+        for (std::uint64_t frequency : {1000000u, 2000000u}) {
+            primary.SetDeviceTunedFrequency(frequency);
+            lists.StoreCurrentFrequency();
+        }
+        const ListPtr second = lists.AddNewList();
+        lists.SetSelectedList(first);
+        lists.SetCopyMode(copy);
+        lists.StoreBuffer(EntriesOf(first));
+        lists.DeleteListAndFrequencies(first);
+        ASSERT_EQ(lists.FrequencyBuffer().size(), 2u) << (copy ? "copy" : "cut");
+
+        lists.SetSelectedList(second);
+        EXPECT_EQ(lists.MoveBuffer(), 2) << (copy ? "copy" : "cut");
+        const auto model = JsonFrequencyModel::FromFileBytes(FileText());
+        ASSERT_TRUE(model && model->StoredFrequencies);
+        ASSERT_EQ(model->StoredFrequencies->size(), 2u);
+        EXPECT_EQ(model->StoredFrequencies->at(0)->FrequencyHz, 1000000u);
+        EXPECT_EQ(model->StoredFrequencies->at(1)->ListId, second->Id);
+        vm.reset();
+        QFile::remove(FilePath());
+    }
+}
+
 TEST_F(MemoryLists, AddingAListPutsItBeforeTheAdderAndSelectsIt)
 {
     StoredFrequenciesViewModel& lists = Connect();
