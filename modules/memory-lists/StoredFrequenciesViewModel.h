@@ -186,6 +186,8 @@ private:
     IRadioDeviceController* Source(const QString& name) const;
     bool IsDevice(const IRadioDeviceController* source) const;
     StoredFrequencyPtr MakeEntry(const QString& sp, const QUuid& listId, const QString& description) const;
+    // False when there is nothing to replace, or its row is not shown.
+    bool ReplaceSelected(const QString& sp);
     // One adder, last; a selected list that a tab shows.
     void NormaliseLists();
     void KeepSelectionShown();

@@ -125,6 +125,13 @@ TEST_F(MemoryLists, WithReplacingOnTheDropDownsSourceOverwritesTheSelectedEntry)
     ASSERT_EQ(lists.StoredFrequencies().size(), 1u);
     EXPECT_EQ(lists.StoredFrequencies().at(0)->FrequencyHz, 98000000u);
 
+    // A remembered row no longer shown: the store adds an entry rather than doing nothing.
+    lists.SetSelectedFrequencyIndex(4);
+    lists.StoreCurrentFrequency(QStringLiteral("Primary SP"));
+    ASSERT_EQ(lists.StoredFrequencies().size(), 2u);
+    EXPECT_EQ(lists.StoredFrequencies().at(0)->FrequencyHz, 98000000u);
+    EXPECT_EQ(lists.StoredFrequencies().at(1)->FrequencyHz, 7100000u);
+
     // The option is read back when the module connects.
     vm.reset();
     EXPECT_TRUE(Connect().StoreReplacesCurrent());
