@@ -289,7 +289,8 @@ void StoredFrequenciesView::ImportFile(const QString& path)
 
 bool StoredFrequenciesView::TableKeyPressed(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+    // Delete whatever the modifiers: the keypad's key comes with KeypadModifier.
+    if (event->key() == Qt::Key_Delete) {
         if (_viewModel && !_viewModel->FieldEditEnabled())
             DeleteSelectedRows();
         return true;

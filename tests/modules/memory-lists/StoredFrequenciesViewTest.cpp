@@ -406,6 +406,23 @@ TEST_F(MemoryListView, StoringWithReplacingOnFromTheDropDownAlwaysStoresOrReplac
     EXPECT_EQ(vm->StoredFrequencies().at(1)->FrequencyHz, 7888000u);
 }
 
+TEST_F(MemoryListView, DeleteDeletesTheSelectedRowsWithTheKeypadOrShift)
+{
+    const struct
+    {
+        const char* what;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"keypad Delete", Qt::KeypadModifier}, {"Shift+Delete", Qt::ShiftModifier}};
+    Show(3);
+    table->setFocus();
+    int rows = 3;
+    for (const auto& key : keys) {
+        Press(0);
+        Key(Qt::Key_Delete, key.modifiers);
+        EXPECT_EQ(table->model()->rowCount(), --rows) << key.what;
+    }
+}
+
 TEST_F(MemoryListView, TheHeaderMenuHidesColumnsButNeverTheFrequency)
 {
     Show(1);
