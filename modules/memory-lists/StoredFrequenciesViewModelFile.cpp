@@ -143,14 +143,18 @@ StoredFrequenciesViewModel::ImportReport StoredFrequenciesViewModel::ImportVelmi
     report.Imported = true;
     report.Taken = static_cast<int>(read.Entries.size());
     report.Skipped = read.Skipped;
-    report.Text = QStringLiteral("%1 of %2 lines of \"%3\" were imported into \"%4\".")
+    // The verb agrees with the count before it, the noun with its own.
+    const auto was = [](int count) { return count == 1 ? QStringLiteral("was") : QStringLiteral("were"); };
+    report.Text = QStringLiteral("%1 of %2 %3 of \"%4\" %5 imported into \"%6\".")
                       .arg(report.Taken)
                       .arg(read.Lines)
-                      .arg(fullpath, _selectedList->Title);
+                      .arg(read.Lines == 1 ? QStringLiteral("line") : QStringLiteral("lines"), fullpath,
+                           was(report.Taken), _selectedList->Title);
     if (read.Skipped > 0) {
-        report.Text += QStringLiteral(" %1 were skipped: blank, or with a frequency that is no number, 0 or above the "
-                                      "receiver's highest (%2 Hz).")
+        report.Text += QStringLiteral(" %1 %2 skipped: blank, or with a frequency that is no number, 0 or above the "
+                                      "receiver's highest (%3 Hz).")
                            .arg(read.Skipped)
+                           .arg(was(read.Skipped))
                            .arg(_maxFrequency);
         if (_maxFrequency == 0)
             report.Text += QStringLiteral(" Start the receiver once, so that its highest frequency is known.");
