@@ -39,6 +39,12 @@ bool AtomicFile::Write(const QString& path, const QByteArray& contents, QString*
         Say(why, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
         return false;
     }
+    // The owner's alone, whatever the umask or the mode of the file it replaces.
+    if (fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
+        Say(why, QStringLiteral("cannot write %1: %2").arg(path, SystemError()));
+        file.cancelWriting();
+        return false;
+    }
     if (file.write(contents) != contents.size() || !file.flush()) {
         Say(why, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
         file.cancelWriting();

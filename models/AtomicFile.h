@@ -19,7 +19,7 @@ public:
         QString why; // when unreadable
     };
 
-    // Creates the folder where missing; `why` says what failed.
+    // Creates the folder where missing; the file is written with mode 0600. `why` says what failed.
     static bool Write(const QString& path, const QByteArray& contents, QString* why = nullptr);
 
     // Reads the regular file `path` of at most `limit` bytes without waiting: a FIFO, a device, a

@@ -33,6 +33,26 @@ TEST(AtomicFile, WritesAndReplacesWholeFilesAndCreatesTheFolder)
     EXPECT_EQ(read.bytes, "second");
 }
 
+TEST(AtomicFile, WrittenFilesAreTheOwnersAloneAlsoWhereAnOlderOneWasNot)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.json"));
+    const auto mode = [&path] {
+        struct stat info
+        {
+        };
+        return stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+    };
+    const mode_t previous = umask(0);
+    const bool first = AtomicFile::Write(path, "first");
+    umask(previous);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(mode(), 0600u);
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0644), 0);
+    ASSERT_TRUE(AtomicFile::Write(path, "second"));
+    EXPECT_EQ(mode(), 0600u);
+}
+
 TEST(AtomicFile, AFailedWriteLeavesTheOldFileAndSaysWhy)
 {
     QTemporaryDir dir;
