@@ -241,6 +241,17 @@ void ModuleController::ChangeDevice(std::int32_t deviceIndex)
     emit OnRequestChangeDevice(deviceIndex);
 }
 
+void ModuleController::ReportDocumentNotice(const QString& notice)
+{
+    if (!notice.isEmpty())
+        _documentNotices.append(notice);
+}
+
+QStringList ModuleController::TakeDocumentNotices()
+{
+    return std::exchange(_documentNotices, {});
+}
+
 void ModuleController::RegisterSource(const QString& displayName, IRadioDeviceController* controller)
 {
     if (!controller || _activeSources.contains(displayName))

@@ -67,6 +67,9 @@ public:
 
     void CloseApplication() override;
     void ChangeDevice(std::int32_t deviceIndex) override;
+    void ReportDocumentNotice(const QString& notice) override;
+    // The notices reported so far, once.
+    QStringList TakeDocumentNotices();
 
     // Sources by display name; a name registered already is left as it is.
     void RegisterSource(const QString& displayName, IRadioDeviceController* controller);
@@ -109,6 +112,7 @@ private:
     QList<IModule*> _modules;
     // Providers in registration order, one header each.
     QList<std::pair<IModuleMenuItemProvider*, QString>> _modulesMenuItems;
+    QStringList _documentNotices;
     QList<ModuleSettingModel> _moduleSettings;
     std::uint32_t _version = 0;
     // The stored text could not be read, so writing now would lose it.

@@ -70,7 +70,8 @@ AtomicFile::Contents AtomicFile::Read(const QString& path, std::int64_t limit)
     // Non-blocking, so that a FIFO answers at once instead of waiting for a writer.
     const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        if (errno == ENOENT)
+        // No file, or a file where its folder should be: nothing is stored there.
+        if (errno == ENOENT || errno == ENOTDIR)
             return result;
         return unreadable(SystemError());
     }
@@ -195,28 +196,4 @@ bool AtomicFile::WriteAside(const QString& path, const QByteArray& contents, QSt
             return fail(QStringLiteral("cannot write beside %1: %2").arg(path, SystemError()));
     }
     return fail(QStringLiteral("cannot write beside %1: every name is taken").arg(path));
-}
-
-bool AtomicFile::Replace(const QString& path, const QByteArray& contents, bool& unreadableKept, const QString& what,
-                         QString* notice, QString* error)
-{
-    const QString fileName = QFileInfo(path).fileName();
-    QString why;
-    Say(notice, QString());
-    if (unreadableKept && QFileInfo::exists(path)) {
-        QString aside;
-        if (!MoveAside(path, &aside, &why)) {
-            Say(error, QStringLiteral("%1 could not be saved: the unreadable \"%2\" could not be set aside (%3).")
-                           .arg(what, fileName, why));
-            return false;
-        }
-        Say(notice,
-            QStringLiteral("The unreadable \"%1\" was kept as \"%2\".").arg(fileName, QFileInfo(aside).fileName()));
-    }
-    unreadableKept = false;
-    if (!Write(path, contents, &why)) {
-        Say(error, QStringLiteral("%1 could not be saved (%2).").arg(what, why));
-        return false;
-    }
-    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/StoredDocument.h"
 #include "module/IModule.h"
 #include "module/IModuleController.h"
 #include "modules/memory-lists/FrequencyFileWriter.h"
@@ -217,8 +218,8 @@ private:
     std::uint32_t _version = 0;
     std::uint64_t _maxFrequency = 0;
     QString _pathName;
-    // The file could not be read: it is renamed aside before the next save replaces it.
-    bool _keepFileAside = false;
+    // The file as read at the start.
+    StoredDocument _document;
     QString _problem;
     FrequencyFileWriter _writer;
     Command* _tuneInCurrentSourceCommand;

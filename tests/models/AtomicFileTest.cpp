@@ -138,28 +138,3 @@ TEST(AtomicFile, KeepsACopyAsideUnderTheNamesOfMovedAsideFilesAndLeavesTheFileAl
     EXPECT_FALSE(AtomicFile::WriteAside(dir.filePath(QStringLiteral("missing/x.json")), "x", nullptr, &why));
     EXPECT_FALSE(why.isEmpty());
 }
-
-TEST(AtomicFile, ReplacingSetsAnUnreadableFileAsideOnceAndNamesTheDocumentWhenItFails)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("events.json"));
-    ASSERT_TRUE(AtomicFile::Write(path, "{broken"));
-    bool unreadableKept = true;
-    QString notice;
-    QString error;
-    ASSERT_TRUE(AtomicFile::Replace(path, "[]", unreadableKept, QStringLiteral("The list"), &notice, &error));
-    EXPECT_FALSE(unreadableKept);
-    EXPECT_EQ(ReadAll(path), "[]");
-    const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("events.json.corrupt-*")}, QDir::Files);
-    ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(ReadAll(dir.filePath(aside.first())), "{broken");
-    EXPECT_EQ(notice, QStringLiteral("The unreadable \"events.json\" was kept as \"%1\".").arg(aside.first()));
-
-    // Nothing to set aside the next time; a folder that cannot be made is named in the error.
-    ASSERT_TRUE(AtomicFile::Replace(path, "[1]", unreadableKept, QStringLiteral("The list"), &notice, &error));
-    EXPECT_TRUE(notice.isEmpty());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
-    EXPECT_FALSE(AtomicFile::Replace(dir.filePath(QStringLiteral("events.json/x.json")), "[]", unreadableKept,
-                                     QStringLiteral("The list"), &notice, &error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("The list could not be saved (")));
-}

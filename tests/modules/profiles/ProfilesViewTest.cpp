@@ -231,11 +231,14 @@ TEST_F(ProfilesPanel, TheStoredRowIsSelectedAndNamesShowAsPlainText)
     EXPECT_FALSE(view->FileError()->isVisible());
 }
 
-TEST_F(ProfilesPanel, AnUnreadableFileIsReportedInThePanel)
+TEST_F(ProfilesPanel, WhatTheStartFoundOfTheFileIsToldInTheMainWindowNotAgainInThePanel)
 {
-    WriteFile("{\"StoredProfiles\": [{\"Antenna\": 1.5}]}");
+    WriteFile("{\"StoredProfiles\": [{\"Name\": \"Mine\", \"Antenna\": 1.5}]}");
     Open();
-    EXPECT_TRUE(view->FileError()->isVisible());
-    EXPECT_TRUE(view->FileError()->text().contains("could not be read"));
-    EXPECT_EQ(vm->Profiles()->Count(), 0);
+    EXPECT_FALSE(view->FileError()->isVisible());
+    EXPECT_EQ(vm->Profiles()->Count(), 1);
+    const QStringList notices = modules->TakeDocumentNotices();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices.first().contains("\"Antenna\" of item 1 of \"StoredProfiles\" is 1.5"))
+        << notices.first().toStdString();
 }
