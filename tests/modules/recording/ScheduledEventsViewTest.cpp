@@ -265,7 +265,7 @@ TEST_F(TimedRecordingsWindow, TheCloseControlKeepsTheEditsRunningAndSavedAtTheEn
 
 TEST_F(TimedRecordingsWindow, AnUnreadableFileIsToldInTheWindow)
 {
-    WriteFile("{\"StoredEvents\": [{\"StartEvent\": \"RecordingIQ\"}]}");
+    WriteFile("{\"StoredEvents\": [{\"StartEvent\": 1,}]}");
     ScheduledEventsView& view = Open();
     EXPECT_TRUE(view.FileError()->isVisible());
     EXPECT_TRUE(view.FileError()->text().contains("\"events.json\" could not be read")) << view.FileError()->text();
