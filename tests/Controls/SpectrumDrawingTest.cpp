@@ -649,3 +649,39 @@ TEST(SpectrumDrawing, OnAnOpaqueGroundItPaintsEveryPixelAsItLooksOverThatGround)
     grounded.SetGround(QColor());
     EXPECT_FALSE(grounded.testAttribute(Qt::WA_OpaquePaintEvent));
 }
+
+TEST(SpectrumDrawing, EachFrameLooksAsTheSameLevelsDrawnAfresh)
+{
+    // A trace that moves every frame, up and down, against a spectrum that only ever saw the last one.
+    for (const QColor ground : {QColor(0x10, 0x10, 0x10), QColor()}) {
+        std::vector<std::uint8_t> row(600);
+        const auto levels = [&row](int frame) {
+            for (std::size_t x = 0; x < row.size(); ++x)
+                row[x] = static_cast<std::uint8_t>(30 + (x * 37 + static_cast<std::size_t>(frame) * 53) % 160 +
+                                                   ((x / 40 + static_cast<std::size_t>(frame)) % 7 == 0 ? 60 : 0));
+        };
+        Spectrum moving;
+        Plain(moving, 300);
+        moving.SetGround(ground);
+        QImage image;
+        for (int frame = 0; frame < 12; ++frame) {
+            levels(frame);
+            moving.OnBinsReady(row);
+            image = Render(moving);
+        }
+        Spectrum fresh;
+        Plain(fresh, 300);
+        fresh.SetGround(ground);
+        fresh.OnBinsReady(row);
+        const QImage expected = Render(fresh);
+        ASSERT_EQ(image.size(), expected.size());
+        int differing = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                differing += image.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0) << (ground.isValid() ? "on a ground" : "without one");
+        // The trace is there at all.
+        EXPECT_GT(Count(image, QRect(0, 0, 800, 280), [](QColor c) { return c.blue() > 0x60 || c.green() > 0x60; }),
+                  1000);
+    }
+}
