@@ -59,13 +59,16 @@ DockHost::DockHost(const ViewLocator& views, QWidget* parent) : QMainWindow(pare
     setDockNestingEnabled(true);
     setDockOptions(AnimatedDocks | AllowNestedDocks | AllowTabbedDocks);
     setTabPosition(Qt::AllDockWidgetAreas, QTabWidget::North);
-    // The docking chrome in the buttons' colour, with white text.
-    const QString chrome =
-        ThemeRegistry::Instance().ColourOr("Color/Button.Background", QColor(0xFF2D2D2Du)).name(QColor::HexArgb);
+    // The docking chrome in the buttons' colour, with white text; a floating pane framed in the accent
+    // colour, as a window of its own over the others.
+    const ThemeRegistry& theme = ThemeRegistry::Instance();
+    const QString chrome = theme.ColourOr("Color/Button.Background", QColor(0xFF2D2D2Du)).name(QColor::HexArgb);
+    const QString accent = theme.ColourOr("Color/Accent", QColor(0xFF0078D7u)).name(QColor::HexArgb);
     setStyleSheet(QStringLiteral("QDockWidget { color: #FFFFFFFF; }"
+                                 "QDockWidget[floating=\"true\"] { border: 2px solid %2; }"
                                  "QDockWidget::title { background-color: %1; padding: 4px; }"
                                  "QMainWindow::separator { background-color: %1; width: 4px; height: 4px; }")
-                      .arg(chrome));
+                      .arg(chrome, accent));
 }
 
 DockHost::~DockHost()
