@@ -3,6 +3,7 @@
 // sidebar while tuning, and two settings pop-ups closed by one press.
 
 #include "DriverSupport.h"
+#include "Pointer.h"
 #include "ReceiverSteps.h"
 
 #include "Controls/Digits.h"
@@ -23,7 +24,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
-#include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -33,34 +33,6 @@
 using namespace Driver;
 
 namespace {
-
-// Runs xdotool with `arguments`, then lets the program take what the server sent it.
-bool X(const QStringList& arguments)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    const bool ran = tool.waitForFinished(20000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-    Wait(300);
-    return ran;
-}
-
-bool MoveTo(QWidget* widget, QPoint at)
-{
-    const QPoint global = widget->mapToGlobal(at);
-    return X({"mousemove", QString::number(global.x()), QString::number(global.y())});
-}
-
-bool PressAt(QWidget* widget, QPoint at)
-{
-    return MoveTo(widget, at) && X({"click", "1"});
-}
-
-// Notches towards the user (down) for a positive count.
-bool WheelAt(QWidget* widget, int notches)
-{
-    return MoveTo(widget, widget->rect().center()) &&
-           X({"click", "--repeat", QString::number(std::abs(notches)), "--delay", "80", notches > 0 ? "5" : "4"});
-}
 
 // The control in the row of the sidebar labelled `label`.
 template <typename T> T* RowControl(QWidget* section, const char* label)
