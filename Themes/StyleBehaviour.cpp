@@ -209,12 +209,63 @@ QAbstractScrollArea* ScrolledParent(QWidget& widget)
     return nullptr;
 }
 
+// The scroll area a turn of the wheel is scrolling: the notches that follow one another closely, with the
+// pointer still, go on scrolling it whatever passes under the pointer, a focused control included.
+struct WheelTurn
+{
+    QPointer<QAbstractScrollArea> Area;
+    QPointF At;
+    quint64 Time = 0;
+};
+
+// Notches further apart begin a new turn (events of no time, such as synthetic ones, never do).
+constexpr quint64 TurnPause = 500; // ms
+// The pointer moved by more than this begins a new turn.
+constexpr qreal TurnSlack = 4;
+
+WheelTurn& CurrentTurn()
+{
+    static WheelTurn turn;
+    return turn;
+}
+
+QAbstractScrollArea* TurningArea(const QWheelEvent& wheel)
+{
+    const WheelTurn& turn = CurrentTurn();
+    const bool pause = wheel.timestamp() != 0 && turn.Time != 0 && wheel.timestamp() - turn.Time > TurnPause;
+    const QPointF moved = wheel.globalPosition() - turn.At;
+    if (pause || qAbs(moved.x()) + qAbs(moved.y()) > TurnSlack)
+        return nullptr;
+    return turn.Area;
+}
+
+void Turning(QAbstractScrollArea* area, const QWheelEvent& wheel)
+{
+    CurrentTurn() = {area, wheel.globalPosition(), wheel.timestamp()};
+}
+
+void EndTurn()
+{
+    CurrentTurn().Area = nullptr;
+}
+
+// The scroll area whose viewport `widget` is.
+QAbstractScrollArea* AreaOfViewport(QWidget& widget)
+{
+    auto* area = qobject_cast<QAbstractScrollArea*>(widget.parentWidget());
+    return area != nullptr && area->viewport() == &widget ? area : nullptr;
+}
+
 // True when the wheel event is dealt with here: handed to the scrolled parent, or dropped.
 bool RouteWheel(QWidget& control, QWheelEvent& wheel)
 {
-    if (HasUserFocusWithin(control))
+    QAbstractScrollArea* turning = TurningArea(wheel);
+    const bool passing = turning != nullptr && turning != &control && turning->viewport()->isAncestorOf(&control);
+    if (!passing && HasUserFocusWithin(control)) {
+        EndTurn();
         return false;
-    QAbstractScrollArea* area = ScrolledParent(control);
+    }
+    QAbstractScrollArea* area = passing ? turning : ScrolledParent(control);
     if (area == nullptr)
         return qobject_cast<QAbstractItemView*>(&control) == nullptr;
     QWidget* viewport = area->viewport();
@@ -327,13 +378,24 @@ bool StyleBehaviour::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Wheel:
         if (QWidget* control = WheelControl(watched))
             return RouteWheel(*control, static_cast<QWheelEvent&>(*event));
+        // It reached a scroll area, which it scrolls.
+        if (QAbstractScrollArea* area = AreaOfViewport(widget))
+            Turning(area, static_cast<QWheelEvent&>(*event));
         break;
     case QEvent::MouseButtonPress:
+        EndTurn();
         NotePress(widget);
         UnframeOnPress(widget);
         break;
+    case QEvent::KeyPress:
+        EndTurn();
+        break;
     case QEvent::FocusIn:
     case QEvent::FocusOut:
+        if (event->type() == QEvent::FocusIn &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            EndTurn();
         NoteFocus(widget, static_cast<QFocusEvent&>(*event));
         FrameFocus(widget, static_cast<QFocusEvent&>(*event));
         break;
