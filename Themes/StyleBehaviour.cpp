@@ -93,8 +93,10 @@ constexpr const char* UserFocusProperty = "orvantaUserFocus";
 void NoteFocus(QWidget& widget, const QFocusEvent& focus)
 {
     const Qt::FocusReason reason = focus.reason();
-    // Coming back to the window or from a menu restores the focus as it was.
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+    // Coming back to the window or from a menu restores the focus as it was; the focus a pop-up list
+    // takes inside itself (a combo box's) is part of going to the pop-up.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+        (focus.lostFocus() && QApplication::activePopupWidget() != nullptr))
         return;
     widget.setProperty(UserFocusProperty, focus.gotFocus() ? QVariant(true) : QVariant());
 }

@@ -2,6 +2,7 @@
 #include "Themes/Expander.h"
 #include "Themes/ToggleSwitch.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -158,6 +159,24 @@ TEST(StyleBehaviour, AClickOnAControlThatHadTheWindowsFirstFocusGivesItTheWheel)
     WheelDown(*box);
     EXPECT_EQ(box->value(), 49);
     EXPECT_EQ(column.area->verticalScrollBar()->value(), scrolled);
+}
+
+TEST(StyleBehaviour, AListPickedFromItsPopUpKeepsTheFocusTheClickGaveIt)
+{
+    auto* combo = new QComboBox();
+    combo->addItems({"Ham Bands Low", "Ham Bands High", "Broadcast Bands", "Other Bands"});
+    ScrolledColumn column(combo);
+    QTest::mouseClick(combo, Qt::LeftButton, {}, combo->rect().center());
+    QAbstractItemView* entries = combo->view();
+    ASSERT_TRUE(QTest::qWaitFor([entries] { return entries->isVisible(); }));
+    // Down to Broadcast Bands, and picked.
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})
+        QTest::keyClick(entries, key);
+    ASSERT_TRUE(QTest::qWaitFor([entries] { return !entries->isVisible(); }));
+    ASSERT_EQ(combo->currentIndex(), 2);
+    ASSERT_TRUE(combo->hasFocus());
+    WheelDown(*combo);
+    EXPECT_EQ(combo->currentIndex(), 3);
 }
 
 TEST(StyleBehaviour, ATurnOfTheWheelThatScrollsTheColumnPassesOverAFocusedControlUntilItEnds)

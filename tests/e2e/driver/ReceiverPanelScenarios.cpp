@@ -241,6 +241,15 @@ void SidebarWheelTurns(App& app, const QString& folder)
         Check(before.at(i) == after.at(i), QStringLiteral("%1 stays, not %2").arg(before.at(i), after.at(i)));
     Check(before.size() == after.size(), "the sidebar keeps its controls");
     Screenshot(folder, QStringLiteral("whole-sidebar-after"));
+
+    // A turn that begins on the focused list is its own.
+    sidebar->ensureWidgetVisible(groups);
+    Wait(700);
+    Check(groups->hasFocus(), "the band group list keeps the focus");
+    WheelAt(groups, 1);
+    Check(groups->currentText() == QLatin1StringView("Other Bands"),
+          QStringLiteral("a notch on the focused band group list picks the next group, not %1")
+              .arg(groups->currentText()));
 }
 
 void TwoPopups(App& app, const QString& folder)
