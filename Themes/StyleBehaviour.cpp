@@ -197,18 +197,31 @@ bool HasUserFocusWithin(const QWidget& widget)
            focus->property(UserFocusProperty).toBool();
 }
 
-// The nearest scroll area whose content holds `widget`, within its window.
-QAbstractScrollArea* ScrolledParent(QWidget& widget)
+bool CanScroll(const QAbstractScrollArea& area, const QWheelEvent& wheel)
 {
+    const QPoint delta = wheel.angleDelta();
+    const QScrollBar* bar = qAbs(delta.x()) > qAbs(delta.y()) ? area.horizontalScrollBar() : area.verticalScrollBar();
+    return bar->maximum() > bar->minimum();
+}
+
+// The scroll area whose content holds `widget` that the wheel scrolls, within its window: the nearest that
+// can scroll its way (a wheel event handed on reaches no area further out), else the nearest.
+QAbstractScrollArea* ScrolledParent(QWidget& widget, const QWheelEvent& wheel)
+{
+    QAbstractScrollArea* nearest = nullptr;
     for (QWidget* parent = widget.isWindow() ? nullptr : widget.parentWidget(); parent != nullptr;
          parent = parent->parentWidget()) {
         if (auto* area = qobject_cast<QAbstractScrollArea*>(parent);
-            area != nullptr && area->viewport()->isAncestorOf(&widget))
-            return area;
+            area != nullptr && area->viewport()->isAncestorOf(&widget)) {
+            if (CanScroll(*area, wheel))
+                return area;
+            if (nearest == nullptr)
+                nearest = area;
+        }
         if (parent->isWindow())
             break;
     }
-    return nullptr;
+    return nearest;
 }
 
 // The scroll area a turn of the wheel is scrolling: the notches that follow one another closely, with the
@@ -267,7 +280,7 @@ bool RouteWheel(QWidget& control, QWheelEvent& wheel)
         EndTurn();
         return false;
     }
-    QAbstractScrollArea* area = passing ? turning : ScrolledParent(control);
+    QAbstractScrollArea* area = passing ? turning : ScrolledParent(control, wheel);
     if (area == nullptr)
         return qobject_cast<QAbstractItemView*>(&control) == nullptr;
     QWidget* viewport = area->viewport();

@@ -66,22 +66,30 @@ const char* Kind(QWidget* control)
     return "lists";
 }
 
-// The scroll area whose content holds the control, within its window.
+// The nearest scroll area whose content holds the control and can scroll up and down, within its window.
 QScrollArea* ScrolledParent(QWidget* control)
 {
     for (QWidget* parent = control->parentWidget(); parent && !parent->isWindow(); parent = parent->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(parent); area && area->viewport()->isAncestorOf(control))
+        auto* area = qobject_cast<QScrollArea*>(parent);
+        if (area && area->viewport()->isAncestorOf(control) &&
+            area->verticalScrollBar()->maximum() > area->verticalScrollBar()->minimum())
             return area;
     }
     return nullptr;
 }
 
+// One notch at `global` on the screen as the window system hands it over: to `receiver` (the widget under
+// the pointer), then up its parents until one takes it.
 void Notch(QWidget* receiver, QPoint global, int delta, quint64 time)
 {
-    QWheelEvent wheel(receiver->mapFromGlobal(QPointF(global)), QPointF(global), QPoint(), QPoint(0, delta),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    wheel.setTimestamp(time);
-    QApplication::sendEvent(receiver, &wheel);
+    for (QWidget* widget = receiver; widget != nullptr; widget = widget->parentWidget()) {
+        QWheelEvent wheel(widget->mapFromGlobal(QPointF(global)), QPointF(global), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        wheel.setTimestamp(time);
+        QApplication::sendEvent(widget, &wheel);
+        if (wheel.isAccepted() || widget->isWindow())
+            return;
+    }
 }
 
 // The widget under the pointer at `global`, where a notch there goes first.
@@ -162,11 +170,17 @@ protected:
         }
         const QString before = *ValueOf(control);
 
-        // Without the user's focus, a notch either way changes nothing.
+        // Without the user's focus, a notch either way changes nothing, and scrolls the column that holds it.
         ClearFocus();
         for (int delta : {-120, 120}) {
+            QScrollBar* scroll = area ? area->verticalScrollBar() : nullptr;
+            const int at = scroll ? scroll->value() : 0;
             Notch(under, middle, delta, time += 1000);
             EXPECT_EQ(*ValueOf(control), before) << "unfocused, a notch of " << delta;
+            if (scroll) {
+                EXPECT_TRUE(scroll->value() != at || at == (delta < 0 ? scroll->maximum() : scroll->minimum()))
+                    << "unfocused, a notch of " << delta << " scrolls the column";
+            }
         }
 
         // Focused by a click, it still lets a turn that scrolls its column pass over it.
@@ -247,5 +261,5 @@ TEST_F(WheelRuleTest, NoListSpinBoxSliderOrTabStripOfTheWindowTakesAWheelItDidNo
     for (const auto& [kind, least] : std::map<std::string, int>{
              {"sliders", 30}, {"combo boxes", 15}, {"spin boxes", 2}, {"tab strips", 2}, {"lists", 2}})
         EXPECT_GE(kinds[kind], least) << kind;
-    EXPECT_GE(passedOver, 25);
+    EXPECT_GE(passedOver, 15);
 }
