@@ -62,7 +62,9 @@ bool BringToFront(App& app, const QString& id)
 {
     DockHost& host = *app.Window()->View()->Host();
     PaneDockWidget* dock = host.DockWidgetOf(id);
-    return dock && ClickTab(host, dock->windowTitle()) &&
+    // A pane of no group of tabs shows as it is.
+    const bool tabbed = dock && !host.tabifiedDockWidgets(dock).isEmpty();
+    return dock && (!tabbed || ClickTab(host, dock->windowTitle())) &&
            WaitFor([dock] { return dock->widget() && dock->widget()->isVisible(); }, 5000);
 }
 
