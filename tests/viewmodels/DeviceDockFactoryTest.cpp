@@ -448,7 +448,7 @@ TEST_F(LayoutTest, AStoredArrangementThatHidesTheReceiverPaneShowsItAgainAndKeep
         Open(stored);
         EXPECT_TRUE(Factory().RestoreError().isEmpty()) << Factory().RestoreError().toStdString();
         EXPECT_TRUE(Factory().RestoreDropped().isEmpty()) << Factory().RestoreDropped().join("; ").toStdString();
-        EXPECT_TRUE(shell.LayoutNotices.isEmpty());
+        EXPECT_TRUE(shell.StartNotices.isEmpty());
         EXPECT_EQ(provider.LayoutsMade, 0) << "not the default layout";
         RootDock* root = window->Layout();
         EXPECT_TRUE(ShowsDocked(*root, "MainSP"));
@@ -507,7 +507,7 @@ TEST_F(LayoutTest, PanesStoredInTheReceiverPanesDockGoToADockOfTheirOwnAfterIt)
     window.reset();
     Open(Document("\"0\"", stored));
     ASSERT_TRUE(Factory().RestoreError().isEmpty()) << Factory().RestoreError().toStdString();
-    EXPECT_TRUE(shell.LayoutNotices.isEmpty()) << shell.LayoutNotices.join("; ").toStdString();
+    EXPECT_TRUE(shell.StartNotices.isEmpty()) << shell.StartNotices.join("; ").toStdString();
     IDockable* main = &MainPane();
     auto* mainDock = qobject_cast<ToolDock*>(main->parent());
     ASSERT_NE(mainDock, nullptr);
@@ -537,5 +537,5 @@ TEST_F(LayoutTest, PanesStoredInTheReceiverPanesDockGoToADockOfTheirOwnAfterIt)
     Open(Document("\"0\"", hidden));
     EXPECT_FALSE(Factory().RestoreError().isEmpty());
     EXPECT_EQ(provider.LayoutsMade, defaults + 1);
-    EXPECT_EQ(shell.LayoutNotices.size(), 1);
+    EXPECT_EQ(shell.StartNotices.size(), 1);
 }
