@@ -1154,6 +1154,10 @@ void Spectrum::mouseReleaseEvent(QMouseEvent* event)
 void Spectrum::enterEvent(QEnterEvent* event)
 {
     _plotMouseIsActive = true;
+    // A window opening under a resting pointer gets no move before the pointer moves.
+    _plotMouseCursorX = PlotMath::ToInt32(event->position().x());
+    _plotMouseCursorY = PlotMath::ToInt32(event->position().y());
+    Redraw();
     QWidget::enterEvent(event);
 }
 

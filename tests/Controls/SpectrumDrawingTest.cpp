@@ -343,6 +343,27 @@ TEST(SpectrumDrawing, TheReadOutFlipsToTheLeftOfThePointerNearTheRightEdge)
     }
 }
 
+// A window that opens under a resting pointer: the enter event alone places the read-out at the pointer,
+// as a move there does, and nothing of it shows in the corner over the level axis.
+TEST(SpectrumDrawing, ThePointerEnteringWithoutMovingHasTheReadOutWhereItIs)
+{
+    Spectrum untouched;
+    Plain(untouched, 300);
+    Spectrum moved;
+    Plain(moved, 300);
+    PointerAt(moved, 400, 100);
+    Spectrum entered;
+    Plain(entered, 300);
+    const QPointF at(400, 100);
+    QEnterEvent enter(at, at, entered.mapToGlobal(at));
+    QCoreApplication::sendEvent(&entered, &enter);
+
+    const QImage image = Render(entered);
+    EXPECT_EQ(image, Render(moved));
+    const QRect corner(0, 0, 200, 40);
+    EXPECT_EQ(image.copy(corner), Render(untouched).copy(corner));
+}
+
 TEST(SpectrumDrawing, NotchColoursSelectedBeforeHighlightedBeforeTheRest)
 {
     // Notch 1 at x = 320, 2 at 400, 3 at 480; notch 1 is selected.
