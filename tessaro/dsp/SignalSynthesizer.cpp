@@ -87,57 +87,72 @@ using Words = std::int32_t __attribute__((vector_size(32)));
 constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(float);
 constexpr float kRealScale = 65536.0f;
 
-__attribute__((always_inline)) inline void AddTurnsAt(float* __restrict out,
-                                                      const std::int16_t* const* __restrict turned, std::size_t offset,
-                                                      const float* __restrict coefficients, std::size_t stations,
-                                                      const float* __restrict sine, const float* __restrict cosine,
-                                                      float first)
+template <std::size_t Vectors>
+__attribute__((always_inline)) inline void
+AddTurnsAt(float* __restrict out, const std::int16_t* const* __restrict turned, std::size_t offset,
+           const float* __restrict coefficients, std::size_t stations, const float* __restrict sine,
+           const float* __restrict cosine, float first)
 {
     const Lanes ramp = {0, 1, 2, 3, 4, 5, 6, 7};
-    Lanes s, c, low, high;
-    std::memcpy(&s, sine, sizeof s);
-    std::memcpy(&c, cosine, sizeof c);
-    std::memcpy(&low, out, sizeof low);
-    std::memcpy(&high, out + kLanes, sizeof high);
-    Lanes sumR = __builtin_shufflevector(low, high, 0, 2, 4, 6, 8, 10, 12, 14);
-    Lanes sumI = __builtin_shufflevector(low, high, 1, 3, 5, 7, 9, 11, 13, 15);
-    sumR *= kRealScale;
-    const Lanes ic = (ramp + first) * c;
+    Lanes s[Vectors], c[Vectors], ic[Vectors], sumR[Vectors], sumI[Vectors];
+#pragma GCC unroll 4
+    for (std::size_t v = 0; v < Vectors; ++v) {
+        Lanes low, high;
+        std::memcpy(&s[v], sine + v * kLanes, sizeof s[v]);
+        std::memcpy(&c[v], cosine + v * kLanes, sizeof c[v]);
+        std::memcpy(&low, out + 2 * v * kLanes, sizeof low);
+        std::memcpy(&high, out + 2 * v * kLanes + kLanes, sizeof high);
+        sumR[v] = __builtin_shufflevector(low, high, 0, 2, 4, 6, 8, 10, 12, 14) * kRealScale;
+        sumI[v] = __builtin_shufflevector(low, high, 1, 3, 5, 7, 9, 11, 13, 15);
+        ic[v] = (ramp + (first + static_cast<float>(v * kLanes))) * c[v];
+    }
     for (std::size_t k = 0; k < stations; ++k) {
         const float t = coefficients[3 * k];
         const float f = coefficients[3 * k + 1];
         const float slope = coefficients[3 * k + 2];
-        Words words;
-        std::memcpy(&words, turned[k] + offset, sizeof words);
-        const Lanes re = __builtin_convertvector(words << 16, Lanes);
-        const Lanes im = __builtin_convertvector(words >> 16, Lanes);
-        const Lanes phase = t * s - f * c - slope * ic;
-        sumR += phase * re;
-        sumI += phase * im;
+#pragma GCC unroll 4
+        for (std::size_t v = 0; v < Vectors; ++v) {
+            Words words;
+            std::memcpy(&words, turned[k] + offset + 2 * v * kLanes, sizeof words);
+            const Lanes re = __builtin_convertvector(words << 16, Lanes);
+            const Lanes im = __builtin_convertvector(words >> 16, Lanes);
+            const Lanes phase = t * s[v] - f * c[v] - slope * ic[v];
+            sumR[v] += phase * re;
+            sumI[v] += phase * im;
+        }
     }
-    sumR *= 1.0f / kRealScale;
-    low = __builtin_shufflevector(sumR, sumI, 0, 8, 1, 9, 2, 10, 3, 11);
-    high = __builtin_shufflevector(sumR, sumI, 4, 12, 5, 13, 6, 14, 7, 15);
-    std::memcpy(out, &low, sizeof low);
-    std::memcpy(out + kLanes, &high, sizeof high);
+#pragma GCC unroll 4
+    for (std::size_t v = 0; v < Vectors; ++v) {
+        const Lanes r = sumR[v] * (1.0f / kRealScale);
+        const Lanes low = __builtin_shufflevector(r, sumI[v], 0, 8, 1, 9, 2, 10, 3, 11);
+        const Lanes high = __builtin_shufflevector(r, sumI[v], 4, 12, 5, 13, 6, 14, 7, 15);
+        std::memcpy(out + 2 * v * kLanes, &low, sizeof low);
+        std::memcpy(out + 2 * v * kLanes + kLanes, &high, sizeof high);
+    }
 }
 
-// `n` samples; `turned` and `out` interleaved, `sine` and `cosine` once a sample.
+// `n` samples; `turned` and `out` interleaved, `sine` and `cosine` once a sample. Two vectors at a time,
+// so that the sums over the stations of one never wait on each other's.
 TESSARO_VECTORISED void AddTurns(float* __restrict out, const std::int16_t* const* __restrict turned,
                                  const float* __restrict coefficients, std::size_t stations,
                                  const float* __restrict sine, const float* __restrict cosine, std::size_t n)
 {
     std::size_t i0 = 0;
-    for (; i0 + kLanes <= n; i0 += kLanes)
-        AddTurnsAt(out + 2 * i0, turned, 2 * i0, coefficients, stations, sine + i0, cosine + i0,
-                   static_cast<float>(i0));
+    for (; i0 + 2 * kLanes <= n; i0 += 2 * kLanes)
+        AddTurnsAt<2>(out + 2 * i0, turned, 2 * i0, coefficients, stations, sine + i0, cosine + i0,
+                      static_cast<float>(i0));
+    if (i0 + kLanes <= n) {
+        AddTurnsAt<1>(out + 2 * i0, turned, 2 * i0, coefficients, stations, sine + i0, cosine + i0,
+                      static_cast<float>(i0));
+        i0 += kLanes;
+    }
     if (i0 == n)
         return;
     // The tables and the subcarrier run on past every stretch by a vector: only the output needs a copy.
     const std::size_t rest = n - i0;
     float o[2 * kLanes] = {};
     std::memcpy(o, out + 2 * i0, 2 * rest * sizeof(float));
-    AddTurnsAt(o, turned, 2 * i0, coefficients, stations, sine + i0, cosine + i0, static_cast<float>(i0));
+    AddTurnsAt<1>(o, turned, 2 * i0, coefficients, stations, sine + i0, cosine + i0, static_cast<float>(i0));
     std::memcpy(out + 2 * i0, o, 2 * rest * sizeof(float));
 }
 
