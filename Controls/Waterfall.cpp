@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -187,7 +188,20 @@ bool Waterfall::event(QEvent* event)
 {
     if (event->type() == RedrawEvent) {
         _redrawPending.store(false);
-        update();
+        // Where nothing is drawn over the lines, a new line moves the picture on the screen down a row
+        // as it is and only the top row is painted, instead of the whole ring copied again.
+        bool lineReady = false;
+        {
+            std::lock_guard lock(_binsLock);
+            lineReady = _binsUpdated && _bins.size() == static_cast<std::size_t>(width());
+        }
+        if (lineReady && !_scrollPending && !_mouseActive && !_plotShowTouchControls && isVisible() &&
+            _backBuffer.size() == size()) {
+            _scrollPending = true;
+            scroll(0, 1, rect());
+        } else {
+            update();
+        }
         return true;
     }
     return QWidget::event(event);
@@ -455,6 +469,9 @@ void Waterfall::paintEvent(QPaintEvent*)
     }
     if (written && --_currentDrawY < 0)
         _currentDrawY = ringHeight - 1;
+    // A row moved down on the screen with no line to follow it: the whole picture again.
+    if (std::exchange(_scrollPending, false) && !written)
+        update();
 
     QPainter painter(this);
     // Newest line at the top: from the row after the write row to the ring's bottom, then from row 0.

@@ -250,5 +250,6 @@ private:
     TouchButtonActive _touchButtonState = TouchButtonActive::None;
 
     std::atomic<bool> _redrawPending{false};
+    bool _scrollPending = false; // the screen moved a row down for a line not yet painted
     bool _closing = false;
 };

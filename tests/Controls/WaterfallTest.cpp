@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -138,6 +140,43 @@ TEST(WaterfallImage, NewestLineIsAtTheTopAndRowsBetweenRedrawsAverage)
     EXPECT_EQ(qRed(image.pixel(0, 0)), 100);
     EXPECT_EQ(qRed(image.pixel(0, 3)), 70);
     EXPECT_EQ(qRed(image.pixel(0, 4)), 48);
+}
+
+// On the screen a new line moves the picture down a row and only the top row is painted; what shows is
+// the ring as a whole repaint draws it, also once the ring has wrapped and after a repaint in between.
+TEST(WaterfallImage, ANewLineMovesTheScreenDownAndPaintsOnlyTheTopRow)
+{
+    Waterfall waterfall;
+    waterfall.resize(6, 5);
+    waterfall.SetPaletteGradient(IndexPalette());
+    waterfall.SetPlotContrast(50);
+    waterfall.SetPlotGain(50);
+    waterfall.SetPlotAveraging(0);
+    waterfall.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&waterfall));
+    struct PaintWatch : QObject
+    {
+        QRegion last;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                last = static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } watch;
+    waterfall.installEventFilter(&watch);
+    const auto screen = [&waterfall] {
+        return waterfall.screen()->grabWindow(waterfall.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    for (int line = 1; line <= 8; ++line) {
+        const auto level = static_cast<std::uint8_t>(10 * line);
+        waterfall.OnBinsReady(std::vector<std::uint8_t>(6, level));
+        QTRY_COMPARE(qRed(screen().pixel(0, 0)), level);
+        EXPECT_EQ(watch.last, QRegion(0, 0, 6, 1)) << line;
+        EXPECT_EQ(screen(), Render(waterfall).convertToFormat(QImage::Format_RGB32)) << line;
+        if (line == 4)
+            waterfall.repaint();
+    }
 }
 
 TEST(WaterfallImage, ARowOfAnotherLengthIsNotDrawn)
