@@ -60,6 +60,13 @@ void Bindings::Dispatch(ObservableObject* source, const QString& name)
     }
 }
 
+void Bindings::Show(QWidget* widget, bool visible)
+{
+    if (visible && !widget->isHidden())
+        return;
+    widget->setVisible(visible);
+}
+
 void Bindings::SetItems(QComboBox& combo, const QStringList& items)
 {
     bool same = combo.count() == items.size();

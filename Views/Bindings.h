@@ -87,7 +87,7 @@ public:
     template <typename Source, typename Condition>
     void Visible(QWidget* widget, Source* source, const Names& names, Condition condition)
     {
-        OneWay(widget, &QWidget::setVisible, source, names, condition);
+        OneWay(widget, &Bindings::Show, source, names, condition);
     }
     template <typename Source, typename Condition>
     void Enabled(QWidget* widget, Source* source, const Names& names, Condition condition)
@@ -205,6 +205,10 @@ public:
 
 private:
     using Apply = std::function<void()>;
+
+    // setVisible, but for a widget asked to show that is not hidden: it shows already, or will with its
+    // parent, and asking it again before the window shows would polish it and lay it out early.
+    static void Show(QWidget* widget, bool visible);
 
     template <typename Source, typename Getter> static decltype(auto) Read(Source* source, const Getter& getter)
     {

@@ -131,3 +131,28 @@ TEST(Bindings, AlsoOnRunsTheLastBindingOnAWidgetSignal)
     other.setValue(9);
     EXPECT_EQ(label.text(), "1");
 }
+
+// Asked to show, a widget that is not hidden is left as it is (it shows with its parent, and is not
+// polished before that); one hidden, or made under a parent already shown, is shown.
+TEST(Bindings, VisibleShowsOnlyWhatIsHidden)
+{
+    Levels source;
+    source.SetReady(true);
+    QWidget parent;
+    auto* child = new QLabel(&parent);
+    Bindings bindings;
+    bindings.Visible(child, &source, Ready, &Levels::Ready);
+    EXPECT_FALSE(child->isHidden());
+    EXPECT_FALSE(child->testAttribute(Qt::WA_WState_Polished));
+    source.SetReady(false);
+    EXPECT_TRUE(child->isHidden());
+    source.SetReady(true);
+    EXPECT_FALSE(child->isHidden());
+    parent.show();
+    EXPECT_TRUE(child->isVisible());
+
+    auto* late = new QLabel(&parent);
+    EXPECT_TRUE(late->isHidden());
+    bindings.Visible(late, &source, Ready, &Levels::Ready);
+    EXPECT_TRUE(late->isVisible());
+}
