@@ -25,6 +25,14 @@ void RadioDeviceController::LoadApplicationState()
     _changedSinceLoad = false;
     if (loaded)
         _device = std::move(*loaded);
+    // Told once: the next start finds what was read.
+    _applicationState.StoreAsRead([this] {
+        QString why;
+        const auto json = RadioDeviceModel::ToJson(_device, &why);
+        if (!json)
+            throw std::runtime_error(why.toStdString());
+        _backend->SetApplicationStateConfig(*json);
+    });
     if (_moduleController)
         _moduleController->ReportDocumentNotice(
             _applicationState.Notice(QStringLiteral("The receiver starts from its default settings")));

@@ -17,6 +17,8 @@ std::optional<QByteArray> StoredDocument::Start(std::int64_t limit, const QStrin
     _repairs = JsonRepairs();
     _originalKept = false;
     _aside.clear();
+    _keepError.clear();
+    _storeError.clear();
     AtomicFile::Contents contents;
     if (!_path.isEmpty())
         contents = AtomicFile::Read(_path, limit);
@@ -47,7 +49,14 @@ void StoredDocument::Found(bool read)
 QString StoredDocument::Notice(const QString& withoutIt) const
 {
     const QString name = _path.isEmpty() ? QStringLiteral("the document") : QFileInfo(_path).fileName();
-    const QString kept = QStringLiteral("is kept as \"%1.corrupt-<time>\" beside it when it is next saved.").arg(name);
+    QString kept = QStringLiteral("is kept as \"%1.corrupt-<time>\" beside it when it is next saved.").arg(name);
+    if (!_aside.isEmpty() && _storeError.isEmpty())
+        kept = QStringLiteral("is kept beside it as \"%1\".").arg(QFileInfo(_aside).fileName());
+    else if (!_aside.isEmpty())
+        kept = QStringLiteral("is kept beside it as \"%1\"; what was read could not be saved in its place (%2).")
+                   .arg(QFileInfo(_aside).fileName(), _storeError);
+    else if (!_keepError.isEmpty())
+        kept = QStringLiteral("could not be kept aside (%1), so nothing is saved over it.").arg(_keepError);
     if (_state == State::Unreadable)
         return QStringLiteral("\"%1\" could not be read (%2). %3; the file %4").arg(name, _why, withoutIt, kept);
     if (_state != State::Repaired)
@@ -71,8 +80,10 @@ bool StoredDocument::KeepOriginal(QString* error)
     QString why;
     if (AtomicFile::MoveAside(_path, &_aside, &why) || !QFileInfo::exists(_path)) {
         _originalKept = true;
+        _keepError.clear();
         return true;
     }
+    _keepError = why;
     if (error)
         *error =
             QStringLiteral("the original \"%1\" could not be kept aside (%2)").arg(QFileInfo(_path).fileName(), why);

@@ -30,6 +30,8 @@ QString ProfilesViewModel::LoadProfiles()
     _selectedProfileIndex = _profiles->IsEmpty() ? -1 : _lastSelectedIndex;
     RaisePropertyChanged(P::SelectedProfileIndex);
     UpdateProfileList();
+    // Told once: the next start finds what was read.
+    _document.StoreAsRead([this] { SaveProfiles(); });
     return _document.Notice(QStringLiteral("The list of profiles starts empty"));
 }
 
