@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 namespace ScreenRoom {
 
@@ -15,14 +16,19 @@ QSize For(const QWidget& widget)
     const QScreen* screen = placed->screen() ? placed->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return {};
-    QMargins frame =
+    const QMargins measured =
         window->windowHandle() && window->isVisible() ? window->windowHandle()->frameMargins() : QMargins();
-    if (frame.isNull())
-        frame = FrameAllowance;
+    return Within(screen->availableGeometry().size(), measured);
+}
+
+QSize Within(const QSize& available, const QMargins& measured)
+{
     // A frame measured on a scaled screen may have lost half a pixel to rounding.
-    else
-        frame += QMargins(0, 0, 1, 1);
-    return screen->availableGeometry().size().shrunkBy(frame);
+    const QMargins rounded = measured + QMargins(0, 0, 1, 1);
+    const QMargins frame(std::max(rounded.left(), FrameAllowance.left()), std::max(rounded.top(), FrameAllowance.top()),
+                         std::max(rounded.right(), FrameAllowance.right()),
+                         std::max(rounded.bottom(), FrameAllowance.bottom()));
+    return available.shrunkBy(frame);
 }
 
 } // namespace ScreenRoom

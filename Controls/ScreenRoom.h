@@ -9,10 +9,15 @@ class QWidget;
 // manager puts around the window, so that a window no larger fits on the screen whole.
 namespace ScreenRoom {
 
-// What a window manager's frame takes until the window has one to measure: a title bar and borders.
+// The least a window manager's frame is taken for, measured or not: a title bar and borders.
 inline constexpr QMargins FrameAllowance{8, 48, 8, 8};
 
 // For the window of `widget` (or, for a window not yet shown, the screen of its owner or the primary one).
 QSize For(const QWidget& widget);
+
+// What `available` holds of a window whose frame measured `measured` (null when not yet measured). The
+// frame is never taken for less than the allowance: a maximised window's frame has no borders, and one
+// measured before the window manager sized it can come out negative.
+QSize Within(const QSize& available, const QMargins& measured);
 
 } // namespace ScreenRoom

@@ -1154,6 +1154,10 @@ void Spectrum::mouseReleaseEvent(QMouseEvent* event)
 void Spectrum::enterEvent(QEnterEvent* event)
 {
     _plotMouseIsActive = true;
+    // A window opening under a resting pointer gets no move before the pointer moves.
+    _plotMouseCursorX = PlotMath::ToInt32(event->position().x());
+    _plotMouseCursorY = PlotMath::ToInt32(event->position().y());
+    Redraw();
     QWidget::enterEvent(event);
 }
 
@@ -1301,6 +1305,39 @@ void Spectrum::UpdateBackdrop(double w, double h, double ph, double ratio)
     DrawLevelGrid(painter, w, ph);
     DrawFrequencyScale(painter, w, h, ph);
     DrawBandFrame(painter, w, h, ph);
+}
+
+void Spectrum::ComposeFrame(const QImage& trace)
+{
+    // Kept between frames: only the pixels the trace raster changed are laid over the backdrop again,
+    // and the frame goes to the screen in one copy (where the backdrop was a copy and the trace a blend).
+    const bool fresh = _frame.size() != _backdrop.size() || _frame.format() != _backdrop.format() ||
+                       _frameBackdrop != _backdrop.cacheKey() || _traceRaster.Redrawn();
+    if (fresh) {
+        _frame = _backdrop.copy();
+        _frame.setDevicePixelRatio(_backdrop.devicePixelRatio());
+        _frameBackdrop = _backdrop.cacheKey();
+    }
+    const int columns = std::min(trace.width(), _frame.width());
+    const int rows = std::min(trace.height(), _frame.height());
+    const auto* traceBits = reinterpret_cast<const QRgb*>(trace.constBits());
+    const auto* groundBits = reinterpret_cast<const QRgb*>(_backdrop.constBits());
+    auto* frameBits = reinterpret_cast<QRgb*>(_frame.bits());
+    const qsizetype traceStride = trace.bytesPerLine() / 4;
+    const qsizetype stride = _frame.bytesPerLine() / 4;
+    if (fresh) {
+        for (int y = _traceRaster.TopRow(); y < rows; ++y)
+            for (int x = 0; x < columns; ++x)
+                frameBits[y * stride + x] =
+                    SpectrumTraceRaster::Over(traceBits[y * traceStride + x], groundBits[y * stride + x]);
+        return;
+    }
+    const std::vector<int>& first = _traceRaster.ChangedFirst();
+    const std::vector<int>& last = _traceRaster.ChangedLast();
+    for (int x = 0; x < std::min<int>(columns, static_cast<int>(first.size())); ++x)
+        for (int y = first[x]; y <= std::min(last[x], rows - 1); ++y)
+            frameBits[y * stride + x] =
+                SpectrumTraceRaster::Over(traceBits[y * traceStride + x], groundBits[y * stride + x]);
 }
 
 std::pair<int, bool> Spectrum::LevelGridStep() const
@@ -1518,10 +1555,11 @@ void Spectrum::DrawTrace(QPainter& painter, double w, double ph, double ratio)
         ResizeSpectrum(columnsWanted);
         _plotCalculateAxis = true;
     }
-    painter.drawImage(QPointF(0, 0), _backdrop);
     const int rows = std::min(ToPixel(std::floor(ph * ratio)), _backdrop.height());
-    if (!present || rows < 1)
+    if (!present || rows < 1) {
+        painter.drawImage(QPointF(0, 0), _backdrop);
         return;
+    }
     if (_plotGradientInvalid || !_plotFillBrush || _plotFillBrush->finalStop().y() != ph ||
         _fillRows.size() != static_cast<std::size_t>(std::max(0, ToPixel(std::floor(ph * ratio)))))
         RebuildFillBrush(ph, ratio);
@@ -1562,13 +1600,8 @@ void Spectrum::DrawTrace(QPainter& painter, double w, double ph, double ratio)
     // The peak-hold trace: #FFA9A9A9 at opacity 0.2, fill and outline.
     trace.PeakColour = Premultiplied(QColor(0xA9, 0xA9, 0xA9, 51));
     trace.OutlineColour = Premultiplied(_plotFillPen.color());
-    const QImage& image = _traceRaster.Render(trace);
-    const int top = _traceRaster.TopRow();
-    if (top < rows) {
-        // Only the rows from the trace's highest point down hold anything.
-        painter.drawImage(QRectF(0, top / ratio, image.width() / ratio, (rows - top) / ratio), image,
-                          QRectF(0, top, image.width(), rows - top));
-    }
+    ComposeFrame(_traceRaster.Render(trace));
+    painter.drawImage(QPointF(0, 0), _frame);
     // Covers the bottom edge of the trace.
     painter.fillRect(QRectF(0, ph - 3, std::trunc(w), 4), Qt::black);
 }

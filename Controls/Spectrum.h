@@ -358,6 +358,7 @@ private:
     void DrawBandFrame(QPainter& painter, double w, double h, double ph);
     void UpdateBackdrop(double w, double h, double ph, double ratio);
     void DrawTrace(QPainter& painter, double w, double ph, double ratio);
+    void ComposeFrame(const QImage& trace);
     void DrawPeakMarkers(QPainter& painter, double ph);
     void DrawSquelchLine(QPainter& painter, double w, double ph);
     void DrawStats(QPainter& painter);
@@ -494,6 +495,9 @@ private:
     QList<QRectF> _peakLabels;
     QList<QRectF> _levelLabels;
     SpectrumTraceRaster _traceRaster;
+    // The backdrop with the trace laid over it, in the backdrop's format, and the backdrop it was made on.
+    QImage _frame;
+    qint64 _frameBackdrop = 0;
     std::vector<int> _traceTop;
     std::vector<int> _peakTop;
     // Set while a repaint request is queued, so rows arriving faster than the screen queue only one.

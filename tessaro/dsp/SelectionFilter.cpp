@@ -85,18 +85,23 @@ void SelectionFilter::Design()
 void SelectionFilter::Reset()
 {
     std::fill(_forward.Input(), _forward.Input() + _size, Complex(0.0f, 0.0f));
+    std::fill(_inverse.Output(), _inverse.Output() + _size, Complex(0.0f, 0.0f));
     _gathered = 0;
 }
 
 std::size_t SelectionFilter::Execute(const Complex* in, std::size_t n, Complex* out)
 {
     const std::size_t history = _taps - 1;
-    // The samples are gathered in the forward transform's own input, which it leaves as it is.
+    // The samples are gathered in the forward transform's own input, which it leaves as it is; each
+    // one gathered lets out one output of the block before, which waits in the inverse's output.
     Complex* frame = _forward.Input();
+    const Complex* ready = _inverse.Output() + history;
     std::size_t written = 0;
     while (n > 0) {
         const std::size_t take = std::min(n, _block - _gathered);
         std::copy(in, in + take, frame + history + _gathered);
+        std::copy(ready + _gathered, ready + _gathered + take, out + written);
+        written += take;
         _gathered += take;
         in += take;
         n -= take;
@@ -106,8 +111,6 @@ std::size_t SelectionFilter::Execute(const Complex* in, std::size_t n, Complex* 
         const Complex* spectrum = _forward.Output();
         volk_32fc_x2_multiply_32fc(_inverse.Input(), spectrum, _response.data(), static_cast<unsigned>(_size));
         _inverse.Execute();
-        std::copy(_inverse.Output() + history, _inverse.Output() + _size, out + written);
-        written += _block;
         std::copy(frame + _size - history, frame + _size, frame);
         _gathered = 0;
     }

@@ -343,6 +343,27 @@ TEST(SpectrumDrawing, TheReadOutFlipsToTheLeftOfThePointerNearTheRightEdge)
     }
 }
 
+// A window that opens under a resting pointer: the enter event alone places the read-out at the pointer,
+// as a move there does, and nothing of it shows in the corner over the level axis.
+TEST(SpectrumDrawing, ThePointerEnteringWithoutMovingHasTheReadOutWhereItIs)
+{
+    Spectrum untouched;
+    Plain(untouched, 300);
+    Spectrum moved;
+    Plain(moved, 300);
+    PointerAt(moved, 400, 100);
+    Spectrum entered;
+    Plain(entered, 300);
+    const QPointF at(400, 100);
+    QEnterEvent enter(at, at, entered.mapToGlobal(at));
+    QCoreApplication::sendEvent(&entered, &enter);
+
+    const QImage image = Render(entered);
+    EXPECT_EQ(image, Render(moved));
+    const QRect corner(0, 0, 200, 40);
+    EXPECT_EQ(image.copy(corner), Render(untouched).copy(corner));
+}
+
 TEST(SpectrumDrawing, NotchColoursSelectedBeforeHighlightedBeforeTheRest)
 {
     // Notch 1 at x = 320, 2 at 400, 3 at 480; notch 1 is selected.
@@ -648,4 +669,40 @@ TEST(SpectrumDrawing, OnAnOpaqueGroundItPaintsEveryPixelAsItLooksOverThatGround)
     EXPECT_FALSE(grounded.testAttribute(Qt::WA_OpaquePaintEvent));
     grounded.SetGround(QColor());
     EXPECT_FALSE(grounded.testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
+TEST(SpectrumDrawing, EachFrameLooksAsTheSameLevelsDrawnAfresh)
+{
+    // A trace that moves every frame, up and down, against a spectrum that only ever saw the last one.
+    for (const QColor ground : {QColor(0x10, 0x10, 0x10), QColor()}) {
+        std::vector<std::uint8_t> row(600);
+        const auto levels = [&row](int frame) {
+            for (std::size_t x = 0; x < row.size(); ++x)
+                row[x] = static_cast<std::uint8_t>(30 + (x * 37 + static_cast<std::size_t>(frame) * 53) % 160 +
+                                                   ((x / 40 + static_cast<std::size_t>(frame)) % 7 == 0 ? 60 : 0));
+        };
+        Spectrum moving;
+        Plain(moving, 300);
+        moving.SetGround(ground);
+        QImage image;
+        for (int frame = 0; frame < 12; ++frame) {
+            levels(frame);
+            moving.OnBinsReady(row);
+            image = Render(moving);
+        }
+        Spectrum fresh;
+        Plain(fresh, 300);
+        fresh.SetGround(ground);
+        fresh.OnBinsReady(row);
+        const QImage expected = Render(fresh);
+        ASSERT_EQ(image.size(), expected.size());
+        int differing = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                differing += image.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0) << (ground.isValid() ? "on a ground" : "without one");
+        // The trace is there at all.
+        EXPECT_GT(Count(image, QRect(0, 0, 800, 280), [](QColor c) { return c.blue() > 0x60 || c.green() > 0x60; }),
+                  1000);
+    }
 }

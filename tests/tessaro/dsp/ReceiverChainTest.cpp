@@ -1,5 +1,6 @@
 #include "DspTestSupport.h"
 
+#include "tessaro/dsp/EvenOddSplit.h"
 #include "tessaro/dsp/RdsGroupEncoder.h"
 #include "tessaro/dsp/ReceiverChain.h"
 #include "tessaro/dsp/SignalSynthesizer.h"
@@ -507,6 +508,52 @@ TEST(ReceiverChain, ChannelRatesFollowTheDeviceRate)
     EXPECT_EQ(ReceiverChain::ChannelRate(Demodulator::USB, 10'000'000.0), 78125.0);
     // A device slower than the minimum is taken as it is.
     EXPECT_EQ(ReceiverChain::ChannelRate(Demodulator::WFM, 192000.0), 192000.0);
+}
+
+TEST(ReceiverChain, EveryModeDeliversFortyEightThousandFramesPerSecondOfInputAfterAFixedDelay)
+{
+    // The engine's pattern: the device's blocks in pieces of 16 384 samples, each split into even and
+    // odd samples once for all receivers. After 5 s of input, and after every piece on the way, the
+    // audio is 48 000 frames a second behind the input by a delay that stays the same.
+    constexpr std::size_t kPiece = 16384;
+    constexpr double kSeconds = 5.0;
+    std::vector<Complex> noise(1 << 20);
+    std::uint32_t state = 1;
+    for (Complex& z : noise) {
+        const auto next = [&state] {
+            state = state * 1664525u + 1013904223u;
+            return static_cast<float>(static_cast<std::int32_t>(state)) * 1e-11f;
+        };
+        z = Complex(next(), next());
+    }
+    for (const double rate : {10'000'000.0, 2'000'000.0})
+        for (const Demodulator demodulator : {Demodulator::NFM, Demodulator::AM, Demodulator::SAM, Demodulator::USB,
+                                              Demodulator::LSB, Demodulator::CW, Demodulator::WFM}) {
+            CollectingSink sink;
+            ReceiverChain chain(sink);
+            const bool wide = demodulator == Demodulator::WFM;
+            chain.Configure(LevelSettings(demodulator, kStation, wide ? -96000 : -5000, wide ? 96000 : 5000));
+            EvenOddSplit split;
+            const auto total = static_cast<std::size_t>(kSeconds * rate);
+            double fewest = 1e9, most = -1e9;
+            for (std::size_t fed = 0; fed < total;) {
+                const std::size_t n = std::min({kPiece, total - fed, noise.size() - fed % noise.size()});
+                const Complex* piece = &noise[fed % noise.size()];
+                chain.Process(piece, n, rate, kCentre, -1.0f, &split.Execute(piece, n));
+                fed += n;
+                if (fed < static_cast<std::size_t>(rate))
+                    continue;
+                const double delay = static_cast<double>(fed) / rate * 48000.0 - static_cast<double>(sink.left.size());
+                fewest = std::min(fewest, delay);
+                most = std::max(most, delay);
+            }
+            const std::string name = std::to_string(static_cast<int>(demodulator)) + " at " + std::to_string(rate) +
+                                     ": delay " + std::to_string(fewest) + " .. " + std::to_string(most);
+            EXPECT_LT(most - fewest, 2.5) << name;
+            EXPECT_NEAR(static_cast<double>(sink.left.size()), kSeconds * 48000.0 - most, 2.5) << name;
+            // Well inside the output's latency bound.
+            EXPECT_LT(std::abs(most), 0.06 * 48000.0) << name;
+        }
 }
 
 TEST(ReceiverChain, VolumeMuteAndRouting)

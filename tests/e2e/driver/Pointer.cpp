@@ -1,0 +1,49 @@
+#include "Pointer.h"
+
+#include "DriverSupport.h"
+
+#include <QProcess>
+#include <QWidget>
+#include <cstdlib>
+
+namespace Driver {
+
+bool X(const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    const bool ran = tool.waitForFinished(20000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    Wait(300);
+    return ran;
+}
+
+bool MoveTo(QWidget* widget, QPoint at)
+{
+    const QPoint global = widget->mapToGlobal(at);
+    return X({"mousemove", QString::number(global.x()), QString::number(global.y())});
+}
+
+bool PressAt(QWidget* widget, QPoint at)
+{
+    return MoveTo(widget, at) && X({"click", "1"});
+}
+
+bool WheelAt(QWidget* widget, int notches)
+{
+    return MoveTo(widget, widget->rect().center()) &&
+           X({"click", "--repeat", QString::number(std::abs(notches)), "--delay", "80", notches > 0 ? "5" : "4"});
+}
+
+bool Drag(QPoint from, QPoint to, const std::function<void()>& beforeRelease)
+{
+    const auto move = [](QPoint at) { return X({"mousemove", QString::number(at.x()), QString::number(at.y())}); };
+    bool done = move(from) && X({"mousedown", "1"});
+    constexpr int Steps = 6;
+    for (int step = 1; step <= Steps && done; ++step)
+        done = move(from + (to - from) * step / Steps);
+    if (done && beforeRelease)
+        beforeRelease();
+    return X({"mouseup", "1"}) && done;
+}
+
+} // namespace Driver
