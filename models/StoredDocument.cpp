@@ -23,7 +23,10 @@ std::optional<QByteArray> StoredDocument::Start(std::int64_t limit, const QStrin
     if (!_path.isEmpty())
         contents = AtomicFile::Read(_path, limit);
     if (engineText) {
-        if (contents.status == AtomicFile::Contents::Status::Read && QString::fromUtf8(contents.bytes) == *engineText)
+        // The engine's text ends at a NUL byte, the file does not.
+        const qsizetype nul = contents.bytes.indexOf('\0');
+        if (contents.status == AtomicFile::Contents::Status::Read &&
+            QString::fromUtf8(nul < 0 ? contents.bytes : contents.bytes.left(nul)) == *engineText)
             return std::move(contents.bytes);
         // The engine reads a file it cannot take as no document.
         if (contents.status != AtomicFile::Contents::Status::Unreadable || *engineText != QLatin1StringView("null"))
