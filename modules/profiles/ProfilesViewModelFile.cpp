@@ -9,6 +9,7 @@
 #include "modules/profiles/ProfilesPropertyNames.h"
 
 #include <QDir>
+#include <stdexcept>
 
 namespace P = ProfilesProperty;
 
@@ -31,7 +32,10 @@ QString ProfilesViewModel::LoadProfiles()
     RaisePropertyChanged(P::SelectedProfileIndex);
     UpdateProfileList();
     // Told once: the next start finds what was read.
-    _document.StoreAsRead([this] { SaveProfiles(); });
+    _document.StoreAsRead([this] {
+        if (!SaveProfiles())
+            throw std::runtime_error(FileError().toStdString());
+    });
     return _document.Notice(QStringLiteral("The list of profiles starts empty"));
 }
 

@@ -9,6 +9,7 @@
 #include "modules/recording/ScheduledEventsPropertyNames.h"
 
 #include <QDir>
+#include <stdexcept>
 
 namespace P = ScheduledEventsProperty;
 
@@ -38,7 +39,10 @@ QString ScheduledEventsViewModel::LoadEvents()
     RaisePropertyChanged(P::SelectedEventIndex);
     UpdateEventList();
     // Told once: the next start finds what was read.
-    _document.StoreAsRead([this] { SaveEvents(); });
+    _document.StoreAsRead([this] {
+        if (!SaveEvents())
+            throw std::runtime_error(FileError().toStdString());
+    });
     _modified = false;
     RaisePropertyChanged(P::Modified);
     const QString notice = _document.Notice(QStringLiteral("No timed recording will run"));
