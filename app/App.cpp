@@ -16,6 +16,7 @@
 #include "engine/Command.h"
 #include "engine/ITessaroBackend.h"
 #include "engine/TessaroBackendSingleton.h"
+#include "models/JsonReader.h"
 #include "models/WindowConfigModel.h"
 #include "modules/memory-lists/StoredFrequenciesView.h"
 #include "modules/memory-lists/StoredFrequenciesViewModel.h"
@@ -43,6 +44,7 @@
 #include <QThreadPool>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -138,7 +140,25 @@ void App::OnFrameworkInitializationCompleted()
     _mainWindow = new MainWindow(_viewModel.get(), _menu, _views);
     _dialogs.SetOwner(_mainWindow);
     try {
-        _geometryRestored = WindowConfigController::Restore(_mainWindow, _backend->GetApplicationWindowConfig());
+        const QString folder = _backend->GetSettingsPath();
+        _windowDocument =
+            StoredDocument(folder.isEmpty() ? QString() : folder + QStringLiteral("/ApplicationWindow.json"));
+        const auto model = _windowDocument.ReadText(
+            _backend->GetApplicationWindowConfig(), [](const QByteArray& bytes, QString* error, JsonRepairs* repairs) {
+                return WindowConfigModel::FromJson(JsonReader::DecodeFileText(bytes, repairs), error, repairs);
+            });
+        if (model)
+            WindowConfigController::Load(_mainWindow, *model);
+        _geometryRestored = model.has_value();
+        // Told once: the next start finds what was read.
+        _windowDocument.StoreAsRead([&] {
+            QString why;
+            const auto document = WindowConfigModel::ToJson(*model, &why);
+            if (!document)
+                throw std::runtime_error(why.toStdString());
+            _backend->SetApplicationWindowConfig(*document);
+        });
+        ReportStartNotice(_windowDocument.Notice(QStringLiteral("The window opens maximised")));
     } catch (const std::exception&) {
         _geometryRestored = false; // an unreadable geometry is no geometry
     }
@@ -183,8 +203,12 @@ void App::OnClosing()
         return;
     _closed = true;
     try {
-        if (const auto document = WindowConfigModel::ToJson(WindowConfigController::Save(_mainWindow)))
+        if (const auto document = WindowConfigModel::ToJson(WindowConfigController::Save(_mainWindow))) {
+            QString why;
+            if (!_windowDocument.KeepOriginal(&why))
+                throw std::runtime_error(why.toStdString());
             _backend->SetApplicationWindowConfig(*document);
+        }
     } catch (const std::exception& error) {
         ReportSaveFailure(QStringLiteral("the window geometry"), QString::fromUtf8(error.what()));
     }
@@ -216,6 +240,8 @@ void App::ReportSaveFailure(const QString& document, const QString& error)
 
 void App::ReportStartNotice(const QString& message)
 {
+    if (message.isEmpty())
+        return;
     std::fprintf(stderr, "orvanta: %s\n", message.toUtf8().constData());
     _startNotices.append(message);
 }

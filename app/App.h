@@ -2,6 +2,7 @@
 
 #include "app/DialogOpener.h"
 #include "app/ViewLocator.h"
+#include "models/StoredDocument.h"
 #include "viewmodels/IApplicationShell.h"
 #include "viewmodels/MainWindowViewModel.h"
 
@@ -94,6 +95,8 @@ private:
     std::unique_ptr<MainWindowViewModel> _viewModel;
     QPointer<MainWindow> _mainWindow;
     bool _geometryRestored = false;
+    // "ApplicationWindow.json", kept aside before it is written over when it did not read as it stood.
+    StoredDocument _windowDocument;
     bool _closed = false;
     bool _quietClose = false;
     // The failed saves of the closing, as the message box tells them.

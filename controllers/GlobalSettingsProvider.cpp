@@ -29,6 +29,8 @@ void GlobalSettingsProvider::LoadGlobalSettings()
     _storedDocumentUnreadable = _document.IsUnreadable();
     if (loaded)
         _globalSettings = std::move(*loaded);
+    // Told once: the next start finds what was read.
+    _document.StoreAsRead([this] { SaveGlobalSettings(); });
 }
 
 QString GlobalSettingsProvider::LoadNotice() const

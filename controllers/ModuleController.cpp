@@ -311,15 +311,16 @@ void ModuleController::LoadModuleSettings()
         _backend->GetModuleSettingsConfig(), [](const QByteArray& bytes, QString* error, JsonRepairs* repairs) {
             return ModuleSettingsModel::FromJson(JsonReader::DecodeFileText(bytes, repairs), error, repairs);
         });
-    ReportDocumentNotice(_document.Notice(QStringLiteral("Every module option starts from its default")));
     if (!loaded) {
         // "null" is no document; anything else that does not read is kept as it is stored.
         _storedDocumentUnreadable = _document.IsUnreadable();
         _loadError = _document.Why();
-        return;
-    }
-    if (loaded->ModuleSettings)
+    } else if (loaded->ModuleSettings) {
         _moduleSettings.append(*loaded->ModuleSettings);
+    }
+    // Told once: the next start finds what was read.
+    _document.StoreAsRead([this] { SaveModuleSettings(); });
+    ReportDocumentNotice(_document.Notice(QStringLiteral("Every module option starts from its default")));
 }
 
 void ModuleController::SaveModuleSettings()

@@ -857,6 +857,8 @@ private:
     bool _applicationStateUnreadable = false;
     // The application state as read at the start.
     StoredDocument _applicationState;
+    // The open device's own document under "Devices", as read at its start.
+    StoredDocument _deviceState;
     bool _deviceStateUnreadable = false;
     bool _changedSinceLoad = false;
     bool _changedSinceDeviceLoad = false;

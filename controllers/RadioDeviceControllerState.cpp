@@ -1,9 +1,12 @@
 #include "controllers/RadioDeviceController.h"
 
+#include "Controls/MessageBox.h"
 #include "controllers/ModuleController.h"
+#include "engine/CryptoSha256.h"
 #include "engine/IGlobalSettingsProvider.h"
 #include "models/JsonReader.h"
 
+#include <cstdio>
 #include <exception>
 #include <stdexcept>
 
@@ -25,6 +28,14 @@ void RadioDeviceController::LoadApplicationState()
     _changedSinceLoad = false;
     if (loaded)
         _device = std::move(*loaded);
+    // Told once: the next start finds what was read.
+    _applicationState.StoreAsRead([this] {
+        QString why;
+        const auto json = RadioDeviceModel::ToJson(_device, &why);
+        if (!json)
+            throw std::runtime_error(why.toStdString());
+        _backend->SetApplicationStateConfig(*json);
+    });
     if (_moduleController)
         _moduleController->ReportDocumentNotice(
             _applicationState.Notice(QStringLiteral("The receiver starts from its default settings")));
@@ -66,10 +77,34 @@ void RadioDeviceController::SaveApplicationState()
 
 std::optional<HardwareSettingsModel> RadioDeviceController::LoadDeviceState()
 {
-    QString error;
-    auto loaded = HardwareSettingsModel::FromJson(_backend->GetDeviceStateConfig(_deviceIdentifier), &error);
-    _deviceStateUnreadable = !loaded && !error.isEmpty();
+    const QString folder = _backend->GetSettingsPath();
+    _deviceState =
+        StoredDocument(folder.isEmpty() ? QString()
+                                        : folder + QStringLiteral("/Devices/") +
+                                              CryptoSha256::Sha256(_deviceIdentifier) + QStringLiteral(".json"));
+    auto loaded = _deviceState.ReadText(_backend->GetDeviceStateConfig(_deviceIdentifier),
+                                        [](const QByteArray& bytes, QString* error, JsonRepairs* repairs) {
+                                            return HardwareSettingsModel::FromJson(
+                                                JsonReader::DecodeFileText(bytes, repairs), error, repairs);
+                                        });
+    _deviceStateUnreadable = _deviceState.IsUnreadable();
     _changedSinceDeviceLoad = false;
+    // Told once: the next start of the device finds what was read.
+    _deviceState.StoreAsRead([&] {
+        QString why;
+        const auto json = HardwareSettingsModel::ToJson(*loaded, &why);
+        if (!json)
+            throw std::runtime_error(why.toStdString());
+        _backend->SetDeviceStateConfig(_deviceIdentifier, *json);
+    });
+    // The device starts long after the start's message: this one is its own.
+    if (const QString notice = _deviceState.Notice(QStringLiteral("The device starts from its default settings"));
+        !notice.isEmpty()) {
+        std::fprintf(stderr, "orvanta: %s\n", notice.toUtf8().constData());
+        MessageBox::Show(nullptr, QStringLiteral("Orvanta"),
+                         QStringLiteral("The stored settings of \"%1\": ").arg(_deviceIdentifier) + notice,
+                         MessageBox::MessageBoxButtons::Ok, MessageBox::MessageBoxIcon::Warning);
+    }
     return loaded;
 }
 
@@ -79,6 +114,9 @@ void RadioDeviceController::SaveDeviceState()
     if (!_hardwareStateRead || _deviceIdentifier.isEmpty())
         return;
     if (_deviceStateUnreadable && !_changedSinceDeviceLoad)
+        return;
+    // Never over the document the user had: nothing is saved while it cannot be kept aside.
+    if (!_deviceState.KeepOriginal())
         return;
     if (const auto json = HardwareSettingsModel::ToJson(HardwareSettingsModel::FromReceiverState(_device))) {
         _backend->SetDeviceStateConfig(_deviceIdentifier, *json);

@@ -60,7 +60,8 @@ std::optional<QString> HardwareSettingsModel::ToJson(const HardwareSettingsModel
     return JsonDocument::Write(model, error);
 }
 
-std::optional<HardwareSettingsModel> HardwareSettingsModel::FromJson(const QString& json, QString* error)
+std::optional<HardwareSettingsModel> HardwareSettingsModel::FromJson(const QString& json, QString* error,
+                                                                     JsonRepairs* repairs)
 {
-    return JsonDocument::Read<HardwareSettingsModel>(json, error);
+    return JsonDocument::Read<HardwareSettingsModel>(json, error, repairs);
 }

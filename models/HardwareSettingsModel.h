@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+class JsonRepairs;
+
 template <typename Record> class JsonFieldTable;
 class RadioDeviceModel;
 
@@ -38,7 +40,8 @@ public:
     // The hardware settings document; none when a number is not finite.
     static std::optional<QString> ToJson(const HardwareSettingsModel& model, QString* error = nullptr);
     // None for the text "null" (empty `error`) and for anything that is not such a document.
-    static std::optional<HardwareSettingsModel> FromJson(const QString& json, QString* error = nullptr);
+    static std::optional<HardwareSettingsModel> FromJson(const QString& json, QString* error = nullptr,
+                                                         JsonRepairs* repairs = nullptr);
 
     static const JsonFieldTable<HardwareSettingsModel>& JsonFields();
 

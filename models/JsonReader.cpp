@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <unordered_set>
@@ -11,11 +12,12 @@
 
 namespace {
 
-// How far the parser has read: the line it is on, and the last byte it took.
+// How far the parser has read: the line it is on, the last byte it took and how many.
 struct Position
 {
     int line = 1;
     char last = 0;
+    std::size_t taken = 0;
 };
 
 // The bytes of the text for the parser, counting lines as it takes them.
@@ -33,6 +35,7 @@ public:
     CountingIterator& operator++()
     {
         _position->last = *_at;
+        ++_position->taken;
         if (*_at == '\n')
             ++_position->line;
         ++_at;
@@ -200,6 +203,15 @@ std::size_t SequenceLength(const unsigned char* p, std::size_t left)
     return 0;
 }
 
+// "line 2, column 5: unexpected NUL byte" for the NUL byte at `at`.
+std::string UnexpectedNul(std::string_view utf8, std::size_t at)
+{
+    const std::size_t lineStart = utf8.rfind('\n', at);
+    const std::size_t column = lineStart == std::string_view::npos ? at + 1 : at - lineStart;
+    const auto line = 1 + std::count(utf8.begin(), utf8.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": unexpected NUL byte";
+}
+
 void NoteReplaced(JsonRepairs& repairs, int line, int bytes)
 {
     repairs.Add(line, bytes == 1 ? QStringLiteral("1 byte that is not UTF-8 (text saved in another encoding, such as "
@@ -216,21 +228,55 @@ std::optional<JsonValue> JsonReader::Parse(std::string_view utf8, std::string* e
     Position position;
     TreeBuilder builder(position, repairs);
     bool parsed = false;
+    // The first value alone: what follows it is looked at here.
     try {
         parsed = nlohmann::json::sax_parse(CountingIterator(utf8.data(), &position),
                                            CountingIterator(utf8.data() + utf8.size(), &position), &builder,
-                                           nlohmann::json::input_format_t::json, true, false);
+                                           nlohmann::json::input_format_t::json, false, false);
     } catch (const std::exception& e) {
         if (error)
             *error = InUserWords(e.what());
         return std::nullopt;
     }
+    // The parser takes a NUL byte for the end of the text: one where a value or a token should be is
+    // said as what it is.
+    const std::size_t nul = utf8.find('\0');
     if (!parsed) {
-        if (error)
+        if (error) {
             *error = builder.Error().empty() ? std::string("not a JSON document") : builder.Error();
+            constexpr std::string_view atEnd = "unexpected end of input";
+            if (const auto where = error->find(atEnd);
+                nul != std::string_view::npos && position.taken == nul + 1 && where != std::string::npos)
+                *error = UnexpectedNul(utf8, nul) + error->substr(where + atEnd.size());
+        }
         return std::nullopt;
     }
-    return std::move(builder.Root());
+    // A number ends where the parser took the first byte that is not of it.
+    std::size_t end = position.taken;
+    if (builder.Root().IsNumber() && end > 0 && !std::isdigit(static_cast<unsigned char>(position.last)))
+        --end;
+    const std::size_t rest = utf8.find_first_not_of(" \t\n\r", std::min(end, utf8.size()));
+    if (rest == std::string_view::npos)
+        return std::move(builder.Root());
+    const auto line = 1 + std::count(utf8.begin(), utf8.begin() + static_cast<std::ptrdiff_t>(rest), '\n');
+    if (repairs) {
+        // Trailing garbage (a NUL byte, a second value, the end of an older text): the value is used.
+        const std::size_t left = utf8.size() - end;
+        repairs->Add(static_cast<int>(line),
+                     left == 1 ? QStringLiteral("1 byte after the end of the document was left out.")
+                               : QStringLiteral("%1 bytes after the end of the document were left out.").arg(left));
+        return std::move(builder.Root());
+    }
+    if (error) {
+        const std::size_t lineStart = utf8.rfind('\n', rest);
+        const std::size_t column = lineStart == std::string_view::npos ? rest + 1 : rest - lineStart;
+        *error = "line " + std::to_string(line) + ", column " + std::to_string(column) +
+                 (utf8[rest] == '\0'                        ? std::string(": unexpected NUL byte")
+                  : utf8[rest] > ' ' && utf8[rest] < '\x7F' ? ": unexpected '" + std::string(1, utf8[rest]) + "'"
+                                                            : std::string(": unexpected byte")) +
+                 " after the document; expected end of input";
+    }
+    return std::nullopt;
 }
 
 std::optional<JsonValue> JsonReader::Parse(const QString& text, QString* error, JsonRepairs* repairs)

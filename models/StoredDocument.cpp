@@ -17,11 +17,16 @@ std::optional<QByteArray> StoredDocument::Start(std::int64_t limit, const QStrin
     _repairs = JsonRepairs();
     _originalKept = false;
     _aside.clear();
+    _keepError.clear();
+    _storeError.clear();
     AtomicFile::Contents contents;
     if (!_path.isEmpty())
         contents = AtomicFile::Read(_path, limit);
     if (engineText) {
-        if (contents.status == AtomicFile::Contents::Status::Read && QString::fromUtf8(contents.bytes) == *engineText)
+        // The engine's text ends at a NUL byte, the file does not.
+        const qsizetype nul = contents.bytes.indexOf('\0');
+        if (contents.status == AtomicFile::Contents::Status::Read &&
+            QString::fromUtf8(nul < 0 ? contents.bytes : contents.bytes.left(nul)) == *engineText)
             return std::move(contents.bytes);
         // The engine reads a file it cannot take as no document.
         if (contents.status != AtomicFile::Contents::Status::Unreadable || *engineText != QLatin1StringView("null"))
@@ -47,7 +52,14 @@ void StoredDocument::Found(bool read)
 QString StoredDocument::Notice(const QString& withoutIt) const
 {
     const QString name = _path.isEmpty() ? QStringLiteral("the document") : QFileInfo(_path).fileName();
-    const QString kept = QStringLiteral("is kept as \"%1.corrupt-<time>\" beside it when it is next saved.").arg(name);
+    QString kept = QStringLiteral("is kept as \"%1.corrupt-<time>\" beside it when it is next saved.").arg(name);
+    if (!_aside.isEmpty() && _storeError.isEmpty())
+        kept = QStringLiteral("is kept beside it as \"%1\".").arg(QFileInfo(_aside).fileName());
+    else if (!_aside.isEmpty())
+        kept = QStringLiteral("is kept beside it as \"%1\"; what was read could not be saved in its place (%2).")
+                   .arg(QFileInfo(_aside).fileName(), _storeError);
+    else if (!_keepError.isEmpty())
+        kept = QStringLiteral("could not be kept aside (%1), so nothing is saved over it.").arg(_keepError);
     if (_state == State::Unreadable)
         return QStringLiteral("\"%1\" could not be read (%2). %3; the file %4").arg(name, _why, withoutIt, kept);
     if (_state != State::Repaired)
@@ -71,8 +83,10 @@ bool StoredDocument::KeepOriginal(QString* error)
     QString why;
     if (AtomicFile::MoveAside(_path, &_aside, &why) || !QFileInfo::exists(_path)) {
         _originalKept = true;
+        _keepError.clear();
         return true;
     }
+    _keepError = why;
     if (error)
         *error =
             QStringLiteral("the original \"%1\" could not be kept aside (%2)").arg(QFileInfo(_path).fileName(), why);

@@ -5,14 +5,15 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <exception>
 #include <optional>
 
 // The one rule for the settings documents the program writes itself or hands to the engine. A
 // document is read as it stands, read with repairs (bytes that are not UTF-8 replaced, a member given
 // twice, a value that does not read left at its default or an element left out) and then used as
 // read, or cannot be read at all. The original of a repaired or unreadable document is renamed aside
-// as "<name>.corrupt-<UTC time>" before the first save that replaces it, and Notice() says once what
-// was found.
+// as "<name>.corrupt-<UTC time>" before the first save that replaces it (for a repaired one right
+// after the read, StoreAsRead), and Notice() says once what was found.
 class StoredDocument
 {
 public:
@@ -52,6 +53,21 @@ public:
     // Where the original went; empty until it was set aside.
     const QString& Aside() const { return _aside; }
 
+    // Right after the read, so that the next reading finds the document as it stands and says
+    // nothing: sets a repaired original aside and stores what was read in its place with `store()`,
+    // which throws std::exception when it cannot. Notice() then says where the original went, or what
+    // failed. An unreadable document stays as it is until the first save that replaces it.
+    template <typename Store> void StoreAsRead(Store store)
+    {
+        if (_state != State::Repaired || !KeepOriginal())
+            return;
+        try {
+            store();
+        } catch (const std::exception& error) {
+            _storeError = QString::fromUtf8(error.what());
+        }
+    }
+
     // The engine refuses larger documents.
     static constexpr std::int64_t EngineDocumentBytes = 4 << 20;
 
@@ -71,4 +87,7 @@ private:
     JsonRepairs _repairs;
     bool _originalKept = false;
     QString _aside;
+    // Why the original could not be set aside, or StoreAsRead store what was read.
+    QString _keepError;
+    QString _storeError;
 };

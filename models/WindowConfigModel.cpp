@@ -36,7 +36,7 @@ std::optional<QString> WindowConfigModel::ToJson(const WindowConfigModel& model,
     return JsonDocument::Write(model, error);
 }
 
-std::optional<WindowConfigModel> WindowConfigModel::FromJson(const QString& json, QString* error)
+std::optional<WindowConfigModel> WindowConfigModel::FromJson(const QString& json, QString* error, JsonRepairs* repairs)
 {
-    return JsonDocument::Read<WindowConfigModel>(json, error);
+    return JsonDocument::Read<WindowConfigModel>(json, error, repairs);
 }

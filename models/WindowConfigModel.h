@@ -5,6 +5,8 @@
 #include <limits>
 #include <optional>
 
+class JsonRepairs;
+
 template <typename Record> class JsonFieldTable;
 
 // The main window's position, size and state. A value that is not a number is unset: it is not
@@ -22,7 +24,8 @@ public:
 
     static std::optional<QString> ToJson(const WindowConfigModel& model, QString* error = nullptr);
     // None for the text "null" (empty `error`) and for anything that is not such a document.
-    static std::optional<WindowConfigModel> FromJson(const QString& json, QString* error = nullptr);
+    static std::optional<WindowConfigModel> FromJson(const QString& json, QString* error = nullptr,
+                                                     JsonRepairs* repairs = nullptr);
 
     static const JsonFieldTable<WindowConfigModel>& JsonFields();
 };

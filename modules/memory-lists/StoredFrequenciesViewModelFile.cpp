@@ -42,7 +42,8 @@ void StoredFrequenciesViewModel::LoadStoredFrequencies()
         RaiseListsChanged();
         RaiseFiltered();
     }
-    // What the start found is told once, in the main window.
+    // What the start found is told once, in the main window: the next start finds what was read.
+    _document.StoreAsRead([this] { SaveStoredFrequencies(); });
     if (_moduleController)
         _moduleController->ReportDocumentNotice(_document.Notice(QStringLiteral("The memory lists start empty")));
     RaisePropertyChanged(P::CanDelete);

@@ -9,6 +9,7 @@
 #include "modules/profiles/ProfilesPropertyNames.h"
 
 #include <QDir>
+#include <stdexcept>
 
 namespace P = ProfilesProperty;
 
@@ -30,6 +31,11 @@ QString ProfilesViewModel::LoadProfiles()
     _selectedProfileIndex = _profiles->IsEmpty() ? -1 : _lastSelectedIndex;
     RaisePropertyChanged(P::SelectedProfileIndex);
     UpdateProfileList();
+    // Told once: the next start finds what was read.
+    _document.StoreAsRead([this] {
+        if (!SaveProfiles())
+            throw std::runtime_error(FileError().toStdString());
+    });
     return _document.Notice(QStringLiteral("The list of profiles starts empty"));
 }
 

@@ -9,6 +9,7 @@
 #include "modules/recording/ScheduledEventsPropertyNames.h"
 
 #include <QDir>
+#include <stdexcept>
 
 namespace P = ScheduledEventsProperty;
 
@@ -28,9 +29,6 @@ QString ScheduledEventsViewModel::LoadEvents()
         _document.ReadFile(MaxFileBytes, [](const QByteArray& bytes, QString* error, JsonRepairs* repairs) {
             return JsonEventModel::FromJson(JsonReader::DecodeFileText(bytes, repairs), error, repairs);
         });
-    const QString notice = _document.Notice(QStringLiteral("No timed recording will run"));
-    // The window shows why its list is empty whenever it opens.
-    SetFileError(_document.IsUnreadable() ? notice : QString());
     if (root) {
         _version = root->Version;
         if (!root->StoredEvents.isEmpty())
@@ -40,8 +38,16 @@ QString ScheduledEventsViewModel::LoadEvents()
     _selectedEventIndex = _events->IsEmpty() ? -1 : 0;
     RaisePropertyChanged(P::SelectedEventIndex);
     UpdateEventList();
+    // Told once: the next start finds what was read.
+    _document.StoreAsRead([this] {
+        if (!SaveEvents())
+            throw std::runtime_error(FileError().toStdString());
+    });
     _modified = false;
     RaisePropertyChanged(P::Modified);
+    const QString notice = _document.Notice(QStringLiteral("No timed recording will run"));
+    // The window shows why its list is empty whenever it opens.
+    SetFileError(_document.IsUnreadable() ? notice : QString());
     return notice;
 }
 

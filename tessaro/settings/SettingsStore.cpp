@@ -4,13 +4,13 @@
 #include "tessaro/core/Sha256.h"
 #include "tessaro/settings/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <pwd.h>
-#include <stdexcept>
+#include <string_view>
 #include <unistd.h>
 
 namespace tessaro {
@@ -35,6 +35,155 @@ std::string Dump(const nlohmann::json& value)
     return value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// A JSON text as the store writes it: the parser would take a NUL byte for its end.
+bool IsJsonText(const std::string& text)
+{
+    return text.find('\0') == std::string::npos && nlohmann::json::accept(text);
+}
+
+// The length of the UTF-8 sequence at `p`, or 0 when none starts there.
+std::size_t SequenceLength(const unsigned char* p, std::size_t left)
+{
+    const auto follows = [p, left](std::size_t k, unsigned char low = 0x80, unsigned char high = 0xBF) {
+        return k < left && p[k] >= low && p[k] <= high;
+    };
+    const unsigned char c = p[0];
+    if (c < 0x80)
+        return 1;
+    if (c >= 0xC2 && c <= 0xDF)
+        return follows(1) ? 2 : 0;
+    if (c == 0xE0)
+        return follows(1, 0xA0) && follows(2) ? 3 : 0;
+    if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF)
+        return follows(1) && follows(2) ? 3 : 0;
+    if (c == 0xED) // no surrogates
+        return follows(1, 0x80, 0x9F) && follows(2) ? 3 : 0;
+    if (c == 0xF0)
+        return follows(1, 0x90) && follows(2) && follows(3) ? 4 : 0;
+    if (c >= 0xF1 && c <= 0xF3)
+        return follows(1) && follows(2) && follows(3) ? 4 : 0;
+    if (c == 0xF4)
+        return follows(1, 0x80, 0x8F) && follows(2) && follows(3) ? 4 : 0;
+    return 0;
+}
+
+// Replaces each byte that is not part of UTF-8 (text saved as Latin-1) by U+FFFD; true when any was.
+bool RepairUtf8(std::string& text)
+{
+    std::string repaired;
+    bool replaced = false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = SequenceLength(bytes + at, text.size() - at);
+        if (length == 0) {
+            if (!replaced)
+                repaired.assign(text, 0, at);
+            repaired += "\xEF\xBF\xBD";
+            replaced = true;
+            ++at;
+            continue;
+        }
+        if (replaced)
+            repaired.append(text, at, length);
+        at += length;
+    }
+    if (replaced)
+        text = std::move(repaired);
+    return replaced;
+}
+
+// The servers of a list as it reads with repairs, as the program's own reader takes them: bytes that
+// are not UTF-8 replaced, of a member given twice the later one, a member that is missing or of the
+// wrong kind (a port that is no whole number up to 65535) at its default, an entry that is no object
+// left out, what follows the list left out. `asStored` says whether the text held the list as it
+// stands, so that writing over it loses nothing.
+std::vector<ServerRecord> ParseServers(std::string text, bool& asStored)
+{
+    std::vector<ServerRecord> servers;
+    // What follows the list (from a NUL byte on, where the parser ends) is left out.
+    asStored = text.find('\0') == std::string::npos;
+    if (RepairUtf8(text))
+        asStored = false;
+    // Member names of each open object, for those given twice.
+    std::vector<std::vector<std::string>> names;
+    const auto onEvent = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if (event == Event::object_start)
+            names.emplace_back();
+        else if (event == Event::object_end)
+            names.pop_back();
+        else if (event == Event::key && !names.empty()) {
+            auto& seen = names.back();
+            const std::string& name = parsed.get_ref<const std::string&>();
+            if (std::find(seen.begin(), seen.end(), name) != seen.end())
+                asStored = false;
+            else
+                seen.push_back(name);
+        }
+        return true;
+    };
+    nlohmann::json list;
+    try {
+        try {
+            list = nlohmann::json::parse(text, onEvent);
+        } catch (const nlohmann::json::parse_error& error) {
+            if (std::string_view(error.what()).find("expected end of input") == std::string_view::npos ||
+                error.byte == 0)
+                throw;
+            names.clear();
+            list = nlohmann::json::parse(text.substr(0, error.byte - 1), onEvent);
+            asStored = false;
+        }
+    } catch (const std::exception&) {
+        asStored = false;
+        return servers;
+    }
+    if (list.is_null())
+        return servers;
+    const auto entries = list.is_object() ? list.find("Servers") : list.end();
+    if (!list.is_object() || (entries != list.end() && !entries->is_array())) {
+        asStored = false;
+        return servers;
+    }
+    if (entries == list.end())
+        return servers;
+    for (const auto& entry : *entries) {
+        if (!entry.is_object()) {
+            asStored = false;
+            continue;
+        }
+        ServerRecord server;
+        const auto member = [&](const char* name, std::string& field) {
+            if (const auto found = entry.find(name); found != entry.end() && !found->is_null()) {
+                if (found->is_string())
+                    field = found->get<std::string>();
+                else
+                    asStored = false;
+            }
+        };
+        if (const auto port = entry.find("Port"); port != entry.end()) {
+            // A number beyond 64 bits, or with a fraction or an exponent, is no whole number here.
+            if (port->is_number_unsigned() && port->get<std::uint64_t>() <= 65535)
+                server.port = static_cast<std::uint16_t>(port->get<std::uint64_t>());
+            else
+                asStored = false;
+        }
+        member("DisplayName", server.display_name);
+        member("HostName", server.host_name);
+        member("IpAddress", server.ip_address);
+        member("UserName", server.user_name);
+        member("Password", server.password);
+        if (const auto zeph = entry.find("NZeph"); zeph != entry.end()) {
+            if (zeph->is_boolean())
+                server.nzeph = zeph->get<bool>();
+            else
+                asStored = false;
+        }
+        servers.push_back(std::move(server));
+    }
+    return servers;
+}
+
 } // namespace
 
 std::string SettingsStore::Folder() const
@@ -56,7 +205,8 @@ std::string SettingsStore::PathOf(const std::string& file) const
     return Folder() + "/" + file;
 }
 
-bool SettingsStore::Write(const std::string& file, const std::string& text)
+bool SettingsStore::Write(const std::string& file, const std::string& text,
+                          const std::function<bool(const std::string&)>& asStored)
 {
     const std::string path = PathOf(file);
     std::string why;
@@ -72,9 +222,9 @@ bool SettingsStore::Write(const std::string& file, const std::string& text)
     const FileContents current = ReadWholeFile(path, MaxDocumentBytes);
     // An empty file (or one of white space only) holds nothing to keep.
     const bool blank = current.text.find_first_not_of(" \t\r\n") == std::string::npos;
-    const bool unreadable =
-        current.status == FileContents::Status::Unreadable ||
-        (current.status == FileContents::Status::Read && !blank && !nlohmann::json::accept(current.text));
+    const bool unreadable = current.status == FileContents::Status::Unreadable ||
+                            (current.status == FileContents::Status::Read && !blank &&
+                             !(asStored ? asStored(current.text) : IsJsonText(current.text)));
     std::string aside;
     if (unreadable && !MoveAside(path, aside, why)) {
         ReportError(ErrorKind::IO, "Cannot store " + file + ": " + why);
@@ -132,37 +282,12 @@ bool SettingsStore::WriteDeviceState(const std::string& identifier, const std::s
 std::vector<ServerRecord> SettingsStore::ReadServers() const
 {
     std::lock_guard lock(_mutex);
-    const std::string path = PathOf(ServersFile);
-    const FileContents file = ReadWholeFile(path, MaxDocumentBytes);
-    std::vector<ServerRecord> servers;
-    if (file.status == FileContents::Status::Missing)
-        return servers;
-    try {
-        if (file.status == FileContents::Status::Unreadable)
-            throw std::runtime_error(file.why);
-        const auto list = nlohmann::json::parse(file.text);
-        for (const auto& entry : list.at("Servers")) {
-            ServerRecord server;
-            // Any number fits a double; one beyond a 64-bit integer must not be converted to one.
-            const auto port = entry.at("Port").get<double>();
-            if (!(port >= 0 && port <= 65535) || port != std::floor(port))
-                throw std::out_of_range("port");
-            server.port = static_cast<std::uint16_t>(port);
-            server.display_name = entry.at("DisplayName").get<std::string>();
-            server.host_name = entry.at("HostName").get<std::string>();
-            server.ip_address = entry.at("IpAddress").get<std::string>();
-            server.user_name = entry.at("UserName").get<std::string>();
-            server.password = entry.at("Password").get<std::string>();
-            server.nzeph = entry.at("NZeph").get<bool>();
-            servers.push_back(std::move(server));
-        }
-    } catch (const std::exception&) {
-        // Unreadable: keep it aside, untouched, and go on with no servers.
-        std::string aside, why;
-        MoveAside(path, aside, why);
-        servers.clear();
-    }
-    return servers;
+    // What does not read stays as it is until the next write moves it aside.
+    const FileContents file = ReadWholeFile(PathOf(ServersFile), MaxDocumentBytes);
+    if (file.status != FileContents::Status::Read)
+        return {};
+    bool asStored = true;
+    return ParseServers(file.text, asStored);
 }
 
 bool SettingsStore::WriteServers(const std::vector<ServerRecord>& servers)
@@ -179,7 +304,11 @@ bool SettingsStore::WriteServers(const std::vector<ServerRecord>& servers)
     nlohmann::json document;
     document["Servers"] = std::move(list);
     std::lock_guard lock(_mutex);
-    return Write(ServersFile, Dump(document));
+    return Write(ServersFile, Dump(document), [](const std::string& text) {
+        bool asStored = true;
+        ParseServers(text, asStored);
+        return asStored;
+    });
 }
 
 } // namespace tessaro

@@ -3,6 +3,7 @@
 #include "tessaro/core/Records.h"
 
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -12,8 +13,9 @@ namespace tessaro {
 // The settings documents and the configured server list, kept in the settings folder
 // ($XDG_CONFIG_HOME/Orvanta, else ~/.config/Orvanta). Every file is written atomically with mode
 // 0600. A document never stored reads as "null", and so does one that cannot be read (not a regular
-// file, larger than MaxDocumentBytes); such a file, and one that is not a JSON text, is moved aside
-// under a name of its own before it is replaced. Failures are reported as engine errors.
+// file, larger than MaxDocumentBytes); such a file, and one that is not a JSON text (or a server list
+// that reads only with repairs), is moved aside under a name of its own before it is replaced;
+// reading never moves a file. Failures are reported as engine errors.
 class SettingsStore
 {
 public:
@@ -35,12 +37,17 @@ public:
     std::string ReadDeviceState(const std::string& identifier) const;
     bool WriteDeviceState(const std::string& identifier, const std::string& text);
 
+    // Read with repairs: bytes that are not UTF-8 replaced by U+FFFD, a member of the wrong kind at
+    // its default, an entry that is no object left out; no servers when the file is no such list.
     std::vector<ServerRecord> ReadServers() const;
     bool WriteServers(const std::vector<ServerRecord>& servers);
 
 private:
     std::string PathOf(const std::string& file) const;
-    bool Write(const std::string& file, const std::string& text);
+    // `asStored` tells whether the file's current text holds its document as it stands (by default:
+    // it is a JSON text); what does not is moved aside first.
+    bool Write(const std::string& file, const std::string& text,
+               const std::function<bool(const std::string&)>& asStored = {});
 
     mutable std::mutex _mutex;
 };

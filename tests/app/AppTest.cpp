@@ -15,12 +15,14 @@
 #include "Controls/MessageBoxViewModel.h"
 #include "Controls/ScreenRoom.h"
 #include "controllers/ITessaroBackendSingleton.h"
+#include "models/WindowConfigModel.h"
 #include "viewmodels/GlobalSettingsViewModel.h"
 #include "viewmodels/MenuItemViewModel.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -139,6 +141,78 @@ TEST_F(AppTest, DocumentsThatDoNotReadStartWithTheDefaults)
         app.reset();
         ITessaroBackendSingleton::Initialise(nullptr);
     }
+}
+
+// "ApplicationWindow.json" follows the rule of the other documents: read with repairs it places the
+// window as read, is kept aside, stored as read and told once; one that does not read is told and kept
+// aside before the closing stores the geometry over it.
+TEST_F(AppTest, AWindowDocumentReadWithRepairsIsToldOnceAndKeptAsideAndAnUnreadableOneBeforeItIsReplaced)
+{
+    QTemporaryDir folder;
+    services.backend.SettingsPath = folder.path();
+    const QString path = folder.filePath(QStringLiteral("ApplicationWindow.json"));
+    const auto plant = [&](const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    const auto aside = [&] {
+        return QDir(folder.path()).entryList({QStringLiteral("ApplicationWindow.json.corrupt-*")}, QDir::Files);
+    };
+    // The texts of the start's message, closed.
+    const auto told = [&] {
+        app->ShowMainWindow();
+        QTest::qWait(50);
+        QStringList texts;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<MessageBox*>(widget); box && box->isVisible()) {
+                texts.append(box->Text->text());
+                box->close();
+            }
+        }
+        return texts;
+    };
+    const QByteArray repaired = R"({"X":40,"Y":30,"Width":"1300","Height":700,"WindowState":0} x)";
+    plant(repaired);
+    Start(QString::fromUtf8(repaired));
+    QStringList texts = told();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts.first().startsWith("\"ApplicationWindow.json\" was read with 2 repairs:")) << texts.first().toStdString();
+    EXPECT_FALSE(Window().isMaximized());
+    ASSERT_EQ(aside().size(), 1);
+    QFile kept(folder.filePath(aside().first()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), repaired);
+    const auto stored = WindowConfigModel::FromJson(services.backend.ApplicationWindowConfig);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->Height, 700);
+    app.reset();
+    ITessaroBackendSingleton::Initialise(nullptr);
+
+    // The next start, on what was stored, says nothing; its closing keeps nothing aside again.
+    plant(services.backend.ApplicationWindowConfig.toUtf8());
+    Start(services.backend.ApplicationWindowConfig);
+    EXPECT_TRUE(told().isEmpty());
+    Window().close();
+    EXPECT_EQ(aside().size(), 1);
+    app.reset();
+    ITessaroBackendSingleton::Initialise(nullptr);
+
+    // Unreadable: told, and kept aside before the closing stores the geometry.
+    QFile::remove(kept.fileName());
+    const QByteArray unreadable = R"({"X":40,"Y":30,)";
+    plant(unreadable);
+    Start(QString::fromUtf8(unreadable));
+    texts = told();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts.first().contains("could not be read")) << texts.first().toStdString();
+    EXPECT_TRUE(aside().isEmpty());
+    Window().close();
+    ASSERT_EQ(aside().size(), 1);
+    QFile original(folder.filePath(aside().first()));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), unreadable);
+    EXPECT_TRUE(WindowConfigModel::FromJson(services.backend.ApplicationWindowConfig));
 }
 
 TEST_F(AppTest, ClosingStoresTheGeometryThenTheLayoutAndTheSettingsOnce)

@@ -102,7 +102,7 @@ TEST(GlobalSettingsProvider, AnUnreadableDocumentKeepsTheDefaultsAndIsNotWritten
     }
 }
 
-TEST(GlobalSettingsProvider, AValueThatDoesNotReadTakesItsDefaultAloneAndTheOriginalIsKeptAsideBeforeTheSave)
+TEST(GlobalSettingsProvider, AValueThatDoesNotReadTakesItsDefaultAloneTheOriginalIsKeptAsideAndTheNextStartIsSilent)
 {
     const QByteArray stored =
         "{\n"
@@ -154,16 +154,31 @@ TEST(GlobalSettingsProvider, AValueThatDoesNotReadTakesItsDefaultAloneAndTheOrig
         EXPECT_TRUE(settings.LoadNotice().startsWith("\"GlobalSettings.json\" was read with 1 repair:\n")) << c.what;
         EXPECT_TRUE(settings.LoadNotice().contains(QLatin1String(c.told))) << settings.LoadNotice().toStdString();
 
-        settings.SaveGlobalSettings();
+        // Kept aside at once and stored as read.
         const QStringList aside = QDir(folder.path()).entryList({"GlobalSettings.json.corrupt-*"}, QDir::Files);
         ASSERT_EQ(aside.size(), 1) << c.what;
         QFile kept(folder.filePath(aside.first()));
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), hostile) << c.what;
+        EXPECT_TRUE(settings.LoadNotice().contains(QStringLiteral("is kept beside it as \"%1\".").arg(aside.first())))
+            << settings.LoadNotice().toStdString();
         const auto saved = GlobalSettingsModel::FromJson(backend.GlobalSettingsConfig);
         ASSERT_TRUE(saved) << c.what;
         EXPECT_EQ(saved->RecordingFolder, c.folder) << c.what;
         EXPECT_EQ(saved->IARURegion, IARU::Region::Americas) << c.what;
+
+        // The next start, on what the engine stored, says nothing; no save keeps anything aside again.
+        {
+            QFile file(folder.filePath(QStringLiteral("GlobalSettings.json")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(backend.GlobalSettingsConfig.toUtf8());
+        }
+        GlobalSettingsProvider again(&backend);
+        EXPECT_EQ(again.RecordingFolder(), c.folder) << c.what;
+        EXPECT_TRUE(again.LoadNotice().isEmpty()) << again.LoadNotice().toStdString();
+        settings.SaveGlobalSettings();
+        again.SaveGlobalSettings();
+        EXPECT_EQ(QDir(folder.path()).entryList({"GlobalSettings.json.corrupt-*"}, QDir::Files), aside) << c.what;
     }
 }
 

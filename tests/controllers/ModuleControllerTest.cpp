@@ -224,7 +224,7 @@ TEST_F(Host, AnUnreadableDocumentIsKeptUntilAnOptionChanges)
     EXPECT_EQ(saved->ModuleSettings->size(), 1);
 }
 
-TEST_F(Host, AnOptionThatDoesNotReadIsLeftOutTheRestKeptToldOnceAndTheOriginalKeptAside)
+TEST_F(Host, AnOptionThatDoesNotReadIsLeftOutTheRestKeptTheOriginalKeptAsideAndTheNextStartIsSilent)
 {
     QTemporaryDir folder;
     const QByteArray stored = "{\"ModuleSettings\": [\n"
@@ -255,13 +255,26 @@ TEST_F(Host, AnOptionThatDoesNotReadIsLeftOutTheRestKeptToldOnceAndTheOriginalKe
     EXPECT_TRUE(notices.first().contains("line 5: item 4 of \"ModuleSettings\" is 3: expected an object; it is left "
                                          "out."));
 
-    host->SaveModuleSettings();
+    // Kept aside and stored as read at once.
     const QStringList aside = QDir(folder.path()).entryList({"ModuleSettings.json.corrupt-*"}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
     QFile kept(folder.filePath(aside.first()));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), stored);
     EXPECT_EQ(backend.CallCount(QStringLiteral("SetModuleSettingsConfig")), 1);
+    EXPECT_TRUE(notices.first().contains(QStringLiteral("is kept beside it as \"%1\".").arg(aside.first())));
+
+    // The next start, on what the engine stored, says nothing and keeps nothing aside again.
+    {
+        QFile file(folder.filePath(QStringLiteral("ModuleSettings.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(backend.ModuleSettingsConfig.toUtf8());
+    }
+    Create();
+    EXPECT_EQ(host->Get(QStringLiteral("A.B"), -1), 4);
+    EXPECT_TRUE(host->TakeDocumentNotices().isEmpty());
+    host->SaveModuleSettings();
+    EXPECT_EQ(QDir(folder.path()).entryList({"ModuleSettings.json.corrupt-*"}, QDir::Files), aside);
 }
 
 TEST_F(Host, ANullDocumentGivesNoOptionsAndIsWrittenOver)

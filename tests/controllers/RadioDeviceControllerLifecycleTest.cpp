@@ -1,5 +1,6 @@
 #include "DeviceControllerTestSupport.h"
 
+#include "Controls/MessageBox.h"
 #include "engine/CryptoSha256.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/RadioDevicePropertyNames.h"
@@ -8,8 +9,11 @@
 #include "support/RecordingModule.h"
 #include "support/TestEvents.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -636,6 +640,94 @@ TEST_F(DeviceLifecycle, ADamagedHardwareDocumentLeavesTheDeviceValuesAndIsKept)
     controller->SetLnaState(5);
     controller->Close();
     EXPECT_EQ(HardwareSettingsModel::FromJson(backend.DeviceStateConfigs.value(QStringLiteral("t")))->LnaState, 5u);
+}
+
+namespace {
+
+// The texts of the shown message boxes, each closed.
+QStringList CloseMessages()
+{
+    QStringList texts;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<MessageBox*>(widget); box && box->isVisible()) {
+            texts.append(box->Text->text());
+            box->close();
+        }
+    }
+    return texts;
+}
+
+} // namespace
+
+// A device's own document under "Devices" follows the rule of the other documents: read with repairs
+// it is used as read, kept aside, stored as read and told once; one that does not read is told and kept
+// aside before a change is stored over it.
+TEST_F(DeviceLifecycle, ADeviceDocumentReadWithRepairsIsToldOnceAndKeptAsideAndAnUnreadableOneBeforeItIsReplaced)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Devices")));
+    const QString path = folder.filePath(QStringLiteral("Devices/") + CryptoSha256::Sha256(QStringLiteral("t")) +
+                                         QStringLiteral(".json"));
+    const auto plant = [&](const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        // The engine hands the text over up to a NUL byte.
+        const qsizetype nul = bytes.indexOf('\0');
+        backend.DeviceStateConfigs.insert(QStringLiteral("t"), QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul)));
+    };
+    const auto aside = [&] {
+        return QDir(folder.filePath(QStringLiteral("Devices")))
+            .entryList({QFileInfo(path).fileName() + QStringLiteral(".corrupt-*")}, QDir::Files);
+    };
+    backend.SettingsPath = folder.path();
+    backend.SetResult(QStringLiteral("GetDeviceHaveExclusiveControl"), true);
+    backend.SetResult(QStringLiteral("GetDeviceLnaStateMax"), std::uint32_t{9});
+    controller->SetDevices({Entry("TEST", QStringLiteral("t"))});
+
+    const QByteArray repaired("{\"LnaState\": 4, \"IfGr\": \"35\"}\0\"Old\": 1}", 37);
+    plant(repaired);
+    CloseMessages();
+    controller->Start(0);
+    EXPECT_EQ(controller->LnaState(), 4u);
+    QStringList told = CloseMessages();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().contains(QStringLiteral("was read with 2 repairs:"))) << told.first().toStdString();
+    ASSERT_EQ(aside().size(), 1);
+    QFile kept(QFileInfo(path).dir().filePath(aside().first()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), repaired);
+    const auto stored = HardwareSettingsModel::FromJson(backend.DeviceStateConfigs.value(QStringLiteral("t")));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->LnaState, 4u);
+    controller->Close();
+
+    // The next start finds what was stored as it stands: nothing is told or kept aside again.
+    plant(backend.DeviceStateConfigs.value(QStringLiteral("t")).toUtf8());
+    controller->Start(0);
+    EXPECT_EQ(controller->LnaState(), 4u);
+    EXPECT_TRUE(CloseMessages().isEmpty());
+    controller->Close();
+    EXPECT_EQ(aside().size(), 1);
+
+    // Unreadable: told, kept as it is, and aside before a change replaces it.
+    QFile::remove(kept.fileName());
+    plant("{\"LnaState\": 4,");
+    controller->Start(0);
+    told = CloseMessages();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().contains(QStringLiteral("could not be read"))) << told.first().toStdString();
+    controller->Close();
+    EXPECT_TRUE(aside().isEmpty());
+    controller->Start(0);
+    CloseMessages();
+    controller->SetLnaState(5);
+    controller->Close();
+    ASSERT_EQ(aside().size(), 1);
+    QFile unreadable(QFileInfo(path).dir().filePath(aside().first()));
+    ASSERT_TRUE(unreadable.open(QIODevice::ReadOnly));
+    EXPECT_EQ(unreadable.readAll(), "{\"LnaState\": 4,");
 }
 
 TEST_F(DeviceLifecycle, AStoredHardwareDocumentIsAppliedWithExclusiveControlOnly)

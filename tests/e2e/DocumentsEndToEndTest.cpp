@@ -75,8 +75,9 @@ std::optional<JsonValue> StrictlyRead(const QByteArray& bytes)
 
 } // namespace
 
-// The program starts on them: it says once what it repaired, shows what could be read, and at the end
-// every document as it was is kept aside, the new one readable, with the readable values kept.
+// The program starts on them: it says once what it repaired, shows what could be read, and every
+// document as it was is kept aside, the new one readable, with the readable values kept; the next start
+// says nothing and keeps nothing aside again.
 TEST_F(EndToEndManaged, DocumentsReadWithRepairsAreToldOnceKeptAsideAndUsedAsRead)
 {
     QTemporaryDir recordings;
@@ -116,6 +117,10 @@ TEST_F(EndToEndManaged, DocumentsReadWithRepairsAreToldOnceKeptAsideAndUsedAsRea
     EXPECT_TRUE(settings.Read("profiles.json").contains("\"Name\": \"Radio\""));
     EXPECT_TRUE(settings.Read("events.json").contains("\"Title\": \"Net 2\""));
     EXPECT_TRUE(settings.Read("ModuleSettings.json").contains("Frequency.ColumnVisibleEnable[4]"));
+
+    Play("quiet-start");
+    for (const auto& document : documents)
+        EXPECT_EQ(settings.Aside(document.name).size(), 1) << document.name;
 }
 
 // A timed-recordings file that cannot be read: the main window says so at the start.

@@ -152,7 +152,7 @@ TEST_F(EngineSettings, TheServerListKeepsItsOrderAndJoinsTheDeviceList)
     EXPECT_EQ(root.GetConfigServerList().Count(), 0u);
 }
 
-TEST_F(EngineSettings, AnUnreadableServerListIsKeptAsideAndReadsAsEmpty)
+TEST_F(EngineSettings, AnUnreadableServerListReadsAsEmptyAndIsKeptAsideWhenItIsReplaced)
 {
     Tessaro root;
     QDir().mkpath(SettingsFolder());
@@ -161,8 +161,10 @@ TEST_F(EngineSettings, AnUnreadableServerListIsKeptAsideAndReadsAsEmpty)
     file.write("{\"Servers\": [{\"Port\": \"not a number\"");
     file.close();
     EXPECT_EQ(root.GetConfigServerList().Count(), 0u);
+    EXPECT_TRUE(QDir(SettingsFolder()).entryList({QStringLiteral("Servers.json.corrupt-*")}).isEmpty());
+    TessaroServerList empty;
+    EXPECT_TRUE(root.SetConfigServerList(empty));
     EXPECT_EQ(QDir(SettingsFolder()).entryList({QStringLiteral("Servers.json.corrupt-*")}).size(), 1);
-    EXPECT_FALSE(QFileInfo::exists(SettingsFolder() + QStringLiteral("/Servers.json")));
 }
 
 TEST_F(EngineSettings, TheHeadlessServerServesAnotherRootAndEnds)

@@ -110,6 +110,65 @@ TEST(JsonReader, SaysWhatIsWrongAndWhereInTheWordsOfSomeoneWhoEditsTheFile)
     EXPECT_EQ(error, "line 3: nesting deeper than 64 levels");
 }
 
+// A NUL byte is no end of the text: after a document it is trailing garbage like any other byte but
+// white space, which the strict parse refuses and a repairing one leaves out, and inside one an error
+// where it stands.
+TEST(JsonReader, TrailingGarbageIsRefusedOrLeftOutAndANulByteIsNoEndOfTheDocument)
+{
+    using namespace std::string_view_literals;
+    const struct
+    {
+        std::string_view text;
+        const char* error;
+        const char* repair; // none when a repairing parse refuses it too
+    } cases[] = {
+        {"{\"a\": 1} x"sv, "line 1, column 10: unexpected 'x' after the document; expected end of input",
+         "line 1: 2 bytes after the end of the document were left out."},
+        {"{\"a\": 1}\0garbage"sv, "line 1, column 9: unexpected NUL byte after the document; expected end of input",
+         "line 1: 8 bytes after the end of the document were left out."},
+        {"{\"a\": 1}\0"sv, "line 1, column 9: unexpected NUL byte after the document; expected end of input",
+         "line 1: 1 byte after the end of the document was left out."},
+        {"{\"a\": 1}\n \0\n"sv, "line 2, column 2: unexpected NUL byte after the document; expected end of input",
+         "line 2: 4 bytes after the end of the document were left out."},
+        {"[1]\0"sv, "line 1, column 4: unexpected NUL byte after the document; expected end of input",
+         "line 1: 1 byte after the end of the document was left out."},
+        {"1\0"sv, "line 1, column 2: unexpected NUL byte after the document; expected end of input",
+         "line 1: 1 byte after the end of the document was left out."},
+        {"12x"sv, "line 1, column 3: unexpected 'x' after the document; expected end of input",
+         "line 1: 1 byte after the end of the document was left out."},
+        {"\"s\"\xE9"sv, "line 1, column 4: unexpected byte after the document; expected end of input",
+         "line 1: 1 byte after the end of the document was left out."},
+        {"{}{}"sv, "line 1, column 3: unexpected '{' after the document; expected end of input",
+         "line 1: 2 bytes after the end of the document were left out."},
+        {"{\"a\":\0 1}"sv, "line 1, column 6: unexpected NUL byte; expected '[', '{', or a literal", nullptr},
+        {"\0"sv, "line 1, column 1: unexpected NUL byte; expected '[', '{', or a literal", nullptr},
+        {"[\"a\0\"]"sv,
+         "line 1, column 4: invalid string: control character U+0000 (NUL) must be escaped to "
+         "\\u0000; last read: '\"a<U+0000>'",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(JsonReader::Parse(c.text, &error)) << c.error;
+        EXPECT_EQ(error, c.error);
+        JsonRepairs repairs;
+        const auto repaired = JsonReader::Parse(c.text, &error, &repairs);
+        EXPECT_EQ(repaired.has_value(), c.repair != nullptr) << c.error;
+        if (c.repair)
+            EXPECT_EQ(repairs.Texts(), QStringList{QString::fromUtf8(c.repair)}) << c.error;
+    }
+    QString error;
+    EXPECT_FALSE(JsonReader::Parse(QString::fromUtf8("{}\0{}"sv), &error));
+    EXPECT_EQ(error, "line 1, column 3: unexpected NUL byte after the document; expected end of input");
+    // The value itself is what the repairing parse gives.
+    JsonRepairs repairs;
+    const auto value = JsonReader::Parse("{\"a\": [1, 2]}\0{\"a\": 3}"sv, nullptr, &repairs);
+    ASSERT_TRUE(value && value->Find("a") && value->Find("a")->IsArray());
+    EXPECT_EQ(*value, *JsonReader::Parse("{\"a\": [1, 2]}"sv));
+    for (const char* number : {"7", "-0", "1.5", "1e5", "  42  "})
+        EXPECT_TRUE(JsonReader::Parse(std::string_view(number))) << number;
+}
+
 TEST(JsonReader, EveryValueKnowsItsLineAndARepairingParseNotesMembersGivenTwice)
 {
     const std::string text = "{\n  \"a\": 12,\n  \"b\": [\n    \"x\"\n  ],\n  \"a\": 3.5\n}";

@@ -1,6 +1,10 @@
 #include "models/StoredDocument.h"
 #include "models/GlobalSettingsModel.h"
+#include "models/HardwareSettingsModel.h"
 #include "models/JsonReader.h"
+#include "models/ModuleSettingsModel.h"
+#include "models/RadioDeviceModel.h"
+#include "models/WindowConfigModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +40,63 @@ protected:
     QTemporaryDir dir;
 };
 
+// Reads the bytes as `Model` with repairs and gives the record as its own writer stores it.
+template <typename Model> std::optional<QString> ReadAs(const QByteArray& bytes, QString* error, JsonRepairs* repairs)
+{
+    const auto record = Model::FromJson(JsonReader::DecodeFileText(bytes, repairs), error, repairs);
+    return record ? Model::ToJson(*record) : std::nullopt;
+}
+
 } // namespace
+
+// One rule in every reader: what follows the document (a NUL byte and what an older, longer text left,
+// a second document, any other byte) is left out, the value read is used, and the original is kept.
+TEST_F(StoredDocumentTest, TrailingGarbageIsLeftOutInEveryReaderAndTheOriginalIsKept)
+{
+    using Reader = std::optional<QString> (*)(const QByteArray&, QString*, JsonRepairs*);
+    const struct
+    {
+        const char* what;
+        Reader read;
+        QByteArray text;
+    } readers[] = {
+        {"global settings", &ReadAs<GlobalSettingsModel>, "{\"IARURegion\": 2, \"RecordingFolder\": \"/r\"}"},
+        {"module settings", &ReadAs<ModuleSettingsModel>,
+         "{\"Version\": 1, \"ModuleSettings\": [{\"Key\": \"A\", \"Value\": \"B\"}]}"},
+        {"application state", &ReadAs<RadioDeviceModel>, "{\"DeviceCenterFrequency\": 7100000}"},
+        {"device state", &ReadAs<HardwareSettingsModel>, "{\"DeviceSampleRate\": 2000000}"},
+        {"window", &ReadAs<WindowConfigModel>, "{\"Width\": 800, \"Height\": 600}"},
+    };
+    const QByteArray garbage[] = {QByteArray("\0", 1), QByteArray("\n\0\0\0 \"Old\": 1}", 12), "x", "{}", "\n}\n"};
+    for (const auto& reader : readers) {
+        QString error;
+        JsonRepairs none;
+        const auto clean = reader.read(reader.text, &error, &none);
+        ASSERT_TRUE(clean) << reader.what << ": " << error.toStdString();
+        ASSERT_TRUE(none.IsEmpty()) << reader.what;
+        for (const QByteArray& tail : garbage) {
+            const QByteArray bytes = reader.text + tail;
+            const std::string trace = std::string(reader.what) + " + " + tail.toHex().toStdString();
+            for (const QString& name : Aside())
+                QFile::remove(dir.filePath(name));
+            Write(bytes);
+            StoredDocument document(Path());
+            EXPECT_EQ(document.ReadFile(1024, reader.read), clean) << trace;
+            EXPECT_EQ(document.GetState(), State::Repaired) << trace;
+            EXPECT_TRUE(document.Notice(QString()).contains(QStringLiteral("after the end of the document")))
+                << trace << document.Notice(QString()).toStdString();
+            // As the engine hands the text over: up to a NUL byte.
+            const qsizetype nul = bytes.indexOf('\0');
+            StoredDocument engine(Path());
+            EXPECT_EQ(engine.ReadText(QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul)), reader.read), clean)
+                << trace;
+            EXPECT_EQ(engine.GetState(), State::Repaired) << trace;
+            ASSERT_TRUE(engine.KeepOriginal()) << trace;
+            ASSERT_EQ(Aside().size(), 1) << trace;
+            EXPECT_EQ(Read(Aside().first()), bytes) << trace;
+        }
+    }
+}
 
 TEST_F(StoredDocumentTest, AFileIsAbsentReadRepairedOrUnreadable)
 {
@@ -115,6 +175,19 @@ TEST_F(StoredDocumentTest, AnEngineDocumentIsReadFromItsOwnBytesWhenTheyAreWhatT
     ASSERT_TRUE(record);
     EXPECT_EQ(record->RecordingFolder, QStringLiteral("/r\uFFFD"));
     EXPECT_EQ(document.GetState(), State::Repaired);
+
+    // The engine hands over the text before a NUL byte; the file goes on after it.
+    const QByteArray nul("{\"IARURegion\": 2}\0{\"IARURegion\": 3}", 35);
+    Write(nul);
+    StoredDocument truncated(Path());
+    const auto before = truncated.ReadText(QStringLiteral("{\"IARURegion\": 2}"), ReadSettings);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->IARURegion, IARU::Region(2));
+    EXPECT_EQ(truncated.GetState(), State::Repaired);
+    EXPECT_TRUE(truncated.Notice(QString()).contains("line 1: 18 bytes after the end of the document were left out."))
+        << truncated.Notice(QString()).toStdString();
+    ASSERT_TRUE(truncated.KeepOriginal());
+    EXPECT_EQ(Read(Aside().first()), nul);
 
     // Another text (no such file of the engine's): the text itself.
     StoredDocument other(Path());

@@ -5,6 +5,7 @@
 //                            what could be read is shown (the recordings folder <folder>, the region, two
 //                            memory-list entries, two profiles, two timed recordings), and a store of
 //                            one more entry keeps the lists file as it was aside
+//   quiet-start              the main window shows and no message follows
 
 #include "DriverSupport.h"
 #include "ReceiverSteps.h"
@@ -99,7 +100,15 @@ void HostileDocuments(App& app, const Scenario::Arguments& args)
     lists->ViewModel()->WaitForSaves();
 }
 
+void QuietStart(App& app, const Scenario::Arguments& args)
+{
+    Check(WaitFor([&] { return app.Window()->isVisible(); }), "the main window shows");
+    Check(ShownMessageBox(5000) == nullptr, "no message at the start");
+    Screenshot(args.folder, QStringLiteral("quiet-start"));
+}
+
 } // namespace
 
 const Scenario startNotice("start-notice", StartNoticeSays);
 const Scenario hostileDocuments("hostile-documents", HostileDocuments);
+const Scenario quietStart("quiet-start", QuietStart);

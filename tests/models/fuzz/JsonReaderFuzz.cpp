@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto value = JsonReader::Parse(input, &error);
 
     // A repairing parse, bytes that are not UTF-8 replaced first, takes what the strict one takes as the
-    // same value (the parser ends at a NUL byte, so bytes past one may have been replaced unread).
+    // same value; what it takes besides is JSON all the same.
     JsonRepairs repairs;
     const std::optional<QByteArray> fixed = JsonReader::RepairedUtf8(input, repairs);
     std::string repairError;
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         JsonReader::Parse(fixed ? std::string_view(fixed->constData(), static_cast<std::size_t>(fixed->size())) : input,
                           &repairError, &repairs);
     if (value)
-        FUZZ_CHECK(repaired && *repaired == *value, "a repairing parse changes a strict document");
+        FUZZ_CHECK(!fixed && repaired && *repaired == *value, "a repairing parse changes a strict document");
     if (!repaired)
         FUZZ_CHECK(!repairError.empty(), "a repairing parse refuses without a reason");
 

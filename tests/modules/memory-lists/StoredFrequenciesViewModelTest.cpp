@@ -457,7 +457,7 @@ TEST_F(MemoryLists, AFileThatBreaksTheRulesLeavesTheListsHeld)
     EXPECT_TRUE(modules.TakeDocumentNotices().isEmpty());
 }
 
-TEST_F(MemoryLists, AFileReadWithRepairsIsUsedAsReadToldOnceAndKeptAsideBeforeTheFirstSave)
+TEST_F(MemoryLists, AFileReadWithRepairsIsUsedAsReadKeptAsideAndStoredAsReadSoThatTheNextStartIsSilent)
 {
     const QByteArray file = "{\n"
                             "  \"Version\": 3,\n"
@@ -509,21 +509,31 @@ TEST_F(MemoryLists, AFileReadWithRepairsIsUsedAsReadToldOnceAndKeptAsideBeforeTh
         ASSERT_EQ(notices.size(), 1) << c.what;
         EXPECT_TRUE(notices.first().startsWith("\"frequencies.json\" was read with 1 repair:\n")) << c.what;
         EXPECT_TRUE(notices.first().contains(QLatin1String(c.told))) << notices.first().toStdString();
-        EXPECT_EQ(FileText(), hostile) << c.what << ": untouched until a save";
 
-        // The first save keeps the original aside, byte for byte; later ones do not again.
-        lists.StoreCurrentFrequency();
-        lists.StoreCurrentFrequency();
-        lists.WaitForSaves();
+        // The original is kept aside byte for byte and what was read stored in its place, so that the
+        // next start reads it as it stands and says nothing.
+        const QByteArray stored = FileText();
         const QStringList aside = QDir(folder.path()).entryList({"frequencies.json.corrupt-*"}, QDir::Files);
         ASSERT_EQ(aside.size(), 1) << c.what;
         QFile kept(folder.path() + QLatin1Char('/') + aside.first());
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), hostile) << c.what;
-        const auto saved = JsonFrequencyModel::FromFileBytes(FileText());
+        const auto saved = JsonFrequencyModel::FromFileBytes(stored);
         ASSERT_TRUE(saved && saved->StoredFrequencies) << c.what;
-        EXPECT_EQ(saved->StoredFrequencies->size(), 4u) << c.what;
-        EXPECT_TRUE(lists.Problem().isEmpty()) << c.what;
+        ASSERT_EQ(saved->StoredFrequencies->size(), 2u) << c.what;
+        EXPECT_EQ(saved->StoredFrequencies->at(0)->Description, c.description) << c.what;
+        EXPECT_EQ(saved->StoredFrequencies->at(0)->FrequencyHz, c.frequency) << c.what;
+        EXPECT_EQ(saved->StoredFrequencies->at(0)->DemodulatorIndex, c.demodulator) << c.what;
+
+        StoredFrequenciesViewModel& again = Connect();
+        EXPECT_EQ(again.StoredFrequencies().size(), 2u) << c.what;
+        EXPECT_TRUE(modules.TakeDocumentNotices().isEmpty()) << c.what;
+        again.StoreCurrentFrequency();
+        EXPECT_EQ(QDir(folder.path()).entryList({"frequencies.json.corrupt-*"}, QDir::Files).size(), 1) << c.what;
+        const auto savedAgain = JsonFrequencyModel::FromFileBytes(FileText());
+        ASSERT_TRUE(savedAgain && savedAgain->StoredFrequencies) << c.what;
+        EXPECT_EQ(savedAgain->StoredFrequencies->size(), 3u) << c.what;
+        EXPECT_TRUE(again.Problem().isEmpty()) << c.what;
         vm.reset();
         QFile::remove(kept.fileName());
     }

@@ -71,7 +71,7 @@ TEST_F(ProfilesModule, AnUnreadableFileIsReportedAndSetAsideBeforeTheNextWrite)
     EXPECT_EQ(module.FileError(), "");
 }
 
-TEST_F(ProfilesModule, AFileReadWithRepairsIsUsedAsReadToldOnceAndKeptAsideAtTheShutdown)
+TEST_F(ProfilesModule, AFileReadWithRepairsIsUsedAsReadKeptAsideAndStoredAsReadSoThatTheNextStartIsSilent)
 {
     const QByteArray file =
         "{\n"
@@ -121,10 +121,8 @@ TEST_F(ProfilesModule, AFileReadWithRepairsIsUsedAsReadToldOnceAndKeptAsideAtThe
         EXPECT_TRUE(notices.first().startsWith("\"profiles.json\" was read with 1 repair:\n")) << c.what;
         EXPECT_TRUE(notices.first().contains(QLatin1String(c.told))) << notices.first().toStdString();
         EXPECT_EQ(module.FileError(), "") << c.what;
-        EXPECT_EQ(ReadFile(), hostile) << c.what << ": untouched while reading";
 
-        // The shutdown's save keeps the original aside first, and writes the owner's file alone.
-        vm.reset();
+        // The original is kept aside at once and what was read stored in its place, for the owner alone.
         const QStringList aside = OtherFiles();
         ASSERT_EQ(aside.size(), 1) << c.what;
         EXPECT_TRUE(aside.first().startsWith("profiles.json.corrupt-")) << aside.first().toStdString();
@@ -133,8 +131,17 @@ TEST_F(ProfilesModule, AFileReadWithRepairsIsUsedAsReadToldOnceAndKeptAsideAtThe
         EXPECT_EQ(kept.readAll(), hostile) << c.what;
         const auto stored = JsonProfileModel::FromJson(QString::fromUtf8(ReadFile()));
         ASSERT_TRUE(stored && stored->StoredProfiles) << c.what;
-        EXPECT_EQ(stored->StoredProfiles->size(), 2) << c.what;
+        ASSERT_EQ(stored->StoredProfiles->size(), 2) << c.what;
+        EXPECT_EQ(stored->StoredProfiles->at(0).Name, c.name) << c.what;
+        EXPECT_EQ(stored->StoredProfiles->at(0).Type, c.type) << c.what;
         EXPECT_EQ(stored->Version, 4) << c.what;
+
+        // The next start reads it as it stands and says nothing; the shutdown keeps nothing aside again.
+        vm.reset();
+        EXPECT_EQ(Module().Profiles()->Items().at(0).Name, c.name) << c.what;
+        EXPECT_TRUE(modules->TakeDocumentNotices().isEmpty()) << c.what;
+        vm.reset();
+        EXPECT_EQ(OtherFiles(), aside) << c.what;
         EXPECT_EQ(QFileInfo(FilePath()).permissions() &
                       ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
                   QFileDevice::Permissions())

@@ -98,7 +98,7 @@ TEST_F(TimedRecordings, AnUnreadableFileIsKeptUntilTheListIsSavedAndThenSetAside
     EXPECT_EQ(JsonEventModel::FromJson(QString::fromUtf8(ReadFile()))->StoredEvents.size(), 1);
 }
 
-TEST_F(TimedRecordings, AFileReadWithRepairsRunsItsEventsIsToldOnceAndKeptAsideAtTheEnd)
+TEST_F(TimedRecordings, AFileReadWithRepairsRunsItsEventsIsKeptAsideAndStoredAsReadSoThatTheNextStartIsSilent)
 {
     const QByteArray file =
         "{\n"
@@ -150,10 +150,8 @@ TEST_F(TimedRecordings, AFileReadWithRepairsRunsItsEventsIsToldOnceAndKeptAsideA
         EXPECT_TRUE(notices.first().startsWith("\"events.json\" was read with 1 repair:\n")) << c.what;
         EXPECT_TRUE(notices.first().contains(QLatin1String(c.told))) << notices.first();
         EXPECT_TRUE(module.FileError().isEmpty()) << c.what << ": not told again in the window";
-        EXPECT_EQ(ReadFile(), hostile) << c.what << ": untouched while reading";
 
-        // The end's save keeps the original aside first.
-        timed.reset();
+        // The original is kept aside at once and what was read stored in its place.
         const QStringList aside = OtherFiles();
         ASSERT_EQ(aside.size(), 1) << c.what;
         EXPECT_TRUE(aside.first().startsWith("events.json.corrupt-")) << aside.first();
@@ -162,7 +160,16 @@ TEST_F(TimedRecordings, AFileReadWithRepairsRunsItsEventsIsToldOnceAndKeptAsideA
         EXPECT_EQ(kept.readAll(), hostile) << c.what;
         const auto saved = JsonEventModel::FromJson(QString::fromUtf8(ReadFile()));
         ASSERT_TRUE(saved) << c.what;
-        EXPECT_EQ(saved->StoredEvents.size(), 2) << c.what;
+        ASSERT_EQ(saved->StoredEvents.size(), 2) << c.what;
+        EXPECT_EQ(saved->StoredEvents.at(0).Title, c.title) << c.what;
+        EXPECT_EQ(saved->StoredEvents.at(0).StartEvent, c.start) << c.what;
+
+        // The next start reads it as it stands and says nothing; the end keeps nothing aside again.
+        timed.reset();
+        EXPECT_EQ(Module().Events()->At(0).Recurrences, c.recurrences) << c.what;
+        EXPECT_TRUE(modules->TakeDocumentNotices().isEmpty()) << c.what;
+        timed.reset();
+        EXPECT_EQ(OtherFiles(), aside) << c.what;
         EXPECT_EQ(QFileInfo(FilePath()).permissions() & (QFile::ReadOther | QFile::ReadGroup),
                   QFileDevice::Permissions())
             << c.what << ": the owner's alone";

@@ -69,6 +69,7 @@ TEST_F(SettingsStoreTest, AnUnreadableDocumentReadsAsNullAndIsMovedAsideBeforeIt
         std::string keptText; // its contents, for a regular file
     };
     const std::string corrupt = "{\"Width\": 80";
+    const std::string nul("{\"Width\": 80}\0x", 15);
     const Case cases[] = {
         {"a FIFO", [&] { ASSERT_EQ(mkfifo(Path(name).c_str(), 0600), 0); }, "null", S_IFIFO, ""},
         // Sparse: 100 MB that take no room.
@@ -80,6 +81,8 @@ TEST_F(SettingsStoreTest, AnUnreadableDocumentReadsAsNullAndIsMovedAsideBeforeIt
          "null", S_IFREG, ""},
         {"a link to a device", [&] { ASSERT_EQ(symlink("/dev/zero", Path(name).c_str()), 0); }, "null", S_IFLNK, ""},
         {"not JSON", [&] { Put(name, corrupt); }, corrupt, S_IFREG, corrupt},
+        // The parser would take the NUL byte for the end of the text.
+        {"JSON, a NUL byte and more", [&] { Put(name, nul); }, nul, S_IFREG, nul},
     };
     for (const Case& c : cases) {
         c.make();
@@ -125,32 +128,82 @@ TEST_F(SettingsStoreTest, ASecondUnreadableFileNeverReplacesTheFirstCopy)
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, (std::vector<std::string>{"first", "second"}));
 
-    // The server list, which the store reads itself, goes aside when it is read.
+    // The server list, which the store reads itself, stays where it is when it is read, and goes
+    // aside when it is written over.
     Put("Servers.json", "{\"Servers\": [");
     EXPECT_TRUE(_store.ReadServers().empty());
-    mkfifo(Path("Servers.json").c_str(), 0600);
+    EXPECT_TRUE(Named("Servers.json.corrupt-").empty());
+    EXPECT_TRUE(_store.WriteServers({}));
+    mkfifo(Path("Servers.json.fifo").c_str(), 0600);
+    rename(Path("Servers.json.fifo").c_str(), Path("Servers.json").c_str());
     EXPECT_TRUE(_store.ReadServers().empty());
+    EXPECT_TRUE(_store.WriteServers({}));
     EXPECT_EQ(Named("Servers.json.corrupt-").size(), 2u);
-    EXPECT_EQ(Named("Servers.json").size(), 2u); // nothing left in its place
 }
 
-TEST_F(SettingsStoreTest, AServerListWithAPortThatIsNoPortIsKeptAsideAndReadsAsNoServers)
+// Read with repairs, as the program reads it: what reads is kept, and the list as it was goes aside
+// when it is next written; one that reads as it stands is written over.
+TEST_F(SettingsStoreTest, AServerListReadWithRepairsKeepsWhatReadsAndGoesAsideWhenItIsWritten)
 {
-    const auto list = [](const std::string& port) {
+    const auto list = [](const std::string& entry) {
         return "{\"Servers\": [{\"DisplayName\": \"Shack\", \"HostName\": \"\", \"IpAddress\": \"10.0.0.7\", "
-               "\"Port\": " +
-               port + ", \"UserName\": \"\", \"Password\": \"\", \"NZeph\": false}]}";
+               "\"Port\": 7000, \"UserName\": \"\", \"Password\": \"\", \"NZeph\": false" +
+               entry + "}]}";
     };
-    int aside = 0;
-    for (const char* port : {"70000", "-1", "500.5", "18446744073709551616", "6553518446744073709551616", "1e300"}) {
-        Put("Servers.json", list(port));
-        EXPECT_TRUE(_store.ReadServers().empty()) << port;
-        EXPECT_EQ(Named("Servers.json.corrupt-").size(), static_cast<std::size_t>(++aside)) << port;
+    const struct
+    {
+        std::string text;
+        std::size_t servers;
+        const char* name; // of the first server
+        std::uint16_t port;
+        bool keptAside;
+    } cases[] = {
+        {list(""), 1, "Shack", 7000, false},
+        {list(", \"Port\": 65535"), 1, "Shack", 65535, true}, // given twice
+        {"{\"Servers\": [{\"DisplayName\": \"Caf\xE9 \xC3\xA9\xE2\x82\"}]}", 1,
+         "Caf\xEF\xBF\xBD \xC3\xA9\xEF\xBF\xBD\xEF\xBF\xBD", 0, true},
+        {"{\"Servers\": [{\"DisplayName\": \"Bare\", \"Unknown\": [1], \"UserName\": null}]}", 1, "Bare", 0, false},
+        {"{\"Servers\": [{\"DisplayName\": \"Zeph\", \"NZeph\": \"yes\"}]}", 1, "Zeph", 0, true},
+        {"{\"Servers\": [1, {\"DisplayName\": \"Second\"}]}", 1, "Second", 0, true},
+        {"{}", 0, "", 0, false},
+        {"null", 0, "", 0, false},
+        {"{\"Servers\": {}}", 0, "", 0, true},
+        {"[]", 0, "", 0, true},
+        // What follows the list is left out.
+        {list("") + "x", 1, "Shack", 7000, true},
+        {list("") + std::string(1, '\0') + "x", 1, "Shack", 7000, true},
+        {list("") + std::string(1, '\0'), 1, "Shack", 7000, true},
+        {list("") + "{}", 1, "Shack", 7000, true},
+        {list("") + "\n", 1, "Shack", 7000, false},
+    };
+    for (const auto& c : cases) {
+        const std::string trace = c.text;
+        Put("Servers.json", c.text);
+        const auto servers = _store.ReadServers();
+        ASSERT_EQ(servers.size(), c.servers) << trace;
+        if (c.servers > 0) {
+            EXPECT_EQ(servers[0].display_name, c.name) << trace;
+            EXPECT_EQ(servers[0].port, c.port) << trace;
+        }
+        EXPECT_EQ(Contents(Path("Servers.json")), c.text) << "not moved by the read: " << trace;
+        EXPECT_TRUE(_store.WriteServers(servers)) << trace;
+        const auto aside = Named("Servers.json.corrupt-");
+        ASSERT_EQ(aside.size(), c.keptAside ? 1u : 0u) << trace;
+        if (c.keptAside) {
+            EXPECT_EQ(Contents(Path(aside[0])), c.text) << trace;
+        }
+        for (const auto& name : aside)
+            unlink(Path(name).c_str());
     }
-    Put("Servers.json", list("65535"));
-    const auto servers = _store.ReadServers();
-    ASSERT_EQ(servers.size(), 1u);
-    EXPECT_EQ(servers[0].port, 65535);
+    // A port that is no port keeps the default of 0, the rest of the server is kept.
+    for (const char* port : {"70000", "-1", "-0", "500.5", "7e3", "18446744073709551616", "6553518446744073709551616",
+                             "1e300", "\"7000\""}) {
+        Put("Servers.json", list(std::string(", \"Port\": ") + port));
+        const auto servers = _store.ReadServers();
+        ASSERT_EQ(servers.size(), 1u) << port;
+        EXPECT_EQ(servers[0].port, 0) << port;
+        EXPECT_EQ(servers[0].ip_address, "10.0.0.7") << port;
+    }
 }
 
 TEST_F(SettingsStoreTest, WritingRemovesTheStaleTemporariesOfThatDocumentOnly)

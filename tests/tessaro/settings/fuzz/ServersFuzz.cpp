@@ -1,6 +1,7 @@
-// The configured server list, "Servers.json" in the settings folder: any bytes read as a list of
-// servers that is written and read back unchanged, or as no servers with the file kept aside as it
-// was.
+// The configured server list, "Servers.json" in the settings folder: any bytes read, with repairs, as
+// a list of servers without the file being touched; the list is written and read back unchanged, and
+// the file as it was is either written over (it held that list as it stands) or kept aside byte for
+// byte.
 
 #include "fuzz/FuzzSupport.h"
 #include "tessaro/settings/SettingsStore.h"
@@ -37,19 +38,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const std::vector<tessaro::ServerRecord> servers = store.ReadServers();
-    const QStringList left = folder.entryList(QDir::Files | QDir::Hidden);
-    if (left == QStringList{QStringLiteral("Servers.json")}) {
-        // Read: it is stored again as it was taken.
-        FUZZ_CHECK(store.WriteServers(servers), "the list is not written");
-        const std::vector<tessaro::ServerRecord> again = store.ReadServers();
-        FUZZ_CHECK(again.size() == servers.size() &&
-                       std::equal(again.begin(), again.end(), servers.begin(), servers.end(), &Same),
-                   "the list changes as it is stored");
-        return 0;
-    }
-    // Unreadable: no servers, and the file aside under another name, byte for byte.
-    FUZZ_CHECK(servers.empty(), "servers from a list that did not read");
-    FUZZ_CHECK(left.size() == 1 && FuzzSupport::ReadAll(folder.filePath(left.front()).toStdString()) == input,
-               "the unreadable list is not kept aside as it was");
+    FUZZ_CHECK(folder.entryList(QDir::Files | QDir::Hidden) == QStringList{QStringLiteral("Servers.json")} &&
+                   FuzzSupport::ReadAll(folder.filePath(QStringLiteral("Servers.json")).toStdString()) == input,
+               "the list is changed by reading it");
+    FUZZ_CHECK(store.WriteServers(servers), "the list is not written");
+    const std::vector<tessaro::ServerRecord> again = store.ReadServers();
+    FUZZ_CHECK(again.size() == servers.size() &&
+                   std::equal(again.begin(), again.end(), servers.begin(), servers.end(), &Same),
+               "the list changes as it is stored");
+    QStringList aside = folder.entryList({QStringLiteral("Servers.json.corrupt-*")}, QDir::Files | QDir::Hidden);
+    FUZZ_CHECK(aside.size() <= 1, "the list is kept aside more than once");
+    if (!aside.isEmpty())
+        FUZZ_CHECK(FuzzSupport::ReadAll(folder.filePath(aside.front()).toStdString()) == input,
+                   "the list is not kept aside as it was");
     return 0;
 }
