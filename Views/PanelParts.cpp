@@ -4,8 +4,10 @@
 #include "Controls/IconFont.h"
 #include "Controls/StyleClass.h"
 #include "Themes/Popup.h"
+#include "Themes/Separator.h"
 #include "Themes/ThemeRegistry.h"
 #include "Themes/ToggleButton.h"
+#include "Views/ToolBarFrame.h"
 #include "viewmodels/MainRadioViewModel.h"
 
 #include <QFrame>
@@ -157,13 +159,41 @@ PopupForm FillPopup(Popup& popup, ToggleButton* button, const QString& borderNam
     popup.Layout()->addWidget(border);
     auto* dock = new QVBoxLayout(border);
     dock->setContentsMargins(0, 0, 0, 0);
-    PopupForm form{button, border, nullptr};
+    PopupForm form{button, border, nullptr, &popup};
     if (withGrid) {
         form.Grid = new QGridLayout();
         form.Grid->setContentsMargins(15, 15, 15, 15);
         form.Grid->setSpacing(0);
         dock->addLayout(form.Grid);
     }
+    return form;
+}
+
+ToolBarForm ToolBar(QWidget* parent)
+{
+    ToolBarForm bar;
+    bar.Border = ToolBarFrame::Build(bar.Layout, parent);
+    bar.Row = bar.Layout->parentWidget();
+    return bar;
+}
+
+void AddToolBarSeparator(const ToolBarForm& bar)
+{
+    auto* line = new Separator(bar.Row);
+    StyleClass::Add(*line, StyleClass::ToolBar_Separator);
+    bar.Layout->addWidget(line);
+}
+
+PopupForm AddSettingsToggle(const ToolBarForm& bar, const QString& name, const QString& toolTip,
+                            const QString& popupName, const QString& borderName)
+{
+    ToggleButton* button = ToolBarToggle(name, toolTip, QStringLiteral("fa-light fa-gears"), false, bar.Row);
+    bar.Layout->addWidget(button);
+    bar.Layout->addStretch(1);
+    auto* popup = new Popup(button, button);
+    popup->setObjectName(popupName);
+    const PopupForm form = FillPopup(*popup, button, borderName);
+    popup->SetPlacement(Popup::PlacementMode::Bottom);
     return form;
 }
 

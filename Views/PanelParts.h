@@ -6,6 +6,7 @@
 
 class QFrame;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class MainRadioViewModel;
 class QWidget;
@@ -48,11 +49,29 @@ struct PopupForm
     ToggleButton* Button = nullptr;
     QFrame* Border = nullptr;
     QGridLayout* Grid = nullptr;
+    Popup* Window = nullptr;
 };
 ToggleButton* ToolBarToggle(const QString& name, const QString& toolTip, const QString& iconName,
                             bool focusable = false, QWidget* parent = nullptr);
 // Fills `popup`: the style class, light dismiss, the placement target, the border and its grid. The caller
 // ties its open state to the button.
 PopupForm FillPopup(Popup& popup, ToggleButton* button, const QString& borderName, bool withGrid = true);
+
+// A pane's tool bar as ToolBarFrame builds it: the border (what the caller lays out), the row its
+// buttons go in and the row's layout.
+struct ToolBarForm
+{
+    QFrame* Border = nullptr;
+    QWidget* Row = nullptr;
+    QHBoxLayout* Layout = nullptr;
+};
+ToolBarForm ToolBar(QWidget* parent);
+// A tool-bar separator at the end of the row.
+void AddToolBarSeparator(const ToolBarForm& bar);
+// Ends the row with a settings toggle (the gears glyph) and a stretch, and makes the toggle's named pop-up,
+// placed below it and filled as FillPopup does. The caller fills the grid and ties the open state to the
+// button.
+PopupForm AddSettingsToggle(const ToolBarForm& bar, const QString& name, const QString& toolTip,
+                            const QString& popupName, const QString& borderName);
 
 } // namespace PanelParts
