@@ -185,7 +185,7 @@ void AddToolBarSeparator(const ToolBarForm& bar)
 }
 
 PopupForm AddSettingsToggle(const ToolBarForm& bar, const QString& name, const QString& toolTip,
-                            const QString& popupName, const QString& borderName)
+                            const QString& popupName, const QString& borderName, int labelWidth, int controlWidth)
 {
     ToggleButton* button = ToolBarToggle(name, toolTip, QStringLiteral("fa-light fa-gears"), false, bar.Row);
     bar.Layout->addWidget(button);
@@ -194,6 +194,9 @@ PopupForm AddSettingsToggle(const ToolBarForm& bar, const QString& name, const Q
     popup->setObjectName(popupName);
     const PopupForm form = FillPopup(*popup, button, borderName);
     popup->SetPlacement(Popup::PlacementMode::Bottom);
+    form.Grid->setColumnMinimumWidth(0, labelWidth);
+    form.Grid->setColumnMinimumWidth(1, controlWidth);
+    popup->BindToggle(button);
     return form;
 }
 

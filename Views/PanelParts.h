@@ -69,9 +69,9 @@ ToolBarForm ToolBar(QWidget* parent);
 // A tool-bar separator at the end of the row.
 void AddToolBarSeparator(const ToolBarForm& bar);
 // Ends the row with a settings toggle (the gears glyph) and a stretch, and makes the toggle's named pop-up,
-// placed below it and filled as FillPopup does. The caller fills the grid and ties the open state to the
-// button.
+// placed below it, filled as FillPopup does and opened by the toggle; its grid's two columns are at least
+// the widths given. The caller fills the grid.
 PopupForm AddSettingsToggle(const ToolBarForm& bar, const QString& name, const QString& toolTip,
-                            const QString& popupName, const QString& borderName);
+                            const QString& popupName, const QString& borderName, int labelWidth, int controlWidth);
 
 } // namespace PanelParts

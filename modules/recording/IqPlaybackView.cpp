@@ -157,14 +157,11 @@ QWidget* IqPlaybackView::BuildToolBar(QWidget* parent)
     PanelParts::AddToolBarSeparator(bar);
     const PanelParts::PopupForm form = PanelParts::AddSettingsToggle(
         bar, QStringLiteral("PlaybackSettingsButton"), QStringLiteral("IQ Playback Settings"),
-        QStringLiteral("PlaybackPopup"), QStringLiteral("PlaybackSettingsPopupBorder"));
+        QStringLiteral("PlaybackPopup"), QStringLiteral("PlaybackSettingsPopupBorder"), 200, 100);
     _settings = form.Button;
     _popup = form.Window;
-    form.Grid->setColumnMinimumWidth(0, 200);
-    form.Grid->setColumnMinimumWidth(1, 100);
     form.Grid->addWidget(PanelParts::Label(QStringLiteral("Use Recorded Start Time"), form.Border), 2, 0);
     form.Grid->addWidget(_recordedStartTime = new ToggleSwitch(QString(), form.Border), 2, 1);
-    _popup->BindToggle(_settings);
     return bar.Border;
 }
 

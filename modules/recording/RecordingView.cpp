@@ -115,11 +115,9 @@ QWidget* RecordingView::BuildToolBar(QWidget* parent)
     PanelParts::AddToolBarSeparator(bar);
     const PanelParts::PopupForm form = PanelParts::AddSettingsToggle(
         bar, QStringLiteral("RecordingSettingsButton"), QStringLiteral("Recording Settings"),
-        QStringLiteral("RecordingPopup"), QStringLiteral("RecordingSettingsPopupBorder"));
+        QStringLiteral("RecordingPopup"), QStringLiteral("RecordingSettingsPopupBorder"), 100, 200);
     _settings = form.Button;
     _popup = form.Window;
-    form.Grid->setColumnMinimumWidth(0, 100);
-    form.Grid->setColumnMinimumWidth(1, 200);
     QWidget* popupBorder = form.Border;
     const auto addRow = [&form, popupBorder](int row, const char* label, QWidget* control) {
         form.Grid->addWidget(PanelParts::Label(QString::fromLatin1(label), popupBorder), row, 0);
@@ -139,7 +137,6 @@ QWidget* RecordingView::BuildToolBar(QWidget* parent)
     addRow(2, "Pre-roll Audio", _preroll = new ToggleSwitch(QString(), popupBorder));
     addRow(3, "Use Squelch", _squelch = new ToggleSwitch(QString(), popupBorder));
     form.Grid->setVerticalSpacing(5);
-    _popup->BindToggle(_settings);
     return bar.Border;
 }
 
