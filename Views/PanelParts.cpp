@@ -7,7 +7,7 @@
 #include "Themes/Separator.h"
 #include "Themes/ThemeRegistry.h"
 #include "Themes/ToggleButton.h"
-#include "Views/ToolBarFrame.h"
+#include "Views/RowScrollArea.h"
 #include "viewmodels/MainRadioViewModel.h"
 
 #include <QFrame>
@@ -172,8 +172,19 @@ PopupForm FillPopup(Popup& popup, ToggleButton* button, const QString& borderNam
 ToolBarForm ToolBar(QWidget* parent)
 {
     ToolBarForm bar;
-    bar.Border = ToolBarFrame::Build(bar.Layout, parent);
-    bar.Row = bar.Layout->parentWidget();
+    bar.Border = new QFrame(parent);
+    StyleClass::Add(*bar.Border, StyleClass::ToolBar);
+    bar.Border->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* borderLayout = new QVBoxLayout(bar.Border);
+    borderLayout->setContentsMargins(0, 0, 0, 0);
+    auto* scrollArea = new RowScrollArea(bar.Border);
+    borderLayout->addWidget(scrollArea);
+    bar.Row = new QWidget();
+    bar.Row->setAutoFillBackground(false);
+    bar.Layout = new QHBoxLayout(bar.Row);
+    bar.Layout->setContentsMargins(0, 0, 0, 10);
+    bar.Layout->setSpacing(0);
+    scrollArea->setWidget(bar.Row);
     return bar;
 }
 

@@ -57,8 +57,9 @@ ToggleButton* ToolBarToggle(const QString& name, const QString& toolTip, const Q
 // ties its open state to the button.
 PopupForm FillPopup(Popup& popup, ToggleButton* button, const QString& borderName, bool withGrid = true);
 
-// A pane's tool bar as ToolBarFrame builds it: the border (what the caller lays out), the row its
-// buttons go in and the row's layout.
+// The tool bar across the top of a pane: a "ToolBar" border whose row scrolls sideways when the pane is
+// narrower than the row. Made inside `parent`, whose layout the caller adds the border to; the row's
+// layout has no spacing and a 10 px bottom margin.
 struct ToolBarForm
 {
     QFrame* Border = nullptr;
