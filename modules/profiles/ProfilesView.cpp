@@ -240,12 +240,7 @@ void ProfilesView::Bind()
     ProfilesViewModel* vm = _viewModel;
     ProfilesList* list = vm->Profiles();
 
-    b.RowChanges(
-        list, [this] { _listChanging = true; },
-        [this] {
-            _listChanging = false;
-            ShowSelection();
-        });
+    b.RowChanges(list, _listChanging, [this] { ShowSelection(); });
     _profilesDataGrid->setModel(list);
     b.On(_profilesDataGrid->selectionModel(), &QItemSelectionModel::selectionChanged,
          [this] { OnGridSelectionChanged(); });
