@@ -200,6 +200,17 @@ public:
         On(model, &QAbstractItemModel::modelReset, changed);
     }
 
+    // As RowChanges, with the view's flag set while the rows change and cleared before `changed` runs.
+    template <typename Changed> void RowChanges(QAbstractItemModel* model, bool& changing, Changed changed)
+    {
+        RowChanges(
+            model, [&changing] { changing = true; },
+            [&changing, changed] {
+                changing = false;
+                changed();
+            });
+    }
+
     // Replaces the items when their texts differ; the current index is the caller's to set.
     static void SetItems(QComboBox& combo, const QStringList& items);
 

@@ -4,8 +4,10 @@
 #include "Controls/IconFont.h"
 #include "Controls/StyleClass.h"
 #include "Themes/Popup.h"
+#include "Themes/Separator.h"
 #include "Themes/ThemeRegistry.h"
 #include "Themes/ToggleButton.h"
+#include "Views/RowScrollArea.h"
 #include "viewmodels/MainRadioViewModel.h"
 
 #include <QFrame>
@@ -157,13 +159,55 @@ PopupForm FillPopup(Popup& popup, ToggleButton* button, const QString& borderNam
     popup.Layout()->addWidget(border);
     auto* dock = new QVBoxLayout(border);
     dock->setContentsMargins(0, 0, 0, 0);
-    PopupForm form{button, border, nullptr};
+    PopupForm form{button, border, nullptr, &popup};
     if (withGrid) {
         form.Grid = new QGridLayout();
         form.Grid->setContentsMargins(15, 15, 15, 15);
         form.Grid->setSpacing(0);
         dock->addLayout(form.Grid);
     }
+    return form;
+}
+
+ToolBarForm ToolBar(QWidget* parent)
+{
+    ToolBarForm bar;
+    bar.Border = new QFrame(parent);
+    StyleClass::Add(*bar.Border, StyleClass::ToolBar);
+    bar.Border->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* borderLayout = new QVBoxLayout(bar.Border);
+    borderLayout->setContentsMargins(0, 0, 0, 0);
+    auto* scrollArea = new RowScrollArea(bar.Border);
+    borderLayout->addWidget(scrollArea);
+    bar.Row = new QWidget();
+    bar.Row->setAutoFillBackground(false);
+    bar.Layout = new QHBoxLayout(bar.Row);
+    bar.Layout->setContentsMargins(0, 0, 0, 10);
+    bar.Layout->setSpacing(0);
+    scrollArea->setWidget(bar.Row);
+    return bar;
+}
+
+void AddToolBarSeparator(const ToolBarForm& bar)
+{
+    auto* line = new Separator(bar.Row);
+    StyleClass::Add(*line, StyleClass::ToolBar_Separator);
+    bar.Layout->addWidget(line);
+}
+
+PopupForm AddSettingsToggle(const ToolBarForm& bar, const QString& name, const QString& toolTip,
+                            const QString& popupName, const QString& borderName, int labelWidth, int controlWidth)
+{
+    ToggleButton* button = ToolBarToggle(name, toolTip, QStringLiteral("fa-light fa-gears"), false, bar.Row);
+    bar.Layout->addWidget(button);
+    bar.Layout->addStretch(1);
+    auto* popup = new Popup(button, button);
+    popup->setObjectName(popupName);
+    const PopupForm form = FillPopup(*popup, button, borderName);
+    popup->SetPlacement(Popup::PlacementMode::Bottom);
+    form.Grid->setColumnMinimumWidth(0, labelWidth);
+    form.Grid->setColumnMinimumWidth(1, controlWidth);
+    popup->BindToggle(button);
     return form;
 }
 

@@ -6,6 +6,7 @@
 
 class QFrame;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class MainRadioViewModel;
 class QWidget;
@@ -48,11 +49,30 @@ struct PopupForm
     ToggleButton* Button = nullptr;
     QFrame* Border = nullptr;
     QGridLayout* Grid = nullptr;
+    Popup* Window = nullptr;
 };
 ToggleButton* ToolBarToggle(const QString& name, const QString& toolTip, const QString& iconName,
                             bool focusable = false, QWidget* parent = nullptr);
 // Fills `popup`: the style class, light dismiss, the placement target, the border and its grid. The caller
 // ties its open state to the button.
 PopupForm FillPopup(Popup& popup, ToggleButton* button, const QString& borderName, bool withGrid = true);
+
+// The tool bar across the top of a pane: a "ToolBar" border whose row scrolls sideways when the pane is
+// narrower than the row. Made inside `parent`, whose layout the caller adds the border to; the row's
+// layout has no spacing and a 10 px bottom margin.
+struct ToolBarForm
+{
+    QFrame* Border = nullptr;
+    QWidget* Row = nullptr;
+    QHBoxLayout* Layout = nullptr;
+};
+ToolBarForm ToolBar(QWidget* parent);
+// A tool-bar separator at the end of the row.
+void AddToolBarSeparator(const ToolBarForm& bar);
+// Ends the row with a settings toggle (the gears glyph) and a stretch, and makes the toggle's named pop-up,
+// placed below it, filled as FillPopup does and opened by the toggle; its grid's two columns are at least
+// the widths given. The caller fills the grid.
+PopupForm AddSettingsToggle(const ToolBarForm& bar, const QString& name, const QString& toolTip,
+                            const QString& popupName, const QString& borderName, int labelWidth, int controlWidth);
 
 } // namespace PanelParts

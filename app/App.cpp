@@ -3,7 +3,7 @@
 #include "Controls/LoginBoxView.h"
 #include "Controls/MessageBox.h"
 #include "Controls/MessageBoxView.h"
-#include "Themes/Theme.h"
+#include "Styles/Theme.h"
 #include "Views/MainRadioView.h"
 #include "app/ApplicationMenu.h"
 #include "app/DesktopLayoutProvider.h"

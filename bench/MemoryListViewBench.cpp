@@ -3,7 +3,7 @@
 // (sorted and painted), and painting one page of the table after scrolling down by a page. Each figure
 // is the median of five runs, with the fastest and the slowest.
 #include "HeadlineReporter.h"
-#include "Themes/Theme.h"
+#include "Styles/Theme.h"
 #include "controllers/GlobalSettingsProvider.h"
 #include "controllers/ModuleController.h"
 #include "engine/TessaroNativeBackendImpl.h"

@@ -4,7 +4,7 @@
 // often a stopped panel with nothing changing paints itself.
 
 #include "Controls/SMeterBar.h"
-#include "Themes/Theme.h"
+#include "Styles/Theme.h"
 #include "Views/DisplayArea.h"
 #include "Views/MainRadioView.h"
 #include "Views/PowerMeasurementView.h"

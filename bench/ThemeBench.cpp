@@ -4,7 +4,7 @@
 #include "Controls/StackPanel.h"
 #include "Controls/StyleClass.h"
 #include "Styles/ApplicationStyleSheet.h"
-#include "Themes/Theme.h"
+#include "Styles/Theme.h"
 #include "Themes/ThemeRegistry.h"
 
 #include <QApplication>

@@ -2,10 +2,8 @@
 
 #include "Controls/IconFont.h"
 #include "Controls/StyleClass.h"
-#include "Themes/Separator.h"
 #include "Views/Bindings.h"
 #include "Views/PanelParts.h"
-#include "Views/ToolBarFrame.h"
 #include "engine/Command.h"
 #include "modules/profiles/ProfilesList.h"
 #include "modules/profiles/ProfilesPropertyNames.h"
@@ -96,19 +94,15 @@ ProfilesView::ProfilesView(ProfilesViewModel* viewModel, QWidget* parent) : QWid
 
 QWidget* ProfilesView::BuildToolBar(QWidget* parent)
 {
-    QHBoxLayout* buttons = nullptr;
-    QFrame* border = ToolBarFrame::Build(buttons, parent);
-    QWidget* row = buttons->parentWidget();
+    const PanelParts::ToolBarForm bar = PanelParts::ToolBar(parent);
     _storeProfileButton = ToolBarButton(QStringLiteral("StoreProfileButton"), QStringLiteral("Add Profile"),
-                                        QStringLiteral("fa-light fa-user-plus"), 18, row);
-    buttons->addWidget(_storeProfileButton);
-    auto* separator = new Separator(row);
-    StyleClass::Add(*separator, StyleClass::ToolBar_Separator);
-    buttons->addWidget(separator);
+                                        QStringLiteral("fa-light fa-user-plus"), 18, bar.Row);
+    bar.Layout->addWidget(_storeProfileButton);
+    PanelParts::AddToolBarSeparator(bar);
     _deleteProfileButton = ToolBarButton(QStringLiteral("DeleteProfileButton"), QStringLiteral("Delete Profile"),
-                                         QStringLiteral("fa-light fa-user-minus"), 18, row);
-    buttons->addWidget(_deleteProfileButton);
-    buttons->addStretch(1);
+                                         QStringLiteral("fa-light fa-user-minus"), 18, bar.Row);
+    bar.Layout->addWidget(_deleteProfileButton);
+    bar.Layout->addStretch(1);
 
     _addProfileContextMenu = new QMenu(_storeProfileButton);
     _addProfileContextMenu->setObjectName(QStringLiteral("AddProfileContextMenu"));
@@ -126,7 +120,7 @@ QWidget* ProfilesView::BuildToolBar(QWidget* parent)
         else
             StoreProfile();
     });
-    return border;
+    return bar.Border;
 }
 
 QWidget* ProfilesView::BuildContent(QWidget* parent)
@@ -246,12 +240,7 @@ void ProfilesView::Bind()
     ProfilesViewModel* vm = _viewModel;
     ProfilesList* list = vm->Profiles();
 
-    b.RowChanges(
-        list, [this] { _listChanging = true; },
-        [this] {
-            _listChanging = false;
-            ShowSelection();
-        });
+    b.RowChanges(list, _listChanging, [this] { ShowSelection(); });
     _profilesDataGrid->setModel(list);
     b.On(_profilesDataGrid->selectionModel(), &QItemSelectionModel::selectionChanged,
          [this] { OnGridSelectionChanged(); });

@@ -3,11 +3,9 @@
 #include "Controls/MessageBox.h"
 #include "Controls/StyleClass.h"
 #include "Themes/Popup.h"
-#include "Themes/Separator.h"
 #include "Themes/ToggleButton.h"
 #include "Themes/ToggleSwitch.h"
 #include "Views/PanelParts.h"
-#include "Views/ToolBarFrame.h"
 #include "engine/RadioDevicePropertyNames.h"
 #include "modules/recording/IqFileProgress.h"
 #include "modules/recording/IqPlaybackPropertyNames.h"
@@ -142,20 +140,12 @@ IqPlaybackView::~IqPlaybackView()
 
 QWidget* IqPlaybackView::BuildToolBar(QWidget* parent)
 {
-    QHBoxLayout* layout = nullptr;
-    QFrame* border = ToolBarFrame::Build(layout, parent);
-    QWidget* row = layout->parentWidget();
-
+    const PanelParts::ToolBarForm bar = PanelParts::ToolBar(parent);
     _repeat = PanelParts::ToolBarToggle(QStringLiteral("IQFileRepeatButton"), QStringLiteral("Repeat"),
-                                        QStringLiteral("fa-thin fa-repeat"), false, row);
-    layout->addWidget(_repeat, 0, Qt::AlignVCenter);
-    const auto separator = [layout, row] {
-        auto* line = new Separator(row);
-        StyleClass::Add(*line, StyleClass::ToolBar_Separator);
-        layout->addWidget(line);
-    };
-    separator();
-    _picker = new QPushButton(row);
+                                        QStringLiteral("fa-thin fa-repeat"), false, bar.Row);
+    bar.Layout->addWidget(_repeat, 0, Qt::AlignVCenter);
+    PanelParts::AddToolBarSeparator(bar);
+    _picker = new QPushButton(bar.Row);
     _picker->setObjectName(QStringLiteral("IQFilePicker"));
     StyleClass::Add(*_picker, StyleClass::ToolBar_Button);
     _picker->setToolTip(QStringLiteral("Select IQ File"));
@@ -163,25 +153,16 @@ QWidget* IqPlaybackView::BuildToolBar(QWidget* parent)
     pickerContent->setContentsMargins(0, 0, 0, 0);
     pickerContent->addWidget(PanelParts::Glyph(QStringLiteral("fa-regular fa-file"), IconSize, std::nullopt, _picker),
                              0, Qt::AlignCenter);
-    layout->addWidget(_picker);
-    separator();
-    _settings =
-        PanelParts::ToolBarToggle(QStringLiteral("PlaybackSettingsButton"), QStringLiteral("IQ Playback Settings"),
-                                  QStringLiteral("fa-light fa-gears"), false, row);
-    layout->addWidget(_settings);
-    layout->addStretch(1);
-
-    _popup = new Popup(_settings, _settings);
-    _popup->setObjectName(QStringLiteral("PlaybackPopup"));
-    const PanelParts::PopupForm form =
-        PanelParts::FillPopup(*_popup, _settings, QStringLiteral("PlaybackSettingsPopupBorder"));
-    _popup->SetPlacement(Popup::PlacementMode::Bottom);
-    form.Grid->setColumnMinimumWidth(0, 200);
-    form.Grid->setColumnMinimumWidth(1, 100);
+    bar.Layout->addWidget(_picker);
+    PanelParts::AddToolBarSeparator(bar);
+    const PanelParts::PopupForm form = PanelParts::AddSettingsToggle(
+        bar, QStringLiteral("PlaybackSettingsButton"), QStringLiteral("IQ Playback Settings"),
+        QStringLiteral("PlaybackPopup"), QStringLiteral("PlaybackSettingsPopupBorder"), 200, 100);
+    _settings = form.Button;
+    _popup = form.Window;
     form.Grid->addWidget(PanelParts::Label(QStringLiteral("Use Recorded Start Time"), form.Border), 2, 0);
     form.Grid->addWidget(_recordedStartTime = new ToggleSwitch(QString(), form.Border), 2, 1);
-    _popup->BindToggle(_settings);
-    return border;
+    return bar.Border;
 }
 
 QWidget* IqPlaybackView::BuildFileControls(QWidget* parent)

@@ -2,12 +2,10 @@
 
 #include "Controls/StyleClass.h"
 #include "Themes/Popup.h"
-#include "Themes/Separator.h"
 #include "Themes/ThemeRegistry.h"
 #include "Themes/ToggleButton.h"
 #include "Themes/ToggleSwitch.h"
 #include "Views/PanelParts.h"
-#include "Views/ToolBarFrame.h"
 #include "engine/Command.h"
 #include "modules/recording/RecordingPropertyNames.h"
 #include "modules/recording/RecordingViewModel.h"
@@ -102,11 +100,8 @@ RecordingView::~RecordingView()
 
 QWidget* RecordingView::BuildToolBar(QWidget* parent)
 {
-    QHBoxLayout* layout = nullptr;
-    QFrame* border = ToolBarFrame::Build(layout, parent);
-    QWidget* row = layout->parentWidget();
-
-    _startStop = new QPushButton(row);
+    const PanelParts::ToolBarForm bar = PanelParts::ToolBar(parent);
+    _startStop = new QPushButton(bar.Row);
     _startStop->setObjectName(QStringLiteral("StartStopRecordingButton"));
     StyleClass::Add(*_startStop, StyleClass::ToolBar_Button);
     _startStop->setToolTip(QStringLiteral("Start/Stop Recording"));
@@ -116,25 +111,13 @@ QWidget* RecordingView::BuildToolBar(QWidget* parent)
     _stopIcon = PanelParts::Glyph(QStringLiteral("fa-solid fa-stop"), IconSize, std::nullopt, _startStop);
     icons->addWidget(_recordIcon, 0, 0, Qt::AlignCenter);
     icons->addWidget(_stopIcon, 0, 0, Qt::AlignCenter);
-    layout->addWidget(_startStop);
-
-    auto* separator = new Separator(row);
-    StyleClass::Add(*separator, StyleClass::ToolBar_Separator);
-    layout->addWidget(separator);
-
-    _settings =
-        PanelParts::ToolBarToggle(QStringLiteral("RecordingSettingsButton"), QStringLiteral("Recording Settings"),
-                                  QStringLiteral("fa-light fa-gears"), false, row);
-    layout->addWidget(_settings);
-    layout->addStretch(1);
-
-    _popup = new Popup(_settings, _settings);
-    _popup->setObjectName(QStringLiteral("RecordingPopup"));
-    const PanelParts::PopupForm form =
-        PanelParts::FillPopup(*_popup, _settings, QStringLiteral("RecordingSettingsPopupBorder"));
-    _popup->SetPlacement(Popup::PlacementMode::Bottom);
-    form.Grid->setColumnMinimumWidth(0, 100);
-    form.Grid->setColumnMinimumWidth(1, 200);
+    bar.Layout->addWidget(_startStop);
+    PanelParts::AddToolBarSeparator(bar);
+    const PanelParts::PopupForm form = PanelParts::AddSettingsToggle(
+        bar, QStringLiteral("RecordingSettingsButton"), QStringLiteral("Recording Settings"),
+        QStringLiteral("RecordingPopup"), QStringLiteral("RecordingSettingsPopupBorder"), 100, 200);
+    _settings = form.Button;
+    _popup = form.Window;
     QWidget* popupBorder = form.Border;
     const auto addRow = [&form, popupBorder](int row, const char* label, QWidget* control) {
         form.Grid->addWidget(PanelParts::Label(QString::fromLatin1(label), popupBorder), row, 0);
@@ -154,8 +137,7 @@ QWidget* RecordingView::BuildToolBar(QWidget* parent)
     addRow(2, "Pre-roll Audio", _preroll = new ToggleSwitch(QString(), popupBorder));
     addRow(3, "Use Squelch", _squelch = new ToggleSwitch(QString(), popupBorder));
     form.Grid->setVerticalSpacing(5);
-    _popup->BindToggle(_settings);
-    return border;
+    return bar.Border;
 }
 
 QWidget* RecordingView::BuildStatus(QWidget* parent)

@@ -323,12 +323,7 @@ void ScheduledEventsView::Bind()
     ScheduledEventsViewModel* vm = _viewModel;
     ScheduledEventsList* list = vm->Events();
 
-    b.RowChanges(
-        list, [this] { _listChanging = true; },
-        [this] {
-            _listChanging = false;
-            ShowSelection();
-        });
+    b.RowChanges(list, _listChanging, [this] { ShowSelection(); });
     _listBoxControl->setModel(list);
     b.On(_listBoxControl->selectionModel(), &QItemSelectionModel::selectionChanged,
          [this] { OnListSelectionChanged(); });

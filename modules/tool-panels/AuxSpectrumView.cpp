@@ -10,7 +10,6 @@
 #include "Themes/ToggleSwitch.h"
 #include "Views/PanelParts.h"
 #include "Views/Slider.h"
-#include "Views/ToolBarFrame.h"
 #include "engine/Command.h"
 #include "modules/tool-panels/AuxSpectrumPropertyNames.h"
 #include "modules/tool-panels/PaneLayers.h"
@@ -18,7 +17,6 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -199,11 +197,10 @@ AuxSpectrumView::~AuxSpectrumView()
 
 QWidget* AuxSpectrumView::BuildToolBar(QWidget* parent)
 {
-    QHBoxLayout* dock = nullptr;
-    QFrame* toolBar = ToolBarFrame::Build(dock, parent);
+    const PanelParts::ToolBarForm bar = PanelParts::ToolBar(parent);
 
-    auto* left = new QWidget(dock->parentWidget());
-    dock->addWidget(left, 0, Qt::AlignLeft);
+    auto* left = new QWidget(bar.Row);
+    bar.Layout->addWidget(left, 0, Qt::AlignLeft);
     auto* leftRow = new QHBoxLayout(left);
     leftRow->setContentsMargins(0, 0, 0, 0);
     leftRow->setSpacing(0);
@@ -229,8 +226,8 @@ QWidget* AuxSpectrumView::BuildToolBar(QWidget* parent)
                                              QStringLiteral("fa-light fa-autoprefixer"), 24, true, left);
     leftRow->addWidget(_toggleNotchEdit);
 
-    auto* right = new QWidget(dock->parentWidget());
-    dock->addWidget(right, 1, Qt::AlignRight);
+    auto* right = new QWidget(bar.Row);
+    bar.Layout->addWidget(right, 1, Qt::AlignRight);
     auto* rightRow = new QHBoxLayout(right);
     rightRow->setContentsMargins(0, 0, 10, 0);
     rightRow->setSpacing(0);
@@ -245,7 +242,7 @@ QWidget* AuxSpectrumView::BuildToolBar(QWidget* parent)
     _zoomIn =
         ToolPaneParts::Repeat(QStringLiteral("Zoom In"), QStringLiteral("fa-thin fa-magnifying-glass-plus"), 18, right);
     rightRow->addWidget(_zoomIn);
-    return toolBar;
+    return bar.Border;
 }
 
 void AuxSpectrumView::BuildDisplayPopup()

@@ -5,7 +5,6 @@
 #include "Themes/ToggleButton.h"
 #include "Themes/ToggleSwitch.h"
 #include "Views/PanelParts.h"
-#include "Views/ToolBarFrame.h"
 #include "modules/tool-panels/Diversity.h"
 #include "modules/tool-panels/DiversityPropertyNames.h"
 #include "modules/tool-panels/PaneLayers.h"
@@ -150,14 +149,12 @@ DiversityView::~DiversityView()
 
 QWidget* DiversityView::BuildToolBar(QWidget* parent)
 {
-    QHBoxLayout* dock = nullptr;
-    QFrame* toolBar = ToolBarFrame::Build(dock, parent);
-    QWidget* row = dock->parentWidget();
+    const PanelParts::ToolBarForm bar = PanelParts::ToolBar(parent);
     _settingsButton =
         ToolPaneParts::Toggle(QStringLiteral("DiversitySettingsButton"), QStringLiteral("Diversity Settings"),
-                              QStringLiteral("fa-light fa-sliders"), 18, false, row);
-    dock->addWidget(_settingsButton, 0, Qt::AlignLeft);
-    dock->addStretch(1);
+                              QStringLiteral("fa-light fa-sliders"), 18, false, bar.Row);
+    bar.Layout->addWidget(_settingsButton, 0, Qt::AlignLeft);
+    bar.Layout->addStretch(1);
 
     _popup = new Popup(_settingsButton, _settingsButton);
     _popup->setObjectName(QStringLiteral("DiversityPopup"));
@@ -179,7 +176,7 @@ QWidget* DiversityView::BuildToolBar(QWidget* parent)
     addRow(0, "Amplitude Step", _amplitudeSteps);
     addRow(1, "Phase Step", _phaseSteps);
     _popup->BindToggle(_settingsButton);
-    return toolBar;
+    return bar.Border;
 }
 
 QWidget* DiversityView::BuildControls(QWidget* parent)

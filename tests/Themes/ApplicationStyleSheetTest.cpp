@@ -1,8 +1,8 @@
 #include "Styles/ApplicationStyleSheet.h"
 #include "Controls/StackPanel.h"
 #include "Controls/StyleClass.h"
+#include "Styles/Theme.h"
 #include "ThemedWindow.h"
-#include "Themes/Theme.h"
 #include "Themes/ThemeRegistry.h"
 
 #include <QApplication>

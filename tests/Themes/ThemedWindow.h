@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Themes/Theme.h"
+#include "Styles/Theme.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Themes/Theme.h"
+#include "Styles/Theme.h"
 #include "Views/MainRadioView.h"
 #include "controllers/AudioAgcProfilesController.h"
 #include "controllers/RadioDeviceController.h"

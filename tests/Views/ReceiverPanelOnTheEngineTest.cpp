@@ -1,6 +1,6 @@
 #include "Controls/Digits.h"
 #include "Controls/Spectrum.h"
-#include "Themes/Theme.h"
+#include "Styles/Theme.h"
 #include "Views/DisplayArea.h"
 #include "Views/MainRadioView.h"
 #include "controllers/AudioAgcProfilesController.h"

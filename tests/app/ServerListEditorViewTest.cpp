@@ -1,7 +1,7 @@
 #include "app/ServerListEditorView.h"
 
 #include "Controls/MessageBox.h"
-#include "Themes/Theme.h"
+#include "Styles/Theme.h"
 #include "Themes/ToggleSwitch.h"
 #include "engine/CryptoSha256.h"
 #include "engine/TessaroNativeBackendImpl.h"

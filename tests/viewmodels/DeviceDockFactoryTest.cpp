@@ -276,8 +276,9 @@ TEST_F(LayoutTest, OneBadValueOrPaneIsLeftOutAndTheRestOfTheArrangementKept)
                 << c.what;
         }
         for (const char* id : {"MainSP", "AuxSP", "Recording", "TimedRecordings"}) {
-            if (!c.goneId || QLatin1StringView(id) != QLatin1StringView(c.goneId))
+            if (!c.goneId || QLatin1StringView(id) != QLatin1StringView(c.goneId)) {
                 EXPECT_TRUE(Factory().GetDockableLocator()->Contains(QLatin1String(id))) << c.what << ": " << id;
+            }
         }
     }
 

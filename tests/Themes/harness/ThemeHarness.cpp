@@ -8,7 +8,7 @@
 #include "Controls/IconFont.h"
 #include "Controls/StackPanel.h"
 #include "Controls/StyleClass.h"
-#include "Themes/Theme.h"
+#include "Styles/Theme.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -12,8 +12,8 @@
 
 #include "Controls/Digits.h"
 #include "Controls/Spectrum.h"
+#include "Styles/Theme.h"
 #include "Themes/Popup.h"
-#include "Themes/Theme.h"
 #include "Themes/ToggleButton.h"
 #include "Views/BandsKeypadSectionView.h"
 #include "Views/DeviceSettingsPopups.h"

@@ -2,7 +2,7 @@
 // or a screenshot: DialogsHarness about|preferences|remote [--screenshot file.png] [--delay ms].
 // The Remote Devices window starts with two servers, the second selected.
 
-#include "Themes/Theme.h"
+#include "Styles/Theme.h"
 #include "app/AboutDialogView.h"
 #include "app/GlobalSettingsView.h"
 #include "app/ServerListEditorView.h"

@@ -1,8 +1,8 @@
 #include "MemoryListTestSupport.h"
 
 #include "Controls/MessageBox.h"
+#include "Styles/Theme.h"
 #include "Themes/Popup.h"
-#include "Themes/Theme.h"
 #include "Themes/ToggleButton.h"
 #include "Themes/ToggleSwitch.h"
 #include "modules/memory-lists/ListTabHeader.h"

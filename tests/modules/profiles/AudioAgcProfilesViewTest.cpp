@@ -1,6 +1,6 @@
 #include "modules/profiles/AudioAgcProfilesView.h"
 
-#include "Themes/Theme.h"
+#include "Styles/Theme.h"
 #include "Views/Slider.h"
 #include "controllers/AudioAgcProfilesController.h"
 #include "controllers/DisplayRouterController.h"

@@ -1,6 +1,6 @@
 #include "ProfilesTestSupport.h"
 
-#include "Themes/Theme.h"
+#include "Styles/Theme.h"
 #include "modules/profiles/ProfilesView.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "Themes/Theme.h"
+#include "Styles/Theme.h"
 #include "Themes/ToggleButton.h"
 #include "controllers/AudioAgcProfilesController.h"
 #include "controllers/DisplayRouterController.h"

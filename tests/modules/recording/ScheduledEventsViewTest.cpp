@@ -3,7 +3,7 @@
 
 #include "Controls/MessageBox.h"
 #include "Controls/ScreenRoom.h"
-#include "Themes/Theme.h"
+#include "Styles/Theme.h"
 #include "Themes/ToggleSwitch.h"
 #include "modules/recording/ScheduledEventsView.h"
 

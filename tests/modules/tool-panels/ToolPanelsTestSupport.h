@@ -10,7 +10,7 @@
 #include "support/FakeRadioDeviceController.h"
 #include "support/RecordingTessaroBackend.h"
 
-#include "Themes/Theme.h"
+#include "Styles/Theme.h"
 
 #include <QApplication>
 #include <QObject>

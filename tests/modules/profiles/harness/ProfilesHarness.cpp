@@ -5,7 +5,7 @@
 // selected.
 
 #include "Controls/IconFont.h"
-#include "Themes/Theme.h"
+#include "Styles/Theme.h"
 #include "controllers/AudioAgcProfilesController.h"
 #include "controllers/DisplayRouterController.h"
 #include "controllers/GlobalSettingsProvider.h"

@@ -10,8 +10,8 @@
 // the seek bar at that fraction of its width. --popup opens a pane's settings pop-up. With --screenshot
 // the window is grabbed after the delay (default 1500 ms) and the program ends.
 
+#include "Styles/Theme.h"
 #include "Themes/Popup.h"
-#include "Themes/Theme.h"
 #include "Themes/ToggleButton.h"
 #include "controllers/AudioAgcProfilesController.h"
 #include "controllers/DisplayRouterController.h"

@@ -14,9 +14,9 @@
 // grabbed after the delay (default 2500 ms) and the program ends.
 
 #include "Controls/Spectrum.h"
+#include "Styles/Theme.h"
 #include "Themes/Popup.h"
 #include "Themes/RepeatButton.h"
-#include "Themes/Theme.h"
 #include "Themes/ToggleButton.h"
 #include "controllers/AudioAgcProfilesController.h"
 #include "controllers/ColourPaletteController.h"

@@ -1,4 +1,4 @@
-#include "Themes/Theme.h"
+#include "Styles/Theme.h"
 
 #include "Controls/IconFont.h"
 #include "Styles/ApplicationStyleSheet.h"
