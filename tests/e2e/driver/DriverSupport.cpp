@@ -1,5 +1,7 @@
 #include "DriverSupport.h"
 
+#include "tests/support/WaitUntil.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -51,7 +53,7 @@ void Wait(int milliseconds)
 
 bool WaitFor(const std::function<bool()>& condition, int milliseconds)
 {
-    QDeadlineTimer deadline(milliseconds);
+    QDeadlineTimer deadline(TestWait::Scaled(milliseconds));
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
