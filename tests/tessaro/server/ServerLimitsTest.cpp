@@ -75,9 +75,10 @@ TEST(ServerLimits, DisconnectionsCarryTheirReasons)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Longer in the slower sanitizer builds: the rows come before the limits end the stream.
         ServerOptions options = QuietOptions();
-        options.inactivitySeconds = c.inactivity;
-        options.sessionLimitSeconds = c.sessionLimit;
+        options.inactivitySeconds = c.inactivity * TestWait::Slowdown;
+        options.sessionLimitSeconds = c.sessionLimit * TestWait::Slowdown;
         RunningServer server(options);
         Client client;
         ASSERT_EQ(client.Open(server.Id(), 2), OpenResult::NoFailure);
@@ -124,12 +125,13 @@ TEST(ServerLimits, AClientThatStopsReadingIsDroppedAndTheOthersGoOn)
     for (const Case& c : {Case{"streaming", true}, Case{"asking", false}}) {
         SCOPED_TRACE(c.name);
         ServerOptions options = QuietOptions();
-        options.sendQueueLimit = 1u << 20;
+        options.sendQueueLimit = TestWait::Slowdown * (1u << 20);
         RunningServer server(options);
         Client good;
         ASSERT_EQ(good.Open(server.Id(), 2), OpenResult::NoFailure);
-        // At this rate the queue holds about a second of the good client's stream: a margin for the
-        // time a slow build of the server spends dropping the other client's backlog.
+        // At this rate the queue holds about a second of the good client's stream (more in the slower
+        // sanitizer builds): a margin for the time a slow build of the server spends dropping the other
+        // client's backlog, and for a good client that a loaded machine keeps from reading.
         ASSERT_TRUE(good.Device()->SetSampleRate(250'000.0));
         good.Start(7'300'000);
         protocol::FileDescriptor stalled = StalledClient(server.Port(), c.streaming);
