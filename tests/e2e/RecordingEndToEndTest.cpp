@@ -106,12 +106,13 @@ TEST_F(EndToEnd, AnIqRecordingOfAProgramKilledMidwayPlaysToWhatReachedTheDisk)
             file = QString::fromLocal8Bit(output.mid(at + 11, end - at - 11));
     }
     ASSERT_FALSE(file.isEmpty()) << output.constData();
-    // Two seconds of IQ on the disk, however long a loaded machine takes to write them.
-    const qint64 twoSeconds = 80 + 2 * 4ll * 2000000;
+    // Four seconds of IQ on the disk, however long a loaded machine takes to write them: enough to
+    // seek to half of and to turn repeat on before the end.
+    const qint64 fourSeconds = 80 + 4 * 4ll * 2000000;
     QDeadlineTimer deadline(Generous);
-    while (QFileInfo(file).size() < twoSeconds && !deadline.hasExpired() && driver.state() == QProcess::Running)
+    while (QFileInfo(file).size() < fourSeconds && !deadline.hasExpired() && driver.state() == QProcess::Running)
         QThread::msleep(50);
-    EXPECT_GE(QFileInfo(file).size(), twoSeconds);
+    EXPECT_GE(QFileInfo(file).size(), fourSeconds);
     driver.kill(); // SIGKILL: no close, no final header
     driver.waitForFinished();
     ASSERT_EQ(driver.exitStatus(), QProcess::CrashExit);

@@ -200,16 +200,16 @@ void StoreAndSwitch(App& app, const QString& folder)
     Screenshot(folder, QStringLiteral("profiles-stored"));
 
     ApplyRow(*panes.profiles, *panes.receiver, 0);
-    Check(WaitFor([&] { return Now(*panes.receiver) == broadcast; }, 5000),
-          "Broadcast comes back: " + Now(*panes.receiver).Text() + " for " + broadcast.Text());
+    const bool broadcastBack = WaitFor([&] { return Now(*panes.receiver) == broadcast; }, 5000);
+    Check(broadcastBack, "Broadcast comes back: " + Now(*panes.receiver).Text() + " for " + broadcast.Text());
     Check(WaitFor([&] { return panes.profiles->NameTextBlock()->text() == QLatin1String("Broadcast"); }, 5000),
           "its name shows");
     Check(WaitFor([&] { return panes.profiles->Summary()->text().contains(QLatin1String("Demodulator: WFM")); }, 5000),
           "its summary shows");
     Screenshot(folder, QStringLiteral("profiles-broadcast"));
     ApplyRow(*panes.profiles, *panes.receiver, 1);
-    Check(WaitFor([&] { return Now(*panes.receiver) == ham; }, 5000),
-          "Ham comes back: " + Now(*panes.receiver).Text() + " for " + ham.Text());
+    const bool hamBack = WaitFor([&] { return Now(*panes.receiver) == ham; }, 5000);
+    Check(hamBack, "Ham comes back: " + Now(*panes.receiver).Text() + " for " + ham.Text());
 
     // A double click on the header applies nothing.
     QTableView* grid = panes.profiles->ProfilesDataGrid();
@@ -261,17 +261,17 @@ void SwitchAgain(App& app, const QString& folder)
     MainRadioViewModel& receiver = *panes.receiver->ViewModel();
     ApplyRow(*panes.profiles, *panes.receiver, 0);
     Check(receiver.Started(), "applying a profile starts the receiver");
-    Check(WaitFor([&] { return receiver.DemodulatorIndex() == 4; }, 5000),
-          QStringLiteral("Broadcast is WFM (%1)").arg(receiver.DemodulatorIndex()));
+    const bool wfm = WaitFor([&] { return receiver.DemodulatorIndex() == 4; }, 5000);
+    Check(wfm, QStringLiteral("Broadcast is WFM (%1)").arg(receiver.DemodulatorIndex()));
     const Tuning broadcast = Now(*panes.receiver);
     ApplyRow(*panes.profiles, *panes.receiver, 1);
-    Check(WaitFor([&] { return receiver.DemodulatorIndex() == 1; }, 5000),
-          QStringLiteral("Ham is USB (%1)").arg(receiver.DemodulatorIndex()));
+    const bool usb = WaitFor([&] { return receiver.DemodulatorIndex() == 1; }, 5000);
+    Check(usb, QStringLiteral("Ham is USB (%1)").arg(receiver.DemodulatorIndex()));
     Check(Now(*panes.receiver).sampleRate == 500000.0,
           QStringLiteral("Ham's rate in the engine (%1)").arg(Now(*panes.receiver).sampleRate));
     ApplyRow(*panes.profiles, *panes.receiver, 0);
-    Check(WaitFor([&] { return Now(*panes.receiver) == broadcast; }, 5000),
-          "Broadcast again: " + Now(*panes.receiver).Text());
+    const bool again = WaitFor([&] { return Now(*panes.receiver) == broadcast; }, 5000);
+    Check(again, "Broadcast again: " + Now(*panes.receiver).Text());
     Screenshot(folder, QStringLiteral("profiles-switched"));
 }
 
