@@ -193,12 +193,9 @@ void Use(App& app, const Scenario::Arguments& args)
     QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
     ListTabStrip* tabs = pane.view->ListTabControl();
     QTest::mouseClick(tabs->Headers().last()->AddButton(), Qt::LeftButton);
-    Check(WaitFor(
-              [&] {
-                  return tabs->Headers().size() == 3 && tabs->Headers().at(1)->IsSelected() &&
-                         pane.lists->SelectedList() == pane.lists->AvailableLists().at(1);
-              },
-              5000),
+    Wait(100); // runs the queued passes that lay out the strip's new headers, for the gestures below
+    Check(tabs->Headers().size() == 3 && tabs->Headers().at(1)->IsSelected() &&
+              pane.lists->SelectedList() == pane.lists->AvailableLists().at(1),
           "\"+\" adds a list and selects it");
     table->setFocus();
     QTest::keyClick(table, Qt::Key_V, Qt::ControlModifier);
