@@ -146,12 +146,9 @@ TEST(ServerLimits, AClientThatStopsReadingIsDroppedAndTheOthersGoOn)
             }
         });
 
-        // The stalled client goes (its last frame says why); the good one keeps its rows coming.
+        // The stalled client goes (its last frame says why, which it reads at once: the server holds
+        // the end of the stream for it only a moment); the good one keeps its rows coming.
         EXPECT_TRUE(WaitFor([&] { return good.Got().users == 1; }));
-        asking = false;
-        asker.join();
-        const int rows = good.Got().mainRows;
-        EXPECT_TRUE(WaitFor([&] { return good.Got().mainRows > rows + 10; }));
         std::string received;
         char buffer[65536];
         ssize_t n;
@@ -159,7 +156,11 @@ TEST(ServerLimits, AClientThatStopsReadingIsDroppedAndTheOthersGoOn)
         setsockopt(stalled.Get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         while ((n = recv(stalled.Get(), buffer, sizeof buffer, 0)) > 0)
             received.append(buffer, static_cast<std::size_t>(n));
+        asking = false;
+        asker.join();
         EXPECT_EQ(n, 0) << "the server ends the stream";
+        const int rows = good.Got().mainRows;
+        EXPECT_TRUE(WaitFor([&] { return good.Got().mainRows > rows + 10; }));
         protocol::Disconnect why;
         why.reason = 3;
         const auto last = protocol::Encode(why);
