@@ -175,7 +175,7 @@ TEST_F(EngineSettings, TheHeadlessServerServesAnotherRootAndEnds)
     TessaroStringList args;
     for (const QString& arg :
          {QStringLiteral("--server"), QStringLiteral("--port=%1").arg(port), QStringLiteral("--discovery-port=0"),
-          QStringLiteral("--duration=%1").arg(TestWait::Scaled(3))})
+          QStringLiteral("--duration=%1").arg(TestWait::Scaled(3s).count())})
         args.AddLast(arg);
     std::thread server([&] { root.GetServerManager().Execute(args); });
 
