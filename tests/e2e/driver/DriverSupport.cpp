@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -53,7 +54,8 @@ void Wait(int milliseconds)
 
 bool WaitFor(const std::function<bool()>& condition, int milliseconds)
 {
-    QDeadlineTimer deadline(TestWait::Scaled(milliseconds));
+    // Never past a minute: a scenario that waits in vain still ends in its test's time, and says why.
+    QDeadlineTimer deadline(std::max(milliseconds, std::min(TestWait::Scaled(milliseconds), 60000)));
     while (!condition()) {
         if (deadline.hasExpired())
             return false;

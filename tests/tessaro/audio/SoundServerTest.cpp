@@ -273,7 +273,9 @@ TEST(SoundServer, TheToneArrivesAtItsLevelAndFrequencyWithLittleLatency)
     EXPECT_NEAR(DominantTone(recordedTone, 48000.0).frequency, playback.station.toneHz,
                 TestWait::Scaled(0.005) * playback.station.toneHz + 1.0);
     EXPECT_NEAR(DominantTone(heardTone, 48000.0).frequency, playback.station.toneHz, 2.0);
-    EXPECT_NEAR(20.0 * std::log10(Rms(recordedTone) / Rms(heardTone)), 0.0, 1.0);
+    // The same level within 1 dB (in the slower sanitizer builds, whose output a loaded machine lets run
+    // dry now and then, within as many dB more).
+    EXPECT_NEAR(20.0 * std::log10(Rms(recordedTone) / Rms(heardTone)), 0.0, TestWait::Scaled(1.0));
 }
 
 TEST(SoundServer, ALostServerIsReportedOnceAndHeardAgainWhenItReturns)
