@@ -20,6 +20,21 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// A loopback port the system just handed out and took back, so that tests running at once (the two
+// sanitizer builds of this one among them) do not meet on it.
+int FreePort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                       getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    close(fd);
+    return bound ? ntohs(address.sin_port) : 0;
+}
+
 QString RunWriter(const QStringList& arguments, int* exitCode = nullptr)
 {
     QProcess process;
@@ -170,7 +185,8 @@ TEST_F(EngineSettings, TheHeadlessServerServesAnotherRootAndEnds)
 {
     Tessaro root;
     root.Start();
-    const int port = 41000 + static_cast<int>(getpid() % 1000);
+    const int port = FreePort();
+    ASSERT_NE(port, 0);
     // Three seconds to serve in, longer in the slower sanitizer builds.
     TessaroStringList args;
     for (const QString& arg :

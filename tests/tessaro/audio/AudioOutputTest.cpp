@@ -182,8 +182,10 @@ TEST(AudioOutput, SilentSinkTakesFramesInRealTime)
         host.present = false;
         AudioOutput output(host);
         output.SetErrorHandler([](const std::string&) {});
-        c.open(output);
+        // From before the open, when the sink's own clock starts: a loaded machine may hold this
+        // thread up between the two.
         const auto start = std::chrono::steady_clock::now();
+        c.open(output);
         ASSERT_TRUE(WaitFor([&] { return output.FramesPulled() >= 48000; })) << c.what;
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         // Never ahead of the clock (one pacing step aside), whatever the load.

@@ -176,14 +176,14 @@ TEST(ServerLimits, AClientThatStopsReadingIsDroppedAndTheOthersGoOn)
     for (const Case& c : {Case{"streaming", true}, Case{"asking", false}}) {
         SCOPED_TRACE(c.name);
         ServerOptions options = QuietOptions();
-        options.sendQueueLimit = TestWait::Slowdown * (1u << 20);
+        options.sendQueueLimit = 1u << 20;
         RunningServer server(options);
+        // The good client takes audio: what a second of it holds (media wait no longer) is far below
+        // the queue's limit, however far behind a loaded machine keeps it; the full IQ of the stalled
+        // one, at this rate, fills the queue within that second even at a quarter of real time.
         Client good;
-        ASSERT_EQ(good.Open(server.Id(), 2), OpenResult::NoFailure);
-        // At this rate the queue holds about a second of the good client's stream (more in the slower
-        // sanitizer builds): a margin for the time a slow build of the server spends dropping the other
-        // client's backlog, and for a good client that a loaded machine keeps from reading.
-        ASSERT_TRUE(good.Device()->SetSampleRate(250'000.0));
+        ASSERT_EQ(good.Open(server.Id(), 3), OpenResult::NoFailure);
+        ASSERT_TRUE(good.Device()->SetSampleRate(1'000'000.0));
         good.Start(7'300'000);
         const Watcher watcher(server.Port());
         protocol::FileDescriptor stalled = StalledClient(server.Port(), c.streaming);
