@@ -47,9 +47,17 @@ void NoAudio(App& app, const QString& folder)
 
     Spectrum* spectrum = panel->Display()->SpectrumControl();
     Wait(1500);
-    const QImage before = Picture(spectrum);
+    QImage before = Picture(spectrum);
     double change = 0;
-    WaitFor([&] { return (change = Changed(before, Picture(spectrum))) > 0.005; });
+    WaitFor([&] {
+        // A picture of another size (the display still settling its size) starts the comparison again.
+        const QImage now = Picture(spectrum);
+        if (now.size() != before.size()) {
+            before = now;
+            return false;
+        }
+        return (change = Changed(before, now)) > 0.005;
+    });
     Check(change > 0.005, QStringLiteral("the spectrum moves (%1 of its pixels)").arg(change));
     Check(pane->Started(), "the receiver still plays");
     Screenshot(folder, QStringLiteral("no-audio"));

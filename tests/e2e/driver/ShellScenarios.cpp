@@ -92,11 +92,19 @@ void Live(App& app, const QString& folder)
         const QImage now = Picture(waterfall);
         return now.size() != stillWaterfall.size() || Changed(stillWaterfall, now) > 0.001;
     });
-    const QImage spectrumBefore = Picture(spectrum), waterfallBefore = Picture(waterfall);
+    QImage spectrumBefore = Picture(spectrum), waterfallBefore = Picture(waterfall);
     double spectrumChange = 0, waterfallChange = 0;
     WaitFor([&] {
-        spectrumChange = Changed(spectrumBefore, Picture(spectrum));
-        waterfallChange = Changed(waterfallBefore, Picture(waterfall));
+        const QImage spectrumNow = Picture(spectrum), waterfallNow = Picture(waterfall);
+        // The displays may still be settling their sizes (slowly in an instrumented build): pictures of
+        // other sizes start the comparison again.
+        if (spectrumNow.size() != spectrumBefore.size() || waterfallNow.size() != waterfallBefore.size()) {
+            spectrumBefore = spectrumNow;
+            waterfallBefore = waterfallNow;
+            return false;
+        }
+        spectrumChange = Changed(spectrumBefore, spectrumNow);
+        waterfallChange = Changed(waterfallBefore, waterfallNow);
         return spectrumChange > 0.005 && waterfallChange > 0.05;
     });
     Check(spectrumChange > 0.005, QStringLiteral("the spectrum moves (%1 of its pixels)").arg(spectrumChange));
