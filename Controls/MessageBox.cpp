@@ -8,13 +8,16 @@
 #include <QDesktopServices>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPromise>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 struct MessageBox::CallState
@@ -182,6 +185,7 @@ void MessageBox::SetText(const QString& text, bool linkAddress)
     if (!parts.HasLink()) {
         Text->setTextFormat(Qt::PlainText);
         Text->setText(text);
+        FitText(text);
         return;
     }
     const QUrl url = parts.URL;
@@ -191,6 +195,24 @@ void MessageBox::SetText(const QString& text, bool linkAddress)
         TextLinks::LinkedHtml(parts.TextBeforeURL, parts.LinkText, url, QStringLiteral(" ") + parts.TextAfterURL));
     Text->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(Text, &QLabel::linkActivated, this, [url] { QDesktopServices::openUrl(url); });
+    FitText(text);
+}
+
+void MessageBox::FitText(const QString& text)
+{
+    Text->setWordWrap(false);
+    const int oneLine = Text->sizeHint().width();
+    const QFontMetrics metrics(Text->font());
+    int widestWord = 0;
+    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        widestWord = std::max(widestWord, metrics.horizontalAdvance(word));
+    int width = std::min(oneLine, std::max(MaximumTextWidth, widestWord + 1));
+    // The icon, its margin and the panel's padding take the rest of the box.
+    if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
+        width = std::min(width, screen->availableGeometry().width() - 200);
+    width = std::max(width, 1);
+    Text->setWordWrap(true);
+    Text->setFixedSize(width, Text->heightForWidth(width));
 }
 
 QFuture<MessageBox::MessageBoxResult> MessageBox::Show(QWidget* parent, const QString& title, const QString& text,

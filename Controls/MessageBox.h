@@ -42,6 +42,9 @@ public:
     static QFuture<MessageBoxResult> Show(QWidget* parent, const QString& title, const QString& text,
                                           MessageBoxButtons buttons, MessageBoxIcon icon, bool linkAddress = true);
 
+    // The widest the text runs before it wraps, unless one word of it is wider.
+    static constexpr int MaximumTextWidth = 480;
+
     static LinkedText SplitLink(const QString& text);
     static QString GetMessageIconText(MessageBoxIcon icon);
     // No brush (Qt::NoBrush) for an icon without a colour.
@@ -60,4 +63,6 @@ private:
 
     explicit MessageBox(QWidget* parent);
     void SetText(const QString& text, bool linkAddress);
+    // Wraps the text at MaximumTextWidth (or its widest word), within the screen's width.
+    void FitText(const QString& text);
 };

@@ -45,6 +45,7 @@ double KeepBetween(double x, double width, double low, double high)
 // Room kept between two labels that would otherwise meet, and between a label and the plot's edges.
 constexpr double LabelGap = 6.0;
 constexpr double LabelInset = 2.0;
+constexpr double CaptionPlateMargin = 2.0;
 // The size of the statistics line and the station identifier.
 constexpr double StatsFontSize = 10.0;
 
@@ -117,6 +118,14 @@ void Spectrum::SetGround(const QColor& colour)
     _ground = colour;
     setAttribute(Qt::WA_OpaquePaintEvent, _ground.isValid() && _ground.alpha() == 255);
     _backdrop = QImage();
+    update();
+}
+
+void Spectrum::SetCovered(const QRegion& covered)
+{
+    if (covered == _covered)
+        return;
+    _covered = covered;
     update();
 }
 
@@ -766,11 +775,8 @@ void Spectrum::PeakDetection(const std::vector<float>& bins)
         const float level = bins[i];
         if (!(level - mean > limit))
             continue;
-        // Unsigned on purpose: i - 10 wraps for the first ten bins, so each of them starts a peak.
-        if (last == 0 || last < i - 10u) {
-            _plotPeaks.append(SpectrumPeak(i, level, 0));
-            last = i;
-        } else if (_plotPeaks.isEmpty()) {
+        // Within 10 bins of the last peak a candidate competes with it, in the first bins as anywhere.
+        if (_plotPeaks.isEmpty() || i - last > 10) {
             _plotPeaks.append(SpectrumPeak(i, level, 0));
             last = i;
         } else if (_plotPeaks.back()._power < level) {
@@ -1148,6 +1154,10 @@ void Spectrum::mouseReleaseEvent(QMouseEvent* event)
 void Spectrum::enterEvent(QEnterEvent* event)
 {
     _plotMouseIsActive = true;
+    // A window opening under a resting pointer gets no move before the pointer moves.
+    _plotMouseCursorX = PlotMath::ToInt32(event->position().x());
+    _plotMouseCursorY = PlotMath::ToInt32(event->position().y());
+    Redraw();
     QWidget::enterEvent(event);
 }
 
@@ -1248,6 +1258,8 @@ void Spectrum::paintEvent(QPaintEvent*)
     DrawNotches(painter, ph);
     DrawMainFilter(painter, h, ph);
     DrawLabel(painter, w);
+    // Last: the trace and the filter's edges would cross out a stroke ("dBm" read as "cBm").
+    DrawAxisCaption(painter);
 }
 
 void Spectrum::UpdateBackdrop(double w, double h, double ph, double ratio)
@@ -1292,9 +1304,40 @@ void Spectrum::UpdateBackdrop(double w, double h, double ph, double ratio)
     painter.fillRect(QRectF(0, 0, w, h), _backgroundBrush);
     DrawLevelGrid(painter, w, ph);
     DrawFrequencyScale(painter, w, h, ph);
-    // Over the grid: a vertical line through it would cross out a stroke ("dBm" read as "cBm").
-    DrawAxisCaption(painter, w);
     DrawBandFrame(painter, w, h, ph);
+}
+
+void Spectrum::ComposeFrame(const QImage& trace)
+{
+    // Kept between frames: only the pixels the trace raster changed are laid over the backdrop again,
+    // and the frame goes to the screen in one copy (where the backdrop was a copy and the trace a blend).
+    const bool fresh = _frame.size() != _backdrop.size() || _frame.format() != _backdrop.format() ||
+                       _frameBackdrop != _backdrop.cacheKey() || _traceRaster.Redrawn();
+    if (fresh) {
+        _frame = _backdrop.copy();
+        _frame.setDevicePixelRatio(_backdrop.devicePixelRatio());
+        _frameBackdrop = _backdrop.cacheKey();
+    }
+    const int columns = std::min(trace.width(), _frame.width());
+    const int rows = std::min(trace.height(), _frame.height());
+    const auto* traceBits = reinterpret_cast<const QRgb*>(trace.constBits());
+    const auto* groundBits = reinterpret_cast<const QRgb*>(_backdrop.constBits());
+    auto* frameBits = reinterpret_cast<QRgb*>(_frame.bits());
+    const qsizetype traceStride = trace.bytesPerLine() / 4;
+    const qsizetype stride = _frame.bytesPerLine() / 4;
+    if (fresh) {
+        for (int y = _traceRaster.TopRow(); y < rows; ++y)
+            for (int x = 0; x < columns; ++x)
+                frameBits[y * stride + x] =
+                    SpectrumTraceRaster::Over(traceBits[y * traceStride + x], groundBits[y * stride + x]);
+        return;
+    }
+    const std::vector<int>& first = _traceRaster.ChangedFirst();
+    const std::vector<int>& last = _traceRaster.ChangedLast();
+    for (int x = 0; x < std::min<int>(columns, static_cast<int>(first.size())); ++x)
+        for (int y = first[x]; y <= std::min(last[x], rows - 1); ++y)
+            frameBits[y * stride + x] =
+                SpectrumTraceRaster::Over(traceBits[y * traceStride + x], groundBits[y * stride + x]);
 }
 
 std::pair<int, bool> Spectrum::LevelGridStep() const
@@ -1312,10 +1355,15 @@ std::pair<int, bool> Spectrum::LevelGridStep() const
 void Spectrum::DrawLevelGrid(QPainter& painter, double w, double ph)
 {
     const QColor labelColour = Argb(0xFFF5F5F5);
+    _levelLabels.clear();
     // Equal levels leave no scale to draw.
     if (_plotAxisTopRange != _plotAxisBottomRange) {
         const auto [step, everySecond] = LevelGridStep();
         int count = 0;
+        // On a short plot the lines stand closer than a label is high: a label goes only where it clears
+        // the one below it, and the axis caption.
+        std::optional<double> lastLabelTop;
+        const QRectF caption = AxisCaptionRect().adjusted(-CaptionPlateMargin, 0, CaptionPlateMargin, 0);
         for (float level = SpectrumMinimumRange; level <= 0.0f; level += static_cast<float>(step)) {
             const int y = GetPlotYFromDb(level);
             const double c = static_cast<double>(static_cast<float>(y) + 0.5f);
@@ -1329,23 +1377,36 @@ void Spectrum::DrawLevelGrid(QPainter& painter, double w, double ph)
             const QString text = PlotText::FormatInteger(PlotMath::ToInt32(level));
             const QSizeF size = _typeFace.Measure(text, SpectrumDefaultFontSize);
             const double ty = c - size.height() / 2 - 2.5;
-            if (_plotDrawLeftAxis)
-                _typeFace.Draw(painter, {20, ty}, text, SpectrumDefaultFontSize, labelColour);
-            if (_plotDrawRightAxis)
-                _typeFace.Draw(painter, {w - 40, ty}, text, SpectrumDefaultFontSize, labelColour);
+            if (lastLabelTop && ty + size.height() > *lastLabelTop)
+                continue;
+            for (const auto& [drawn, x] : {std::pair{_plotDrawLeftAxis, 20.0}, std::pair{_plotDrawRightAxis, w - 40}}) {
+                const QRectF place(QPointF(x, ty), size);
+                if (!drawn || place.intersects(caption))
+                    continue;
+                _typeFace.Draw(painter, place.topLeft(), text, SpectrumDefaultFontSize, labelColour);
+                _levelLabels.append(place);
+                lastLabelTop = ty;
+            }
         }
     }
 }
 
-void Spectrum::DrawAxisCaption(QPainter& painter, double w)
+QRectF Spectrum::AxisCaptionRect() const
 {
-    if (_plotAxisLabel.isEmpty())
+    if (_plotAxisLabel.isEmpty() || !(_plotDrawLeftAxis || _plotDrawRightAxis) || width() <= 0 || height() <= 0)
+        return {};
+    const QPointF at = _plotDrawLeftAxis ? QPointF(45, 5) : QPointF(width() - 65, 5);
+    return {at, _typeFace.Measure(_plotAxisLabel, SpectrumDefaultFontSize)};
+}
+
+void Spectrum::DrawAxisCaption(QPainter& painter)
+{
+    const QRectF place = AxisCaptionRect();
+    if (place.isEmpty())
         return;
-    const QColor labelColour = Argb(0xFFF5F5F5);
-    if (_plotDrawLeftAxis)
-        _typeFace.Draw(painter, {45, 5}, _plotAxisLabel, SpectrumDefaultFontSize, labelColour);
-    else if (_plotDrawRightAxis)
-        _typeFace.Draw(painter, {w - 65, 5}, _plotAxisLabel, SpectrumDefaultFontSize, labelColour);
+    // On a plate of the plot's dark, so that the trace beneath leaves it readable.
+    painter.fillRect(place.adjusted(-CaptionPlateMargin, 0, CaptionPlateMargin, 0), Argb(0xFF101010));
+    _typeFace.Draw(painter, place.topLeft(), _plotAxisLabel, SpectrumDefaultFontSize, Argb(0xFFF5F5F5));
 }
 
 void Spectrum::CalculateAxis()
@@ -1494,10 +1555,11 @@ void Spectrum::DrawTrace(QPainter& painter, double w, double ph, double ratio)
         ResizeSpectrum(columnsWanted);
         _plotCalculateAxis = true;
     }
-    painter.drawImage(QPointF(0, 0), _backdrop);
     const int rows = std::min(ToPixel(std::floor(ph * ratio)), _backdrop.height());
-    if (!present || rows < 1)
+    if (!present || rows < 1) {
+        painter.drawImage(QPointF(0, 0), _backdrop);
         return;
+    }
     if (_plotGradientInvalid || !_plotFillBrush || _plotFillBrush->finalStop().y() != ph ||
         _fillRows.size() != static_cast<std::size_t>(std::max(0, ToPixel(std::floor(ph * ratio)))))
         RebuildFillBrush(ph, ratio);
@@ -1538,19 +1600,15 @@ void Spectrum::DrawTrace(QPainter& painter, double w, double ph, double ratio)
     // The peak-hold trace: #FFA9A9A9 at opacity 0.2, fill and outline.
     trace.PeakColour = Premultiplied(QColor(0xA9, 0xA9, 0xA9, 51));
     trace.OutlineColour = Premultiplied(_plotFillPen.color());
-    const QImage& image = _traceRaster.Render(trace);
-    const int top = _traceRaster.TopRow();
-    if (top < rows) {
-        // Only the rows from the trace's highest point down hold anything.
-        painter.drawImage(QRectF(0, top / ratio, image.width() / ratio, (rows - top) / ratio), image,
-                          QRectF(0, top, image.width(), rows - top));
-    }
+    ComposeFrame(_traceRaster.Render(trace));
+    painter.drawImage(QPointF(0, 0), _frame);
     // Covers the bottom edge of the trace.
     painter.fillRect(QRectF(0, ph - 3, std::trunc(w), 4), Qt::black);
 }
 
 void Spectrum::DrawPeakMarkers(QPainter& painter, double ph)
 {
+    _peakLabels.clear();
     if (ph < 1)
         return;
     const QPen trianglePen = MakePen(Argb(0xFFF5F5F5), 1.0);
@@ -1559,12 +1617,14 @@ void Spectrum::DrawPeakMarkers(QPainter& painter, double ph)
     for (const SpectrumPeak& peak : std::as_const(_plotLingeringPeaks))
         if (peak._count >= _plotPeakDetectionLingerTime)
             peaks.append(&peak);
-    // Every marker is drawn; labels go strongest first, and one that would meet another label, a marker or
-    // the axis label is left out.
-    QList<QRectF> taken;
-    if (!_plotAxisLabel.isEmpty() && (_plotDrawLeftAxis || _plotDrawRightAxis))
-        taken.append(QRectF(QPointF(_plotDrawLeftAxis ? 45 : width() - 65, 5),
-                            _typeFace.Measure(_plotAxisLabel, SpectrumDefaultFontSize)));
+    // Every marker is drawn; labels go strongest first, and one that would meet another label, a marker, the
+    // other texts of the plot or a widget lying over it is left out.
+    QList<QRectF> taken = _levelLabels;
+    for (const QRectF& text : {AxisCaptionRect(), StatsRect(), StationIdentifierRect()})
+        if (!text.isEmpty())
+            taken.append(text);
+    for (const QRect& part : _covered)
+        taken.append(QRectF(part));
     QList<std::pair<const SpectrumPeak*, QRectF>> markers;
     for (const SpectrumPeak* peak : std::as_const(peaks)) {
         const double x = peak->_bin;
@@ -1594,6 +1654,7 @@ void Spectrum::DrawPeakMarkers(QPainter& painter, double ph)
                         [&](const auto& marker) { return marker.first != peak && meets(marker.second); }))
             continue;
         taken.append(label);
+        _peakLabels.append(label);
         _typeFace.Draw(painter, label.topLeft(), text, 9, Argb(0xFFF5F5F5));
     }
 }

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMap>
 #include <QPen>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -219,6 +220,9 @@ public:
     // default) or translucent, what lies beneath shows through.
     QColor Ground() const { return _ground; }
     void SetGround(const QColor& colour);
+    // What widgets lying over the control cover of it, in its own coordinates: peak labels keep out.
+    QRegion Covered() const { return _covered; }
+    void SetCovered(const QRegion& covered);
 
     // Operations. OnBinsReady may be called on any thread; everything else belongs to the UI thread.
     void OnBinsReady(const std::uint8_t* bins, std::size_t count);
@@ -290,6 +294,11 @@ public:
     std::vector<float> PeakHoldBins() const;
     const QList<SpectrumPeak>& Peaks() const { return _plotPeaks; }
     const QList<SpectrumPeak>& LingeringPeaks() const { return _plotLingeringPeaks; }
+    // Where the last pass drew peak labels (while peak detection is on) and level labels.
+    const QList<QRectF>& PeakLabels() const { return _peakLabels; }
+    const QList<QRectF>& LevelLabels() const { return _levelLabels; }
+    // Where the axis caption is drawn at the control's size; empty when it is not drawn.
+    QRectF AxisCaptionRect() const;
     float PlotScaleFactor() const { return _plotScaleFactor; }
     SpectrumAction CurrentAction() const { return _plotCurrentAction; }
     // The frequency scale as last computed: division, first mark, five and ten divisions in millihertz.
@@ -344,11 +353,12 @@ private:
 
     // Render pass.
     void DrawLevelGrid(QPainter& painter, double w, double ph);
-    void DrawAxisCaption(QPainter& painter, double w);
+    void DrawAxisCaption(QPainter& painter);
     void DrawFrequencyScale(QPainter& painter, double w, double h, double ph);
     void DrawBandFrame(QPainter& painter, double w, double h, double ph);
     void UpdateBackdrop(double w, double h, double ph, double ratio);
     void DrawTrace(QPainter& painter, double w, double ph, double ratio);
+    void ComposeFrame(const QImage& trace);
     void DrawPeakMarkers(QPainter& painter, double ph);
     void DrawSquelchLine(QPainter& painter, double w, double ph);
     void DrawStats(QPainter& painter);
@@ -481,7 +491,13 @@ private:
     QImage _backdrop;
     BackdropKey _backdropKey;
     QColor _ground;
+    QRegion _covered;
+    QList<QRectF> _peakLabels;
+    QList<QRectF> _levelLabels;
     SpectrumTraceRaster _traceRaster;
+    // The backdrop with the trace laid over it, in the backdrop's format, and the backdrop it was made on.
+    QImage _frame;
+    qint64 _frameBackdrop = 0;
     std::vector<int> _traceTop;
     std::vector<int> _peakTop;
     // Set while a repaint request is queued, so rows arriving faster than the screen queue only one.

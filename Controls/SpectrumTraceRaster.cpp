@@ -4,19 +4,9 @@
 
 namespace {
 
-// Each byte of x times a / 255, rounded (two bytes at a time).
-inline QRgb ByteMul(QRgb x, unsigned a)
-{
-    unsigned low = (x & 0x00FF00FFu) * a;
-    low = ((low + ((low >> 8) & 0x00FF00FFu) + 0x00800080u) >> 8) & 0x00FF00FFu;
-    unsigned high = ((x >> 8) & 0x00FF00FFu) * a;
-    high = (high + ((high >> 8) & 0x00FF00FFu) + 0x00800080u) & 0xFF00FF00u;
-    return high | low;
-}
-
 inline QRgb Blend(QRgb src, QRgb dst)
 {
-    return src + ByteMul(dst, 255u - qAlpha(src));
+    return SpectrumTraceRaster::Over(src, dst);
 }
 
 // One row of a block: the fill colour where the row lies at or below the column's fill top, else nothing.
@@ -29,11 +19,6 @@ void FillRow(QRgb* __restrict out, const int* __restrict fillTop, int y, QRgb co
 }
 
 } // namespace
-
-QRgb SpectrumTraceRaster::Over(QRgb src, QRgb dst)
-{
-    return Blend(src, dst);
-}
 
 void SpectrumTraceRaster::Outline(const std::vector<int>& top, int columns, int rows, std::vector<int>& lo,
                                   std::vector<int>& hi)
@@ -69,6 +54,18 @@ const QImage& SpectrumTraceRaster::Render(const Trace& trace)
         _image = QImage(std::max(columns, 1), std::max(rows, 1), QImage::Format_ARGB32_Premultiplied);
         _image.fill(Qt::transparent);
     }
+    _redrawn = full;
+    _changedFirst.assign(static_cast<std::size_t>(columns), 0);
+    _changedLast.assign(static_cast<std::size_t>(columns), -1);
+    // The same trace again (a repaint of something over it): nothing to do.
+    const auto same = [columns](const std::vector<int>& now, const std::vector<int>& before) {
+        return now.size() >= static_cast<std::size_t>(columns) && std::equal(now.begin(), now.begin() + columns, before.begin(), before.end());
+    };
+    if (!full && same(*trace.Live, _lastLive) && (trace.Peak == nullptr || same(*trace.Peak, _lastPeak)))
+        return _image;
+    _lastLive.assign(trace.Live->begin(), trace.Live->begin() + columns);
+    if (trace.Peak != nullptr)
+        _lastPeak.assign(trace.Peak->begin(), trace.Peak->begin() + columns);
     _topRow = rows;
     if (rows == 0 || columns == 0)
         return _image;
@@ -125,6 +122,11 @@ const QImage& SpectrumTraceRaster::Render(const Trace& trace)
                 bits[y * stride + x] = Blend(trace.OutlineColour, bits[y * stride + x]);
         }
     }
+    if (!full)
+        for (int x = 0; x < columns; ++x) {
+            _changedFirst[x] = std::max(0, std::min(_touchedLo[x], _newLo[x]));
+            _changedLast[x] = std::min(rows - 1, std::max(_touchedHi[x], _newHi[x]));
+        }
     _touchedLo.swap(_newLo);
     _touchedHi.swap(_newHi);
     return _image;

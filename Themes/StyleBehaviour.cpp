@@ -93,8 +93,10 @@ constexpr const char* UserFocusProperty = "orvantaUserFocus";
 void NoteFocus(QWidget& widget, const QFocusEvent& focus)
 {
     const Qt::FocusReason reason = focus.reason();
-    // Coming back to the window or from a menu restores the focus as it was.
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+    // Coming back to the window or from a menu restores the focus as it was; the focus a pop-up list
+    // takes inside itself (a combo box's) is part of going to the pop-up.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+        (focus.lostFocus() && QApplication::activePopupWidget() != nullptr))
         return;
     widget.setProperty(UserFocusProperty, focus.gotFocus() ? QVariant(true) : QVariant());
 }
@@ -195,26 +197,90 @@ bool HasUserFocusWithin(const QWidget& widget)
            focus->property(UserFocusProperty).toBool();
 }
 
-// The nearest scroll area whose content holds `widget`, within its window.
-QAbstractScrollArea* ScrolledParent(QWidget& widget)
+bool CanScroll(const QAbstractScrollArea& area, const QWheelEvent& wheel)
 {
+    const QPoint delta = wheel.angleDelta();
+    const QScrollBar* bar = qAbs(delta.x()) > qAbs(delta.y()) ? area.horizontalScrollBar() : area.verticalScrollBar();
+    return bar->maximum() > bar->minimum();
+}
+
+// The scroll area whose content holds `widget` that the wheel scrolls, within its window: the nearest that
+// can scroll its way (a wheel event handed on reaches no area further out), else the nearest.
+QAbstractScrollArea* ScrolledParent(QWidget& widget, const QWheelEvent& wheel)
+{
+    QAbstractScrollArea* nearest = nullptr;
     for (QWidget* parent = widget.isWindow() ? nullptr : widget.parentWidget(); parent != nullptr;
          parent = parent->parentWidget()) {
         if (auto* area = qobject_cast<QAbstractScrollArea*>(parent);
-            area != nullptr && area->viewport()->isAncestorOf(&widget))
-            return area;
+            area != nullptr && area->viewport()->isAncestorOf(&widget)) {
+            if (CanScroll(*area, wheel))
+                return area;
+            if (nearest == nullptr)
+                nearest = area;
+        }
         if (parent->isWindow())
             break;
     }
-    return nullptr;
+    return nearest;
+}
+
+// The scroll area a turn of the wheel is scrolling: the notches that follow one another closely, with the
+// pointer still, go on scrolling it whatever passes under the pointer, a focused control included.
+struct WheelTurn
+{
+    QPointer<QAbstractScrollArea> Area;
+    QPointF At;
+    quint64 Time = 0;
+};
+
+// Notches further apart begin a new turn (events of no time, such as synthetic ones, never do).
+constexpr quint64 TurnPause = 500; // ms
+// The pointer moved by more than this begins a new turn.
+constexpr qreal TurnSlack = 4;
+
+WheelTurn& CurrentTurn()
+{
+    static WheelTurn turn;
+    return turn;
+}
+
+QAbstractScrollArea* TurningArea(const QWheelEvent& wheel)
+{
+    const WheelTurn& turn = CurrentTurn();
+    const bool pause = wheel.timestamp() != 0 && turn.Time != 0 && wheel.timestamp() - turn.Time > TurnPause;
+    const QPointF moved = wheel.globalPosition() - turn.At;
+    if (pause || qAbs(moved.x()) + qAbs(moved.y()) > TurnSlack)
+        return nullptr;
+    return turn.Area;
+}
+
+void Turning(QAbstractScrollArea* area, const QWheelEvent& wheel)
+{
+    CurrentTurn() = {area, wheel.globalPosition(), wheel.timestamp()};
+}
+
+void EndTurn()
+{
+    CurrentTurn().Area = nullptr;
+}
+
+// The scroll area whose viewport `widget` is.
+QAbstractScrollArea* AreaOfViewport(QWidget& widget)
+{
+    auto* area = qobject_cast<QAbstractScrollArea*>(widget.parentWidget());
+    return area != nullptr && area->viewport() == &widget ? area : nullptr;
 }
 
 // True when the wheel event is dealt with here: handed to the scrolled parent, or dropped.
 bool RouteWheel(QWidget& control, QWheelEvent& wheel)
 {
-    if (HasUserFocusWithin(control))
+    QAbstractScrollArea* turning = TurningArea(wheel);
+    const bool passing = turning != nullptr && turning != &control && turning->viewport()->isAncestorOf(&control);
+    if (!passing && HasUserFocusWithin(control)) {
+        EndTurn();
         return false;
-    QAbstractScrollArea* area = ScrolledParent(control);
+    }
+    QAbstractScrollArea* area = passing ? turning : ScrolledParent(control, wheel);
     if (area == nullptr)
         return qobject_cast<QAbstractItemView*>(&control) == nullptr;
     QWidget* viewport = area->viewport();
@@ -327,13 +393,24 @@ bool StyleBehaviour::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Wheel:
         if (QWidget* control = WheelControl(watched))
             return RouteWheel(*control, static_cast<QWheelEvent&>(*event));
+        // It reached a scroll area, which it scrolls.
+        if (QAbstractScrollArea* area = AreaOfViewport(widget))
+            Turning(area, static_cast<QWheelEvent&>(*event));
         break;
     case QEvent::MouseButtonPress:
+        EndTurn();
         NotePress(widget);
         UnframeOnPress(widget);
         break;
+    case QEvent::KeyPress:
+        EndTurn();
+        break;
     case QEvent::FocusIn:
     case QEvent::FocusOut:
+        if (event->type() == QEvent::FocusIn &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            EndTurn();
         NoteFocus(widget, static_cast<QFocusEvent&>(*event));
         FrameFocus(widget, static_cast<QFocusEvent&>(*event));
         break;

@@ -13,8 +13,10 @@ class QWidget;
 //   combo boxes and expanders stretch across their row;
 // - scroll areas get thin scroll bars, and combo boxes item views that the sheet can style;
 // - sliders, spin boxes, combo boxes, tab strips and lists take the wheel only while they have the keyboard
-//   focus (by a click or by Tab); otherwise it scrolls the scroll area that holds them, and a control with
-//   no such area leaves its value alone (a list scrolls its own rows);
+//   focus (by a click or by Tab); otherwise it scrolls the nearest scroll area that holds them and can
+//   scroll, and a control with no such area leaves its value alone (a list scrolls its own rows). A turn of the wheel
+//   that scrolls an area goes on scrolling it over the controls that pass under the pointer, focused ones too, until it
+//   pauses, the pointer moves, or a press, a key or a new focus ends it;
 // - a control the keyboard focused shows the theme's focus frame (FocusFrame) while it keeps that focus.
 class StyleBehaviour : public QObject
 {

@@ -96,6 +96,7 @@ DisplayArea::DisplayArea(QWidget* parent) : QWidget(parent)
         _overlay->Place(_badges[i], {std::nullopt, badges[i].Right, 55});
     }
     _spectrumRow = new SpectrumRowWidget(_spectrumBorder, _overlay);
+    connect(_overlay, &OverlayCanvas::TakenChanged, this, &DisplayArea::CoverSpectrum);
     _splitter->addWidget(_spectrumRow);
 
     _waterfallRow = new QFrame();
@@ -147,6 +148,13 @@ void DisplayArea::ApplyRowHeights()
     }
 }
 
+void DisplayArea::CoverSpectrum()
+{
+    // Both lie in the spectrum row, the spectrum filling its border.
+    const QPoint offset = _overlay->mapTo(_spectrumRow, QPoint()) - _spectrum->mapTo(_spectrumRow, QPoint());
+    _spectrum->SetCovered(_overlay->Taken().translated(offset));
+}
+
 void DisplayArea::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -158,6 +166,7 @@ void DisplayArea::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     GroundSpectrum();
+    CoverSpectrum();
 }
 
 void DisplayArea::GroundSpectrum()

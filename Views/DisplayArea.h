@@ -65,6 +65,8 @@ protected:
 
 private:
     void ApplyRowHeights();
+    // Tells the spectrum where the overlay's widgets cover it.
+    void CoverSpectrum();
     // The spectrum lies on the background of the nearest ancestor that fills its own: when that is one
     // opaque colour, the spectrum lays it under its picture itself.
     void GroundSpectrum();

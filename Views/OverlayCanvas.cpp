@@ -64,6 +64,10 @@ void OverlayCanvas::Arrange()
     // Outside its children the layer lets the pointer through; a mask left empty would cover everything.
     setMask(taken.isEmpty() ? QRegion(-1, -1, 1, 1) : taken);
     _arranging = false;
+    if (taken != _taken) {
+        _taken = taken;
+        emit TakenChanged();
+    }
 }
 
 bool OverlayCanvas::event(QEvent* event)

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 #include <optional>
 
@@ -31,6 +32,12 @@ public:
     void SetFlowDirection(Qt::LayoutDirection flow);
     // Places the children again (after a child changed its size or visibility).
     void Arrange();
+    // Where its shown children lie, in its own coordinates.
+    QRegion Taken() const { return _taken; }
+
+signals:
+    // The children were placed again and Taken changed.
+    void TakenChanged();
 
 protected:
     bool event(QEvent* event) override;
@@ -44,6 +51,7 @@ private:
         Anchor Where;
     };
     QList<Placed> _children;
+    QRegion _taken;
     Qt::LayoutDirection _flow = Qt::LeftToRight;
     bool _arranging = false;
 };

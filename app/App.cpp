@@ -151,9 +151,9 @@ void App::ShowMainWindow()
 {
     if (!_mainWindow)
         return;
-    if (!_layoutNotices.isEmpty()) {
-        const QString notices = _layoutNotices.join(QLatin1Char('\n'));
-        _layoutNotices.clear();
+    if (!_startNotices.isEmpty()) {
+        const QString notices = _startNotices.join(QStringLiteral("\n\n"));
+        _startNotices.clear();
         QMetaObject::invokeMethod(
             this,
             [this, notices] {
@@ -214,10 +214,10 @@ void App::ReportSaveFailure(const QString& document, const QString& error)
     _saveFailures.append(sentence.front().toUpper() + sentence.mid(1));
 }
 
-void App::ReportLayoutNotice(const QString& message)
+void App::ReportStartNotice(const QString& message)
 {
     std::fprintf(stderr, "orvanta: %s\n", message.toUtf8().constData());
-    _layoutNotices.append(message);
+    _startNotices.append(message);
 }
 
 void App::OnExit()

@@ -43,8 +43,8 @@ public:
     // Builds the windowed program; the main window is registered with the engine last. Engine errors
     // pass to the caller.
     void OnFrameworkInitializationCompleted();
-    // Shows the main window: maximised and centred unless a stored geometry placed it.
-    // Shows the main window, then what the start found of the stored layout.
+    // Shows the main window (maximised and centred unless a stored geometry placed it), then what
+    // the start found of the stored documents, in one message box.
     void ShowMainWindow();
 
     ViewLocator& Views() { return _views; }
@@ -71,7 +71,7 @@ public:
     // On standard error at once; in a message box at the window's closing (not after a quit signal).
     void ReportSaveFailure(const QString& document, const QString& error) override;
     // On standard error at once; in a message box over the main window once it shows.
-    void ReportLayoutNotice(const QString& message) override;
+    void ReportStartNotice(const QString& message) override;
 
     // The main window's closing: the geometry, then the layout and the settings; once.
     void OnClosing();
@@ -98,6 +98,6 @@ private:
     bool _quietClose = false;
     // The failed saves of the closing, as the message box tells them.
     QStringList _saveFailures;
-    // What the start found of the stored layout, for the user.
-    QStringList _layoutNotices;
+    // What the start found of the stored documents, for the user.
+    QStringList _startNotices;
 };

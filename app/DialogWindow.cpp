@@ -1,5 +1,6 @@
 #include "app/DialogWindow.h"
 
+#include "Controls/ScreenRoom.h"
 #include "Controls/StackPanel.h"
 #include "Controls/StyleClass.h"
 #include "Themes/ThemeRegistry.h"
@@ -17,7 +18,11 @@ DialogWindow::DialogWindow(const QString& title, int height, QWidget* owner, int
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title);
     setWindowIcon(ApplicationIcon::Icon());
-    setFixedSize(Width, height);
+    // A screen too small for the window (a highly scaled one) gets it smaller, its content scrolling.
+    const QSize room = ScreenRoom::For(*this);
+    const QSize fitted = room.isEmpty() ? QSize(Width, height) : QSize(Width, height).boundedTo(room);
+    const bool shrunk = fitted != QSize(Width, height);
+    setFixedSize(fitted);
     setSizeGripEnabled(false);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window,
@@ -31,12 +36,13 @@ DialogWindow::DialogWindow(const QString& title, int height, QWidget* owner, int
     _content = new StackPanel(Qt::Vertical);
     _content->setObjectName(QStringLiteral("itemsPanel"));
     StyleClass::Add(*_content, StyleClass::Dialog_ContentPanel_WithHeader);
-    if (scrollHeight > 0) {
+    if (scrollHeight > 0 || shrunk) {
         auto* scroll = new QScrollArea(this);
         scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setHorizontalScrollBarPolicy(fitted.width() < Width ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         scroll->setWidgetResizable(true);
-        scroll->setMaximumHeight(scrollHeight);
+        if (scrollHeight > 0)
+            scroll->setMaximumHeight(scrollHeight);
         scroll->setWidget(_content);
         layout->addWidget(scroll, 1);
         layout->addStretch(); // what the area leaves, above the buttons

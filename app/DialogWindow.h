@@ -9,7 +9,8 @@ class StackPanel;
 
 // The frame the program's dialog windows share: a fixed size, 550 wide, centred on the screen, the
 // program's icon and window background; a content panel whose sections open with a header, and the
-// strip of buttons at the bottom. It deletes itself when closed.
+// strip of buttons at the bottom. On a screen too small for that size the window takes what the screen
+// has and its content scrolls. It deletes itself when closed.
 class DialogWindow : public QDialog
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "Themes/ThemeRegistry.h"
 #include "app/PaneDockWidget.h"
+#include "viewmodels/DeviceDockFactory.h"
 #include "viewmodels/DockFactory.h"
 #include "viewmodels/Docks.h"
 
@@ -9,6 +10,7 @@
 #include <QResizeEvent>
 #include <QSet>
 #include <QTabBar>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -31,6 +33,17 @@ void CollectPanes(IDockable* node, QList<IDockable*>& panes)
     }
 }
 
+bool IsReceiver(const IDockable* pane)
+{
+    return pane && IsPane(pane) && DeviceDockFactory::IsReceiverPaneId(pane->Id());
+}
+
+bool HoldsReceiver(const DockBase& dock)
+{
+    const QList<IDockable*>& panes = dock.VisibleDockables();
+    return std::any_of(panes.cbegin(), panes.cend(), IsReceiver);
+}
+
 Qt::Orientation OrientationOf(const IDockable* node)
 {
     const auto* proportional = qobject_cast<const ProportionalDock*>(node);
@@ -46,13 +59,16 @@ DockHost::DockHost(const ViewLocator& views, QWidget* parent) : QMainWindow(pare
     setDockNestingEnabled(true);
     setDockOptions(AnimatedDocks | AllowNestedDocks | AllowTabbedDocks);
     setTabPosition(Qt::AllDockWidgetAreas, QTabWidget::North);
-    // The docking chrome in the buttons' colour, with white text.
-    const QString chrome =
-        ThemeRegistry::Instance().ColourOr("Color/Button.Background", QColor(0xFF2D2D2Du)).name(QColor::HexArgb);
+    // The docking chrome in the buttons' colour, with white text; a floating pane framed in the accent
+    // colour, as a window of its own over the others.
+    const ThemeRegistry& theme = ThemeRegistry::Instance();
+    const QString chrome = theme.ColourOr("Color/Button.Background", QColor(0xFF2D2D2Du)).name(QColor::HexArgb);
+    const QString accent = theme.ColourOr("Color/Accent", QColor(0xFF0078D7u)).name(QColor::HexArgb);
     setStyleSheet(QStringLiteral("QDockWidget { color: #FFFFFFFF; }"
+                                 "QDockWidget[floating=\"true\"] { border: 2px solid %2; }"
                                  "QDockWidget::title { background-color: %1; padding: 4px; }"
                                  "QMainWindow::separator { background-color: %1; width: 4px; height: 4px; }")
-                      .arg(chrome));
+                      .arg(chrome, accent));
 }
 
 DockHost::~DockHost()
@@ -89,6 +105,7 @@ PaneDockWidget* DockHost::Make(IDockable* pane)
     _widgets.insert(pane, widget);
     connect(widget, &QDockWidget::topLevelChanged, this, &DockHost::UserArranged);
     connect(widget, &QDockWidget::dockLocationChanged, this, &DockHost::UserArranged);
+    widget->installEventFilter(this);
     return widget;
 }
 
@@ -233,7 +250,11 @@ void DockHost::OnDockableAdded(IDockable* dockable)
                 for (qsizetype i = at + 1; i < siblings.size() && !after && !before; ++i)
                     after = Representative(siblings.at(i));
             }
-            if (PaneDockWidget* neighbour = before ? before : after)
+            PaneDockWidget* neighbour = before ? before : after;
+            // Split beside one of a group of tabs, it would become a part of the group no tab shows.
+            if (neighbour && !tabifiedDockWidgets(neighbour).isEmpty())
+                neighbour = nullptr;
+            if (neighbour)
                 splitDockWidget(neighbour, widget, OrientationOf(area));
             else
                 addDockWidget(Qt::LeftDockWidgetArea, widget);
@@ -308,7 +329,7 @@ DockBase* DockHost::DockFor(PaneDockWidget* widget)
         auto* other = qobject_cast<PaneDockWidget*>(tab);
         IDockable* pane = other ? other->Pane() : nullptr;
         auto* dock = pane ? qobject_cast<ToolDock*>(pane->parent()) : nullptr;
-        if (dock && !DockFactory::WindowOf(_root, pane))
+        if (dock && !DockFactory::WindowOf(_root, pane) && !HoldsReceiver(*dock))
             return dock;
     }
     // Otherwise a tool dock of its own beside the root's content; the host state places it.
@@ -332,6 +353,41 @@ PaneDockWidget* DockHost::DockWidgetOf(const QString& id) const
 QList<PaneDockWidget*> DockHost::DockWidgets() const
 {
     return _widgets.values();
+}
+
+bool DockHost::eventFilter(QObject* watched, QEvent* event)
+{
+    // A pane dragged by its title: tabs are offered only where no receiver pane takes part, neither
+    // the dragged one nor one under the pointer; a receiver pane is offered a place beside the others.
+    // The receiver panes are where they were at the press: the gaps opened meanwhile move them.
+    auto* dragged = qobject_cast<PaneDockWidget*>(watched);
+    if (dragged && event->type() == QEvent::MouseButtonPress) {
+        _receiversAtPress.clear();
+        for (const PaneDockWidget* widget : std::as_const(_widgets)) {
+            if (IsReceiver(widget->Pane()) && widget->isVisible() && !widget->isFloating())
+                _receiversAtPress.append(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+        }
+    } else if (dragged && event->type() == QEvent::MouseMove) {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        const QPoint at = move->globalPosition().toPoint();
+        const bool overReceiver = std::any_of(_receiversAtPress.cbegin(), _receiversAtPress.cend(),
+                                              [at](const QRect& place) { return place.contains(at); });
+        if (move->buttons().testFlag(Qt::LeftButton))
+            OfferTabs(!IsReceiver(dragged->Pane()) && !overReceiver);
+    } else if (dragged && event->type() == QEvent::MouseButtonRelease) {
+        // Once the pane has been dropped, as it handles this release.
+        QMetaObject::invokeMethod(
+            this, [this] { OfferTabs(true); }, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void DockHost::OfferTabs(bool offer)
+{
+    DockOptions options = dockOptions();
+    options.setFlag(AllowTabbedDocks, offer);
+    if (options != dockOptions())
+        setDockOptions(options);
 }
 
 void DockHost::resizeEvent(QResizeEvent* event)

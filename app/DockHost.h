@@ -15,7 +15,8 @@ class ViewLocator;
 // widget named after its id, the tool docks as tabs, the proportional docks as nested splits sized
 // by their proportions. The arrangement the user makes (moves, sizes, floating panes) is kept as the
 // tree's host state and restored over the tree. Panes that the factory adds or removes later come
-// and go with it.
+// and go with it. A receiver pane is never one of a group of tabs: behind the others it could not be
+// seen, and a pane split beside it later would land inside the group, out of sight for good.
 class DockHost : public QMainWindow
 {
     Q_OBJECT
@@ -38,6 +39,7 @@ public:
     QMenu* createPopupMenu() override { return nullptr; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -61,6 +63,7 @@ private:
     void ShowFloatingPanes();
     // Where a pane docked again after it floated goes in the tree.
     DockBase* DockFor(PaneDockWidget* widget);
+    void OfferTabs(bool offer);
 
     const ViewLocator& _views;
     QPointer<RootDock> _root;
@@ -69,4 +72,6 @@ private:
     // The tree's proportions are applied until a stored arrangement or the user has placed the panes.
     bool _proportionsPending = false;
     QList<QPointer<PaneDockWidget>> _floatingToShow;
+    // The docked receiver panes' places on the screen when a pane was last pressed.
+    QList<QRect> _receiversAtPress;
 };

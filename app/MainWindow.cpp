@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "Controls/IconFont.h"
+#include "Controls/ScreenRoom.h"
 #include "Controls/StyleClass.h"
 #include "Themes/ThemeRegistry.h"
 #include "Themes/ToggleButton.h"
@@ -18,15 +19,18 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
 
 MainWindow::MainWindow(MainWindowViewModel* viewModel, ApplicationMenu* menu, const ViewLocator& views, QWidget* parent)
     : QMainWindow(parent), _viewModel(viewModel), _applicationMenu(menu)
 {
     setObjectName(QStringLiteral("MainWindowView"));
     setWindowIcon(ApplicationIcon::Icon());
-    setMinimumSize(MinimumWidth, MinimumHeight);
+    FitMinimumToScreen();
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window,
                      ThemeRegistry::Instance().ColourOr("Color/Window.Background", QColor(0xFF202020u)));
@@ -145,6 +149,40 @@ void MainWindow::RefreshMenu()
                 command->Execute(item->CommandParameter());
         });
     }
+}
+
+void MainWindow::FitMinimumToScreen()
+{
+    const QSize room = ScreenRoom::For(*this);
+    if (room.isEmpty())
+        return setMinimumSize(MinimumWidth, MinimumHeight);
+    setMinimumSize(std::min(MinimumWidth, room.width()), std::min(MinimumHeight, room.height()));
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!_followingScreen && windowHandle()) {
+        _followingScreen = true;
+        const auto follow = [this](QScreen* screen) {
+            if (screen)
+                connect(screen, &QScreen::availableGeometryChanged, this, &MainWindow::FitMinimumToScreen,
+                        Qt::UniqueConnection);
+        };
+        connect(windowHandle(), &QWindow::screenChanged, this, [this, follow](QScreen* screen) {
+            follow(screen);
+            FitMinimumToScreen();
+        });
+        follow(windowHandle()->screen());
+    }
+    FitMinimumToScreen();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // Framed by the window manager (it moves the window into its frame), the frame can be measured.
+    FitMinimumToScreen();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

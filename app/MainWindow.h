@@ -37,9 +37,14 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     QWidget* MakeTitleBar();
+    // The minimum size, less where the screen cannot hold it: on a small or highly scaled screen the
+    // window still fits, maximised or not.
+    void FitMinimumToScreen();
     void Refresh(const QString& name);
     void RefreshMenu();
 
@@ -54,4 +59,5 @@ private:
     QMenuBar* _menuBar = nullptr;
     QMenu* _menu = nullptr;
     bool _closing = false;
+    bool _followingScreen = false;
 };

@@ -5,7 +5,18 @@
 #include "viewmodels/IDockable.h"
 
 #include <QCloseEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QWindow>
+#include <algorithm>
 #include <exception>
+
+namespace {
+
+// How far a floated pane opens from where it was docked.
+constexpr int StepAsideBy = 40;
+
+} // namespace
 
 PaneDockWidget::PaneDockWidget(IDockable* pane, const ViewLocator& views, QWidget* parent)
     : QDockWidget(parent), _pane(pane), _views(views)
@@ -17,6 +28,30 @@ PaneDockWidget::PaneDockWidget(IDockable* pane, const ViewLocator& views, QWidge
         if (visible)
             BuildContent();
     });
+    // Floated by its button or a double click, it steps aside; dragged away, it follows the pointer (and
+    // floats past the window manager meanwhile).
+    connect(this, &QDockWidget::topLevelChanged, this, [this](bool floating) {
+        if (floating && !windowFlags().testFlag(Qt::X11BypassWindowManagerHint))
+            StepAside();
+    });
+}
+
+void PaneDockWidget::StepAside()
+{
+    if (!_docked.isValid() || !parentWidget())
+        return;
+    // Down and right, or up and left where the screen ends.
+    QRect place(parentWidget()->mapToGlobal(_docked.topLeft()), size());
+    const QScreen* screen = windowHandle() ? windowHandle()->screen() : nullptr;
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    const int right = place.right() + StepAsideBy <= room.right() || room.isNull() ? StepAsideBy : -StepAsideBy;
+    const int down = place.bottom() + StepAsideBy <= room.bottom() || room.isNull() ? StepAsideBy : -StepAsideBy;
+    place.translate(right, down);
+    if (!room.isNull()) {
+        place.moveLeft(std::max(std::min(place.left(), room.right() - place.width() + 1), room.left()));
+        place.moveTop(std::max(std::min(place.top(), room.bottom() - place.height() + 1), room.top()));
+    }
+    move(place.topLeft());
 }
 
 void PaneDockWidget::BuildContent()
@@ -44,8 +79,17 @@ bool PaneDockWidget::OnScreen() const
 
 bool PaneDockWidget::event(QEvent* event)
 {
+    // The style sheet frames a floating pane: it is read again as the pane floats or docks.
+    if ((event->type() == QEvent::ParentChange || event->type() == QEvent::Show) && isFloating() != _styledFloating) {
+        _styledFloating = isFloating();
+        style()->unpolish(this);
+        style()->polish(this);
+    }
     if (!_built && (event->type() == QEvent::Show || event->type() == QEvent::Move) && OnScreen())
         BuildContent();
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show) &&
+        !isFloating() && OnScreen())
+        _docked = geometry();
     return QDockWidget::event(event);
 }
 

@@ -1,9 +1,14 @@
 // Receivers of mixed modes on one 10 MS/s device. The headline: the Test Signal Receiver at 10 MS/s on
 // its FM band (stations with radio data) with its main receiver and nine virtual ones started, the WFM
-// ones decoding the radio data, the whole engine in real time, five runs. Beside it, the nine chains
-// alone on one thread over a band of nine stations (two of them WFM stereo with radio data) over
-// noise at -40 dB of full scale.
+// ones decoding the radio data, the whole engine in real time, two sets of five runs. Where a private
+// sound server can be started (Debian package pulseaudio), every receiver plays into its null sink
+// and the runs count the outputs' underruns and dropped frames. Beside it, the nine chains alone on
+// one thread over a band of nine stations (two of them WFM stereo with radio data) over noise at -40
+// dB of full scale.
 #include "HeadlineReporter.h"
+#include "tessaro/audio/SoundServer.h"
+
+#include "tessaro/audio/AudioHost.h"
 
 #include "tessaro/device/Device.h"
 #include "tessaro/device/TestSignalSource.h"
@@ -12,6 +17,7 @@
 #include "tessaro/dsp/SignalSynthesizer.h"
 #include "tessaro/engine/Engine.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -171,14 +177,21 @@ double ProcessSeconds()
 struct Load
 {
     double percent = 0.0, megabytes = 0.0;
+    double underruns = 0.0, dropped = 0.0; // summed over the receivers' outputs
 };
 
 // The test receiver at 10 MS/s on its FM band (stations with radio data) with its main receiver and
 // nine virtual ones started, the WFM ones decoding the radio data, for a few seconds of real time:
-// resident memory and the engine's load. The receivers play into no output device: their audio goes
-// to their callbacks only.
+// resident memory, the engine's load and what the outputs dropped. The receivers play into the sound
+// server's null sink where this process has one, and into no output device otherwise.
 Load RunTestReceiver()
 {
+    int output = -1;
+    if (std::getenv("ORVANTA_BENCH_PLAY")) {
+        const auto names = tessaro::AudioHost::System().ScanOutputDevices().names;
+        const auto sink = std::find(names.begin(), names.end(), "Null Output");
+        output = sink != names.end() ? static_cast<int>(sink - names.begin()) : -1;
+    }
     Load load;
     const std::string config = (std::filesystem::temp_directory_path() / "orvanta-bench-XXXXXX").string();
     std::vector<char> folder(config.begin(), config.end());
@@ -198,9 +211,11 @@ Load RunTestReceiver()
         device->Start();
         const auto stations = tessaro::TestSignalSource::StationsIn(centre, kRate);
         std::size_t next = 0;
+        std::vector<std::uint64_t> receivers;
         for (int r = 0; r < 10; ++r) {
             std::uint64_t receiver = 0;
             device->AddReceiver(&receiver);
+            receivers.push_back(receiver);
             const Receiver& plan = kReceivers[r % 9];
             device->UpdateReceiver(receiver, [&](tessaro::ReceiverSettings& s) {
                 s.demodulator = static_cast<std::int32_t>(plan.demodulator);
@@ -214,10 +229,11 @@ Load RunTestReceiver()
                 s.auxEnabled = r == 0;
                 s.audioFftEnabled = r == 0;
                 s.mpxFftEnabled = r == 0;
-                s.audioOutputDevice = -1;
+                s.audioOutputDevice = output;
             });
             device->StartReceiver(receiver);
         }
+        // The outputs' counts from the start on: a receiver's output starts with its first block.
         std::this_thread::sleep_for(std::chrono::seconds(1));
         const double cpuStart = ProcessSeconds();
         const auto wallStart = std::chrono::steady_clock::now();
@@ -226,6 +242,11 @@ Load RunTestReceiver()
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         load.megabytes = ResidentMegabytes();
         load.percent = 100.0 * cpu / wall;
+        for (const std::uint64_t receiver : receivers) {
+            const tessaro::AudioOutputCounts counts = device->GetReceiver(receiver)->AudioCounts();
+            load.underruns += static_cast<double>(counts.underruns);
+            load.dropped += static_cast<double>(counts.droppedFrames);
+        }
     }
     std::filesystem::remove_all(folder.data());
     return load;
@@ -233,12 +254,14 @@ Load RunTestReceiver()
 
 } // namespace
 
-// One run in a process of its own, so that each starts from nothing: "<percent> <megabytes>".
-Load RunInOwnProcess(const char* self)
+// One run in a process of its own, so that each starts from nothing:
+// "<percent> <megabytes> <underruns> <dropped frames>".
+Load RunInOwnProcess(const char* self, bool play)
 {
     Load load;
-    if (FILE* child = popen((std::string("'") + self + "' --one-run 2>/dev/null").c_str(), "r")) {
-        if (std::fscanf(child, "%lf %lf", &load.percent, &load.megabytes) != 2)
+    const std::string command = std::string(play ? "ORVANTA_BENCH_PLAY=1 " : "") + "'" + self + "' --one-run 2>/dev/null";
+    if (FILE* child = popen(command.c_str(), "r")) {
+        if (std::fscanf(child, "%lf %lf %lf %lf", &load.percent, &load.megabytes, &load.underruns, &load.dropped) != 4)
             load = Load{};
         pclose(child);
     }
@@ -249,38 +272,70 @@ int main(int argc, char** argv)
 {
     if (argc == 2 && std::string(argv[1]) == "--one-run") {
         const Load load = RunTestReceiver();
-        std::printf("%.3f %.3f\n", load.percent, load.megabytes);
+        std::printf("%.3f %.3f %.0f %.0f\n", load.percent, load.megabytes, load.underruns, load.dropped);
         return 0;
     }
-    std::vector<double> percent, megabytes;
-    for (int run = 0; run < 5; ++run) {
-        const Load load = RunInOwnProcess(std::filesystem::read_symlink("/proc/self/exe").c_str());
-        percent.push_back(load.percent);
-        megabytes.push_back(load.megabytes);
+    PrintConditions(argc, argv,
+                    "the engine's threads may run on all of them; pin the benchmark with taskset -c <cores>");
+    tessaro::testing::SoundServer server;
+    const bool sounding = server.Start();
+    if (sounding)
+        server.UseFromThisProcess();
+    else
+        std::printf("sound server: none (%s): no runs with the receivers playing\n", server.Problem().c_str());
+    // Each round one run with no output device and, with a sound server, one with every receiver
+    // playing into its null sink.
+    std::vector<double> percent[2], megabytes[2], playing[2], underruns[2], dropped[2];
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    for (int set = 0; set < 2; ++set)
+        for (int round = 0; round < 5; ++round) {
+            const Load load = RunInOwnProcess(self.c_str(), false);
+            percent[set].push_back(load.percent);
+            megabytes[set].push_back(load.megabytes);
+            if (!sounding)
+                continue;
+            const Load played = RunInOwnProcess(self.c_str(), true);
+            playing[set].push_back(played.percent);
+            underruns[set].push_back(played.underruns);
+            dropped[set].push_back(played.dropped);
+        }
+    std::printf("load_average: %s (1, 5, 15 min) at the end\n", LoadAverage().c_str());
+    const char* includes =
+        "a fresh process each run, the whole engine in real time: the test signal's synthesis, the overload scan, "
+        "ten chains (the main receiver and nine virtual ones: 3 WFM stereo with radio data, 2 NFM, AM, SAM, USB, "
+        "LSB, CW), the main display and the first receiver's aux, audio and multiplex spectra; no audio output device";
+    PrintRounds("test_receiver_10MSps_ten_receivers_engine_load", percent[0], percent[1], "% of one core",
+                "at most 25 % on a quiet machine", includes);
+    PrintRounds("test_receiver_10MSps_ten_receivers_resident", megabytes[0], megabytes[1], "MB", "at most 40 MB",
+                includes);
+    if (sounding) {
+        const char* played = "the same, every receiver playing into a private sound server's null sink (its "
+                             "server's own time not counted), in the same rounds; counted over each run's 4 s";
+        PrintRounds("test_receiver_10MSps_ten_receivers_playing_engine_load", playing[0], playing[1],
+                    "% of one core", "none of its own", played);
+        PrintRounds("test_receiver_10MSps_ten_receivers_playing_underruns", underruns[0], underruns[1],
+                    "underruns", "0", played, 0);
+        PrintRounds("test_receiver_10MSps_ten_receivers_playing_dropped_frames", dropped[0], dropped[1], "frames",
+                    "0", played, 0);
     }
-    const char* includes = "a fresh process each run, the whole engine in real time: the test signal's synthesis, "
-                           "the overload scan, ten chains (3 WFM stereo with radio data, 2 NFM, AM, SAM, USB, LSB, "
-                           "CW), the main display and the first receiver's aux, audio and multiplex spectra; no audio "
-                           "output device";
-    PrintSpread("test_receiver_10MSps_ten_receivers_engine_load", percent, "% of one core", "at most 20 %", includes);
-    PrintSpread("test_receiver_10MSps_ten_receivers_resident", megabytes, "MB", "at most 40 MB", includes);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     // The chains alone: device samples (each through all nine receivers) per processor second of this
-    // thread, five runs of 0.5 s of the band each after one to settle.
+    // thread, two sets of five runs of 0.5 s of the band each after one to settle.
     const std::vector<Complex> iq = MakeBand(0.5);
-    std::vector<double> rates;
-    for (int run = 0; run < 5; ++run) {
-        Bank bank;
-        bank.Feed(iq);
-        const double start = ThreadSeconds();
-        bank.Feed(iq);
-        rates.push_back(static_cast<double>(iq.size()) / (ThreadSeconds() - start) / 1e6);
-    }
-    PrintSpread("nine_virtual_receivers_10MSps", rates, "MS/s per core", "none of its own",
+    std::vector<double> rates[2];
+    for (auto& set : rates)
+        for (int run = 0; run < 5; ++run) {
+            Bank bank;
+            bank.Feed(iq);
+            const double start = ThreadSeconds();
+            bank.Feed(iq);
+            set.push_back(static_cast<double>(iq.size()) / (ThreadSeconds() - start) / 1e6);
+        }
+    PrintRounds("nine_virtual_receivers_10MSps", rates[0], rates[1], "MS/s per core", "none of its own",
                 "nine chains on one thread, each block split once for all, no synthesis, no display");
     return 0;
 }

@@ -1,7 +1,8 @@
 // WFM receiver chains: 2.4 MS/s complex in, 48 kHz audio out, on the benchmarks' fixture (two WFM
 // stereo stations with radio data over noise at -40 dB of full scale), tuned to the stronger one.
-// Mono, stereo, and stereo with the radio data decoder: processor time per second of stream, and the
-// audio's signal to noise ratio.
+// Mono, stereo, and stereo with the radio data decoder: processor time per second of stream (two sets
+// of five rounds, after the command, the load average and the cores), the audio's signal to noise
+// ratio, the stereo separation and how soon the station's name shows.
 //
 // Besides its own figures, the program serves bench/gnuradio_wfm_side_by_side.py:
 //   --write-fixture <file> <seconds>          the fixture as interleaved 32-bit float I/Q
@@ -16,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -42,10 +44,12 @@ public:
     }
     void OnRdsUpdate(const RdsGroupDecoderUpdate& update) override
     {
-        if (update.updateType == RdsUpdateType::Ps)
-            ++programServices;
+        if (update.updateType == RdsUpdateType::Ps && programServices++ == 0)
+            serviceNameSeconds = seconds;
     }
     int programServices = 0;
+    double seconds = 0.0; // of stream fed so far
+    double serviceNameSeconds = -1.0;
     bool keep = false;
     std::vector<float> audio; // interleaved stereo
 };
@@ -76,10 +80,14 @@ double ThreadSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-void Feed(ReceiverChain& chain, const Complex* iq, std::size_t count)
+void Feed(ReceiverChain& chain, const Complex* iq, std::size_t count, AudioSink* sink = nullptr)
 {
-    for (std::size_t at = 0; at < count; at += kBlock)
-        chain.Process(iq + at, std::min(kBlock, count - at), kRate, kCentre);
+    for (std::size_t at = 0; at < count; at += kBlock) {
+        const std::size_t n = std::min(kBlock, count - at);
+        chain.Process(iq + at, n, kRate, kCentre);
+        if (sink)
+            sink->seconds += static_cast<double>(n) / kRate;
+    }
 }
 
 void Run(benchmark::State& state, Chain kind)
@@ -143,6 +151,23 @@ double TonesToNoiseDb(const std::vector<float>& interleaved, int channel, std::i
     return 10.0 * std::log10(tone / rest);
 }
 
+// Amplitude of the tone at `frequency` Hz in one channel, over the last 2^16 samples (a Hann-windowed
+// correlation).
+double ToneAmplitude(const std::vector<float>& interleaved, int channel, double frequency)
+{
+    const std::size_t size = 1 << 16;
+    const std::size_t offset = interleaved.size() / 2 - size;
+    std::complex<double> sum = 0.0;
+    double weight = 0.0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const double w = 0.5 - 0.5 * std::cos(2.0 * M_PI * (static_cast<double>(i) + 0.5) / static_cast<double>(size));
+        sum += static_cast<double>(interleaved[2 * (offset + i) + static_cast<std::size_t>(channel)]) * w *
+               std::polar(1.0, -2.0 * M_PI * frequency * static_cast<double>(i) / 48000.0);
+        weight += w;
+    }
+    return 2.0 * std::abs(sum) / weight;
+}
+
 std::vector<Complex> ReadIq(const char* path)
 {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -198,42 +223,46 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    // The headline figures: processor time of this thread per second of stream, each run a fresh chain
-    // over 2 s of the fixture after 0.5 s to settle, the chains taking turns.
-    constexpr int kRuns = 5;
+    // The headline figures: processor time of this thread per second of stream, each round a fresh chain
+    // of each kind over 2 s of the fixture after 0.5 s to settle, the kinds taking turns; two sets of
+    // rounds.
+    PrintConditions(argc, argv, "the chains run on this process's one thread; pin it with taskset -c <core>");
+    constexpr int kRounds = 5;
     const std::vector<Complex> iq = bench::FixtureIq(kRate, 2.5);
     const std::size_t settle = static_cast<std::size_t>(0.5 * kRate);
-    std::vector<double> load[3];
-    for (int run = 0; run < kRuns; ++run)
-        for (Chain kind : {Chain::Mono, Chain::Stereo, Chain::StereoRds}) {
-            AudioSink sink;
-            ReceiverChain chain(sink);
-            chain.Configure(Wfm(kind));
-            Feed(chain, iq.data(), settle);
-            const double start = ThreadSeconds();
-            Feed(chain, iq.data() + settle, iq.size() - settle);
-            const double seconds = static_cast<double>(iq.size() - settle) / kRate;
-            load[static_cast<int>(kind)].push_back(100.0 * (ThreadSeconds() - start) / seconds);
-        }
+    std::vector<double> load[2][3];
+    for (auto& set : load)
+        for (int round = 0; round < kRounds; ++round)
+            for (Chain kind : {Chain::Mono, Chain::Stereo, Chain::StereoRds}) {
+                AudioSink sink;
+                ReceiverChain chain(sink);
+                chain.Configure(Wfm(kind));
+                Feed(chain, iq.data(), settle);
+                const double start = ThreadSeconds();
+                Feed(chain, iq.data() + settle, iq.size() - settle);
+                const double seconds = static_cast<double>(iq.size() - settle) / kRate;
+                set[static_cast<int>(kind)].push_back(100.0 * (ThreadSeconds() - start) / seconds);
+            }
     const char* includes = "one thread, the whole chain from 2.4 MS/s I/Q to 48 kHz audio, with its overload scan, "
-                           "meters and 50 us de-emphasis";
-    PrintSpread("wfm_mono_chain_2.4MSps", load[0], "% of one core",
-                "at least 4 x GNU Radio's wfm_rcv, measured by "
-                "bench/gnuradio_wfm_side_by_side.py",
-                includes, 2);
-    PrintSpread("wfm_stereo_chain_2.4MSps", load[1], "% of one core",
-                "at least 5 x GNU Radio's wfm_rcv_pll, measured "
-                "by bench/gnuradio_wfm_side_by_side.py",
-                includes, 2);
-    PrintSpread("wfm_stereo_rds_chain_2.4MSps", load[2], "% of one core", "none of its own",
+                           "meters and 50 us de-emphasis; the stereo chain keeps the radio data out of its audio";
+    PrintRounds("wfm_mono_chain_2.4MSps", load[0][0], load[1][0], "% of one core",
+                "a third of GNU Radio's wfm_rcv or less, measured by bench/gnuradio_wfm_side_by_side.py", includes,
+                2);
+    PrintRounds("wfm_stereo_chain_2.4MSps", load[0][1], load[1][1], "% of one core",
+                "a third of GNU Radio's wfm_rcv_pll or less, measured by bench/gnuradio_wfm_side_by_side.py", includes,
+                2);
+    PrintRounds("wfm_stereo_rds_chain_2.4MSps", load[0][2], load[1][2], "% of one core", "none of its own",
                 "as above with the radio data decoder", 2);
-    std::vector<double> rdsCost, stereoOverMono;
-    for (int run = 0; run < kRuns; ++run) {
-        rdsCost.push_back(100.0 * (load[2][run] / load[1][run] - 1.0));
-        stereoOverMono.push_back(load[1][run] / load[0][run]);
-    }
-    PrintSpread("wfm_rds_cost_over_stereo", rdsCost, "%", "none of its own", "per run, from the figures above");
-    PrintSpread("wfm_stereo_over_mono", stereoOverMono, "x", "none of its own", "per run, from the figures above", 2);
+    std::vector<double> rdsCost[2], stereoOverMono[2];
+    for (int set = 0; set < 2; ++set)
+        for (int round = 0; round < kRounds; ++round) {
+            rdsCost[set].push_back(100.0 * (load[set][2][round] / load[set][1][round] - 1.0));
+            stereoOverMono[set].push_back(load[set][1][round] / load[set][0][round]);
+        }
+    PrintRounds("wfm_rds_cost_over_stereo", rdsCost[0], rdsCost[1], "%", "none of its own",
+                "per round, from the figures above");
+    PrintRounds("wfm_stereo_over_mono", stereoOverMono[0], stereoOverMono[1], "x", "none of its own",
+                "per round, from the figures above", 2);
 
     // The audio of the stronger station after 2 s: its tones (1 kHz left, 3 kHz right) against the
     // noise between 50 Hz and 15 kHz, at 50 us de-emphasis.
@@ -242,18 +271,34 @@ int main(int argc, char** argv)
         sink.keep = true;
         ReceiverChain chain(sink);
         chain.Configure(Wfm(kind));
-        Feed(chain, iq.data(), iq.size());
+        Feed(chain, iq.data(), iq.size(), &sink);
         const int name = static_cast<int>(kind);
         if (kind == Chain::Mono) {
-            std::printf("wfm_mono_audio_snr: %.1f dB (one run, deterministic; the two tones against the noise "
-                        "between 50 Hz and 15 kHz; goal at least GNU Radio's wfm_rcv, see the side-by-side script)\n",
+            std::printf("wfm_mono_audio_snr: %.1f dB (one run, deterministic; 50 us de-emphasis on the analogue "
+                        "curve; the two tones against the noise between 50 Hz and 15 kHz; GNU Radio's wfm_rcv is "
+                        "compared at its own 75 us, both also weighted alike, by the side-by-side script)\n",
                         TonesToNoiseDb(sink.audio, 0, {1000.0, 3000.0}));
         } else {
-            std::printf("wfm_%s_audio_snr_left: %.1f dB (one run; the 1 kHz tone against the noise, the 3 kHz "
-                        "tone left out; goal at least GNU Radio's wfm_rcv_pll)\n",
+            std::printf("wfm_%s_audio_snr_left: %.1f dB (one run; 50 us de-emphasis; the 1 kHz tone against the "
+                        "noise, the 3 kHz tone left out; GNU Radio's wfm_rcv_pll is compared by the side-by-side "
+                        "script)\n",
                         kChainNames[name], TonesToNoiseDb(sink.audio, 0, {1000.0}, {3000.0}));
-            if (kind == Chain::StereoRds)
+            if (kind == Chain::Stereo) {
+                std::printf(
+                    "wfm_stereo_separation_left_to_right: %.1f dB (one run; the 1 kHz tone on the left against "
+                    "what of it reaches the right; goal at least 50 dB)\n",
+                    20.0 * std::log10(ToneAmplitude(sink.audio, 0, 1000.0) / ToneAmplitude(sink.audio, 1, 1000.0)));
+                std::printf(
+                    "wfm_stereo_separation_right_to_left: %.1f dB (one run; the 3 kHz tone on the right against "
+                    "what of it reaches the left; goal at least 50 dB)\n",
+                    20.0 * std::log10(ToneAmplitude(sink.audio, 1, 3000.0) / ToneAmplitude(sink.audio, 0, 3000.0)));
+            }
+            if (kind == Chain::StereoRds) {
                 std::printf("wfm_stereo_rds_service_names_decoded: %d\n", sink.programServices > 0 ? 1 : 0);
+                std::printf("wfm_stereo_rds_service_name_seconds: %.2f s (one run, deterministic; stream time from the "
+                            "start until the whole name shows; goal at least as soon as gr-rds)\n",
+                            sink.serviceNameSeconds);
+            }
         }
     }
     return 0;

@@ -2,6 +2,9 @@
 
 #include "controllers/GlobalSettingsPropertyNames.h"
 #include "engine/ITessaroBackend.h"
+#include "models/JsonReader.h"
+
+#include <stdexcept>
 
 using ProfileType = IRadioDeviceController::AudioAgcProfileType;
 
@@ -15,13 +18,22 @@ void GlobalSettingsProvider::LoadGlobalSettings()
 {
     if (!_backend)
         return;
-    QString error;
-    auto loaded = GlobalSettingsModel::FromJson(_backend->GetGlobalSettingsConfig(), &error);
+    const QString folder = _backend->GetSettingsPath();
+    _document = StoredDocument(folder.isEmpty() ? QString() : folder + QLatin1Char('/') + QLatin1String(StoredFile));
+    auto loaded = _document.ReadText(
+        _backend->GetGlobalSettingsConfig(), [](const QByteArray& bytes, QString* error, JsonRepairs* repairs) {
+            return GlobalSettingsModel::FromJson(JsonReader::DecodeFileText(bytes, repairs), error, repairs);
+        });
     _changedSinceLoad = false;
-    _loadError = error;
-    _storedDocumentUnreadable = !loaded && !error.isEmpty();
+    _loadError = _document.IsUnreadable() ? _document.Why() : QString();
+    _storedDocumentUnreadable = _document.IsUnreadable();
     if (loaded)
         _globalSettings = std::move(*loaded);
+}
+
+QString GlobalSettingsProvider::LoadNotice() const
+{
+    return _document.Notice(QStringLiteral("The global settings start from their defaults"));
 }
 
 void GlobalSettingsProvider::ResetLayout()
@@ -36,6 +48,9 @@ void GlobalSettingsProvider::SaveGlobalSettings()
     const auto json = GlobalSettingsModel::ToJson(_globalSettings);
     if (!json)
         return;
+    QString why;
+    if (!_document.KeepOriginal(&why))
+        throw std::runtime_error(why.toStdString());
     _backend->SetGlobalSettingsConfig(*json);
     _storedDocumentUnreadable = false;
 }

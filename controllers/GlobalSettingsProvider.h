@@ -2,12 +2,15 @@
 
 #include "engine/IGlobalSettingsProvider.h"
 #include "models/GlobalSettingsModel.h"
+#include "models/StoredDocument.h"
 
 class ITessaroBackend;
 
 // The application's own settings, read from the engine's global-settings document at construction
-// and handed back to it by SaveGlobalSettings. A stored document that cannot be read leaves the
-// defaults in place and is not written over until a setting is changed.
+// and handed back to it by SaveGlobalSettings. A value of the stored document that does not read
+// keeps its default; a document that cannot be read leaves every default in place and is not
+// written over until a setting is changed. Either is kept aside before it is replaced
+// (StoredDocument).
 class GlobalSettingsProvider : public IGlobalSettingsProvider
 {
     Q_OBJECT
@@ -15,12 +18,17 @@ class GlobalSettingsProvider : public IGlobalSettingsProvider
 public:
     explicit GlobalSettingsProvider(ITessaroBackend* backend, QObject* parent = nullptr);
 
+    // The engine's document in its settings folder.
+    static constexpr const char* StoredFile = "GlobalSettings.json";
+
     // Replaces the settings with the stored document, when there is one that can be read.
     void LoadGlobalSettings();
     // Why the stored document could not be read; empty when it was read or none was stored.
     QString LoadError() const { return _loadError; }
+    QString LoadNotice() const override;
 
     void ResetLayout() override;
+    // Fails, storing nothing, when a repaired or unreadable document cannot be kept aside first.
     void SaveGlobalSettings() override;
     QString GetSettingsPath() override;
 
@@ -52,6 +60,7 @@ private:
 
     ITessaroBackend* _backend;
     GlobalSettingsModel _globalSettings;
+    StoredDocument _document;
     // The stored text could not be read, so writing now would lose it.
     bool _storedDocumentUnreadable = false;
     bool _changedSinceLoad = false;

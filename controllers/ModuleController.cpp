@@ -9,6 +9,7 @@
 #include "engine/FutureContinuation.h"
 #include "engine/IRadioDeviceController.h"
 #include "engine/ITessaroBackend.h"
+#include "models/JsonReader.h"
 #include "models/ModuleOptionText.h"
 #include "module/IModule.h"
 #include "module/IModuleMenuItemProvider.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 
 ModuleController::ModuleController(ITessaroBackend* backend, IGlobalSettingsProvider* globalSettings,
                                    IDisplayRouterController* displayRouter,
@@ -241,6 +243,17 @@ void ModuleController::ChangeDevice(std::int32_t deviceIndex)
     emit OnRequestChangeDevice(deviceIndex);
 }
 
+void ModuleController::ReportDocumentNotice(const QString& notice)
+{
+    if (!notice.isEmpty())
+        _documentNotices.append(notice);
+}
+
+QStringList ModuleController::TakeDocumentNotices()
+{
+    return std::exchange(_documentNotices, {});
+}
+
 void ModuleController::RegisterSource(const QString& displayName, IRadioDeviceController* controller)
 {
     if (!controller || _activeSources.contains(displayName))
@@ -292,12 +305,17 @@ void ModuleController::LoadModuleSettings()
     _loadError.clear();
     if (!_backend)
         return;
-    QString error;
-    const auto loaded = ModuleSettingsModel::FromJson(_backend->GetModuleSettingsConfig(), &error);
+    const QString folder = _backend->GetSettingsPath();
+    _document = StoredDocument(folder.isEmpty() ? QString() : folder + QLatin1Char('/') + QLatin1String(StoredFile));
+    const auto loaded = _document.ReadText(
+        _backend->GetModuleSettingsConfig(), [](const QByteArray& bytes, QString* error, JsonRepairs* repairs) {
+            return ModuleSettingsModel::FromJson(JsonReader::DecodeFileText(bytes, repairs), error, repairs);
+        });
+    ReportDocumentNotice(_document.Notice(QStringLiteral("Every module option starts from its default")));
     if (!loaded) {
         // "null" is no document; anything else that does not read is kept as it is stored.
-        _storedDocumentUnreadable = !error.isEmpty();
-        _loadError = error;
+        _storedDocumentUnreadable = _document.IsUnreadable();
+        _loadError = _document.Why();
         return;
     }
     if (loaded->ModuleSettings)
@@ -314,6 +332,9 @@ void ModuleController::SaveModuleSettings()
     const auto json = ModuleSettingsModel::ToJson(model);
     if (!json)
         return;
+    QString why;
+    if (!_document.KeepOriginal(&why))
+        throw std::runtime_error(why.toStdString());
     _backend->SetModuleSettingsConfig(*json);
     _storedDocumentUnreadable = false;
 }

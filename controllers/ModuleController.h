@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/ModuleSettingsModel.h"
+#include "models/StoredDocument.h"
 #include "module/IModuleController.h"
 
 #include <QFuture>
@@ -67,6 +68,9 @@ public:
 
     void CloseApplication() override;
     void ChangeDevice(std::int32_t deviceIndex) override;
+    void ReportDocumentNotice(const QString& notice) override;
+    // The notices reported so far, once.
+    QStringList TakeDocumentNotices();
 
     // Sources by display name; a name registered already is left as it is.
     void RegisterSource(const QString& displayName, IRadioDeviceController* controller);
@@ -75,9 +79,14 @@ public:
                             bool squelchMuted);
     void DeviceIqReady(DeviceIdentifier deviceId, const std::vector<float>& samples);
 
-    // Options are numbers and truth values in the C locale, whatever the user's locale.
+    // The engine's document in its settings folder.
+    static constexpr const char* StoredFile = "ModuleSettings.json";
+
+    // Options are numbers and truth values in the C locale, whatever the user's locale. What reading
+    // found is one of the document notices.
     void LoadModuleSettings();
-    // A stored document that could not be read is kept until an option is changed.
+    // A stored document that could not be read is kept until an option is changed; one read with
+    // repairs or not at all is kept aside first (and nothing stored when it cannot be).
     void SaveModuleSettings();
     // Why the stored document could not be read; empty when it was read or none was stored.
     QString LoadError() const { return _loadError; }
@@ -109,6 +118,8 @@ private:
     QList<IModule*> _modules;
     // Providers in registration order, one header each.
     QList<std::pair<IModuleMenuItemProvider*, QString>> _modulesMenuItems;
+    QStringList _documentNotices;
+    StoredDocument _document;
     QList<ModuleSettingModel> _moduleSettings;
     std::uint32_t _version = 0;
     // The stored text could not be read, so writing now would lose it.

@@ -8,6 +8,7 @@
 #include "engine/TessaroListeners.h"
 #include "models/HardwareSettingsModel.h"
 #include "models/RadioDeviceModel.h"
+#include "models/StoredDocument.h"
 
 #include <QFuture>
 #include <QLatin1StringView>
@@ -598,8 +599,12 @@ public:
     // The firmware query goes to port 8080; tests aim it at a local stub.
     void SetFirmwareQueryPortForTesting(std::uint16_t port) { _firmwareQueryPort = port; }
 
+    // The engine's document of the application state in its settings folder.
+    static constexpr const char* ApplicationStateFile = "ApplicationState.json";
     // Stored state. A document that cannot be read leaves the defaults (or the device's values) and
-    // is not overwritten until the user changes a setting.
+    // is not overwritten until the user changes a setting. Of the application state a value that
+    // does not read keeps its default; what reading found is told through the module controller,
+    // and the original set aside before it is replaced.
     void LoadApplicationState();
     void SaveDeviceState();
     std::optional<HardwareSettingsModel> LoadDeviceState();
@@ -850,6 +855,8 @@ private:
     // The state record holds this open device's hardware values (its start sequence read them).
     bool _hardwareStateRead = false;
     bool _applicationStateUnreadable = false;
+    // The application state as read at the start.
+    StoredDocument _applicationState;
     bool _deviceStateUnreadable = false;
     bool _changedSinceLoad = false;
     bool _changedSinceDeviceLoad = false;

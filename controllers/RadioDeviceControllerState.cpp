@@ -2,8 +2,10 @@
 
 #include "controllers/ModuleController.h"
 #include "engine/IGlobalSettingsProvider.h"
+#include "models/JsonReader.h"
 
 #include <exception>
+#include <stdexcept>
 
 namespace P = RadioDeviceProperty;
 
@@ -11,13 +13,21 @@ namespace P = RadioDeviceProperty;
 
 void RadioDeviceController::LoadApplicationState()
 {
-    QString error;
-    auto loaded = RadioDeviceModel::FromJson(_backend->GetApplicationStateConfig(), &error);
+    const QString folder = _backend->GetSettingsPath();
+    _applicationState =
+        StoredDocument(folder.isEmpty() ? QString() : folder + QLatin1Char('/') + QLatin1String(ApplicationStateFile));
+    auto loaded = _applicationState.ReadText(
+        _backend->GetApplicationStateConfig(), [](const QByteArray& bytes, QString* error, JsonRepairs* repairs) {
+            return RadioDeviceModel::FromJson(JsonReader::DecodeFileText(bytes, repairs), error, repairs);
+        });
     // "null" (nothing stored) gives no record and no error; a damaged text is kept until a change.
-    _applicationStateUnreadable = !loaded && !error.isEmpty();
+    _applicationStateUnreadable = _applicationState.IsUnreadable();
     _changedSinceLoad = false;
     if (loaded)
         _device = std::move(*loaded);
+    if (_moduleController)
+        _moduleController->ReportDocumentNotice(
+            _applicationState.Notice(QStringLiteral("The receiver starts from its default settings")));
 }
 
 void RadioDeviceController::SaveApplicationState()
@@ -30,6 +40,9 @@ void RadioDeviceController::SaveApplicationState()
     if (!_applicationStateUnreadable || _changedSinceLoad) {
         if (const auto json = RadioDeviceModel::ToJson(_device)) {
             try {
+                QString why;
+                if (!_applicationState.KeepOriginal(&why))
+                    throw std::runtime_error(why.toStdString());
                 _backend->SetApplicationStateConfig(*json);
                 _applicationStateUnreadable = false;
             } catch (...) {

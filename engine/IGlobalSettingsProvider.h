@@ -16,6 +16,9 @@ public:
     using ObservableObject::ObservableObject;
     ~IGlobalSettingsProvider() override = default;
 
+    // What reading the stored settings found, for the user once; empty when they read as stored.
+    virtual QString LoadNotice() const { return QString(); }
+
     // Raises OnRequestRequestDockLayout.
     virtual void ResetLayout() = 0;
     virtual void SaveGlobalSettings() = 0;

@@ -39,6 +39,12 @@ bool AtomicFile::Write(const QString& path, const QByteArray& contents, QString*
         Say(why, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
         return false;
     }
+    // The owner's alone, whatever the umask or the mode of the file it replaces.
+    if (fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
+        Say(why, QStringLiteral("cannot write %1: %2").arg(path, SystemError()));
+        file.cancelWriting();
+        return false;
+    }
     if (file.write(contents) != contents.size() || !file.flush()) {
         Say(why, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
         file.cancelWriting();
@@ -64,7 +70,8 @@ AtomicFile::Contents AtomicFile::Read(const QString& path, std::int64_t limit)
     // Non-blocking, so that a FIFO answers at once instead of waiting for a writer.
     const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        if (errno == ENOENT)
+        // No file, or a file where its folder should be: nothing is stored there.
+        if (errno == ENOENT || errno == ENOTDIR)
             return result;
         return unreadable(SystemError());
     }
@@ -189,28 +196,4 @@ bool AtomicFile::WriteAside(const QString& path, const QByteArray& contents, QSt
             return fail(QStringLiteral("cannot write beside %1: %2").arg(path, SystemError()));
     }
     return fail(QStringLiteral("cannot write beside %1: every name is taken").arg(path));
-}
-
-bool AtomicFile::Replace(const QString& path, const QByteArray& contents, bool& unreadableKept, const QString& what,
-                         QString* notice, QString* error)
-{
-    const QString fileName = QFileInfo(path).fileName();
-    QString why;
-    Say(notice, QString());
-    if (unreadableKept && QFileInfo::exists(path)) {
-        QString aside;
-        if (!MoveAside(path, &aside, &why)) {
-            Say(error, QStringLiteral("%1 could not be saved: the unreadable \"%2\" could not be set aside (%3).")
-                           .arg(what, fileName, why));
-            return false;
-        }
-        Say(notice,
-            QStringLiteral("The unreadable \"%1\" was kept as \"%2\".").arg(fileName, QFileInfo(aside).fileName()));
-    }
-    unreadableKept = false;
-    if (!Write(path, contents, &why)) {
-        Say(error, QStringLiteral("%1 could not be saved (%2).").arg(what, why));
-        return false;
-    }
-    return true;
 }

@@ -6,7 +6,8 @@
 
 // The files the program writes itself (memory lists, profiles, timed recordings): written through a
 // temporary file in the same folder, flushed and renamed over the target, so that a reader finds the
-// old file or the new one, never a part; on any failure the old file is left as it was.
+// old file or the new one, never a part; on any failure the old file is left as it was. What is kept
+// aside before a file is replaced: StoredDocument.
 class AtomicFile
 {
 public:
@@ -19,7 +20,7 @@ public:
         QString why; // when unreadable
     };
 
-    // Creates the folder where missing; `why` says what failed.
+    // Creates the folder where missing; the file is written with mode 0600. `why` says what failed.
     static bool Write(const QString& path, const QByteArray& contents, QString* why = nullptr);
 
     // Reads the regular file `path` of at most `limit` bytes without waiting: a FIFO, a device, a
@@ -33,10 +34,4 @@ public:
     // is), complete or not at all; the folder must exist.
     static bool WriteAside(const QString& path, const QByteArray& contents, QString* aside = nullptr,
                            QString* why = nullptr);
-
-    // Writes `contents` over `path` like Write; when `unreadableKept`, the unreadable file there is
-    // first set aside (and the flag cleared), and `notice` tells where it went. `what` names the
-    // document in the sentence `error` gets on failure ("The profiles could not be saved (...).").
-    static bool Replace(const QString& path, const QByteArray& contents, bool& unreadableKept, const QString& what,
-                        QString* notice, QString* error);
 };

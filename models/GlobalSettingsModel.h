@@ -8,6 +8,7 @@
 #include <optional>
 
 template <typename Record> class JsonFieldTable;
+class JsonRepairs;
 
 // The program-wide preferences with the three audio AGC profiles. Plain data; a null text is an
 // absent folder and an empty optional an absent profile.
@@ -31,8 +32,10 @@ public:
 
     // The global settings document; none when a number is not finite.
     static std::optional<QString> ToJson(const GlobalSettingsModel& model, QString* error = nullptr);
-    // None for the text "null" (empty `error`) and for anything that is not such a document.
-    static std::optional<GlobalSettingsModel> FromJson(const QString& json, QString* error = nullptr);
+    // None for the text "null" (empty `error`) and for anything that is not such a document. With
+    // `repairs`, a value that does not read keeps its default, and is noted there.
+    static std::optional<GlobalSettingsModel> FromJson(const QString& json, QString* error = nullptr,
+                                                       JsonRepairs* repairs = nullptr);
 
     static const JsonFieldTable<GlobalSettingsModel>& JsonFields();
 

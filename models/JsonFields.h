@@ -2,6 +2,7 @@
 
 #include "models/JsonNumber.h"
 #include "models/JsonReader.h"
+#include "models/JsonRepairs.h"
 #include "models/JsonValue.h"
 #include "models/JsonWriter.h"
 
@@ -20,12 +21,29 @@
 #include <unordered_map>
 #include <vector>
 
-// A member value of the wrong kind or out of range; ends the reading of the whole document.
+// A member value of the wrong kind or out of range; ends the reading of the whole document, unless
+// the document is read with repairs (JsonRepairs).
 class JsonReadError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Reads each element of `array` with `read`, counting from 1; in a repairing read an element that
+// fails is noted and left out.
+template <typename ReadElement> void JsonReadElements(const JsonValue& array, ReadElement read)
+{
+    std::size_t number = 0;
+    for (const JsonValue& element : array.ArrayItems()) {
+        JsonRepairs::Step step(++number);
+        try {
+            read(element);
+        } catch (const JsonReadError& error) {
+            if (!JsonRepairs::Dropped(element, error.what(), true))
+                throw;
+        }
+    }
+}
 
 // How one C++ type is written and read. Specialised below for the member types of the records.
 template <typename T> struct JsonCodec;
@@ -88,7 +106,8 @@ public:
     }
 
     // Stores the members of `object` that name a field, exactly and with their case, in document
-    // order (a later duplicate wins); skips the others.
+    // order (a later duplicate wins); skips the others. In a repairing read a member that does not
+    // read keeps what the record holds.
     void Read(const JsonValue& object, Record& record) const
     {
         if (!object.IsObject())
@@ -97,10 +116,12 @@ public:
             const auto found = _index.find(name);
             if (found == _index.end())
                 continue;
+            JsonRepairs::Step step(name);
             try {
                 _fields[found->second].Read(value, record);
             } catch (const JsonReadError& error) {
-                throw JsonReadError(name + ": " + error.what());
+                if (!JsonRepairs::Dropped(value, error.what(), false))
+                    throw JsonReadError(name + ": " + error.what());
             }
         }
     }
@@ -241,15 +262,15 @@ template <typename T> struct JsonCodec<QList<T>>
             throw JsonReadError("expected an array");
         QList<T> list;
         list.reserve(static_cast<qsizetype>(value.ArrayItems().size()));
-        for (const auto& item : value.ArrayItems()) {
+        JsonReadElements(value, [&list](const JsonValue& item) {
             if constexpr (JsonRecord<T>) {
                 if (item.IsNull()) {
                     list.append(T());
-                    continue;
+                    return;
                 }
             }
             list.append(JsonCodec<T>::Read(item));
-        }
+        });
         return list;
     }
 };
@@ -283,15 +304,18 @@ template <typename T> std::optional<QString> Write(const T& value, QString* erro
 }
 
 // Reads a document of one record: null gives none with an empty `error`, an object a record made
-// by `make` with its members stored; anything else fails with `error` set.
-template <typename Record, typename Make> std::optional<Record> Read(const QString& text, QString* error, Make make)
+// by `make` with its members stored; anything else fails with `error` set. With `repairs` the read
+// repairs what it can (JsonRepairs) and notes it there.
+template <typename Record, typename Make>
+std::optional<Record> Read(const QString& text, QString* error, Make make, JsonRepairs* repairs = nullptr)
 {
     if (error)
         error->clear();
-    const auto value = JsonReader::Parse(text, error);
+    const auto value = JsonReader::Parse(text, error, repairs);
     if (!value || value->IsNull())
         return std::nullopt;
     try {
+        JsonRepairs::Scope scope(repairs);
         Record record = make();
         Record::JsonFields().Read(*value, record);
         return record;
@@ -302,9 +326,11 @@ template <typename Record, typename Make> std::optional<Record> Read(const QStri
     }
 }
 
-template <typename Record> std::optional<Record> Read(const QString& text, QString* error)
+template <typename Record>
+std::optional<Record> Read(const QString& text, QString* error, JsonRepairs* repairs = nullptr)
 {
-    return Read<Record>(text, error, [] { return Record(); });
+    return Read<Record>(
+        text, error, [] { return Record(); }, repairs);
 }
 
 } // namespace JsonDocument

@@ -69,3 +69,9 @@ const JsonValue* JsonValue::Find(std::string_view name) const
     }
     return nullptr;
 }
+
+bool JsonValue::operator==(const JsonValue& other) const
+{
+    return _type == other._type && _bool == other._bool && _text == other._text && _items == other._items &&
+           _members == other._members;
+}

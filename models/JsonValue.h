@@ -49,9 +49,15 @@ public:
     // The last member of that name, or null when there is none.
     const JsonValue* Find(std::string_view name) const;
 
-    bool operator==(const JsonValue&) const = default;
+    // The line of the document the value ends on, from 1; 0 for a value made otherwise.
+    int Line() const { return _line; }
+    void SetLine(int line) { _line = line; }
+
+    // Equal values, wherever they stood.
+    bool operator==(const JsonValue& other) const;
 
 private:
+    int _line = 0;
     Type _type = Type::Null;
     bool _bool = false;
     std::string _text;

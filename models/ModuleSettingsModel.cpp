@@ -23,10 +23,10 @@ const JsonFieldTable<ModuleSettingsModel>& ModuleSettingsModel::JsonFields()
                     // A null slot would leave an option without a key; such slots are dropped.
                     if (value.IsArray()) {
                         QList<ModuleSettingModel> options;
-                        for (const auto& item : value.ArrayItems()) {
+                        JsonReadElements(value, [&options](const JsonValue& item) {
                             if (!item.IsNull())
                                 options.append(JsonCodec<ModuleSettingModel>::Read(item));
-                        }
+                        });
                         model.ModuleSettings = std::move(options);
                     } else {
                         model.ModuleSettings = JsonCodec<Options>::Read(value);
@@ -40,7 +40,8 @@ std::optional<QString> ModuleSettingsModel::ToJson(const ModuleSettingsModel& mo
     return JsonDocument::Write(model, error);
 }
 
-std::optional<ModuleSettingsModel> ModuleSettingsModel::FromJson(const QString& json, QString* error)
+std::optional<ModuleSettingsModel> ModuleSettingsModel::FromJson(const QString& json, QString* error,
+                                                                 JsonRepairs* repairs)
 {
-    return JsonDocument::Read<ModuleSettingsModel>(json, error);
+    return JsonDocument::Read<ModuleSettingsModel>(json, error, repairs);
 }

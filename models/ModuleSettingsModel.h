@@ -6,6 +6,7 @@
 #include <optional>
 
 template <typename Record> class JsonFieldTable;
+class JsonRepairs;
 
 // One module option: "Module.Option" and its value as text.
 class ModuleSettingModel
@@ -30,8 +31,10 @@ public:
     // The module settings document; none when it cannot be written.
     static std::optional<QString> ToJson(const ModuleSettingsModel& model, QString* error = nullptr);
     // None for a missing text, the text "null" (empty `error`) and for anything that is not such a
-    // document. A null element of the list is left out.
-    static std::optional<ModuleSettingsModel> FromJson(const QString& json, QString* error = nullptr);
+    // document. A null element of the list is left out. With `repairs`, a value that does not read
+    // keeps its default (an option that is no object is left out), and is noted there.
+    static std::optional<ModuleSettingsModel> FromJson(const QString& json, QString* error = nullptr,
+                                                       JsonRepairs* repairs = nullptr);
 
     static const JsonFieldTable<ModuleSettingsModel>& JsonFields();
 

@@ -112,7 +112,7 @@ std::optional<QString> RadioDeviceModel::ToJson(const RadioDeviceModel& model, Q
     return JsonDocument::Write(model, error);
 }
 
-std::optional<RadioDeviceModel> RadioDeviceModel::FromJson(const QString& json, QString* error)
+std::optional<RadioDeviceModel> RadioDeviceModel::FromJson(const QString& json, QString* error, JsonRepairs* repairs)
 {
-    return JsonDocument::Read<RadioDeviceModel>(json, error);
+    return JsonDocument::Read<RadioDeviceModel>(json, error, repairs);
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 template <typename Record> class JsonFieldTable;
+class JsonRepairs;
 
 // The state of one device pane: settings, panel view state, capabilities of the open device and
 // the last values the engine reported. Plain data: members store what they are given, unchecked.
@@ -211,8 +212,10 @@ public:
     // The application-state document; none when a number is not finite.
     static std::optional<QString> ToJson(const RadioDeviceModel& model, QString* error = nullptr);
     // A record with the defaults and the members the text holds. None for the text "null" (with an
-    // empty `error`) and for anything that is not such a document (with `error` set).
-    static std::optional<RadioDeviceModel> FromJson(const QString& json, QString* error = nullptr);
+    // empty `error`) and for anything that is not such a document (with `error` set). With
+    // `repairs`, a value that does not read keeps its default, and is noted there.
+    static std::optional<RadioDeviceModel> FromJson(const QString& json, QString* error = nullptr,
+                                                    JsonRepairs* repairs = nullptr);
 
     // The 81 stored members in document order.
     static const JsonFieldTable<RadioDeviceModel>& JsonFields();

@@ -70,6 +70,10 @@ public:
     virtual void CloseApplication() = 0;
     virtual void ChangeDevice(std::int32_t deviceIndex) = 0;
 
+    // What reading a module's stored document found (repaired, unreadable), for the user once, at the
+    // start in the main window.
+    virtual void ReportDocumentNotice(const QString& notice) = 0;
+
 signals:
     void OnRequestAddToMenu(const QString& header);
     void OnRequestRemoveFromMenu(const QString& header);

@@ -5,11 +5,14 @@
 #include "engine/IRadioDeviceController.h"
 #include "models/DockWindowConfigModel.h"
 #include "models/JsonWriter.h"
+#include "viewmodels/DockHostState.h"
 #include "viewmodels/DockLayoutSerializer.h"
 
 #include <QSet>
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -20,7 +23,83 @@ QString Text(const char* text)
     return QString::fromLatin1(text);
 }
 
+bool IsSessionPane(const QString& id)
+{
+    return id.startsWith(QLatin1StringView(DeviceDockFactory::VirtualReceiverPrefix)) ||
+           id == QLatin1StringView(DeviceDockFactory::SecondaryPaneId);
+}
+
+// Panes that share the receiver pane's tool dock would be its tabs, over it or behind it: they go to
+// a tool dock of their own right after it.
+bool SeparateMainPane(DockLayoutNode& dock)
+{
+    std::vector<DockLayoutNode>& children = dock.VisibleDockables;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        DockLayoutNode& child = children[i];
+        auto& panes = child.VisibleDockables;
+        const auto main = std::find_if(panes.begin(), panes.end(),
+                                       [](const DockLayoutNode& pane) { return pane.Type == MainPaneKind; });
+        if (child.Type != QLatin1StringView(DockLayoutSerializer::ToolDockType) || main == panes.end() ||
+            panes.size() < 2) {
+            if (SeparateMainPane(child))
+                return true;
+            continue;
+        }
+        const int at = static_cast<int>(main - panes.begin());
+        DockLayoutNode others = child;
+        others.Id.clear();
+        others.VisibleDockables.erase(others.VisibleDockables.begin() + at);
+        for (std::optional<int>* index : {&others.ActiveDockable, &others.DefaultDockable}) {
+            if (*index && **index >= at)
+                *index = **index == at ? 0 : **index - 1;
+        }
+        DockLayoutNode pane = std::move(*main);
+        panes.clear();
+        panes.push_back(std::move(pane));
+        child.ActiveDockable = 0;
+        child.DefaultDockable = 0;
+        DockLayoutNode splitter;
+        splitter.Type = Text(DockLayoutSerializer::SplitterType);
+        children.insert(children.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                        {std::move(splitter), std::move(others)});
+        for (std::optional<int>* index : {&dock.ActiveDockable, &dock.DefaultDockable}) {
+            if (*index && **index > static_cast<int>(i))
+                **index += 2;
+        }
+        return true;
+    }
+    return false;
+}
+
+// An arrangement that would show the receiver pane among tabs, hidden, floating or not at all has it
+// docked again at the top of the left column, the rest as the user left it; the panes of a session
+// have no place in it. A state that does not read is left to the shell, which then keeps the tree's
+// arrangement.
+void KeepMainPaneInSight(QString& hostState)
+{
+    if (hostState.isEmpty())
+        return;
+    const QByteArray bytes = QByteArray::fromBase64(hostState.toLatin1());
+    auto state = DockHostState::Read(bytes);
+    if (!state)
+        return;
+    state->DropPanes(IsSessionPane);
+    const QString main = Text(DeviceDockFactory::MainPaneId);
+    if (!state->ShowsDocked(main)) {
+        state->DropPanes([&main](const QString& id) { return id == main; });
+        state->DockAtTopLeft(main);
+    }
+    const QByteArray kept = state->Write();
+    if (kept != bytes)
+        hostState = QString::fromLatin1(kept.toBase64());
+}
+
 } // namespace
+
+bool DeviceDockFactory::IsReceiverPaneId(const QString& id)
+{
+    return id == QLatin1StringView(MainPaneId) || IsSessionPane(id);
+}
 
 DeviceDockFactory::DeviceDockFactory(MainWindowViewModel* context, ILayoutProvider* layoutProvider,
                                      const Services& services, QObject* parent)
@@ -200,6 +279,17 @@ bool DeviceDockFactory::Restore(const QString& text)
         *tree, [&mainPanes](const DockLayoutNode& pane) { mainPanes += pane.Type == MainPaneKind ? 1 : 0; });
     if (mainPanes != 1)
         return fail(QStringLiteral("the layout holds no receiver pane \"%1\"").arg(QLatin1StringView(MainPaneId)));
+    // The receiver pane can neither close nor float: a layout that has it so was not stored by the program.
+    bool mainPaneAside = false;
+    const auto aside = [&mainPaneAside](const DockLayoutNode& pane) { mainPaneAside |= pane.Type == MainPaneKind; };
+    for (const DockLayoutNode& hidden : tree->HiddenDockables)
+        DockLayoutSerializer::ForEachPane(hidden, aside);
+    for (const DockLayoutNode::Window& window : tree->Windows)
+        DockLayoutSerializer::ForEachPane(window.Layout, aside);
+    if (mainPaneAside)
+        return fail(QStringLiteral("its receiver pane \"%1\" is hidden or floats").arg(QLatin1StringView(MainPaneId)));
+    SeparateMainPane(*tree);
+    KeepMainPaneInSight(tree->HostState);
 
     if (!_radioDeviceController)
         CreateController();

@@ -26,6 +26,9 @@ public:
     static constexpr const char* SecondaryPaneId = "SecondarySP";
     static constexpr const char* VirtualReceiverPrefix = "VRX-";
 
+    // The ids of receiver panes: the primary and secondary device panes and the virtual receivers'.
+    static bool IsReceiverPaneId(const QString& id);
+
     // Makes the primary device controller, owned by the factory.
     using ControllerFactory = std::function<IRadioDeviceController*(QObject* owner)>;
 

@@ -9,9 +9,8 @@ class MenuItemViewModel;
 class ServerListEditorViewModel;
 
 // What the view models ask of the application shell (app/): its windows, the IQ file picker, the
-// application's native menu, quitting and telling the user of a failed save or a stored layout that
-// could not be used. Everything runs on the
-// UI thread.
+// application's native menu, quitting and telling the user of a failed save or of what the start
+// found of the stored documents. Everything runs on the UI thread.
 class IApplicationShell
 {
 public:
@@ -31,7 +30,8 @@ public:
     // A document could not be stored: `document` names it ("the layout"), `error` says why. The
     // stored document stays as it was and the program still ends normally.
     virtual void ReportSaveFailure(const QString& document, const QString& error) = 0;
-    // Tells the user `message` once the main window shows: the stored layout could not be used
-    // whole (what was kept aside, where).
-    virtual void ReportLayoutNotice(const QString& message) = 0;
+    // Tells the user `message` once the main window shows: what the start found of a stored
+    // document (the layout could not be used whole, a document was read with repairs or could not
+    // be read; what was kept aside, where).
+    virtual void ReportStartNotice(const QString& message) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "controllers/GlobalSettingsProviderSingleton.h"
 #include "controllers/ITessaroBackendSingleton.h"
+#include "controllers/ModuleControllerSingleton.h"
 #include "engine/IGlobalSettingsProvider.h"
 #include "engine/ITessaroBackend.h"
 #include "models/AtomicFile.h"
@@ -25,8 +26,14 @@ MainWindowViewModel::MainWindowViewModel(ITessaroBackend* backend, ILayoutProvid
     connect(_globalSettings, &IGlobalSettingsProvider::OnRequestRequestDockLayout, this,
             &MainWindowViewModel::ResetDockLayout);
     _saveLayout = true;
+    ReportStartNotice(_globalSettings->LoadNotice());
     _dockFactory = new DeviceDockFactory(this, layoutProvider, services.factory, this);
     RestoreLayout();
+    // The modules have read their files while the layout was made.
+    ModuleController* modules = services.factory.panes.moduleController ? services.factory.panes.moduleController
+                                                                        : &ModuleControllerSingleton::Instance();
+    for (const QString& notice : modules->TakeDocumentNotices())
+        ReportStartNotice(notice);
     _toggleMuteCommand = new Command([this](const QVariant&) { ToggleMute(); }, {}, this);
 }
 
@@ -133,8 +140,15 @@ void MainWindowViewModel::RestoreLayout()
         _keepStoredLayout = true;
         message += QStringLiteral("\nIts text could not be kept aside (%1), so it stays stored as it was.").arg(why);
     }
+    ReportStartNotice(message);
+}
+
+void MainWindowViewModel::ReportStartNotice(const QString& message)
+{
+    if (message.isEmpty())
+        return;
     if (_shell)
-        _shell->ReportLayoutNotice(message);
+        _shell->ReportStartNotice(message);
     else
         std::fprintf(stderr, "orvanta: %s\n", message.toUtf8().constData());
 }

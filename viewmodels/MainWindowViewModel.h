@@ -16,7 +16,9 @@ class RootDock;
 // The main window: installs the engine interface for the user-interface side, owns the docking
 // factory and so the layout, restores it at start-up and stores or resets it at shutdown (closing
 // the receivers and storing their state on the way), and carries the title, the master mute and
-// the in-window overlay of the receiver panes' notices. Names: MainWindowPropertyNames.h.
+// the in-window overlay of the receiver panes' notices. At the start it tells the user once, through
+// the shell, what was found of the stored documents (the global settings, the layout, the modules'
+// files). Names: MainWindowPropertyNames.h.
 class MainWindowViewModel : public ViewModelBase
 {
     Q_OBJECT
@@ -82,6 +84,8 @@ private:
     // Runs one store of the shutdown; an engine error ends that store only and is reported as a
     // failed save of `document`.
     template <typename Store> void Attempt(const char* document, Store store);
+    // To the shell, or on standard error without one; nothing for an empty text.
+    void ReportStartNotice(const QString& message);
 
     ITessaroBackend* _backend;
     IApplicationShell* _shell;

@@ -72,12 +72,12 @@ std::vector<std::shared_ptr<Record>> ReadRecords(const JsonValue& value, const J
         throw JsonReadError("expected an array");
     std::vector<std::shared_ptr<Record>> records;
     records.reserve(value.ArrayItems().size());
-    for (const JsonValue& item : value.ArrayItems()) {
+    JsonReadElements(value, [&](const JsonValue& item) {
         auto record = std::make_shared<Record>();
         if (!item.IsNull())
             fields.Read(item, *record);
         records.push_back(std::move(record));
-    }
+    });
     return records;
 }
 
@@ -125,12 +125,13 @@ std::string JsonFrequencyModel::ToJson(const JsonFrequencyModel& model)
     return writer.TakeText();
 }
 
-std::optional<JsonFrequencyModel> JsonFrequencyModel::FromJson(std::string_view utf8, QString* error)
+std::optional<JsonFrequencyModel> JsonFrequencyModel::FromJson(std::string_view utf8, QString* error,
+                                                               JsonRepairs* repairs)
 {
     if (error)
         error->clear();
     std::string why;
-    const auto document = JsonReader::Parse(utf8, &why);
+    const auto document = JsonReader::Parse(utf8, &why, repairs);
     if (!document) {
         if (error)
             *error = QString::fromStdString(why);
@@ -141,10 +142,12 @@ std::optional<JsonFrequencyModel> JsonFrequencyModel::FromJson(std::string_view 
     try {
         if (!document->IsObject())
             throw JsonReadError("expected an object");
+        JsonRepairs::Scope scope(repairs);
         std::uint32_t version = 0;
         std::optional<std::vector<ListPtr>> lists;
         std::optional<std::vector<StoredFrequencyPtr>> entries;
         for (const auto& [name, value] : document->ObjectMembers()) {
+            JsonRepairs::Step step(name);
             try {
                 if (name == "Version")
                     version = ReadUnsigned<std::uint32_t>(value);
@@ -153,7 +156,8 @@ std::optional<JsonFrequencyModel> JsonFrequencyModel::FromJson(std::string_view 
                 else if (name == "StoredFrequencies")
                     entries = value.IsNull() ? std::nullopt : std::optional(ReadRecords(value, EntryFields()));
             } catch (const JsonReadError& e) {
-                throw JsonReadError(name + ": " + e.what());
+                if (!JsonRepairs::Dropped(value, e.what(), false))
+                    throw JsonReadError(name + ": " + e.what());
             }
         }
         return JsonFrequencyModel(version, std::move(lists), std::move(entries));
@@ -164,7 +168,8 @@ std::optional<JsonFrequencyModel> JsonFrequencyModel::FromJson(std::string_view 
     }
 }
 
-std::optional<JsonFrequencyModel> JsonFrequencyModel::FromJson(const QString& text, QString* error)
+std::optional<JsonFrequencyModel> JsonFrequencyModel::FromJson(const QString& text, QString* error,
+                                                               JsonRepairs* repairs)
 {
     if (text.isNull()) {
         if (error)
@@ -172,18 +177,25 @@ std::optional<JsonFrequencyModel> JsonFrequencyModel::FromJson(const QString& te
         return std::nullopt;
     }
     const QByteArray utf8 = text.toUtf8();
-    return FromJson(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), error);
+    return FromJson(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), error, repairs);
 }
 
-std::optional<JsonFrequencyModel> JsonFrequencyModel::FromFileBytes(const QByteArray& bytes, QString* error)
+std::optional<JsonFrequencyModel> JsonFrequencyModel::FromFileBytes(const QByteArray& bytes, QString* error,
+                                                                    JsonRepairs* repairs)
 {
     const bool utf16or32 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
                            bytes.startsWith(QByteArray("\x00\x00\xFE\xFF", 4));
     if (utf16or32)
-        return FromJson(JsonReader::DecodeFileText(bytes), error);
-    // UTF-8 is parsed in place; the reader refuses invalid sequences.
+        return FromJson(JsonReader::DecodeFileText(bytes, repairs), error, repairs);
+    // UTF-8 is parsed in place; the reader refuses invalid sequences, which a repairing read replaces.
     const std::size_t skip = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    return FromJson(std::string_view(bytes.constData() + skip, static_cast<std::size_t>(bytes.size()) - skip), error);
+    const std::string_view utf8(bytes.constData() + skip, static_cast<std::size_t>(bytes.size()) - skip);
+    if (repairs) {
+        if (const std::optional<QByteArray> repaired = JsonReader::RepairedUtf8(utf8, *repairs))
+            return FromJson(std::string_view(repaired->constData(), static_cast<std::size_t>(repaired->size())), error,
+                            repairs);
+    }
+    return FromJson(utf8, error, repairs);
 }
 
 std::optional<QUuid> JsonFrequencyModel::ParseGuid(std::string_view text)

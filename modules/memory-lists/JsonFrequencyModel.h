@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+class JsonRepairs;
+
 // The document of "frequencies.json": every list (the adder included) and every entry of all lists.
 class JsonFrequencyModel
 {
@@ -26,11 +28,16 @@ public:
     static std::string ToJson(const JsonFrequencyModel& model);
 
     // None with an empty `error` for the document null; none with `error` set when the text breaks
-    // the reading rules anywhere (nothing of it is taken then).
-    static std::optional<JsonFrequencyModel> FromJson(std::string_view utf8, QString* error = nullptr);
-    static std::optional<JsonFrequencyModel> FromJson(const QString& text, QString* error = nullptr);
-    // The bytes of a file: UTF-8, or what a byte-order mark names.
-    static std::optional<JsonFrequencyModel> FromFileBytes(const QByteArray& bytes, QString* error = nullptr);
+    // the reading rules anywhere (nothing of it is taken then). With `repairs`, a value that breaks
+    // them keeps its default (a list or entry that is no object is left out), noted there.
+    static std::optional<JsonFrequencyModel> FromJson(std::string_view utf8, QString* error = nullptr,
+                                                      JsonRepairs* repairs = nullptr);
+    static std::optional<JsonFrequencyModel> FromJson(const QString& text, QString* error = nullptr,
+                                                      JsonRepairs* repairs = nullptr);
+    // The bytes of a file: UTF-8, or what a byte-order mark names. With `repairs`, bytes that are not
+    // UTF-8 are replaced as well.
+    static std::optional<JsonFrequencyModel> FromFileBytes(const QByteArray& bytes, QString* error = nullptr,
+                                                           JsonRepairs* repairs = nullptr);
 
     // The 36-character hyphenated form, hexadecimal digits of either case; none for anything else.
     static std::optional<QUuid> ParseGuid(std::string_view text);

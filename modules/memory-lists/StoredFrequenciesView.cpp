@@ -336,11 +336,10 @@ void StoredFrequenciesView::Bind()
     _delegate->BeginningEdit = [this](const QModelIndex& index) {
         const StoredFrequencyPtr entry =
             _viewModel ? _viewModel->StoredFrequenciesFiltered()->Entry(index.row()) : nullptr;
-        const StoredFrequencyPtr selected = _viewModel ? _viewModel->SelectedFrequency() : nullptr;
-        const StoredFrequencyPtr edited = selected ? selected : entry;
-        if (!edited)
+        // The edited row's, wherever the keys or a click put it.
+        if (!entry)
             return;
-        const auto demodulator = DemodulatorConverters::IndexToDemodulator(edited->DemodulatorIndex);
+        const auto demodulator = DemodulatorConverters::IndexToDemodulator(entry->DemodulatorIndex);
         UpdateFilterLowerLimits(demodulator);
         UpdateFilterUpperLimits(demodulator);
     };

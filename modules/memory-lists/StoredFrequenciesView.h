@@ -89,6 +89,9 @@ private:
     void DeleteList(const QUuid& tag);
     void ShowLists();
     void SelectEntry(const StoredFrequencyPtr& entry);
+    // The table's current row, when it is the only selected one, becomes the view model's selected
+    // entry and index.
+    void TakeCurrentRow();
     void ShowProblem();
     void Import();
 

@@ -76,10 +76,26 @@ void StoredFrequenciesView::SelectEntry(const StoredFrequencyPtr& entry)
     _table->scrollTo(index);
 }
 
+void StoredFrequenciesView::TakeCurrentRow()
+{
+    // The row the keys moved to, or the one clicked last: the only selected row, which is current.
+    const QModelIndex current = _table->currentIndex();
+    QItemSelectionModel* selection = _table->selectionModel();
+    if (!current.isValid() || !selection || selection->selectedRows().size() != 1 ||
+        !selection->isRowSelected(current.row(), {}))
+        return;
+    if (StoredFrequencyPtr entry = _viewModel->StoredFrequenciesFiltered()->Entry(current.row())) {
+        _viewModel->SetSelectedFrequency(entry);
+        _viewModel->SetSelectedFrequencyIndex(current.row());
+    }
+}
+
 void StoredFrequenciesView::StoreCurrentFrequency()
 {
     if (!_viewModel)
         return;
+    if (_viewModel->StoreReplacesCurrent())
+        TakeCurrentRow();
     if (_viewModel->StoreReplacesCurrent() && _viewModel->SelectedFrequency()) {
         ReplaceCurrentFrequency();
         return;
@@ -91,6 +107,8 @@ void StoredFrequenciesView::StoreFrom(const QString& sourceName)
 {
     if (!_viewModel || sourceName.isEmpty())
         return;
+    if (_viewModel->StoreReplacesCurrent())
+        TakeCurrentRow();
     _viewModel->StoreCurrentFrequency(sourceName);
     // The stored (or replaced) entry, wherever the table's order puts it.
     SelectEntry(_viewModel->SelectedFrequency());
@@ -100,6 +118,7 @@ void StoredFrequenciesView::ReplaceCurrentFrequency()
 {
     if (!_viewModel)
         return;
+    TakeCurrentRow();
     const QModelIndex current = _table->currentIndex();
     _viewModel->SetSelectedFrequencyIndex(current.isValid() ? current.row() : -1);
     _viewModel->ReplaceCurrentFrequency(_viewModel->SelectedSourceName());
@@ -270,7 +289,8 @@ void StoredFrequenciesView::ImportFile(const QString& path)
 
 bool StoredFrequenciesView::TableKeyPressed(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+    // Delete whatever the modifiers: the keypad's key comes with KeypadModifier.
+    if (event->key() == Qt::Key_Delete) {
         if (_viewModel && !_viewModel->FieldEditEnabled())
             DeleteSelectedRows();
         return true;

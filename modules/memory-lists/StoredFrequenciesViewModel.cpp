@@ -256,10 +256,9 @@ StoredFrequencyPtr StoredFrequenciesViewModel::MakeEntry(const QString& sp, cons
 
 void StoredFrequenciesViewModel::StoreCurrentFrequency(const QString& sp)
 {
-    if (_storeReplacesCurrent && !_storedFrequencies.empty() && _selectedFrequency) {
-        ReplaceCurrentFrequency(sp);
+    // A replacement that cannot be made (its row no longer shown) stores a new entry instead.
+    if (_storeReplacesCurrent && !_storedFrequencies.empty() && _selectedFrequency && ReplaceSelected(sp))
         return;
-    }
     if (!_selectedList)
         return;
     StoredFrequencyPtr entry = MakeEntry(sp, _selectedList->Id, QStringLiteral(""));
@@ -275,22 +274,28 @@ void StoredFrequenciesViewModel::StoreCurrentFrequency(const QString& sp)
 
 void StoredFrequenciesViewModel::ReplaceCurrentFrequency(const QString& sp)
 {
+    ReplaceSelected(sp);
+}
+
+bool StoredFrequenciesViewModel::ReplaceSelected(const QString& sp)
+{
     if (!_selectedFrequency)
-        return;
+        return false;
     StoredFrequencyPtr entry = MakeEntry(sp, _selectedFrequency->ListId, _selectedFrequency->Description);
     if (!entry)
-        return;
+        return false;
     if (_selectedFrequencyIndex < 0 || _selectedFrequencyIndex >= CurrentCollectionCount())
-        return;
+        return false;
     // The selected entry's own place, whatever the table's order.
     const auto found = std::find(_storedFrequencies.begin(), _storedFrequencies.end(), _selectedFrequency);
     if (found == _storedFrequencies.end())
-        return;
+        return false;
     *found = entry;
     _selectedFrequency = entry;
     _filtered.Refresh(_storedFrequencies, _selectedList.get());
     RaisePropertyChanged(P::SelectedFrequency);
     SaveStoredFrequencies();
+    return true;
 }
 
 void StoredFrequenciesViewModel::DeleteRows(const std::vector<StoredFrequencyPtr>& selectedItems)
@@ -420,7 +425,6 @@ void StoredFrequenciesViewModel::DeleteListAndFrequencies(const ListPtr& list)
     if (!list || !list->IsCloseable || !_availableLists.contains(list))
         return;
     std::erase_if(_storedFrequencies, [&list](const StoredFrequencyPtr& entry) { return entry->ListId == list->Id; });
-    std::erase_if(_frequencyBuffer, [&list](const StoredFrequencyPtr& entry) { return entry->ListId == list->Id; });
     if (_selectedFrequency && _selectedFrequency->ListId == list->Id)
         _selectedFrequency = nullptr;
     _availableLists.removeOne(list);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/StoredDocument.h"
 #include "module/IModule.h"
 #include "module/IModuleController.h"
 #include "modules/memory-lists/FrequencyFileWriter.h"
@@ -136,7 +137,7 @@ public:
     // Takes the list out; its entries stay.
     void DeleteList(const ListPtr& list);
     void DeleteAllFreqsInList(const ListPtr& list);
-    // The list and its entries, with one save.
+    // The list and its entries, with one save; the buffer keeps what was cut or copied from it.
     void DeleteListAndFrequencies(const ListPtr& list);
     ListPtr FindListByTag(const QUuid& tag) const;
     // A list's new title, saved; an empty title changes nothing and gives false.
@@ -186,6 +187,8 @@ private:
     IRadioDeviceController* Source(const QString& name) const;
     bool IsDevice(const IRadioDeviceController* source) const;
     StoredFrequencyPtr MakeEntry(const QString& sp, const QUuid& listId, const QString& description) const;
+    // False when there is nothing to replace, or its row is not shown.
+    bool ReplaceSelected(const QString& sp);
     // One adder, last; a selected list that a tab shows.
     void NormaliseLists();
     void KeepSelectionShown();
@@ -215,8 +218,8 @@ private:
     std::uint32_t _version = 0;
     std::uint64_t _maxFrequency = 0;
     QString _pathName;
-    // The file could not be read: it is renamed aside before the next save replaces it.
-    bool _keepFileAside = false;
+    // The file as read at the start.
+    StoredDocument _document;
     QString _problem;
     FrequencyFileWriter _writer;
     Command* _tuneInCurrentSourceCommand;

@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QPointer>
 
 namespace P = StoredFrequenciesProperty;
@@ -23,41 +22,29 @@ QString StoredFrequenciesViewModel::FilePath() const
 
 void StoredFrequenciesViewModel::LoadStoredFrequencies()
 {
-    const QString path = FilePath();
-    const auto unreadable = [this, &path](const QString& why) {
-        // Kept as it is for now, renamed aside before a save replaces it.
-        _keepFileAside = true;
-        SetProblem(QStringLiteral("The memory lists in \"%1\" could not be read (%2). They start empty; the file "
-                                  "is kept beside them as \"%3.corrupt-<time>\" when the lists are next saved.")
-                       .arg(QDir::toNativeSeparators(path), why, QString::fromLatin1(OutputFileName)));
-    };
-    if (!path.isEmpty()) {
-        const AtomicFile::Contents contents = AtomicFile::Read(path, MaxFileBytes);
-        if (contents.status == AtomicFile::Contents::Status::Unreadable) {
-            unreadable(contents.why);
-        } else if (contents.status == AtomicFile::Contents::Status::Read) {
-            QString error;
-            auto record = JsonFrequencyModel::FromFileBytes(contents.bytes, &error);
-            if (!record && !error.isEmpty()) {
-                unreadable(error);
-            } else if (record) {
-                SetVersion(record->Version);
-                if (record->Lists) {
-                    _availableLists.clear();
-                    for (ListPtr& list : *record->Lists)
-                        _availableLists.append(std::move(list));
-                }
-                if (record->StoredFrequencies) {
-                    _storedFrequencies = std::move(*record->StoredFrequencies);
-                    _selectedFrequency = nullptr;
-                    _frequencyBuffer.clear();
-                }
-                NormaliseLists();
-                RaiseListsChanged();
-                RaiseFiltered();
-            }
+    _document = StoredDocument(FilePath());
+    auto record = _document.ReadFile(MaxFileBytes, [](const QByteArray& bytes, QString* error, JsonRepairs* repairs) {
+        return JsonFrequencyModel::FromFileBytes(bytes, error, repairs);
+    });
+    if (record) {
+        SetVersion(record->Version);
+        if (record->Lists) {
+            _availableLists.clear();
+            for (ListPtr& list : *record->Lists)
+                _availableLists.append(std::move(list));
         }
+        if (record->StoredFrequencies) {
+            _storedFrequencies = std::move(*record->StoredFrequencies);
+            _selectedFrequency = nullptr;
+            _frequencyBuffer.clear();
+        }
+        NormaliseLists();
+        RaiseListsChanged();
+        RaiseFiltered();
     }
+    // What the start found is told once, in the main window.
+    if (_moduleController)
+        _moduleController->ReportDocumentNotice(_document.Notice(QStringLiteral("The memory lists start empty")));
     RaisePropertyChanged(P::CanDelete);
 }
 
@@ -69,21 +56,12 @@ void StoredFrequenciesViewModel::SaveStoredFrequencies()
         if (self)
             self->AfterSave(ok, why);
     };
-    if (path.isEmpty()) {
+    QString why;
+    // Never over the file the user had: nothing is saved while it cannot be kept.
+    if (path.isEmpty() || !_document.KeepOriginal(&why)) {
         QMetaObject::invokeMethod(
-            this, [afterwards] { afterwards(true, QString()); }, Qt::QueuedConnection);
+            this, [afterwards, why] { afterwards(why.isEmpty(), why); }, Qt::QueuedConnection);
         return;
-    }
-    if (_keepFileAside) {
-        QString aside, why;
-        if (AtomicFile::MoveAside(path, &aside, &why) || !QFileInfo::exists(path)) {
-            _keepFileAside = false;
-        } else {
-            // Never over the file the user had: nothing is saved while it cannot be kept.
-            QMetaObject::invokeMethod(
-                this, [afterwards, why] { afterwards(false, why); }, Qt::QueuedConnection);
-            return;
-        }
     }
     std::vector<ListPtr> lists(_availableLists.cbegin(), _availableLists.cend());
     const std::string text =
@@ -143,14 +121,18 @@ StoredFrequenciesViewModel::ImportReport StoredFrequenciesViewModel::ImportVelmi
     report.Imported = true;
     report.Taken = static_cast<int>(read.Entries.size());
     report.Skipped = read.Skipped;
-    report.Text = QStringLiteral("%1 of %2 lines of \"%3\" were imported into \"%4\".")
+    // The verb agrees with the count before it, the noun with its own.
+    const auto was = [](int count) { return count == 1 ? QStringLiteral("was") : QStringLiteral("were"); };
+    report.Text = QStringLiteral("%1 of %2 %3 of \"%4\" %5 imported into \"%6\".")
                       .arg(report.Taken)
                       .arg(read.Lines)
-                      .arg(fullpath, _selectedList->Title);
+                      .arg(read.Lines == 1 ? QStringLiteral("line") : QStringLiteral("lines"), fullpath,
+                           was(report.Taken), _selectedList->Title);
     if (read.Skipped > 0) {
-        report.Text += QStringLiteral(" %1 were skipped: blank, or with a frequency that is no number, 0 or above the "
-                                      "receiver's highest (%2 Hz).")
+        report.Text += QStringLiteral(" %1 %2 skipped: blank, or with a frequency that is no number, 0 or above the "
+                                      "receiver's highest (%3 Hz).")
                            .arg(read.Skipped)
+                           .arg(was(read.Skipped))
                            .arg(_maxFrequency);
         if (_maxFrequency == 0)
             report.Text += QStringLiteral(" Start the receiver once, so that its highest frequency is known.");

@@ -19,10 +19,10 @@ const JsonFieldTable<JsonProfileModel>& JsonProfileModel::JsonFields()
                         return;
                     }
                     QList<ProfilesModel> profiles;
-                    for (const auto& item : value.ArrayItems()) {
+                    JsonReadElements(value, [&profiles](const JsonValue& item) {
                         if (!item.IsNull())
                             profiles.append(JsonCodec<ProfilesModel>::Read(item));
-                    }
+                    });
                     model.StoredProfiles = std::move(profiles);
                 });
     return fields;
@@ -33,7 +33,7 @@ std::optional<QString> JsonProfileModel::ToJson(const JsonProfileModel& model, Q
     return JsonDocument::Write(model, error);
 }
 
-std::optional<JsonProfileModel> JsonProfileModel::FromJson(const QString& json, QString* error)
+std::optional<JsonProfileModel> JsonProfileModel::FromJson(const QString& json, QString* error, JsonRepairs* repairs)
 {
-    return JsonDocument::Read<JsonProfileModel>(json, error);
+    return JsonDocument::Read<JsonProfileModel>(json, error, repairs);
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 template <typename Record> class JsonFieldTable;
+class JsonRepairs;
 
 // The root of "profiles.json": a version number carried through unchanged and the profiles in list
 // order. No list at all (a file without "StoredProfiles") differs from an empty one.
@@ -25,8 +26,10 @@ public:
     // The whole file: two spaces a level, LF line ends, no final line end; none when it cannot be written.
     static std::optional<QString> ToJson(const JsonProfileModel& model, QString* error = nullptr);
     // None for the text "null" (empty `error`) and for any text that is not such a file: one value of
-    // a wrong type or out of its range makes the whole text unreadable.
-    static std::optional<JsonProfileModel> FromJson(const QString& json, QString* error = nullptr);
+    // a wrong type or out of its range makes the whole text unreadable. With `repairs` such a value
+    // keeps its default (a profile that is no object is left out), and is noted there.
+    static std::optional<JsonProfileModel> FromJson(const QString& json, QString* error = nullptr,
+                                                    JsonRepairs* repairs = nullptr);
 
     static const JsonFieldTable<JsonProfileModel>& JsonFields();
 

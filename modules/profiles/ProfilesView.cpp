@@ -12,6 +12,7 @@
 #include "modules/profiles/ProfilesViewModel.h"
 #include "modules/profiles/RoundedPanel.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -176,6 +178,7 @@ QWidget* ProfilesView::BuildContent(QWidget* parent)
     auto* detailLayout = new QVBoxLayout(detail);
     detailLayout->setContentsMargins(10, 0, 5, 0);
     auto* scroll = new QScrollArea(detail);
+    _detailScroll = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -355,8 +358,18 @@ void ProfilesView::CommitName()
         ScrollToSelected();
         return;
     }
+    const bool editing = _viewModel->NameEditEnabled();
     if (_viewModel->CommitNameEdit(_nameTextBox->text()))
         ScrollToSelected();
+    if (!editing || _viewModel->NameEditEnabled())
+        return;
+    // The box hid, and the focus went on to the edit button, which scrolled the details sideways (Tab
+    // scrolls them once the focus has moved, so the start is shown again after that).
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || _detailScroll->isAncestorOf(focus))
+        _profilesDataGrid->setFocus(Qt::OtherFocusReason);
+    QMetaObject::invokeMethod(
+        _detailScroll, [scroll = _detailScroll] { scroll->horizontalScrollBar()->setValue(0); }, Qt::QueuedConnection);
 }
 
 bool ProfilesView::eventFilter(QObject* watched, QEvent* event)

@@ -8,6 +8,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 class QTableView;
 
 // The content of the "Profiles" pane: a tool bar to add a profile (from the primary or the secondary
@@ -57,6 +58,7 @@ private:
     QLabel* _nameTextBlock = nullptr;
     QLineEdit* _nameTextBox = nullptr;
     QPushButton* _nameEditButton = nullptr;
+    QScrollArea* _detailScroll = nullptr;
     QLabel* _summary = nullptr;
     QLabel* _fileError = nullptr;
     // The list is changing rows (its selection follows on its own) or the view shows the model's

@@ -39,8 +39,10 @@ void ProfilesViewModel::SetNameEditEnabled(bool value)
     if (!value) {
         SetLastSelectedIndex(_selectedProfileIndex);
         // Reading back a file that could not be written would drop what is in the list.
-        if (SaveProfiles())
-            LoadProfiles();
+        if (SaveProfiles()) {
+            if (const QString notice = LoadProfiles(); !notice.isEmpty())
+                SetFileError(notice);
+        }
     }
     RaisePropertyChanged(P::NameEditEnabled);
 }
@@ -139,7 +141,8 @@ void ProfilesViewModel::UpdateModuleController()
     _moduleController->Register(this);
     _pathName = _moduleController->GetSettingsPath();
     _lastSelectedIndex = _moduleController->Get(QString(P::LastSelectedIndexOption), std::int32_t{0});
-    LoadProfiles();
+    // What the start found is told once, in the main window.
+    _moduleController->ReportDocumentNotice(LoadProfiles());
 }
 
 void ProfilesViewModel::AddProfile()

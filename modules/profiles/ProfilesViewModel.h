@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ITessaroBackend.h"
+#include "models/StoredDocument.h"
 #include "module/IModule.h"
 #include "module/IModuleController.h"
 #include "modules/profiles/ProfilesModel.h"
@@ -114,10 +115,12 @@ public:
     static QString GenerateSummary(const ProfilesModel& model) { return GenerateSummary(&model); }
     static QString DemodulatorToString(ITessaroBackend::Demodulator demod);
 
-    // Writes the list; false, leaving the file as it was, when it cannot. An unreadable file read
-    // before is first set aside, never overwritten.
+    // Writes the list; false, leaving the file as it was, when it cannot. A file read before with
+    // repairs, or not at all, is first set aside, never overwritten.
     bool SaveProfiles();
-    void LoadProfiles();
+    // Reads the list again; returns what reading found, for the user (empty when the file read as
+    // it stands).
+    QString LoadProfiles();
 
 private:
     IRadioDeviceController* Source(const QString& displayName) const;
@@ -138,8 +141,8 @@ private:
     std::int32_t _lastSelectedIndex = 0;
     Command* _deleteProfileCommand = nullptr;
 
-    // The file last read could not be read: it is set aside before the next write.
-    bool _unreadableFileKept = false;
+    // The file as last read.
+    StoredDocument _document;
     QString _fileError;
     bool _committing = false;
 };

@@ -9,37 +9,19 @@
 #include "modules/profiles/ProfilesPropertyNames.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
 
 namespace P = ProfilesProperty;
 
-void ProfilesViewModel::LoadProfiles()
+QString ProfilesViewModel::LoadProfiles()
 {
     _profiles->Clear();
     if (_pathName.isEmpty() || _fileName.isEmpty())
-        return;
-    const QString path = QDir(_pathName).filePath(_fileName);
-    const AtomicFile::Contents contents = AtomicFile::Read(path, MaxFileBytes);
-    if (contents.status == AtomicFile::Contents::Status::Missing) {
-        _unreadableFileKept = false;
-        return;
-    }
-
-    QString why = contents.why;
-    std::optional<JsonProfileModel> root;
-    if (contents.status == AtomicFile::Contents::Status::Read) {
-        root = JsonProfileModel::FromJson(JsonReader::DecodeFileText(contents.bytes), &why);
-        // The parser's own tag ("[json.exception.parse_error.101] ") says nothing to the user.
-        why.remove(QRegularExpression(QStringLiteral("^\\[json\\.exception\\.[a-z_]+\\.[0-9]+\\] ")));
-    }
-    // The text "null" holds nothing to keep; anything else unreadable is kept until it is set aside.
-    _unreadableFileKept = !root && !why.isEmpty();
-    if (_unreadableFileKept)
-        SetFileError(QStringLiteral("\"%1\" could not be read (%2). The file is kept and set aside when the list "
-                                    "is next saved.")
-                         .arg(_fileName, why));
+        return QString();
+    _document = StoredDocument(QDir(_pathName).filePath(_fileName));
+    const std::optional<JsonProfileModel> root =
+        _document.ReadFile(MaxFileBytes, [](const QByteArray& bytes, QString* error, JsonRepairs* repairs) {
+            return JsonProfileModel::FromJson(JsonReader::DecodeFileText(bytes, repairs), error, repairs);
+        });
     if (root) {
         _version = root->Version;
         if (root->StoredProfiles && !root->StoredProfiles->isEmpty())
@@ -48,6 +30,7 @@ void ProfilesViewModel::LoadProfiles()
     _selectedProfileIndex = _profiles->IsEmpty() ? -1 : _lastSelectedIndex;
     RaisePropertyChanged(P::SelectedProfileIndex);
     UpdateProfileList();
+    return _document.Notice(QStringLiteral("The list of profiles starts empty"));
 }
 
 bool ProfilesViewModel::SaveProfiles()
@@ -60,12 +43,14 @@ bool ProfilesViewModel::SaveProfiles()
         SetFileError(QStringLiteral("The profiles could not be saved (%1).").arg(why));
         return false;
     }
-    QString notice;
-    if (!AtomicFile::Replace(QDir(_pathName).filePath(_fileName), text->toUtf8(), _unreadableFileKept,
-                             QStringLiteral("The profiles"), &notice, &why)) {
-        SetFileError(why);
+    if (!_document.KeepOriginal(&why)) {
+        SetFileError(QStringLiteral("The profiles could not be saved: %1.").arg(why));
         return false;
     }
-    SetFileError(notice);
+    if (!AtomicFile::Write(QDir(_pathName).filePath(_fileName), text->toUtf8(), &why)) {
+        SetFileError(QStringLiteral("The profiles could not be saved (%1).").arg(why));
+        return false;
+    }
+    SetFileError(QString());
     return true;
 }

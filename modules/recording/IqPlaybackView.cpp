@@ -228,7 +228,9 @@ QWidget* IqPlaybackView::BuildFileControls(QWidget* parent)
         grid->addWidget(value, at, 1, 1, 2);
         return value;
     };
-    _fileName = row(0, "File");
+    TrimmedLabel* file = row(0, "File");
+    file->SetElideMode(Qt::ElideMiddle); // the name's end holds the frequency
+    _fileName = file;
     _startDate = row(1, "Start Date");
     _startTime = row(2, "Start Time");
     return _fileControls;

@@ -8,6 +8,7 @@
 #include <optional>
 
 template <typename Record> class JsonFieldTable;
+class JsonRepairs;
 
 // The root of "events.json": a version number carried through unchanged and the events in list order.
 class JsonEventModel
@@ -26,7 +27,10 @@ public:
     // The events with their list titles and no run-time state. None for the text "null" (with an empty
     // `error`) and, with `error` saying why, for any text that is not such a file: no "StoredEvents"
     // list, a null event, or one member of a wrong type or form makes the whole text unreadable.
-    static std::optional<JsonEventModel> FromJson(const QString& json, QString* error = nullptr);
+    // With `repairs`, a member that does not read keeps its default and an event that is not an
+    // object is left out, each noted there.
+    static std::optional<JsonEventModel> FromJson(const QString& json, QString* error = nullptr,
+                                                  JsonRepairs* repairs = nullptr);
 
     static const JsonFieldTable<JsonEventModel>& JsonFields();
 

@@ -193,10 +193,13 @@ QWidget* RecordingView::BuildStatus(QWidget* parent)
         const QString name = QString::fromLatin1(row);
         QLabel* label = PanelParts::Label(name, details);
         QLabel* value = nullptr;
-        if (name == QLatin1String("Folder") || name == QLatin1String("File"))
-            value = new TrimmedLabel(details);
-        else
+        if (name == QLatin1String("Folder") || name == QLatin1String("File")) {
+            auto* trimmed = new TrimmedLabel(details);
+            trimmed->SetElideMode(Qt::ElideMiddle);
+            value = trimmed;
+        } else {
             value = PanelParts::Label(QString(), details);
+        }
         grid->addWidget(label, at, 0);
         grid->addWidget(value, at, 1);
         _values.append({name, value});

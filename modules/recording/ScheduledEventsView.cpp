@@ -2,6 +2,7 @@
 
 #include "Controls/IconFont.h"
 #include "Controls/MessageBox.h"
+#include "Controls/ScreenRoom.h"
 #include "Controls/StyleClass.h"
 #include "Themes/ThemeRegistry.h"
 #include "Themes/ToggleSwitch.h"
@@ -77,7 +78,10 @@ ScheduledEventsView::ScheduledEventsView(ScheduledEventsViewModel* viewModel, QW
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("ScheduledEventsView"));
     setWindowTitle(QStringLiteral("Timed Recordings"));
-    setFixedSize(Width, Height);
+    // A screen too small for the window (a highly scaled one) gets it smaller, its content scrolling.
+    const QSize room = ScreenRoom::For(*this);
+    const QSize fitted = room.isEmpty() ? QSize(Width, Height) : QSize(Width, Height).boundedTo(room);
+    setFixedSize(fitted);
     setSizeGripEnabled(false);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window,
@@ -89,7 +93,15 @@ ScheduledEventsView::ScheduledEventsView(ScheduledEventsViewModel* viewModel, QW
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    _itemsPanel = new QWidget(this);
+    QScrollArea* scroll = nullptr;
+    if (fitted != QSize(Width, Height)) {
+        scroll = new QScrollArea(this);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->viewport()->setAutoFillBackground(false);
+    }
+    // Made in its place, inside the scroll area when there is one.
+    _itemsPanel = new QWidget(scroll ? scroll->viewport() : static_cast<QWidget*>(this));
     _itemsPanel->setObjectName(QStringLiteral("itemsPanel"));
     _itemsPanel->setAutoFillBackground(false);
     StyleClass::Add(*_itemsPanel, StyleClass::Dialog_ContentPanel_WithHeader);
@@ -114,7 +126,12 @@ ScheduledEventsView::ScheduledEventsView(ScheduledEventsViewModel* viewModel, QW
     grid->addWidget(BuildEditor(), 1, 1, 3, 2, Qt::AlignLeft | Qt::AlignTop);
     grid->setRowStretch(3, 1);
     grid->setColumnStretch(2, 1);
-    layout->addWidget(_itemsPanel, 1);
+    if (scroll) {
+        scroll->setWidget(_itemsPanel);
+        layout->addWidget(scroll, 1);
+    } else {
+        layout->addWidget(_itemsPanel, 1);
+    }
 
     _fileError = new QLabel(this);
     _fileError->setObjectName(QStringLiteral("FileError"));

@@ -36,7 +36,7 @@ ScheduledEventsViewModel::~ScheduledEventsViewModel()
         _moduleController->Unregister(this);
     }
     // A list never read would replace the stored one, and an unreadable file left untouched stays.
-    const bool worthSaving = _loaded && !(_unreadableFileKept && !_modified);
+    const bool worthSaving = _loaded && !(_document.IsUnreadable() && !_modified);
     // No window is left to show a failure at the end: it goes where the shell reports its own.
     if (worthSaving && !SaveEvents())
         std::fprintf(stderr, "orvanta: %s\n", qUtf8Printable(_fileError));
@@ -138,7 +138,8 @@ void ScheduledEventsViewModel::UpdateModuleController()
         _started = primary->Started();
         _sourceReady = _sourceReady || primary->RefreshDevicesComplete();
     }
-    LoadEvents();
+    // What the start found is told once, in the main window.
+    _moduleController->ReportDocumentNotice(LoadEvents());
 }
 
 void ScheduledEventsViewModel::OnModuleControllerEvent(const IModuleControllerEvent& ev)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/StoredDocument.h"
 #include "module/IModule.h"
 #include "module/IModuleController.h"
 #include "module/IModuleMenuItemProvider.h"
@@ -94,10 +95,12 @@ public:
     QFuture<void> Execute() override;
 
     void UpdateModuleController();
-    // Reads the list again. A recording of an event that goes with the old list is ended first.
-    void LoadEvents();
+    // Reads the list again; returns what reading found, for the user (empty when the file read as it
+    // stands). A recording of an event that goes with the old list is ended first.
+    QString LoadEvents();
     // Writes the list; false, leaving the file and Modified as they were, when it cannot (FileError
-    // says why). An unreadable file read before is first set aside, never overwritten.
+    // says why). A file read before with repairs, or not at all, is first set aside, never
+    // overwritten.
     bool SaveEvents();
     void ResetEvents();
     // One tick of the scheduler: one clock reading, every event served in list order.
@@ -204,8 +207,8 @@ private:
     bool _ticking = false;
     // The list holds what the file held (or its absence), so that writing it loses nothing.
     bool _loaded = false;
-    // The file last read could not be read: it is set aside before the next write.
-    bool _unreadableFileKept = false;
+    // The file as last read.
+    StoredDocument _document;
     QString _fileError;
 
     // The editor.

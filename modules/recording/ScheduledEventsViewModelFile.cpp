@@ -9,15 +9,13 @@
 #include "modules/recording/ScheduledEventsPropertyNames.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QRegularExpression>
 
 namespace P = ScheduledEventsProperty;
 
-void ScheduledEventsViewModel::LoadEvents()
+QString ScheduledEventsViewModel::LoadEvents()
 {
     if (_pathName.isEmpty() || _fileName.isEmpty())
-        return;
+        return QString();
     // The run-time state goes with the old list: a recording it started gets its end now.
     for (const ScheduledEventModel& event : _events->Items())
         EndRecordingOf(event);
@@ -25,26 +23,14 @@ void ScheduledEventsViewModel::LoadEvents()
     _events->Clear();
     _loaded = true;
 
-    const QString path = QDir(_pathName).filePath(_fileName);
-    const AtomicFile::Contents contents = AtomicFile::Read(path, MaxFileBytes);
-    std::optional<JsonEventModel> root;
-    if (contents.status == AtomicFile::Contents::Status::Missing) {
-        _unreadableFileKept = false;
-        SetFileError(QString());
-    } else {
-        QString why = contents.why;
-        if (contents.status == AtomicFile::Contents::Status::Read) {
-            root = JsonEventModel::FromJson(JsonReader::DecodeFileText(contents.bytes), &why);
-            // The parser's own tag ("[json.exception.parse_error.101] ") says nothing to the user.
-            why.remove(QRegularExpression(QStringLiteral("^\\[json\\.exception\\.[a-z_]+\\.[0-9]+\\] ")));
-        }
-        // The text "null" holds nothing to keep; anything else unreadable is kept until it is set aside.
-        _unreadableFileKept = !root && !why.isEmpty();
-        SetFileError(_unreadableFileKept ? QStringLiteral("\"%1\" could not be read (%2). The file is kept and set "
-                                                          "aside when the list is next saved.")
-                                               .arg(_fileName, why)
-                                         : QString());
-    }
+    _document = StoredDocument(QDir(_pathName).filePath(_fileName));
+    const std::optional<JsonEventModel> root =
+        _document.ReadFile(MaxFileBytes, [](const QByteArray& bytes, QString* error, JsonRepairs* repairs) {
+            return JsonEventModel::FromJson(JsonReader::DecodeFileText(bytes, repairs), error, repairs);
+        });
+    const QString notice = _document.Notice(QStringLiteral("No timed recording will run"));
+    // The window shows why its list is empty whenever it opens.
+    SetFileError(_document.IsUnreadable() ? notice : QString());
     if (root) {
         _version = root->Version;
         if (!root->StoredEvents.isEmpty())
@@ -56,6 +42,7 @@ void ScheduledEventsViewModel::LoadEvents()
     UpdateEventList();
     _modified = false;
     RaisePropertyChanged(P::Modified);
+    return notice;
 }
 
 bool ScheduledEventsViewModel::SaveEvents()
@@ -70,14 +57,16 @@ bool ScheduledEventsViewModel::SaveEvents()
         SetFileError(QStringLiteral("The timed recordings could not be saved (%1).").arg(why));
         return false;
     }
-    QString notice;
-    if (!AtomicFile::Replace(QDir(_pathName).filePath(_fileName), text->toUtf8(), _unreadableFileKept,
-                             QStringLiteral("The timed recordings"), &notice, &why)) {
-        SetFileError(why);
+    if (!_document.KeepOriginal(&why)) {
+        SetFileError(QStringLiteral("The timed recordings could not be saved: %1.").arg(why));
+        return false;
+    }
+    if (!AtomicFile::Write(QDir(_pathName).filePath(_fileName), text->toUtf8(), &why)) {
+        SetFileError(QStringLiteral("The timed recordings could not be saved (%1).").arg(why));
         return false;
     }
     _loaded = true;
-    SetFileError(notice);
+    SetFileError(QString());
     _modified = false;
     RaisePropertyChanged(P::Modified);
     return true;

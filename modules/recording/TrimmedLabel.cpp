@@ -15,6 +15,12 @@ void TrimmedLabel::SetFullText(const QString& text)
     Trim();
 }
 
+void TrimmedLabel::SetElideMode(Qt::TextElideMode mode)
+{
+    _elideMode = mode;
+    Trim();
+}
+
 QSize TrimmedLabel::minimumSizeHint() const
 {
     return QSize(0, QLabel::minimumSizeHint().height());
@@ -33,5 +39,5 @@ void TrimmedLabel::resizeEvent(QResizeEvent* event)
 
 void TrimmedLabel::Trim()
 {
-    setText(fontMetrics().elidedText(_text, Qt::ElideRight, std::max(0, contentsRect().width())));
+    setText(fontMetrics().elidedText(_text, _elideMode, std::max(0, contentsRect().width())));
 }

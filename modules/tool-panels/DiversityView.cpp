@@ -17,8 +17,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
+#include <QStyleOptionSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -36,17 +39,37 @@ QWidget* Fixed(QWidget* widget, int width)
     return widget;
 }
 
+// At least 150 px wide, and as wide as the widest value the pad gives shows whole in it: its range,
+// every value a float holds, would make it far too wide.
+class ValueSpinBox : public QDoubleSpinBox
+{
+public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+
+    QSize sizeHint() const override
+    {
+        const QSize hint = QDoubleSpinBox::sizeHint();
+        const QString widest = textFromValue(-360.0);
+        const QSize text(fontMetrics().horizontalAdvance(widest) + 4, lineEdit()->sizeHint().height());
+        QStyleOptionSpinBox option;
+        initStyleOption(&option);
+        const QSize wanted = style()->sizeFromContents(QStyle::CT_SpinBox, &option, text, this);
+        return {std::max(150, wanted.width()), hint.height()};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 // A value box that takes any value a float holds, to the step the pane chooses (0.00001 included):
 // nothing is clamped or rounded away before it reaches the device.
 QDoubleSpinBox* ValueBox(QWidget* parent)
 {
-    auto* box = new QDoubleSpinBox(parent);
+    auto* box = new ValueSpinBox(parent);
     box->setDecimals(5);
     box->setRange(-static_cast<double>(std::numeric_limits<float>::max()),
                   static_cast<double>(std::numeric_limits<float>::max()));
     // A typed value counts once it is complete, not with every key.
     box->setKeyboardTracking(false);
-    box->setFixedWidth(150);
+    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return box;
 }
 

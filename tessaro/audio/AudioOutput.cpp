@@ -25,6 +25,12 @@ constexpr std::size_t kCrossfade = 96;    // 2 ms
 
 constexpr std::size_t kPacerChunk = 4800;
 constexpr auto kPacerStep = std::chrono::milliseconds(5);
+constexpr std::size_t kPacerStepFrames = 240;
+// A device plays the frames once it has pulled in step with the clock for this long: a sound server
+// fills its own buffer at once and may then take nothing while it starts (a tenth of a second and
+// more), and what the clock gave meanwhile would pile up behind its first pulls.
+constexpr auto kWarmUp = std::chrono::milliseconds(30);
+constexpr double kWarmUpSlackSeconds = 0.025;
 // While the device pulls, the thread only watches it: a wake-up now and then is enough.
 constexpr auto kWatchStep = std::chrono::milliseconds(25);
 constexpr std::uint32_t kMasterRampFrames = 240; // 5 ms
@@ -141,8 +147,35 @@ void AudioOutput::PullFromDevice(void* context, float* interleaved, std::size_t 
 {
     auto* self = static_cast<AudioOutput*>(context);
     self->_devicePulled.fetch_add(frames, std::memory_order_relaxed);
-    self->_lastDevicePull.store(Nanoseconds(Clock::now()), std::memory_order_release);
+    const std::int64_t now = Nanoseconds(Clock::now());
+    const std::int64_t last = self->_lastDevicePull.exchange(now, std::memory_order_acq_rel);
+    if (!self->_deviceWarm.load(std::memory_order_acquire) && !self->WarmUp(last, now, frames)) {
+        // Its own buffer, and the wait for its server: silence, while the silent sink keeps the
+        // buffer at its target.
+        std::fill(interleaved, interleaved + 2 * frames, 0.0f);
+        return;
+    }
     self->Pull(interleaved, frames);
+}
+
+bool AudioOutput::WarmUp(std::int64_t lastPull, std::int64_t now, std::size_t frames)
+{
+    if (lastPull == 0) {
+        _steadyFrom = now;
+        _steadyPulled = 0;
+    }
+    // Behind the clock by more than a pull or two: it waited, and counts from here.
+    const double owed =
+        static_cast<double>(now - _steadyFrom) * 1e-9 * kSampleRate - static_cast<double>(_steadyPulled);
+    if (owed > std::max(2.0 * static_cast<double>(frames), kWarmUpSlackSeconds * kSampleRate)) {
+        _steadyFrom = now;
+        _steadyPulled = 0;
+    }
+    _steadyPulled += frames;
+    if (now - _steadyFrom < std::chrono::duration_cast<std::chrono::nanoseconds>(kWarmUp).count())
+        return false;
+    _deviceWarm.store(true, std::memory_order_release);
+    return true;
 }
 
 void AudioOutput::Run(int deviceIndex)
@@ -189,6 +222,7 @@ void AudioOutput::Run(int deviceIndex)
         Clock::time_point now = Clock::now();
         if (haveDevice && !stream && now >= nextTry) {
             _lastDevicePull = 0;
+            _deviceWarm = false;
             stream = _host.OpenOutput(name, &AudioOutput::PullFromDevice, this);
             now = Clock::now();
             if (stream) {
@@ -202,6 +236,7 @@ void AudioOutput::Run(int deviceIndex)
         }
         const std::int64_t last = _lastDevicePull.load(std::memory_order_acquire);
         const Clock::time_point lastPull = last != 0 ? FromNanoseconds(last) : openedAt;
+        const bool pulling = last != 0 && now - lastPull < _timing.idle && _deviceWarm.load();
         if (stream) {
             const auto quiet = now - std::max(lastPull, openedAt);
             const auto limit = now - openedAt < _timing.startGrace ? _timing.startGrace : _timing.stall;
@@ -209,16 +244,15 @@ void AudioOutput::Run(int deviceIndex)
                 stream.reset();
                 lost(now, "stopped playing");
             } else {
-                _state =
-                    last != 0 && now - lastPull < _timing.idle ? AudioOutputState::Playing : AudioOutputState::Opening;
+                _state = pulling ? AudioOutputState::Playing : AudioOutputState::Opening;
                 // A second played: a later failure is news again.
                 if (_devicePulled.load() - pulledAtOpen >= static_cast<std::uint64_t>(kSampleRate))
                     reported = false;
             }
         }
 
-        // The silent sink takes the frames while no device pulls them.
-        if (stream && last != 0 && now - lastPull < _timing.idle) {
+        // The silent sink takes the frames while no device plays them.
+        if (stream && pulling) {
             pacing = false;
         } else {
             if (!pacing) {
@@ -228,10 +262,18 @@ void AudioOutput::Run(int deviceIndex)
             }
             const auto due =
                 static_cast<std::uint64_t>(std::chrono::duration<double>(now - paceFrom).count() * kSampleRate);
-            while (paced < due) {
-                const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(due - paced, kPacerChunk));
+            std::uint64_t owed = due - std::min(due, paced);
+            if (_refilling.load()) {
+                // Nothing is owed while the buffer fills; what came past the target meanwhile (while
+                // a device opened) goes at once, so that the device starts at the target.
+                const std::size_t buffered = BufferedFrames();
+                owed = std::max(buffered > _target ? buffered - _target : 0, kPacerStepFrames);
+            }
+            paced = due;
+            while (owed > 0) {
+                const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(owed, kPacerChunk));
                 Pull(scratch.data(), take);
-                paced += take;
+                owed -= take;
             }
         }
         wake.lock();

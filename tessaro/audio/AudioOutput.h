@@ -52,8 +52,10 @@ struct AudioOutputTiming
 // position in the host's device list. Without a device (none chosen, or none at that position) the
 // silent sink takes the frames as they are written: the stream's own clock is the only one, with
 // nothing to buffer, resample or pace. Whenever a chosen device does not pull the frames (while it
-// opens, while it does not pull, after it stopped) a silent sink takes them at the same pace in real
-// time, so that everything else behaves the same and nothing piles up for the device.
+// opens, until it pulls in step with the clock, while it does not pull, after it stopped) a silent
+// sink takes them at the same pace in real time, so that everything else behaves the same and
+// nothing piles up for the device: a sound server that fills its buffer at once and then waits for
+// its sink gets silence meanwhile, and then plays from the target fill.
 //
 // A device that cannot be opened, stops or pulls nothing for a while is reported once through the
 // error handler and opened again every few seconds until it plays.
@@ -110,6 +112,9 @@ public:
 
 private:
     static void PullFromDevice(void* context, float* interleaved, std::size_t frames);
+    // On the device's thread: whether the device, pulling `frames` now, has pulled in step with the
+    // clock long enough to play.
+    bool WarmUp(std::int64_t lastPull, std::int64_t now, std::size_t frames);
     std::size_t Space() const;
     void Push(const float* interleaved, std::size_t frames);
     enum class Sink { Device, Paced, Pulled, Writer };
@@ -156,6 +161,9 @@ private:
     std::atomic<std::uint64_t> _devicePulled{0};
     std::atomic<std::int64_t> _lastDevicePull{0}; // steady-clock nanoseconds, 0 for none since opening
     std::atomic<double> _deviceLatency{0.0};
+    std::atomic<bool> _deviceWarm{false};
+    std::int64_t _steadyFrom = 0; // the device's thread only, until it is warm
+    std::uint64_t _steadyPulled = 0;
 
     std::mutex _lifeMutex;
     std::atomic<bool> _open{false};

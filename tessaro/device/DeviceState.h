@@ -126,7 +126,8 @@ private:
 };
 
 // What the front end does to the levels: the gain and IF gain reduction the gain report carries, and
-// the power in dBm at the antenna of a signal that reaches full scale.
+// the power in dBm at the antenna of a signal that reaches full scale. The meters, like the spectra,
+// read relative to full scale and leave it out: a recording of the samples plays back at their levels.
 struct FrontEnd
 {
     float gainDb = 0.0f;

@@ -149,7 +149,10 @@ void Receiver::OnMainDisplayFrame(const float* powerDb, std::size_t count, doubl
             high = low + span;
         }
     }
-    SpectrumRenderer::Render(powerDb, count, -sampleRate / 2.0, sampleRate / 2.0, low, high, top, bottom, width, _row);
+    // Bin k is centred on -rate / 2 + k * rate / count, so the bins start half a bin below -rate / 2.
+    const double step = sampleRate / static_cast<double>(std::max<std::size_t>(count, 1));
+    SpectrumRenderer::Render(powerDb, count, -sampleRate / 2.0 - step / 2.0, sampleRate / 2.0 - step / 2.0, low, high,
+                             top, bottom, width, _row);
     peer->Invoke(_id, _row.data(), static_cast<std::uint32_t>(_row.size()));
 }
 

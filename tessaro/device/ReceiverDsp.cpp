@@ -101,8 +101,6 @@ dsp::ReceiverChainSettings ReceiverDsp::ChainSettings(const ReceiverSettings& r,
 void ReceiverDsp::Refresh(Receiver& receiver, bool force)
 {
     const DeviceState device = receiver.Owner().State();
-    const FrontEnd frontEnd = receiver.Owner().FrontEndFor(device);
-    _chain.SetFrontEnd(frontEnd.fullScaleDbm);
     const std::uint64_t version = receiver.SettingsVersion();
     if (force || version != _settingsVersion) {
         _settingsVersion = version;

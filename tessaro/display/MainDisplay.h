@@ -17,7 +17,7 @@ namespace tessaro {
 class MainDisplay
 {
 public:
-    // Power in dB of `count` bins covering the device span from -rate/2 to +rate/2.
+    // Power in dB of `count` bins over the device span, bin k centred on -rate/2 + k * rate/count.
     using FrameHandler = std::function<void(const float* powerDb, std::size_t count)>;
 
     static constexpr std::uint32_t kDefaultFftSize = 32768;

@@ -16,7 +16,8 @@ float Coefficient(double milliseconds, double minimumMs)
 } // namespace
 
 AudioAgc::AudioAgc(double sampleRate)
-    : _sampleRate(sampleRate), _step(std::max<std::size_t>(1, static_cast<std::size_t>(sampleRate / 1000.0)))
+    : _sampleRate(sampleRate), _step(std::max<std::size_t>(1, static_cast<std::size_t>(sampleRate / 1000.0))),
+      _delayLeft(kWindow * _step), _delayRight(kWindow * _step)
 {
     Configure(100.0f, 10.1f, 2200.0f, 0.0f, 0.0f);
 }
@@ -40,6 +41,9 @@ void AudioAgc::Reset()
     _holdLeft = 0;
     _gain = 1.0f;
     _gainStep = 0.0f;
+    std::fill(_delayLeft.begin(), _delayLeft.end(), 0.0f);
+    std::fill(_delayRight.begin(), _delayRight.end(), 0.0f);
+    _delayAt = 0;
 }
 
 float AudioAgc::GainDb() const
@@ -64,7 +68,10 @@ void AudioAgc::EndStep()
     } else {
         _envelope += _release * (level - _envelope);
     }
-    const float wanted = std::min(kTarget / std::max(_envelope, _floor), _maxGain);
+    // The window is the next 10 ms to leave: kept under the ceiling over them, the gain lifts none above it.
+    const float wanted =
+        _enabled ? std::min({kTarget / std::max(_envelope, _floor), _maxGain, kCeiling / std::max(level, 1e-30f)})
+                 : 1.0f;
     _gainStep = (wanted - _gain) / static_cast<float>(_step);
 }
 
@@ -74,9 +81,17 @@ void AudioAgc::Execute(float* left, float* right, std::size_t n)
         const float magnitude = right ? std::max(std::abs(left[i]), std::abs(right[i])) : std::abs(left[i]);
         _stepPeak = std::max(_stepPeak, magnitude);
         _gain += _gainStep;
-        left[i] *= _gain;
-        if (right)
-            right[i] *= _gain;
+        // Out goes the sample of one window ago, under a gain ramped to the window's level.
+        const float leaving = _delayLeft[_delayAt];
+        _delayLeft[_delayAt] = left[i];
+        left[i] = leaving * _gain;
+        if (right) {
+            const float leavingRight = _delayRight[_delayAt];
+            _delayRight[_delayAt] = right[i];
+            right[i] = leavingRight * _gain;
+        }
+        if (++_delayAt == _delayLeft.size())
+            _delayAt = 0;
         if (++_stepFill == _step)
             EndStep();
     }

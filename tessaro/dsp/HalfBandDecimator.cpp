@@ -22,11 +22,35 @@ struct Outputs
     float* interleaved = nullptr;
 };
 
+// The vectors below never cross a call: everything is inlined into the kernels, each built for AVX2,
+// AVX-512 and the baseline.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// Eight floats: one register with AVX2, half of one with AVX-512. (Wider generic vectors are split up
+// through the stack where the processor has no registers as wide.)
+using Lanes = float __attribute__((vector_size(32)));
+constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(float);
+
+__attribute__((always_inline)) inline Lanes Load(const float* p)
+{
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+__attribute__((always_inline)) inline void Store(float* p, Lanes v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
 // y[j] = centre * odd[j] + sum over t of the rotated tap pair t applied to even[j + m - 1 - t] (older)
-// and even[j + m + t] (newer). Sixteen outputs at a time are summed over all taps in registers. For the
-// next stage's even and odd inputs, `pairs` is even and output j goes to j / 2 of the one or the other.
-// `Taps` > 0: the number of tap pairs known when compiled, so that the taps stay in registers; `Kind`
-// where the outputs go (split, the next stage's inputs or interleaved), known when compiled too.
+// and even[j + m + t] (newer). Sixteen outputs at a time, two groups of eight, are summed over all
+// taps in registers, the cosine and the sine parts apart so that no sum waits on another. For the
+// next stage's even and odd inputs, `pairs` is even and output j goes to j / 2 of the one or the
+// other. `Taps` > 0: the number of tap pairs known when compiled, so that the taps stay in
+// registers; `Kind` where the outputs go (split, the next stage's inputs or interleaved), known when
+// compiled too.
 enum class Into { Split, Next, Interleaved };
 
 template <int Taps, Into Kind>
@@ -37,9 +61,7 @@ HalfBandBody(const float* __restrict er, const float* __restrict ei, const float
 {
     if constexpr (Taps > 0)
         m = Taps;
-    using Lanes = float __attribute__((vector_size(64)));
-    using Half = float __attribute__((vector_size(32)));
-    constexpr std::size_t kBlock = sizeof(Lanes) / sizeof(float);
+    constexpr std::size_t kBlock = 2 * kLanes;
     float* __restrict yr = y.re;
     float* __restrict yi = y.im;
     float* __restrict ner = y.evenRe;
@@ -49,42 +71,46 @@ HalfBandBody(const float* __restrict er, const float* __restrict ei, const float
     float* __restrict yiq = y.interleaved;
     std::size_t j0 = 0;
     for (; j0 + kBlock <= pairs; j0 += kBlock) {
-        Lanes sumR, sumI;
-        std::memcpy(&sumR, orr + j0, sizeof sumR);
-        std::memcpy(&sumI, oi + j0, sizeof sumI);
-        sumR *= centre;
-        sumI *= centre;
+        const std::size_t j1 = j0 + kLanes;
+        Lanes rA = centre * Load(orr + j0), rB = centre * Load(orr + j1);
+        Lanes iA = centre * Load(oi + j0), iB = centre * Load(oi + j1);
+        Lanes rsA{}, rsB{}, isA{}, isB{};
         for (int t = 0; t < m; ++t) {
-            Lanes ar, ai, br, bi;
-            std::memcpy(&ar, er + (m - 1 - t) + j0, sizeof ar);
-            std::memcpy(&ai, ei + (m - 1 - t) + j0, sizeof ai);
-            std::memcpy(&br, er + (m + t) + j0, sizeof br);
-            std::memcpy(&bi, ei + (m + t) + j0, sizeof bi);
+            const std::size_t older = static_cast<std::size_t>(m - 1 - t);
+            const std::size_t newer = static_cast<std::size_t>(m + t);
             const float c = cr[t];
             const float s = ci[t];
-            sumR += c * (ar + br) - s * (ai - bi);
-            sumI += c * (ai + bi) + s * (ar - br);
+            const Lanes arA = Load(er + older + j0), brA = Load(er + newer + j0);
+            const Lanes aiA = Load(ei + older + j0), biA = Load(ei + newer + j0);
+            const Lanes arB = Load(er + older + j1), brB = Load(er + newer + j1);
+            const Lanes aiB = Load(ei + older + j1), biB = Load(ei + newer + j1);
+            rA += c * (arA + brA);
+            rsA += s * (aiA - biA);
+            iA += c * (aiA + biA);
+            isA += s * (arA - brA);
+            rB += c * (arB + brB);
+            rsB += s * (aiB - biB);
+            iB += c * (aiB + biB);
+            isB += s * (arB - brB);
         }
+        const Lanes sumRA = rA - rsA, sumRB = rB - rsB;
+        const Lanes sumIA = iA + isA, sumIB = iB + isB;
         if constexpr (Kind == Into::Split) {
-            std::memcpy(yr + j0, &sumR, sizeof sumR);
-            std::memcpy(yi + j0, &sumI, sizeof sumI);
+            Store(yr + j0, sumRA);
+            Store(yr + j1, sumRB);
+            Store(yi + j0, sumIA);
+            Store(yi + j1, sumIB);
         } else if constexpr (Kind == Into::Next) {
             const std::size_t h = j0 / 2;
-            const Half evenR = __builtin_shufflevector(sumR, sumR, 0, 2, 4, 6, 8, 10, 12, 14);
-            const Half oddR = __builtin_shufflevector(sumR, sumR, 1, 3, 5, 7, 9, 11, 13, 15);
-            const Half evenI = __builtin_shufflevector(sumI, sumI, 0, 2, 4, 6, 8, 10, 12, 14);
-            const Half oddI = __builtin_shufflevector(sumI, sumI, 1, 3, 5, 7, 9, 11, 13, 15);
-            std::memcpy(ner + h, &evenR, sizeof evenR);
-            std::memcpy(nei + h, &evenI, sizeof evenI);
-            std::memcpy(nor + h, &oddR, sizeof oddR);
-            std::memcpy(noi + h, &oddI, sizeof oddI);
+            Store(ner + h, __builtin_shufflevector(sumRA, sumRB, 0, 2, 4, 6, 8, 10, 12, 14));
+            Store(nor + h, __builtin_shufflevector(sumRA, sumRB, 1, 3, 5, 7, 9, 11, 13, 15));
+            Store(nei + h, __builtin_shufflevector(sumIA, sumIB, 0, 2, 4, 6, 8, 10, 12, 14));
+            Store(noi + h, __builtin_shufflevector(sumIA, sumIB, 1, 3, 5, 7, 9, 11, 13, 15));
         } else {
-            const Lanes low =
-                __builtin_shufflevector(sumR, sumI, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
-            const Lanes high =
-                __builtin_shufflevector(sumR, sumI, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
-            std::memcpy(yiq + 2 * j0, &low, sizeof low);
-            std::memcpy(yiq + 2 * j0 + kBlock, &high, sizeof high);
+            Store(yiq + 2 * j0, __builtin_shufflevector(sumRA, sumIA, 0, 8, 1, 9, 2, 10, 3, 11));
+            Store(yiq + 2 * j0 + kLanes, __builtin_shufflevector(sumRA, sumIA, 4, 12, 5, 13, 6, 14, 7, 15));
+            Store(yiq + 2 * j1, __builtin_shufflevector(sumRB, sumIB, 0, 8, 1, 9, 2, 10, 3, 11));
+            Store(yiq + 2 * j1 + kLanes, __builtin_shufflevector(sumRB, sumIB, 4, 12, 5, 13, 6, 14, 7, 15));
         }
     }
     for (std::size_t j = j0; j < pairs; ++j) {
@@ -152,20 +178,29 @@ __attribute__((always_inline)) inline void HalfBandRealBody(const float* __restr
 {
     if constexpr (Taps > 0)
         m = Taps;
-    using Lanes = float __attribute__((vector_size(64)));
-    constexpr std::size_t kBlock = sizeof(Lanes) / sizeof(float);
+    constexpr std::size_t kBlock = 2 * kLanes;
     std::size_t j0 = 0;
     for (; j0 + kBlock <= pairs; j0 += kBlock) {
-        Lanes sum;
-        std::memcpy(&sum, orr + j0, sizeof sum);
-        sum *= centre;
-        for (int t = 0; t < m; ++t) {
-            Lanes a, b;
-            std::memcpy(&a, er + (m - 1 - t) + j0, sizeof a);
-            std::memcpy(&b, er + (m + t) + j0, sizeof b);
-            sum += cr[t] * (a + b);
+        const std::size_t j1 = j0 + kLanes;
+        Lanes sumA = centre * Load(orr + j0), sumB = centre * Load(orr + j1);
+        Lanes oddA{}, oddB{}; // the odd taps' part, summed apart
+        int t = 0;
+        for (; t + 1 < m; t += 2) {
+            const std::size_t older = static_cast<std::size_t>(m - 1 - t);
+            const std::size_t newer = static_cast<std::size_t>(m + t);
+            sumA += cr[t] * (Load(er + older + j0) + Load(er + newer + j0));
+            sumB += cr[t] * (Load(er + older + j1) + Load(er + newer + j1));
+            oddA += cr[t + 1] * (Load(er + older - 1 + j0) + Load(er + newer + 1 + j0));
+            oddB += cr[t + 1] * (Load(er + older - 1 + j1) + Load(er + newer + 1 + j1));
         }
-        std::memcpy(yr + j0, &sum, sizeof sum);
+        if (t < m) {
+            const std::size_t older = static_cast<std::size_t>(m - 1 - t);
+            const std::size_t newer = static_cast<std::size_t>(m + t);
+            sumA += cr[t] * (Load(er + older + j0) + Load(er + newer + j0));
+            sumB += cr[t] * (Load(er + older + j1) + Load(er + newer + j1));
+        }
+        Store(yr + j0, sumA + oddA);
+        Store(yr + j1, sumB + oddB);
     }
     for (std::size_t j = j0; j < pairs; ++j) {
         float sum = centre * orr[j];
@@ -193,6 +228,8 @@ TESSARO_VECTORISED void HalfBandRealKernel(const float* __restrict er, const flo
         return HalfBandRealBody<0>(er, orr, pairs, m, centre, cr, yr);
     }
 }
+
+#pragma GCC diagnostic pop
 
 TESSARO_VECTORISED void SplitRealPairs(const float* __restrict re, std::size_t pairs, float* __restrict er,
                                        float* __restrict orr)

@@ -21,13 +21,17 @@ void Nco::Execute(const Complex* in, Complex* out, std::size_t n)
 {
     if (n == 0)
         return;
+    auto* phase = reinterpret_cast<lv_32fc_t*>(&_phase);
     if (_frequency == 0.0) {
-        if (in != out)
+        // The phase holds where it stands, so that a change of frequency never steps it.
+        if (_phase != Complex(1.0f, 0.0f))
+            volk_32fc_s32fc_multiply_32fc(reinterpret_cast<lv_32fc_t*>(out), reinterpret_cast<const lv_32fc_t*>(in),
+                                          *phase, static_cast<unsigned>(n));
+        else if (in != out)
             for (std::size_t i = 0; i < n; ++i)
                 out[i] = in[i];
         return;
     }
-    auto* phase = reinterpret_cast<lv_32fc_t*>(&_phase);
     volk_32fc_s32fc_x2_rotator_32fc(reinterpret_cast<lv_32fc_t*>(out), reinterpret_cast<const lv_32fc_t*>(in),
                                     *reinterpret_cast<const lv_32fc_t*>(&_increment), phase, static_cast<unsigned>(n));
     // The rotator renormalises now and then; keep the magnitude exact across blocks as well.

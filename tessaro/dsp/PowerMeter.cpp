@@ -19,7 +19,7 @@ void PowerMeter::Reset()
     _sum = 0.0;
     _peak = 0.0f;
     _count = 0;
-    _blockMeanDb = _intervalDb = _intervalMeanDb = -200.0f;
+    _intervalDb = _intervalMeanDb = -200.0f;
 }
 
 namespace {
@@ -62,14 +62,12 @@ bool PowerMeter::Execute(const Complex* samples, std::size_t n)
     if (n == 0)
         return false;
     bool completed = false;
-    double blockSum = 0.0;
     // In stretches up to the end of the current interval.
     for (std::size_t i = 0; i < n;) {
         const std::size_t take = std::min(n - i, _intervalSamples - _count);
         double sum = 0.0;
         float peak = 0.0f;
         SumAndPeak(reinterpret_cast<const float*>(samples + i), take, sum, peak);
-        blockSum += sum;
         _sum += sum;
         _peak = std::max(_peak, peak);
         _count += take;
@@ -84,7 +82,6 @@ bool PowerMeter::Execute(const Complex* samples, std::size_t n)
             completed = true;
         }
     }
-    _blockMeanDb = ToDb(blockSum / static_cast<double>(n));
     return completed;
 }
 

@@ -7,8 +7,8 @@
 namespace tessaro::dsp {
 
 // Power of the filtered channel in dB relative to full scale (a complex tone of amplitude 1 reads
-// 0 dB, the level the spectrum displays show for it): the mean over each block for the squelch, and
-// over each measuring interval the mean (RMS mode) or the largest sample power (peak mode).
+// 0 dB, the level the spectrum displays show for it): over each measuring interval the mean (RMS
+// mode) or the largest sample power (peak mode).
 class PowerMeter
 {
 public:
@@ -20,7 +20,6 @@ public:
 
     // Returns true when a measuring interval completed in this block.
     bool Execute(const Complex* samples, std::size_t n);
-    float BlockMeanDb() const { return _blockMeanDb; }
     float IntervalDb() const { return _intervalDb; }
     float IntervalMeanDb() const { return _intervalMeanDb; }
 
@@ -34,7 +33,6 @@ private:
     double _sum = 0.0;
     float _peak = 0.0f;
     std::size_t _count = 0;
-    float _blockMeanDb = -200.0f;
     float _intervalDb = -200.0f;
     float _intervalMeanDb = -200.0f;
 };

@@ -139,29 +139,30 @@ void RdsGroupDecoder::ExecuteGroup(const RdsGroup& group)
     } else {
         _ptyCandidate = pty;
     }
-    if (group.corrected[1])
-        return;
-    _trafficProgramme = ((b >> 10) & 1) != 0;
+    // Flags only from a second block that passed unmended; characters from mended blocks only once
+    // the same have come in twice.
+    const bool mendedB = group.corrected[1];
+    if (!mendedB)
+        _trafficProgramme = ((b >> 10) & 1) != 0;
 
     const unsigned type = b >> 12;
-    const bool cleanC = group.valid[2] && !group.corrected[2];
-    const bool cleanD = group.valid[3] && !group.corrected[3];
     if (type == 0) {
-        _trafficAnnouncement = ((b >> 4) & 1) != 0;
-        if (cleanD)
-            TakePsSegment(b & 3u, group.blocks[3]);
+        if (!mendedB)
+            _trafficAnnouncement = ((b >> 4) & 1) != 0;
+        if (group.valid[3])
+            TakePsSegment(b & 3u, group.blocks[3], !mendedB && !group.corrected[3]);
     } else if (type == 2) {
         const bool flagB = ((b >> 4) & 1) != 0;
         const unsigned segment = b & 15u;
         const std::uint16_t c = group.blocks[2];
         const std::uint16_t d = group.blocks[3];
-        if (!versionB && cleanC && cleanD) {
+        if (!versionB && group.valid[2] && group.valid[3]) {
             const std::uint8_t characters[4] = {static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c),
                                                 static_cast<std::uint8_t>(d >> 8), static_cast<std::uint8_t>(d)};
-            TakeRadioTextSegment(segment, flagB, characters, 4);
-        } else if (versionB && cleanD) {
+            TakeRadioTextSegment(segment, flagB, characters, 4, !mendedB && !group.corrected[2] && !group.corrected[3]);
+        } else if (versionB && group.valid[3]) {
             const std::uint8_t characters[2] = {static_cast<std::uint8_t>(d >> 8), static_cast<std::uint8_t>(d)};
-            TakeRadioTextSegment(segment, flagB, characters, 2);
+            TakeRadioTextSegment(segment, flagB, characters, 2, !mendedB && !group.corrected[3]);
         }
     }
 }
@@ -186,12 +187,21 @@ void RdsGroupDecoder::TakePi(std::uint16_t pi)
     Emit(update);
 }
 
-void RdsGroupDecoder::TakePsSegment(unsigned segment, std::uint16_t characters)
+void RdsGroupDecoder::TakePsSegment(unsigned segment, std::uint16_t characters, bool clean)
 {
-    if (_psPending[segment] != characters + 1) {
+    // A segment from clean blocks shows as soon as it first comes in; one from mended blocks, and one
+    // that differs from what shows (a damaged first one mended, or the station naming itself anew),
+    // once it has come in twice alike.
+    const bool shown = (_psSegments & (1u << segment)) != 0;
+    if (shown && characters == static_cast<std::uint16_t>((_ps[2 * segment] << 8) | _ps[2 * segment + 1])) {
+        _psPending[segment] = 0;
+        return;
+    }
+    if ((shown || !clean) && _psPending[segment] != characters + 1) {
         _psPending[segment] = characters + 1;
         return;
     }
+    _psPending[segment] = 0;
     _ps[2 * segment] = static_cast<std::uint8_t>(characters >> 8);
     _ps[2 * segment + 1] = static_cast<std::uint8_t>(characters);
     _psSegments |= 1u << segment;
@@ -207,14 +217,27 @@ void RdsGroupDecoder::TakePsSegment(unsigned segment, std::uint16_t characters)
     Emit(update);
 }
 
-void RdsGroupDecoder::TakeRadioTextSegment(unsigned segment, bool flagB, const std::uint8_t* characters, unsigned count)
+void RdsGroupDecoder::TakeRadioTextSegment(unsigned segment, bool flagB, const std::uint8_t* characters, unsigned count,
+                                           bool clean)
 {
     const int flag = flagB ? 1 : 0;
+    if (!clean) {
+        // Mended: no new text begins with it, and its characters count once they have come in twice.
+        std::uint64_t key = std::uint64_t{1} << 40 | std::uint64_t{segment} << 32;
+        for (unsigned i = 0; i < count; ++i)
+            key |= std::uint64_t{characters[i]} << (8 * i);
+        if (flag != _rtFlag || _rtPending[segment] != key) {
+            _rtPending[segment] = flag == _rtFlag ? key : 0;
+            return;
+        }
+    }
+    _rtPending[segment] = 0;
     if (flag != _rtFlag) {
         // A new text: the old one's segments say nothing about it.
         _rtFlag = flag;
         _rt.fill(' ');
         _rtSegments = 0;
+        _rtPending.fill(0);
         _rtEmitted.clear();
     }
     std::copy(characters, characters + count, _rt.begin() + segment * count);

@@ -31,9 +31,10 @@ struct RdsGroup
 };
 
 // Turns groups into the programme identification, the programme service name, the programme type and
-// the radio text. Characters are taken only from blocks that passed the check unmended (the segment
-// address too), a service-name segment only once it has come in twice alike; identification and type
-// are taken once two of them in a row agree. Texts are mapped from the broadcast character set.
+// the radio text. Characters from blocks that passed the check unmended (the segment address too) are
+// taken at once; from mended blocks, once the same have come in twice. A service-name segment that
+// differs from the one shown is taken once it has come in twice alike; identification and type once
+// two of them in a row agree. Texts are mapped from the broadcast character set.
 class RdsGroupDecoder
 {
 public:
@@ -56,8 +57,9 @@ public:
 private:
     void Emit(RdsGroupDecoderUpdate update);
     void TakePi(std::uint16_t pi);
-    void TakePsSegment(unsigned segment, std::uint16_t characters);
-    void TakeRadioTextSegment(unsigned segment, bool flagB, const std::uint8_t* characters, unsigned count);
+    // `clean`: from blocks that passed the check unmended.
+    void TakePsSegment(unsigned segment, std::uint16_t characters, bool clean);
+    void TakeRadioTextSegment(unsigned segment, bool flagB, const std::uint8_t* characters, unsigned count, bool clean);
     void EmitProgramType();
 
     UpdateCallback _callback;
@@ -78,6 +80,7 @@ private:
     std::array<std::uint8_t, 64> _rt{};
     std::uint16_t _rtSegments = 0;
     int _rtFlag = -1;
+    std::array<std::uint64_t, 16> _rtPending{}; // mended segments seen once
     std::string _rtEmitted;
 };
 

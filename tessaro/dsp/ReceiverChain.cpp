@@ -47,6 +47,19 @@ constexpr double kWfmAudioAliasDb = 90.0;
 constexpr int kWfmAudioHalvings = 2;
 // Enough phases for every ratio of a common device rate to the audio rate to be met exactly.
 constexpr std::size_t kMostResamplerPhases = 512;
+// A start, a retune, a new demodulator: the fades either side, how far ahead of where a change shows
+// the silence begins, and how long it lasts beyond the filters' length.
+constexpr double kFadeSeconds = 0.005;
+constexpr double kChangeLeadSeconds = 0.001;
+constexpr double kSettleSeconds = 0.002;
+// While the old audio fades, the stream goes through in steps this long.
+constexpr double kChangeStepSeconds = 0.001;
+// Retunes that only shift what is heard, applied at once without a fade. Linear modes: a step within
+// this share of the selection filter's width, which moves the channel inside the filter.
+constexpr double kSeamlessFilterShare = 0.25;
+// FM: a step within this share of the deviation, whose DC step at the discriminator (step / deviation,
+// which the low cut turns into a click) stays 40 dB under full deviation.
+constexpr double kSeamlessDeviationShare = 0.01;
 
 bool UsesAgc(Demodulator demodulator)
 {
@@ -59,6 +72,18 @@ bool UsesAgc(Demodulator demodulator)
         return true;
     default:
         return false;
+    }
+}
+
+bool RetunesSeamlessly(Demodulator demodulator, double filterWidth, double step)
+{
+    switch (demodulator) {
+    case Demodulator::NFM:
+        return std::abs(step) <= kSeamlessDeviationShare * kNfmDeviation;
+    case Demodulator::WFM:
+        return std::abs(step) <= kSeamlessDeviationShare * kWfmDeviation;
+    default:
+        return std::abs(step) <= kSeamlessFilterShare * filterWidth;
     }
 }
 
@@ -86,6 +111,58 @@ TESSARO_VECTORISED float EnvelopeSteadiness(const Complex* x, std::size_t n)
                               : 0.0f;
 }
 
+// The gain that brings the stereo difference to the sum's level. The discriminator's phase step
+// averages the frequency over a sample, and the selection filter's edges let the outer sidebands
+// down: both lower the multiplex towards 38 kHz more than in the audio band. Measured on one period
+// of a station of full deviation with a tone on either channel (its phase in closed form), through
+// the filter and the discriminator: the sum's tones against the difference's sidebands.
+float StereoDifferenceGain(const SelectionFilter& selection, double rate)
+{
+    const auto period = static_cast<std::size_t>(std::lround(rate / 1000.0));
+    const double f0 = rate / static_cast<double>(period);
+    std::vector<std::complex<double>> turns(period);
+    for (std::size_t m = 0; m < period; ++m)
+        turns[m] = std::polar(1.0, -kTwoPi * static_cast<double>(m) / static_cast<double>(period));
+    // The multiplex 0.45 (l + r) + 0.45 (l - r) sin 2p + 0.1 sin p, with the left tone l at f0, the right
+    // one r at 2 f0 and the pilot p at 19 f0, integrated.
+    const auto w = [f0](double harmonic) { return kTwoPi * harmonic * f0; };
+    std::vector<std::complex<double>> x(period), spectrum(period);
+    for (std::size_t n = 0; n < period; ++n) {
+        const double t = static_cast<double>(n) / rate;
+        const double integral = -0.45 * (std::cos(w(1) * t) / w(1) + std::cos(w(2) * t) / w(2)) -
+                                0.1 * std::cos(w(19) * t) / w(19) +
+                                0.225 * (std::sin(w(37) * t) / w(37) - std::sin(w(39) * t) / w(39)) -
+                                0.225 * (std::sin(w(36) * t) / w(36) - std::sin(w(40) * t) / w(40));
+        x[n] = std::polar(1.0, kTwoPi * kWfmDeviation * integral);
+    }
+    // Periodic, the filter's output is the input's spectrum times the filter's response at its lines.
+    const std::vector<std::complex<double>> taps = selection.Coefficients();
+    for (std::size_t k = 0; k < period; ++k) {
+        std::complex<double> in = 0.0, response = 0.0;
+        for (std::size_t n = 0; n < period; ++n)
+            in += x[n] * turns[k * n % period];
+        for (std::size_t i = 0; i < taps.size(); ++i)
+            response += taps[i] * turns[k * i % period];
+        spectrum[k] = in * response;
+    }
+    for (std::size_t n = 0; n < period; ++n) {
+        std::complex<double> out = 0.0;
+        for (std::size_t k = 0; k < period; ++k)
+            out += spectrum[k] * std::conj(turns[k * n % period]);
+        x[n] = out;
+    }
+    // The discriminator, and its output's lines: the sum's two at 0.45, the difference's four at 0.225.
+    const auto line = [&](std::size_t harmonic) {
+        std::complex<double> sum = 0.0;
+        for (std::size_t n = 0; n < period; ++n)
+            sum += std::arg(x[n] * std::conj(x[(n + period - 1) % period])) * turns[harmonic * n % period];
+        return std::abs(sum);
+    };
+    const double sum = line(1) + line(2);
+    const double difference = line(36) + line(37) + line(39) + line(40);
+    return difference > 0.0 ? static_cast<float>(sum / difference) : 1.0f;
+}
+
 } // namespace
 
 struct ReceiverChain::Pipeline
@@ -97,7 +174,8 @@ struct ReceiverChain::Pipeline
           power(channelRate), noiseFloor(channelRate), am(channelRate),
           fm(channelRate, mode == Demodulator::WFM ? kWfmDeviation : kNfmDeviation), sam(channelRate),
           stereo(channelRate), deemphasisLeft(kAudioSampleRate, 0.0), deemphasisRight(kAudioSampleRate, 0.0),
-          agc(kAudioSampleRate), squelch(kAudioSampleRate), limiter(kAudioSampleRate)
+          agc(kAudioSampleRate), squelch(channelRate, kAudioSampleRate, UsesAgc(mode) ? agc.DelayFrames() : 0),
+          limiter(kAudioSampleRate)
     {
         const std::size_t channelMax = decimator.MaxOutput(kChunk) + 16;
         const std::size_t filteredMax = channelMax + selection.BlockSize() + 16;
@@ -142,6 +220,7 @@ struct ReceiverChain::Pipeline
     WfmStereoDecoder stereo;
     std::unique_ptr<Resampler> resamplerLeft;
     std::unique_ptr<Resampler> resamplerRight;
+    std::size_t resamplerTaps = 0;
     Biquad lowCutLeft, lowCutRight;
     Deemphasis deemphasisLeft, deemphasisRight;
     std::unique_ptr<NoiseReduction> reductionLeft, reductionRight;
@@ -178,7 +257,9 @@ struct ReceiverChain::Pipeline
     bool oneCarrier = false;
 };
 
-ReceiverChain::ReceiverChain(IReceiverChainSink& sink) : _sink(sink) {}
+ReceiverChain::ReceiverChain(IReceiverChainSink& sink)
+    : _sink(sink), _fade(static_cast<std::size_t>(kFadeSeconds * kAudioSampleRate))
+{}
 
 ReceiverChain::~ReceiverChain() = default;
 
@@ -215,9 +296,14 @@ void ReceiverChain::Configure(const ReceiverChainSettings& settings)
         return;
     const ReceiverChainSettings previous = _settings;
     _settings = settings;
-    if (settings.demodulator != previous.demodulator)
-        _rebuild = true;
-    if (_pipeline && !_rebuild)
+    if (settings.demodulator != previous.demodulator) {
+        // The old pipeline plays on while its audio fades; the new one takes all settings at once.
+        if (_pipeline)
+            _newDemodulator = true;
+        else
+            _rebuild = true;
+    }
+    if (_pipeline && !_rebuild && !_newDemodulator)
         ApplySettings(previous, false);
 }
 
@@ -237,6 +323,8 @@ void ReceiverChain::Build(double sampleRate)
         _sink.OnRdsUpdate(RdsGroupDecoderUpdate());
     _sampleRate = sampleRate;
     _rebuild = false;
+    _newDemodulator = false;
+    _changing = false;
     _appliedOffset = static_cast<double>(_settings.tuneFrequency) - static_cast<double>(_centerFrequency);
     _pipeline->decimator.SetOffset(_appliedOffset);
     _pilotLocked = false;
@@ -255,7 +343,10 @@ void ReceiverChain::ApplySettings(const ReceiverChainSettings& previous, bool al
         lower = -static_cast<double>(s.bandwidth) / 2.0;
         upper = static_cast<double>(s.bandwidth) / 2.0;
     }
+    const bool edgesMoved = lower != p.selection.Lower() || upper != p.selection.Upper();
     p.selection.SetEdges(lower, upper);
+    if (p.demodulator == Demodulator::WFM && (all || edgesMoved))
+        p.stereo.SetDifferenceGain(StereoDifferenceGain(p.selection, p.channelRate));
 
     if (all || s.notches != previous.notches) {
         p.notches.Clear();
@@ -267,6 +358,7 @@ void ReceiverChain::ApplySettings(const ReceiverChainSettings& previous, bool al
     p.wideband.SetThreshold(s.widebandNoiseBlankerThreshold);
     p.power.SetMode(s.powerMeasurementMode);
     p.agc.Configure(s.agcThreshold, s.agcAttack, s.agcRelease, s.agcHold, s.agcMaxGain);
+    p.agc.SetEnabled(s.agcEnable);
     p.squelch.SetEnabled(s.squelchEnable);
     p.squelch.SetThreshold(s.squelchThreshold);
     p.routing.SetVolume(s.volume);
@@ -356,11 +448,13 @@ void ReceiverChain::BuildAudioResamplers()
                 : ResamplerBank::Shared(inputRate, differencePass, differenceStop, attenuation, phases, taps);
         p.resamplerLeft = std::make_unique<Resampler>(sum, inputRate, kAudioSampleRate);
         p.resamplerRight = std::make_unique<Resampler>(difference, inputRate, kAudioSampleRate);
+        p.resamplerTaps = taps;
         p.builtStereo = false;
     } else {
         auto bank = ResamplerBank::Shared(inputRate, pass, stop, 75.0, phases);
         p.resamplerLeft = std::make_unique<Resampler>(bank, inputRate, kAudioSampleRate);
         p.resamplerRight = std::make_unique<Resampler>(bank, inputRate, kAudioSampleRate);
+        p.resamplerTaps = bank->Taps();
     }
     p.builtHighCut = s.wfmHighCut;
     p.builtBandwidth = s.bandwidth;
@@ -412,17 +506,18 @@ void ReceiverChain::Process(const Complex* iq, std::size_t count, double sampleR
 {
     if (sampleRate <= 0.0)
         return;
+    const bool recentred = _pipeline && centerFrequency != _centerFrequency;
     _centerFrequency = centerFrequency;
-    if (_rebuild || !_pipeline || sampleRate != _sampleRate)
+    if (_rebuild || !_pipeline || sampleRate != _sampleRate) {
         Build(sampleRate);
-    const double offset = static_cast<double>(_settings.tuneFrequency) - static_cast<double>(centerFrequency);
-    if (offset != _appliedOffset) {
-        _pipeline->decimator.SetOffset(offset);
-        _appliedOffset = offset;
+        _fade.Restart(HeldFrames() + SettleFrames());
     }
+    const auto step =
+        std::max<std::size_t>(2, static_cast<std::size_t>(kChangeStepSeconds * sampleRate) & ~std::size_t{1});
     std::size_t at = 0;
     while (count > 0) {
-        const std::size_t take = std::min(count, kChunk);
+        Transition(recentred && at == 0);
+        const std::size_t take = std::min(count, _changing ? step : kChunk);
         const EvenOddBlock part = split ? split->From(at / 2) : EvenOddBlock{};
         ProcessChunk(iq, take, peak, split ? &part : nullptr);
         Report(take);
@@ -430,6 +525,72 @@ void ReceiverChain::Process(const Complex* iq, std::size_t count, double sampleR
         at += take;
         count -= take;
     }
+}
+
+std::uint64_t ReceiverChain::HeldFrames() const
+{
+    const Pipeline& p = *_pipeline;
+    const double waiting = static_cast<double>(p.selection.Pending()) / p.channelRate * kAudioSampleRate;
+    return static_cast<std::uint64_t>(waiting) + (UsesAgc(p.demodulator) ? p.agc.DelayFrames() : 0);
+}
+
+std::uint64_t ReceiverChain::SettleFrames() const
+{
+    const Pipeline& p = *_pipeline;
+    double seconds = static_cast<double>(p.selection.Taps()) / p.channelRate + kSettleSeconds;
+    double rate = p.channelRate;
+    for (const auto& halving : p.halving)
+        if (halving) {
+            seconds += static_cast<double>(4 * halving->PairCount() + 1) / rate;
+            rate /= 2.0;
+        }
+    seconds += static_cast<double>(p.resamplerTaps) / p.audioRate;
+    return static_cast<std::uint64_t>(std::ceil(seconds * kAudioSampleRate));
+}
+
+void ReceiverChain::Transition(bool recentred)
+{
+    const double offset = static_cast<double>(_settings.tuneFrequency) - static_cast<double>(_centerFrequency);
+    const std::uint64_t now = _fade.Position();
+    const auto lead = static_cast<std::uint64_t>(kChangeLeadSeconds * kAudioSampleRate);
+    // Where a retune made now would first be heard: the audio on its way plays out before it. A new
+    // pipeline drops that audio and is heard at once.
+    const auto heardFrom = [&] {
+        const std::uint64_t held = _newDemodulator ? 0 : HeldFrames();
+        return now + (held > lead ? held - lead : 0);
+    };
+    Pipeline& p = *_pipeline;
+    if (!_changing) {
+        if (!_newDemodulator && offset == _appliedOffset && !recentred)
+            return;
+        if (!_newDemodulator && !recentred &&
+            RetunesSeamlessly(p.demodulator, p.selection.Upper() - p.selection.Lower(), offset - _appliedOffset)) {
+            // The carrier moves the other way in the channel once the samples the selection filter
+            // holds have passed its middle: the carrier loop moves with it.
+            if (p.demodulator == Demodulator::SAM)
+                p.sam.MoveCarrier(_appliedOffset - offset, p.selection.Pending() + p.selection.Taps() / 2);
+            p.decimator.SetOffset(offset);
+            _appliedOffset = offset;
+            return;
+        }
+        // The silence begins where the change would be heard, or once the fade has had its length.
+        _silentFrom = recentred ? heardFrom() : std::max(heardFrom(), now + _fade.FadeFrames());
+        _fade.SilenceFrom(_silentFrom);
+        _changing = true;
+    }
+    // A moved centre leaves the old offset meaningless: the retune cannot wait.
+    if (heardFrom() < _silentFrom && !recentred)
+        return;
+    if (_newDemodulator) {
+        Build(_sampleRate);
+    } else {
+        p.decimator.SetOffset(offset);
+        _appliedOffset = offset;
+        // The squelch judges the new channel once the old one has left the filters.
+        p.squelch.Renew(static_cast<double>(p.selection.Pending() + p.selection.Taps()) / p.channelRate);
+        _changing = false;
+    }
+    _fade.FadeInFrom(_fade.Position() + HeldFrames() + SettleFrames());
 }
 
 void ReceiverChain::ProcessChunk(const Complex* iq, std::size_t count, float peak, const EvenOddBlock* split)
@@ -463,7 +624,9 @@ void ReceiverChain::ProcessChunk(const Complex* iq, std::size_t count, float pea
         _sink.OnAuxSamples(p.filtered.data(), filteredCount, p.channelRate);
 
     if (p.power.Execute(p.filtered.data(), filteredCount)) {
-        const float powerDbm = p.power.IntervalDb() + _fullScaleDbm;
+        // On the scale of the spectra and the squelch, relative to the samples' full scale: a recording
+        // holds nothing else, so this is what it plays back at whatever the gain it was made with.
+        const float powerDbm = p.power.IntervalDb();
         float snr = 0.0f;
         if (p.noiseFloor.HasEstimate()) {
             const double width = std::max(1.0, p.selection.Upper() - p.selection.Lower());
@@ -473,7 +636,7 @@ void ReceiverChain::ProcessChunk(const Complex* iq, std::size_t count, float pea
         }
         _sink.OnPowerMeasurement(PowerMeter::SMeterValue(powerDbm), powerDbm, snr);
     }
-    p.squelch.UpdateLevel(p.power.BlockMeanDb(), static_cast<double>(filteredCount) / p.channelRate);
+    p.squelch.Measure(p.filtered.data(), filteredCount);
 
     float* left = nullptr;
     float* right = nullptr;
@@ -494,7 +657,8 @@ void ReceiverChain::ProcessChunk(const Complex* iq, std::size_t count, float pea
         if (right)
             p.reductionRight->Execute(right, frames);
     }
-    if (s.agcEnable && UsesAgc(p.demodulator))
+    // Also while off: the audio keeps the AGC's delay, so that switching it is no jump in time.
+    if (UsesAgc(p.demodulator))
         p.agc.Execute(left, frames);
 
     if (s.audioFftEnabled) {
@@ -510,6 +674,7 @@ void ReceiverChain::ProcessChunk(const Complex* iq, std::size_t count, float pea
     float* out = p.interleaved.data();
     p.routing.Execute(left, right, frames, out);
     p.squelch.Execute(out, frames, 2);
+    _fade.Execute(out, frames);
     if (s.audioLimitersEnable)
         p.limiter.Execute(out, frames, 2);
     _sink.OnAudio(out, frames, p.squelch.Muted());
@@ -541,7 +706,8 @@ std::size_t ReceiverChain::Demodulate(const Complex* channel, std::size_t n, flo
         break;
     case Demodulator::WFM: {
         p.fm.Execute(channel, n, demodulated);
-        if (s.mpxFftEnabled)
+        // Fading out for another demodulator, this is no multiplex any more.
+        if (s.mpxFftEnabled && !_newDemodulator)
             _sink.OnMpxSamples(demodulated, n, p.channelRate);
         if (p.rds)
             p.rds->Execute(demodulated, n);

@@ -2,6 +2,7 @@
 
 #include "tessaro/dsp/AmDemodulator.h"
 #include "tessaro/dsp/AudioAgc.h"
+#include "tessaro/dsp/AudioFade.h"
 #include "tessaro/dsp/AudioRouting.h"
 #include "tessaro/dsp/Biquad.h"
 #include "tessaro/dsp/ChannelDecimator.h"
@@ -34,7 +35,12 @@ namespace tessaro::dsp {
 //
 //   device IQ -> [wideband blanker] -> channel decimator (tune offset) -> [narrowband blanker]
 //     -> selection filter (edges) -> notches -> demodulator -> 48 kHz resampler -> low / high cuts,
-//     de-emphasis -> [noise reduction] -> [AGC] -> volume, mute, routing -> squelch gate -> [limiter]
+//     de-emphasis -> [noise reduction] -> [AGC] -> volume, mute, routing -> squelch gate -> fade
+//     -> [limiter]
+//
+// A start, a retune and a change of demodulator fade the audio out before the change reaches it,
+// keep it silent while the change passes through the filters, and fade it in again; a retune that
+// only shifts what is heard (a small step of the tuning, within the same stream) is applied at once.
 //
 // WFM also feeds its multiplex to the radio data decoder while that is on; the decoder starts over
 // when it is switched on, reset, or the receiver is tuned elsewhere.
@@ -56,9 +62,6 @@ public:
 
     void Configure(const ReceiverChainSettings& settings);
     const ReceiverChainSettings& Settings() const { return _settings; }
-
-    // The device's side of the power meter: the power in dBm of a full-scale tone.
-    void SetFrontEnd(float fullScaleDbm) { _fullScaleDbm = fullScaleDbm; }
 
     // Forgets all signal state (a new start, a jump in the stream).
     void Reset();
@@ -83,6 +86,13 @@ private:
     void BuildAudioResamplers();
     void BuildAudioFilters();
     void ApplyRds(const ReceiverChainSettings& previous);
+    // Starts, or completes once the old audio has faded, a pending retune or change of demodulator;
+    // applies at once a retune that only shifts what is heard.
+    void Transition(bool recentred);
+    // Frames of audio the pipeline holds that are still to come out, and frames its filters take to
+    // pass a change through.
+    std::uint64_t HeldFrames() const;
+    std::uint64_t SettleFrames() const;
     void ProcessChunk(const Complex* iq, std::size_t count, float peak, const EvenOddBlock* split);
     std::size_t Demodulate(const Complex* channel, std::size_t n, float*& left, float*& right);
     void Report(std::size_t inputSamples);
@@ -94,8 +104,10 @@ private:
     double _sampleRate = 0.0;
     std::uint64_t _centerFrequency = 0;
     double _appliedOffset = 0.0;
-
-    float _fullScaleDbm = 0.0f;
+    AudioFade _fade;
+    bool _changing = false;       // fading out towards a retune or a new demodulator
+    bool _newDemodulator = false; // the pipeline is to be built anew for it
+    std::uint64_t _silentFrom = 0;
 
     OverloadDetector _overload;
     bool _reportedOverload = false;

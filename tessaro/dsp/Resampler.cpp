@@ -11,15 +11,22 @@ namespace tessaro::dsp {
 
 namespace {
 
+// The taps of a phase are stored padded to a multiple of this many.
 constexpr std::size_t kLanes = 16;
-using Lanes = float __attribute__((vector_size(kLanes * sizeof(float))));
+// Eight floats: one register with AVX2, half of one with AVX-512. (Wider generic vectors are split up
+// through the stack where the processor has no registers as wide.) They never cross a call:
+// DotProduct is inlined into Outputs, built for AVX2, AVX-512 and the baseline.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+using Lanes = float __attribute__((vector_size(32)));
+constexpr std::size_t kWidth = sizeof(Lanes) / sizeof(float);
 
 // `n` a multiple of kLanes. Four running sums: the additions do not wait on each other; summed up
 // as a tree.
 __attribute__((always_inline)) inline float DotProduct(const float* __restrict a, const float* __restrict b,
                                                        std::size_t n)
 {
-    // a[at .. at + kLanes) times b[at .. at + kLanes), added to `sum`.
+    // a[at .. at + kWidth) times b[at .. at + kWidth), added to `sum`.
     const auto multiplyAdd = [a, b](Lanes& sum, std::size_t at) {
         Lanes x, y;
         std::memcpy(&x, a + at, sizeof x);
@@ -28,26 +35,20 @@ __attribute__((always_inline)) inline float DotProduct(const float* __restrict a
     };
     Lanes s0{}, s1{}, s2{}, s3{};
     std::size_t i = 0;
-    for (; i + 4 * kLanes <= n; i += 4 * kLanes) {
+    for (; i + 4 * kWidth <= n; i += 4 * kWidth) {
         multiplyAdd(s0, i);
-        multiplyAdd(s1, i + kLanes);
-        multiplyAdd(s2, i + 2 * kLanes);
-        multiplyAdd(s3, i + 3 * kLanes);
+        multiplyAdd(s1, i + kWidth);
+        multiplyAdd(s2, i + 2 * kWidth);
+        multiplyAdd(s3, i + 3 * kWidth);
     }
-    if (i < n)
+    if (i < n) {
         multiplyAdd(s0, i);
-    if (i + kLanes < n)
-        multiplyAdd(s1, i + kLanes);
-    if (i + 2 * kLanes < n)
-        multiplyAdd(s2, i + 2 * kLanes);
-    using Half = float __attribute__((vector_size(kLanes / 2 * sizeof(float))));
-    using Quarter = float __attribute__((vector_size(kLanes / 4 * sizeof(float))));
+        multiplyAdd(s1, i + kWidth);
+    }
+    using Half = float __attribute__((vector_size(kWidth / 2 * sizeof(float))));
     const Lanes total = (s0 + s1) + (s2 + s3);
-    const Half half = __builtin_shufflevector(total, total, 0, 1, 2, 3, 4, 5, 6, 7) +
-                      __builtin_shufflevector(total, total, 8, 9, 10, 11, 12, 13, 14, 15);
-    const Quarter quarter =
-        __builtin_shufflevector(half, half, 0, 1, 2, 3) + __builtin_shufflevector(half, half, 4, 5, 6, 7);
-    return (quarter[0] + quarter[2]) + (quarter[1] + quarter[3]);
+    const Half half = __builtin_shufflevector(total, total, 0, 1, 2, 3) + __builtin_shufflevector(total, total, 4, 5, 6, 7);
+    return (half[0] + half[2]) + (half[1] + half[3]);
 }
 
 // The outputs from `position` on while their newest input lies below `filled`; returns how many and
@@ -90,6 +91,8 @@ TESSARO_VECTORISED std::size_t Outputs(const float* __restrict history, std::siz
     }
     return written;
 }
+
+#pragma GCC diagnostic pop
 
 } // namespace
 

@@ -31,7 +31,14 @@ void SamDemodulator::Reset()
     _lastTurned = Complex(0.0f, 0.0f);
     _inPhase = _quadrature = 0.0f;
     _locked = false;
+    _samples = 0;
+    _moves.clear();
     _dc.Reset();
+}
+
+void SamDemodulator::MoveCarrier(double hz, std::size_t after)
+{
+    _moves.push_back({_samples + after, kTwoPi * hz / _sampleRate});
 }
 
 double SamDemodulator::CarrierOffsetHz() const
@@ -40,6 +47,25 @@ double SamDemodulator::CarrierOffsetHz() const
 }
 
 void SamDemodulator::Execute(const Complex* in, std::size_t n, float* out)
+{
+    std::size_t done = 0;
+    while (!_moves.empty() && _moves.front().at < _samples + (n - done)) {
+        const auto upTo = static_cast<std::size_t>(std::max(_moves.front().at, _samples) - _samples);
+        Track(in + done, upTo, out + done);
+        done += upTo;
+        _step = std::clamp(_step + _moves.front().step, -_maxStep, _maxStep);
+        _moves.erase(_moves.begin());
+    }
+    Track(in + done, n - done, out + done);
+    // Locked: the carrier sits in the in-phase part.
+    if (!_locked && _inPhase > 4.0f * _quadrature && _inPhase > 0.0f)
+        _locked = true;
+    else if (_locked && _inPhase < 2.0f * _quadrature)
+        _locked = false;
+    _dc.Execute(out, n);
+}
+
+void SamDemodulator::Track(const Complex* in, std::size_t n, float* out)
 {
     double phase = _phase;
     double step = _step;
@@ -78,12 +104,7 @@ void SamDemodulator::Execute(const Complex* in, std::size_t n, float* out)
     _lastTurned = last;
     _inPhase = inPhase;
     _quadrature = quadrature;
-    // Locked: the carrier sits in the in-phase part.
-    if (!_locked && inPhase > 4.0f * quadrature && inPhase > 0.0f)
-        _locked = true;
-    else if (_locked && inPhase < 2.0f * quadrature)
-        _locked = false;
-    _dc.Execute(out, n);
+    _samples += n;
 }
 
 } // namespace tessaro::dsp

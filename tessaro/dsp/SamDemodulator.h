@@ -4,6 +4,8 @@
 #include "tessaro/dsp/DspTypes.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace tessaro::dsp {
 
@@ -16,11 +18,21 @@ public:
     explicit SamDemodulator(double sampleRate);
     void Reset();
     void Execute(const Complex* in, std::size_t n, float* out);
+    // A retune moves the carrier by `hz` from the `after`th sample to come on: the loop moves with it.
+    void MoveCarrier(double hz, std::size_t after);
 
     double CarrierOffsetHz() const;
     bool Locked() const { return _locked; }
 
 private:
+    struct Move
+    {
+        std::uint64_t at; // input sample
+        double step;
+    };
+
+    void Track(const Complex* in, std::size_t n, float* out);
+
     double _sampleRate;
     double _maxStep;
     double _phase = 0.0;
@@ -31,6 +43,8 @@ private:
     float _quadrature = 0.0f;
     float _lockAlpha;
     bool _locked = false;
+    std::uint64_t _samples = 0;
+    std::vector<Move> _moves; // in order
     DcBlocker _dc;
 };
 

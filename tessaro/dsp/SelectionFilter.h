@@ -3,6 +3,7 @@
 #include "tessaro/dsp/DspTypes.h"
 #include "tessaro/dsp/Fft.h"
 
+#include <complex>
 #include <cstddef>
 #include <vector>
 
@@ -10,7 +11,8 @@ namespace tessaro::dsp {
 
 // The receiver's selection filter: a complex band pass between two edges given in Hz from the
 // channel's centre (asymmetric for single sideband and CW), run as a fast convolution (overlap-save)
-// at the channel rate. Output lags the input by up to one block.
+// at the channel rate. Each call gives as many outputs as it takes inputs: the output lags the
+// input by exactly one block, whatever the lengths of the calls.
 class SelectionFilter
 {
 public:
@@ -23,8 +25,14 @@ public:
     double SampleRate() const { return _sampleRate; }
     void Reset();
 
-    // New samples per transform; Execute writes at most n + BlockSize() samples.
+    // New samples per transform, and the outputs' lag behind the inputs.
     std::size_t BlockSize() const { return _block; }
+    std::size_t Taps() const { return _taps; }
+    // Samples taken in whose output has not come out yet: always a block.
+    std::size_t Pending() const { return _block; }
+    // The filter's impulse response, of unit gain in the middle of the pass band.
+    std::vector<std::complex<double>> Coefficients() const;
+    // Writes n samples.
     std::size_t Execute(const Complex* in, std::size_t n, Complex* out);
 
 private:

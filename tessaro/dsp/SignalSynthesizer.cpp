@@ -73,13 +73,17 @@ const RdsPulse& Pulse()
 // The radio data of every station at once over one stretch of the shaped signal, in interleaved
 // floats: out[l] += sum over k of phase_k[l] turned_k[l], phase_k = T_k sin - (F_k + S_k i) cos, with sin
 // and cos given once a sample and turned_k = j times station k's own samples, in 16-bit fixed point of
-// the station's own scale (folded into its coefficients). Sixteen samples at a time are summed over all
+// the station's own scale (folded into its coefficients). Eight samples at a time are summed over all
 // stations in registers, their real and imaginary parts apart: each pair of 16-bit parts is read as one
 // 32-bit word, whose upper half is the imaginary part and whose lower half, shifted up, the real part
 // times 2^16 (the real sums are kept at that scale, which changes none of their bits). The last few of a
-// stretch are summed over a whole vector, into a copy of the output.
-using Lanes = float __attribute__((vector_size(64)));
-using Words = std::int32_t __attribute__((vector_size(64)));
+// stretch are summed over a whole vector, into a copy of the output. (Eight floats: one register with
+// AVX2, half of one with AVX-512; wider generic vectors are split up through the stack where the
+// processor has no registers as wide. They never cross a call: all is inlined into AddTurns.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+using Lanes = float __attribute__((vector_size(32)));
+using Words = std::int32_t __attribute__((vector_size(32)));
 constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(float);
 constexpr float kRealScale = 65536.0f;
 
@@ -89,14 +93,14 @@ __attribute__((always_inline)) inline void AddTurnsAt(float* __restrict out,
                                                       const float* __restrict sine, const float* __restrict cosine,
                                                       float first)
 {
-    const Lanes ramp = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    const Lanes ramp = {0, 1, 2, 3, 4, 5, 6, 7};
     Lanes s, c, low, high;
     std::memcpy(&s, sine, sizeof s);
     std::memcpy(&c, cosine, sizeof c);
     std::memcpy(&low, out, sizeof low);
     std::memcpy(&high, out + kLanes, sizeof high);
-    Lanes sumR = __builtin_shufflevector(low, high, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-    Lanes sumI = __builtin_shufflevector(low, high, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    Lanes sumR = __builtin_shufflevector(low, high, 0, 2, 4, 6, 8, 10, 12, 14);
+    Lanes sumI = __builtin_shufflevector(low, high, 1, 3, 5, 7, 9, 11, 13, 15);
     sumR *= kRealScale;
     const Lanes ic = (ramp + first) * c;
     for (std::size_t k = 0; k < stations; ++k) {
@@ -112,8 +116,8 @@ __attribute__((always_inline)) inline void AddTurnsAt(float* __restrict out,
         sumI += phase * im;
     }
     sumR *= 1.0f / kRealScale;
-    low = __builtin_shufflevector(sumR, sumI, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
-    high = __builtin_shufflevector(sumR, sumI, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+    low = __builtin_shufflevector(sumR, sumI, 0, 8, 1, 9, 2, 10, 3, 11);
+    high = __builtin_shufflevector(sumR, sumI, 4, 12, 5, 13, 6, 14, 7, 15);
     std::memcpy(out, &low, sizeof low);
     std::memcpy(out + kLanes, &high, sizeof high);
 }
@@ -136,6 +140,8 @@ TESSARO_VECTORISED void AddTurns(float* __restrict out, const std::int16_t* cons
     AddTurnsAt(o, turned, 2 * i0, coefficients, stations, sine + i0, cosine + i0, static_cast<float>(i0));
     std::memcpy(out + 2 * i0, o, 2 * rest * sizeof(float));
 }
+
+#pragma GCC diagnostic pop
 
 TESSARO_VECTORISED void BandAndNoise(float* __restrict out, const float* __restrict table, float gain,
                                      const std::int16_t* __restrict noise, float scale, std::size_t n)

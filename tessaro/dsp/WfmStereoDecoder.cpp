@@ -127,7 +127,7 @@ void WfmStereoDecoder::Stretch(const float* mpx, std::size_t n, float* differenc
     // Pilot p sin(phi): times sin gives p/2 cos(phi - phase), times cos gives p/2 sin(phi - phase).
     float inPhase = 0.0f, quadrature = 0.0f;
     Complex oscillator = _oscillator;
-    Mix(mpx, n, oscillator, _turn, _locked ? 4.0f : 0.0f, difference, inPhase, quadrature);
+    Mix(mpx, n, oscillator, _turn, _locked ? 4.0f * _differenceGain : 0.0f, difference, inPhase, quadrature);
     const float scale = 1.0f / static_cast<float>(n);
     const float share = n == kStretch ? _detectorAlpha : _detectorAlpha * static_cast<float>(n) / kStretch;
     _inPhase += share * (inPhase * scale - _inPhase);

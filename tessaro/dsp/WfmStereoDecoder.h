@@ -21,6 +21,9 @@ public:
 
     // `difference` is zero while the pilot is not locked.
     void Execute(const float* mpx, std::size_t n, float* difference);
+    // What the difference signal is multiplied by to meet the sum's level: the channel before the decoder
+    // lets it down a little more, around 38 kHz, than the sum in the audio band.
+    void SetDifferenceGain(float gain) { _differenceGain = gain; }
     bool PilotLocked() const { return _locked; }
     double PilotFrequencyHz() const;
     float PilotLevel() const { return _inPhaseSlow; }
@@ -36,6 +39,7 @@ private:
     double _kp, _ki; // per stretch
     float _detectorAlpha;
     float _lockAlpha;
+    float _differenceGain = 1.0f;
     Complex _oscillator{1.0f, 0.0f};
     Complex _turn{1.0f, 0.0f};
     float _inPhase = 0.0f;

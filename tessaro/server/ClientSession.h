@@ -63,6 +63,7 @@ public:
     bool oldFormEntry = false;
     std::vector<std::uint8_t> authMessage;
     Digest256 proof{};
+    Clock::time_point answerAt; // of the proof
 
     Clock::time_point connected;
     Clock::time_point lastHeard;

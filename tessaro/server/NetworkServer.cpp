@@ -7,6 +7,7 @@
 #include "tessaro/protocol/Messages.h"
 #include "tessaro/server/ClientMessageChecks.h"
 #include "tessaro/server/HostLink.h"
+#include "tessaro/server/SignInSecret.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -134,7 +135,7 @@ bool NetworkServer::Open(std::string& why)
     }
     const Digest256 random = RandomNonce();
     std::memcpy(&_instance, random.data(), sizeof _instance);
-    _secret = RandomNonce();
+    _secret = _accounts.Empty() ? RandomNonce() : KeepSignInSecret(_options.accountsPath);
     _gapReportDue = Clock::now() + ReadGapPeriod;
     _sources.clear();
     _sources.push_back(std::make_unique<ServedSource>(std::string(), _dispatcher));
@@ -231,7 +232,7 @@ void NetworkServer::Run(const std::atomic<bool>* stopFlag, std::optional<Clock::
             wakeBy = std::min(wakeBy, _acceptResumes);
         for (const auto& session : _sessions)
             if (session->phase == ClientSession::Phase::Judging)
-                wakeBy = std::min(wakeBy, _throttle.AnswerAt(session->Peer(), now));
+                wakeBy = std::min(wakeBy, session->answerAt);
         const int timeoutMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wakeBy - now).count());
         if (poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR)
             break;
@@ -296,7 +297,15 @@ void NetworkServer::Accept(Clock::time_point now)
         const int yes = 1;
         setsockopt(fd.Get(), IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         const std::string peer = PeerName(from);
-        MakeRoomForSignIn(peer);
+        if (!MakeRoomForSignIn(peer, now)) {
+            // Told at once (the new connection's buffer takes the frame whole) and closed.
+            Refused refused;
+            refused.result = static_cast<std::int32_t>(OpenResult::MaximumNumberOfClientsExceeded);
+            const auto frame = Encode(refused);
+            [[maybe_unused]] const ssize_t sent =
+                send(fd.Get(), frame.data(), frame.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+            continue;
+        }
         auto session = std::make_unique<ClientSession>(std::move(fd), peer, _options.sendQueueLimit, _wake);
         ServerHello hello;
         hello.name = _name;
@@ -307,14 +316,18 @@ void NetworkServer::Accept(Clock::time_point now)
     }
 }
 
-void NetworkServer::MakeRoomForSignIn(const std::string& address)
+bool NetworkServer::MakeRoomForSignIn(const std::string& address, Clock::time_point now)
 {
-    // The oldest connection still signing in goes: first one of the same address, then one of the
-    // address that has most, so that a newer one (a user's) always gets its chance.
+    // The oldest connection that has not asked for its challenge yet goes: first one of the same
+    // address, once it has had the time to answer its greeting (until then the newcomer comes in
+    // beyond the limit), then one of the address that has most, so that a newer one (a user's) gets
+    // its chance. One that has been sent its challenge never goes: with none other, the newcomer is
+    // refused.
     auto oldestOf = [&](const std::string& of) {
         ClientSession* oldest = nullptr;
         for (const auto& s : _sessions)
-            if (!s->Gone() && s->SigningIn() && s->Peer() == of && (!oldest || s->connected < oldest->connected))
+            if (!s->Gone() && s->phase == ClientSession::Phase::Greeting && s->Peer() == of &&
+                (!oldest || s->connected < oldest->connected))
                 oldest = s.get();
         return oldest;
     };
@@ -325,19 +338,26 @@ void NetworkServer::MakeRoomForSignIn(const std::string& address)
             ++counts[s->Peer()];
             ++all;
         }
-    if (counts[address] + 1 > _options.unsignedPerAddress) {
-        if (ClientSession* oldest = oldestOf(address)) {
+    if (counts[address] + 1 > _options.unsignedPerAddress)
+        if (ClientSession* oldest = oldestOf(address); oldest && now - oldest->connected >= _options.greetingTime) {
             Lose(*oldest);
+            --counts[address];
             --all;
         }
-    }
     if (all + 1 > _options.unsignedInAll) {
-        const auto most = std::max_element(counts.begin(), counts.end(),
-                                           [](const auto& a, const auto& b) { return a.second < b.second; });
-        if (most != counts.end())
-            if (ClientSession* oldest = oldestOf(most->first))
-                Lose(*oldest);
+        ClientSession* oldest = nullptr;
+        std::size_t most = 0;
+        for (const auto& [peer, count] : counts)
+            if (count > most)
+                if (ClientSession* candidate = oldestOf(peer)) {
+                    oldest = candidate;
+                    most = count;
+                }
+        if (!oldest)
+            return false;
+        Lose(*oldest);
     }
+    return true;
 }
 
 void NetworkServer::ReadFrom(ClientSession& session, Clock::time_point now)
@@ -418,6 +438,13 @@ void NetworkServer::OnOpen(ClientSession& session, const Frame& frame, Clock::ti
         return Admit(session, now, {});
     if (open.user.empty())
         return Refuse(session, OpenResult::SourceAuthenticationRequired, now);
+    // However many connections an address keeps, only so many of its sign-ins are under way at once.
+    const auto underWay = std::count_if(_sessions.begin(), _sessions.end(), [&](const auto& s) {
+        return !s->Gone() && s->Peer() == session.Peer() &&
+               (s->phase == ClientSession::Phase::Challenged || s->phase == ClientSession::Phase::Judging);
+    });
+    if (static_cast<std::size_t>(underWay) >= _options.unsignedPerAddress)
+        return Refuse(session, OpenResult::MaximumNumberOfClientsExceeded, now);
     // A user it does not know (or whose entry is of the old form) gets a challenge made up from the
     // name, the same at every try, and a sign-in that takes as long and fails.
     const auto entry = _accounts.Find(open.user, session.verifier);
@@ -452,7 +479,9 @@ void NetworkServer::OnProof(ClientSession& session, const Frame& frame, Clock::t
         return Lose(session);
     session.proof = proof.proof;
     session.phase = ClientSession::Phase::Judging;
-    if (_throttle.AnswerAt(session.Peer(), now) <= now)
+    // Failures after this one came in hold it back no further.
+    session.answerAt = _throttle.AnswerAt(session.Peer(), now);
+    if (session.answerAt <= now)
         Judge(session, now);
 }
 
@@ -726,7 +755,7 @@ void NetworkServer::Tick(Clock::time_point now, bool second)
                 Lose(session);
             break;
         case ClientSession::Phase::Judging:
-            if (_throttle.AnswerAt(session.Peer(), now) <= now)
+            if (session.answerAt <= now)
                 Judge(session, now);
             break;
         case ClientSession::Phase::Open:

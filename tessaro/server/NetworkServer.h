@@ -27,8 +27,10 @@ namespace tessaro {
 // dropped while the others go on. Samples, rows and audio are made on the devices' own threads.
 //
 // Nobody idle or guessing locks anyone out: a connection that has not signed in has a few seconds for
-// the whole sign-in, takes no client slot, and makes room for a newer one when its address (or the
-// server) has many of them; failed sign-ins slow the answers to their address (SignInThrottle). Every
+// the whole sign-in, takes no client slot, and, once it has had the time to answer its greeting, makes
+// room for a newer one when its address (or the server) has many of them; one that has been sent its
+// challenge never does, and an address has only so many sign-ins under way at once. Failed sign-ins
+// slow the answers to their address, never beyond what a client waits (SignInThrottle). Every
 // message of a client is checked before use; one that breaks the protocol ends its session with
 // reason 105. Out of file descriptors, the listener rests a while instead of spinning.
 class NetworkServer
@@ -65,7 +67,8 @@ private:
     // False with `why` for a message that does not read or breaks a limit.
     bool OnMessage(ClientSession& session, const protocol::Frame& frame, std::string& why);
     void ProtocolError(ClientSession& session, const std::string& why, Clock::time_point now);
-    void MakeRoomForSignIn(const std::string& address);
+    // False when the newcomer from `address` is to be refused instead.
+    bool MakeRoomForSignIn(const std::string& address, Clock::time_point now);
     void Refuse(ClientSession& session, OpenResult result, Clock::time_point now);
     void Disconnect(ClientSession& session, std::uint32_t reason, Clock::time_point now);
     void Detach(ClientSession& session);
@@ -91,7 +94,7 @@ private:
     std::uint16_t _port = 0;
     std::uint16_t _discoveryPort = 0;
     std::uint64_t _instance = 0;
-    Digest256 _secret{}; // makes up the salt of users it does not know
+    Digest256 _secret{}; // makes up the salt of users it does not know, the same after a restart
     SignInThrottle _throttle;
     Clock::time_point _acceptResumes;
     bool _outOfDescriptors = false;

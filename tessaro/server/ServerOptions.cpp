@@ -94,7 +94,9 @@ const std::vector<Option>& Options()
              why = "Invalid modes (full-iq, channel-iq, audio): " + arg;
              return false;
          }},
-        {{"--accounts", "PATH", "user-account file (mode 0600); with it, every client must sign in",
+        {{"--accounts", "PATH",
+          "user-account file (mode 0600), with the server's secret in PATH.secret beside it; with it, every client "
+          "must sign in",
           "none, so anyone who reaches the port may connect", "--accounts=/etc/orvanta/users.json"},
          [](const std::string& arg, const char* value, ServerOptions& options, std::string& why) {
              options.accountsPath = value;

@@ -36,9 +36,11 @@ struct ServerOptions
     std::size_t sendQueueLimit = 32u << 20;
     std::chrono::milliseconds mediaMaxAge{1000};
     long frameSeconds = 10;
-    // Connections that have not signed in: the time for the whole sign-in, how many at once from
-    // one address and in all (the oldest goes for a newer one), and the waits after failed ones.
+    // Connections that have not signed in: the time for the whole sign-in, the time to answer the
+    // greeting before one may go for a newer one, how many at once from one address (and sign-ins
+    // under way) and in all, and the waits after failed ones.
     std::chrono::milliseconds handshakeTime{5000};
+    std::chrono::milliseconds greetingTime{1000};
     std::size_t unsignedPerAddress = 8;
     std::size_t unsignedInAll = 64;
     SignInThrottle::Schedule signInDelays;

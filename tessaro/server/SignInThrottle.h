@@ -10,12 +10,13 @@ namespace tessaro {
 
 // Slows password guessing. After a failed sign-in from an address, the next answer to that address
 // (right or wrong) waits: `first` after one failure, twice as long after each further one, never
-// longer than `longest`. A sign-in that succeeds clears the address; one quiet for `forget` is
-// forgotten. At most MaxAddresses are kept, the least recent going first.
+// longer than `longest`, which stays well within the 10 s a client gives its whole sign-in (a user
+// who shares the address with a guesser still gets in). A sign-in that succeeds clears the address;
+// one quiet for `forget` is forgotten. At most MaxAddresses are kept, the least recent going first.
 struct SignInSchedule
 {
     std::chrono::steady_clock::duration first = std::chrono::milliseconds(250);
-    std::chrono::steady_clock::duration longest = std::chrono::seconds(30);
+    std::chrono::steady_clock::duration longest = std::chrono::seconds(4);
     std::chrono::steady_clock::duration forget = std::chrono::minutes(15);
 };
 

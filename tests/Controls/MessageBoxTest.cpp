@@ -84,6 +84,43 @@ TEST(MessageBox, SplitsAtTheFirstWebAddressWord)
     }
 }
 
+// A long text wraps within the box, a link in it too; a short one keeps to one line. Every line shows
+// whole: the text's place is as high as its lines at its width.
+TEST(MessageBox, ALongTextWrapsAndShowsWhole)
+{
+    const QString path = QStringLiteral("/home/someone/.config/Orvanta/frequencies.json");
+    const struct
+    {
+        QString Text;
+        bool Wraps;
+    } cases[] = {
+        {QStringLiteral("The memory lists in \"%1\" could not be read (not a JSON document). They start empty; the "
+                        "file is kept beside them as \"frequencies.json.corrupt-<time>\" when the lists are next "
+                        "saved.")
+             .arg(path),
+         true},
+        {QStringLiteral("New firmware is out for this receiver. Get it from www.example.org/firmware and install it "
+                        "before you open the receiver again, or some of its settings will not reach it."),
+         true},
+        {QStringLiteral("Saved."), false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Text.toStdString());
+        const QFuture<Result> future = MessageBox::Show(nullptr, "Title", test.Text, Buttons::Ok, Icon::Error);
+        MessageBox* box = OpenBox();
+        ASSERT_NE(box, nullptr);
+        QLabel* text = box->Text;
+        const int line = text->fontMetrics().height();
+        EXPECT_LE(text->width(), MessageBox::MaximumTextWidth);
+        EXPECT_EQ(text->height() >= 2 * line, test.Wraps) << text->height();
+        EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+        EXPECT_LE(box->width(), MessageBox::MaximumTextWidth + 250);
+        EXPECT_TRUE(box->rect().contains(QRect(text->mapTo(box, QPoint()), text->size())));
+        box->close();
+        ASSERT_TRUE(WaitClosed(future));
+    }
+}
+
 TEST(MessageBox, ClosedWithoutAButtonGivesTheSetsDefault)
 {
     const struct

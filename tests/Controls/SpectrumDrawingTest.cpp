@@ -343,6 +343,27 @@ TEST(SpectrumDrawing, TheReadOutFlipsToTheLeftOfThePointerNearTheRightEdge)
     }
 }
 
+// A window that opens under a resting pointer: the enter event alone places the read-out at the pointer,
+// as a move there does, and nothing of it shows in the corner over the level axis.
+TEST(SpectrumDrawing, ThePointerEnteringWithoutMovingHasTheReadOutWhereItIs)
+{
+    Spectrum untouched;
+    Plain(untouched, 300);
+    Spectrum moved;
+    Plain(moved, 300);
+    PointerAt(moved, 400, 100);
+    Spectrum entered;
+    Plain(entered, 300);
+    const QPointF at(400, 100);
+    QEnterEvent enter(at, at, entered.mapToGlobal(at));
+    QCoreApplication::sendEvent(&entered, &enter);
+
+    const QImage image = Render(entered);
+    EXPECT_EQ(image, Render(moved));
+    const QRect corner(0, 0, 200, 40);
+    EXPECT_EQ(image.copy(corner), Render(untouched).copy(corner));
+}
+
 TEST(SpectrumDrawing, NotchColoursSelectedBeforeHighlightedBeforeTheRest)
 {
     // Notch 1 at x = 320, 2 at 400, 3 at 480; notch 1 is selected.
@@ -525,6 +546,92 @@ TEST(SpectrumDrawing, PeakLabelsDoNotOverlap)
     EXPECT_LE(two, one + one / 4) << "one label, not two laid over each other";
 }
 
+// Over a trace at the top of the plot and the filter's edge through it, the caption keeps its ink and
+// lies on a plate with nothing of the trace's or the edge's colours in it.
+TEST(SpectrumDrawing, TheAxisCaptionStaysReadableOverTheTraceAndTheFilterEdge)
+{
+    Spectrum spectrum;
+    Plain(spectrum, 300);
+    spectrum.SetPlotShowFilter(true);
+    spectrum.ChangePlotFrequency(-600000);   // x = 160
+    spectrum.SetPlotFilterBandwidth(525000); // the left edge at x = 55, through the "B"
+    spectrum.OnBinsReady(std::vector<std::uint8_t>(800, 255));
+    const QImage image = Render(spectrum);
+    const QRectF caption = spectrum.AxisCaptionRect();
+    ASSERT_FALSE(caption.isEmpty());
+    ASSERT_LT(caption.left(), 55.0);
+    ASSERT_GT(caption.right(), 55.0);
+    EXPECT_GT(PixelChecks::InkMatch(image, caption.topLeft(), QStringLiteral("dBm"), 12), 0.99);
+    const auto coloured = [](QColor c) {
+        return std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 24;
+    };
+    EXPECT_EQ(Count(image, caption.toAlignedRect(), coloured), 0);
+}
+
+// The lines of a short plot stand closer than a label is high: every label drawn keeps clear of the
+// others and of the axis caption, at every height, and the scale still has labels to read.
+TEST(SpectrumDrawing, LevelLabelsNeverOverlapOnAShortSpectrum)
+{
+    for (const auto& [top, bottom] :
+         {std::pair{-24, -136}, std::pair{-20, -145}, std::pair{-70, -140}, std::pair{-95, -150}})
+        for (int height = Spectrum::SpectrumBottomMargin + 30; height <= 420; height += 7) {
+            SCOPED_TRACE(QStringLiteral("%1..%2 dB, %3 px").arg(top).arg(bottom).arg(height).toStdString());
+            Spectrum spectrum;
+            Plain(spectrum, height);
+            spectrum.SetPlotTopLevel(top);
+            spectrum.SetPlotBottomLevel(bottom);
+            Render(spectrum);
+            const QList<QRectF>& labels = spectrum.LevelLabels();
+            const int plot = height - Spectrum::SpectrumBottomMargin;
+            EXPECT_GE(labels.size(), plot < 40 ? 0 : plot < 60 ? 1 : 2);
+            for (qsizetype i = 0; i < labels.size(); ++i) {
+                EXPECT_FALSE(labels[i].intersects(spectrum.AxisCaptionRect())) << i;
+                for (qsizetype j = i + 1; j < labels.size(); ++j)
+                    EXPECT_FALSE(labels[i].intersects(labels[j])) << i << " " << j;
+            }
+        }
+}
+
+// Peaks everywhere, under a widget lying over the plot (the digits, the S-meter) and beside the level
+// labels: no label drawn meets the covered part, a level label, the caption, the statistics or another
+// peak label; one clear of all of them is drawn.
+TEST(SpectrumDrawing, PeakLabelsKeepOutOfCoveredPartsAndTheOtherTexts)
+{
+    const QRect covered(300, 0, 200, 70);
+    Spectrum spectrum;
+    Plain(spectrum, 293);
+    spectrum.SetPlotShowStats(true);
+    spectrum.SetPlotFftSize(32768);
+    spectrum.SetCovered(QRegion(covered));
+    spectrum.SetPlotPeakDetection(true);
+    spectrum.SetPlotPeakDetectionThreshold(10);
+    std::vector<std::uint8_t> row(800, 20);
+    for (std::size_t x = 10; x < row.size(); x += 37)
+        row[x] = static_cast<std::uint8_t>(120 + (x * 53) % 130);
+    row[400] = 200; // its label would lie at y 24..35, under the covered part
+    for (int frame = 0; frame < 22; ++frame) {
+        spectrum.OnBinsReady(row);
+        Render(spectrum);
+    }
+    ASSERT_GT(spectrum.LingeringPeaks().size(), 10);
+    const QList<QRectF>& labels = spectrum.PeakLabels();
+    EXPECT_GT(labels.size(), 3);
+    QList<QRectF> others = spectrum.LevelLabels();
+    others << spectrum.AxisCaptionRect() << spectrum.StatsRect() << QRectF(covered);
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        for (const QRectF& other : others)
+            EXPECT_FALSE(labels[i].intersects(other)) << i;
+        for (qsizetype j = i + 1; j < labels.size(); ++j)
+            EXPECT_FALSE(labels[i].intersects(labels[j])) << i << " " << j;
+    }
+    spectrum.SetCovered(QRegion());
+    spectrum.OnBinsReady(row);
+    Render(spectrum);
+    EXPECT_TRUE(std::any_of(spectrum.PeakLabels().cbegin(), spectrum.PeakLabels().cend(), [&](const QRectF& label) {
+        return label.intersects(QRectF(covered));
+    })) << "uncovered, the peak under it has its label";
+}
+
 TEST(SpectrumDrawing, OnAnOpaqueGroundItPaintsEveryPixelAsItLooksOverThatGround)
 {
     const QColor ground(0x10, 0x10, 0x10);
@@ -562,4 +669,40 @@ TEST(SpectrumDrawing, OnAnOpaqueGroundItPaintsEveryPixelAsItLooksOverThatGround)
     EXPECT_FALSE(grounded.testAttribute(Qt::WA_OpaquePaintEvent));
     grounded.SetGround(QColor());
     EXPECT_FALSE(grounded.testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
+TEST(SpectrumDrawing, EachFrameLooksAsTheSameLevelsDrawnAfresh)
+{
+    // A trace that moves every frame, up and down, against a spectrum that only ever saw the last one.
+    for (const QColor ground : {QColor(0x10, 0x10, 0x10), QColor()}) {
+        std::vector<std::uint8_t> row(600);
+        const auto levels = [&row](int frame) {
+            for (std::size_t x = 0; x < row.size(); ++x)
+                row[x] = static_cast<std::uint8_t>(30 + (x * 37 + static_cast<std::size_t>(frame) * 53) % 160 +
+                                                   ((x / 40 + static_cast<std::size_t>(frame)) % 7 == 0 ? 60 : 0));
+        };
+        Spectrum moving;
+        Plain(moving, 300);
+        moving.SetGround(ground);
+        QImage image;
+        for (int frame = 0; frame < 12; ++frame) {
+            levels(frame);
+            moving.OnBinsReady(row);
+            image = Render(moving);
+        }
+        Spectrum fresh;
+        Plain(fresh, 300);
+        fresh.SetGround(ground);
+        fresh.OnBinsReady(row);
+        const QImage expected = Render(fresh);
+        ASSERT_EQ(image.size(), expected.size());
+        int differing = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                differing += image.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0) << (ground.isValid() ? "on a ground" : "without one");
+        // The trace is there at all.
+        EXPECT_GT(Count(image, QRect(0, 0, 800, 280), [](QColor c) { return c.blue() > 0x60 || c.green() > 0x60; }),
+                  1000);
+    }
 }

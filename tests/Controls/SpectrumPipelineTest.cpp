@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -232,23 +233,34 @@ TEST(SpectrumPeakDetection, AFlatRowHasNoPeaks)
     EXPECT_TRUE(spectrum.Peaks().isEmpty());
 }
 
-TEST(SpectrumPeakDetection, NearbyCandidatesKeepTheHigherAndTheFirstTenBinsEachStartAPeak)
+TEST(SpectrumPeakDetection, NearbyCandidatesKeepTheHigherAtTheLeftEdgeAsAnywhere)
 {
-    Spectrum spectrum;
-    std::vector<float> row = Levels(100, 10.0f);
-    row[40] = 200.0f;
-    row[45] = 220.0f; // 5 bins on: competes with bin 40
-    row[80] = 180.0f; // far enough: a peak of its own
-    spectrum.PeakDetection(row);
-    ASSERT_EQ(spectrum.Peaks().size(), 2);
-    EXPECT_EQ(spectrum.Peaks()[0]._bin, 45u);
-    EXPECT_EQ(spectrum.Peaks()[0]._power, 220.0f);
-    EXPECT_EQ(spectrum.Peaks()[1]._bin, 80u);
-
-    std::vector<float> low = Levels(100, 10.0f);
-    low[2] = low[3] = low[5] = 200.0f;
-    spectrum.PeakDetection(low);
-    EXPECT_EQ(spectrum.Peaks().size(), 3);
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<std::uint32_t, float>> candidates;
+        std::vector<std::uint32_t> peaks;
+    };
+    const Case cases[] = {
+        {"5 bins on: the higher", {{40, 200.0f}, {45, 220.0f}, {80, 180.0f}}, {45, 80}},
+        {"equal candidates in the first bins: the first", {{2, 200.0f}, {3, 200.0f}, {5, 200.0f}}, {2}},
+        {"a skirt rising from bin 0: its top",
+         {{0, 150.0f}, {3, 165.0f}, {6, 180.0f}, {9, 195.0f}, {12, 200.0f}},
+         {12}},
+        {"a lower candidate 5 bins after a peak in bin 0", {{0, 200.0f}, {5, 190.0f}}, {0}},
+        {"11 bins apart: two peaks", {{0, 200.0f}, {11, 190.0f}}, {0, 11}},
+    };
+    for (const Case& c : cases) {
+        Spectrum spectrum;
+        std::vector<float> row = Levels(100, 10.0f);
+        for (const auto& [bin, level] : c.candidates)
+            row[bin] = level;
+        spectrum.PeakDetection(row);
+        std::vector<std::uint32_t> found;
+        for (const Spectrum::SpectrumPeak& peak : spectrum.Peaks())
+            found.push_back(peak._bin);
+        EXPECT_EQ(found, c.peaks) << c.what;
+    }
 }
 
 TEST(SpectrumPeakDetection, PeaksLingerUpToTheLingerTime)

@@ -2,6 +2,7 @@
 #include "Themes/Expander.h"
 #include "Themes/ToggleSwitch.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -158,6 +159,70 @@ TEST(StyleBehaviour, AClickOnAControlThatHadTheWindowsFirstFocusGivesItTheWheel)
     WheelDown(*box);
     EXPECT_EQ(box->value(), 49);
     EXPECT_EQ(column.area->verticalScrollBar()->value(), scrolled);
+}
+
+TEST(StyleBehaviour, AListPickedFromItsPopUpKeepsTheFocusTheClickGaveIt)
+{
+    auto* combo = new QComboBox();
+    combo->addItems({"Ham Bands Low", "Ham Bands High", "Broadcast Bands", "Other Bands"});
+    ScrolledColumn column(combo);
+    QTest::mouseClick(combo, Qt::LeftButton, {}, combo->rect().center());
+    QAbstractItemView* entries = combo->view();
+    ASSERT_TRUE(QTest::qWaitFor([entries] { return entries->isVisible(); }));
+    // Down to Broadcast Bands, and picked.
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})
+        QTest::keyClick(entries, key);
+    ASSERT_TRUE(QTest::qWaitFor([entries] { return !entries->isVisible(); }));
+    ASSERT_EQ(combo->currentIndex(), 2);
+    ASSERT_TRUE(combo->hasFocus());
+    WheelDown(*combo);
+    EXPECT_EQ(combo->currentIndex(), 3);
+}
+
+TEST(StyleBehaviour, ATurnOfTheWheelThatScrollsTheColumnPassesOverAFocusedControlUntilItEnds)
+{
+    auto* box = new QSpinBox();
+    box->setRange(0, 100);
+    box->setValue(50);
+    ScrolledColumn column(box);
+    QScrollBar& scroll = *column.area->verticalScrollBar();
+    box->setFocus(Qt::TabFocusReason);
+    const QPoint over = box->mapToGlobal(box->rect().center());
+    // One notch at `at` on the screen, delivered to `receiver`, `time` ms into the test.
+    const auto notch = [](QWidget* receiver, QPoint at, quint64 time) {
+        QWheelEvent wheel(receiver->mapFromGlobal(QPointF(at)), QPointF(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        wheel.setTimestamp(time);
+        QApplication::sendEvent(receiver, &wheel);
+    };
+    const struct
+    {
+        const char* what;
+        quint64 after;
+        QPoint moved;
+        bool press;
+        bool boxTakesIt;
+    } cases[] = {
+        {"the next notch of the turn", 80, {}, false, false},
+        {"a notch after a pause", 600, {}, false, true},
+        {"a notch after the pointer moved", 80, {0, 10}, false, true},
+        {"a notch after a press", 80, {}, true, true},
+    };
+    quint64 time = 10000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int value = box->value();
+        time += 10000;
+        notch(column.area->viewport(), over, time);
+        const int scrolled = scroll.value();
+        if (c.press)
+            QTest::mousePress(box, Qt::LeftButton, {}, box->rect().center() + QPoint(-20, 0));
+        notch(box, over + c.moved, time + c.after);
+        if (c.press)
+            QTest::mouseRelease(box, Qt::LeftButton, {}, box->rect().center() + QPoint(-20, 0));
+        EXPECT_EQ(box->value() != value, c.boxTakesIt);
+        EXPECT_EQ(scroll.value() != scrolled, !c.boxTakesIt);
+    }
 }
 
 TEST(StyleBehaviour, WithoutAScrolledParentOnlyAListKeepsTheWheel)

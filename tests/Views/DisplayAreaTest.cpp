@@ -170,6 +170,27 @@ TEST_F(DisplayTest, SwappedDigitsMirrorTheOverlay)
     EXPECT_EQ(Area().SpectrumRow()->childAt(canvas->mapTo(Area().SpectrumRow(), digits->geometry().center())), digits);
 }
 
+// The spectrum knows where the digits, the meters and the shown badges lie over it, on either side.
+TEST_F(DisplayTest, TheSpectrumKnowsWhatTheOverlayCoversOfIt)
+{
+    controller.SetMainDisplayWidth(1000);
+    Show();
+    Spectrum* spectrum = Area().SpectrumControl();
+    const auto onSpectrum = [spectrum](QWidget* child) {
+        return QRect(spectrum->mapFromGlobal(child->mapToGlobal(QPoint(0, 0))), child->size());
+    };
+    for (const bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped);
+        pane->SetDigitsSwapped(swapped);
+        controller.SetWfmStereoStatus(!swapped);
+        QRegion shown = QRegion(onSpectrum(Area().DigitsControl())) + onSpectrum(Area().Meters());
+        if (!swapped)
+            shown += onSpectrum(Area().StereoBadge());
+        EXPECT_FALSE(Area().HdrBadge()->isVisible());
+        EXPECT_EQ(spectrum->Covered(), shown);
+    }
+}
+
 TEST_F(DisplayTest, TheMetersFollowTheirVisibility)
 {
     Show();

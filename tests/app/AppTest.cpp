@@ -7,14 +7,19 @@
 #include "app/PaneDockWidget.h"
 #include "viewmodels/MainRadioTestSupport.h"
 
+#include "Views/MainRadioView.h"
+#include "Views/ReceiverToolBar.h"
+
 #include "Controls/MessageBox.h"
 #include "Controls/MessageBoxView.h"
 #include "Controls/MessageBoxViewModel.h"
+#include "Controls/ScreenRoom.h"
 #include "controllers/ITessaroBackendSingleton.h"
 #include "viewmodels/GlobalSettingsViewModel.h"
 #include "viewmodels/MenuItemViewModel.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -56,6 +61,19 @@ protected:
     }
     MainWindow& Window() const { return *app->Window(); }
     DockHost& Host() const { return *Window().View()->Host(); }
+    // Waits until the panes stop moving: the layout passes are queued, and slow on a loaded machine.
+    void Settle() const
+    {
+        QList<QRect> places, settled;
+        QDeadlineTimer deadline(10000);
+        do {
+            settled = places;
+            QTest::qWait(50);
+            places.clear();
+            for (PaneDockWidget* widget : Host().DockWidgets())
+                places << widget->geometry();
+        } while (places != settled && !deadline.hasExpired());
+    }
     QStringList Stores() const
     {
         QStringList stores;
@@ -79,7 +97,10 @@ TEST_F(AppTest, StartsTheWindowWithTheLayoutAndThePanesMenuAndRegistersItLast)
     Start();
     EXPECT_EQ(Window().windowTitle(), "Orvanta (abc)");
     EXPECT_EQ(Window().objectName(), "MainWindowView");
-    EXPECT_EQ(Window().minimumSize(), QSize(1234, 651));
+    // 1234 by 651, less where the screen (800 px wide offscreen) cannot hold it with a window frame.
+    const QSize room = ScreenRoom::For(Window());
+    ASSERT_FALSE(room.isEmpty());
+    EXPECT_EQ(Window().minimumSize(), QSize(1234, 651).boundedTo(room));
     EXPECT_FALSE(Window().TitleBar()->isVisibleTo(&Window())) << "hidden on Linux";
     ASSERT_NE(Host().DockWidgetOf("MainSP"), nullptr);
     EXPECT_EQ(Host().DockWidgets().size(), 12);
@@ -293,4 +314,66 @@ TEST_F(AppTest, TheLayoutResetClosesThePreferencesWindowBeforeTheProgramEnds)
     // After a reset the layout and the geometry are stored as "null".
     EXPECT_EQ(services.backend.DockWindowConfig, "null");
     EXPECT_EQ(services.backend.ApplicationWindowConfig, "null");
+}
+
+namespace {
+
+QString StoredLayout(const char* name)
+{
+    QFile file(QStringLiteral(ORVANTA_TEST_FIXTURES "/layouts/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Whether the widget is on screen and nothing covers it: what lies under its middle is it or in it.
+bool ShowsUncovered(QWidget* widget)
+{
+    if (widget == nullptr || !widget->isVisible())
+        return false;
+    QWidget* window = widget->window();
+    const QPoint middle = widget->mapTo(window, widget->rect().center());
+    QWidget* under = window->childAt(middle);
+    return window->rect().contains(middle) && (under == widget || widget->isAncestorOf(under));
+}
+
+} // namespace
+
+TEST_F(AppTest, AStoredLayoutThatHidTheReceiverPaneShowsItWithItsStartButtonAndPanesAddedBesideIt)
+{
+    // Stored after Diversity was dropped as a tab beside Primary SP, and after a virtual receiver was
+    // then added (both receiver panes inside that group, with no tab of their own).
+    for (const char* name : {"receiver-pane-among-tabs.json", "receiver-pane-lost.json"}) {
+        SCOPED_TRACE(name);
+        const QString stored = StoredLayout(name);
+        ASSERT_FALSE(stored.isEmpty());
+        Start(QStringLiteral("null"), stored);
+        app->ShowMainWindow();
+        Settle();
+        PaneDockWidget* main = Host().DockWidgetOf("MainSP");
+        ASSERT_NE(main, nullptr);
+        EXPECT_FALSE(main->isFloating());
+        EXPECT_TRUE(Host().tabifiedDockWidgets(main).isEmpty());
+        auto* panel = qobject_cast<MainRadioView*>(main->widget());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(ShowsUncovered(panel->ToolBar()->StartButton()));
+        // At the top of the left column, as in the default layout; Diversity stays docked where the user
+        // put it, in that column.
+        EXPECT_LE(main->geometry().top(), 10);
+        EXPECT_LE(main->geometry().left(), 10);
+        PaneDockWidget* diversity = Host().DockWidgetOf("Diversity");
+        ASSERT_NE(diversity, nullptr);
+        EXPECT_TRUE(ShowsUncovered(diversity));
+        EXPECT_LT(diversity->geometry().left(), Host().width() / 2);
+
+        // A receiver pane added now stacks below it, and both show.
+        primary->SecondaryDevices = true;
+        app->WindowViewModel()->DockFactory()->MainPane()->AddSecondaryDevice();
+        Settle();
+        PaneDockWidget* secondary = Host().DockWidgetOf("SecondarySP");
+        ASSERT_NE(secondary, nullptr);
+        EXPECT_TRUE(ShowsUncovered(secondary->widget()));
+        EXPECT_LT(main->geometry().top(), secondary->geometry().top());
+        EXPECT_TRUE(ShowsUncovered(panel->ToolBar()->StartButton()));
+        app.reset();
+        ITessaroBackendSingleton::Initialise(nullptr);
+    }
 }

@@ -8,8 +8,10 @@
 #include "viewmodels/Docks.h"
 #include "viewmodels/Tool.h"
 
+#include <QAbstractButton>
 #include <QDeadlineTimer>
 #include <QTest>
+#include <cstdlib>
 
 namespace {
 
@@ -277,6 +279,27 @@ TEST_F(DockHostTest, AFloatingPaneIsStoredAsAWindowOfTheTreeAndDockedAgainInADoc
     host->StoreState();
     EXPECT_TRUE(root->Windows().isEmpty());
     EXPECT_EQ(pane->parent(), host->DockWidgetOf("AudioSP")->Pane()->parent());
+}
+
+TEST_F(DockHostTest, APaneFloatedByItsButtonOpensOffItsPlace)
+{
+    Show();
+    PaneDockWidget* aux = host->DockWidgetOf("AuxSP");
+    const QPoint docked = aux->mapToGlobal(QPoint(0, 0));
+    auto* button = aux->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_floatbutton"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    ASSERT_TRUE(aux->isFloating());
+    const QPoint floated = aux->geometry().topLeft();
+    EXPECT_GE(std::abs(floated.x() - docked.x()), 20) << floated.x() << " from " << docked.x();
+    EXPECT_GE(std::abs(floated.y() - docked.y()), 20) << floated.y() << " from " << docked.y();
+    // Floated again after it docked, it steps aside once more.
+    button->click();
+    ASSERT_FALSE(aux->isFloating());
+    QTest::qWait(20);
+    const QPoint dockedAgain = aux->mapToGlobal(QPoint(0, 0));
+    button->click();
+    EXPECT_GE((aux->geometry().topLeft() - dockedAgain).manhattanLength(), 40);
 }
 
 #include "DockHostTest.moc"

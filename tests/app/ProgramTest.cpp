@@ -266,16 +266,16 @@ TEST(Program, QuitSignalsCloseTheWindowAsItsCloseButtonDoesAndSaveItsGeometry)
 {
     for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
         SettingsFolder settings;
-        // The window's smallest size, which fits the offscreen screen.
-        settings.Store(R"({"X":0,"Y":30,"Width":1234,"Height":651})");
+        // As wide as the offscreen screen (800 by 800): a wider window would be fitted to it.
+        settings.Store(R"({"X":0,"Y":30,"Width":800,"Height":700})");
         const Outcome run = StartAndSignal(settings, number);
         EXPECT_TRUE(run.exitedNormally) << number;
         EXPECT_EQ(run.exitCode, 0) << number << run.errors.constData();
         const QByteArray stored = settings.Stored();
-        EXPECT_NE(stored, R"({"X":0,"Y":30,"Width":1234,"Height":651})") << number << ": written again";
+        EXPECT_NE(stored, R"({"X":0,"Y":30,"Width":800,"Height":700})") << number << ": written again";
         const auto window = WindowConfigModel::FromJson(QString::fromUtf8(stored));
         ASSERT_TRUE(window) << number << stored.constData();
-        EXPECT_EQ(QRect(window->X, window->Y, window->Width, window->Height), QRect(0, 30, 1234, 651)) << number;
+        EXPECT_EQ(QRect(window->X, window->Y, window->Width, window->Height), QRect(0, 30, 800, 700)) << number;
     }
 }
 

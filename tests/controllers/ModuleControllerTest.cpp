@@ -11,9 +11,12 @@
 #include "support/RecordingTessaroBackend.h"
 #include "support/TestEvents.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QPromise>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -200,7 +203,7 @@ TEST_F(Host, OptionsAreLoadedInOrderAndSavedWithVersionZero)
 TEST_F(Host, AnUnreadableDocumentIsKeptUntilAnOptionChanges)
 {
     const QString stored = QStringLiteral(R"({"Version": 0, "ModuleSettings": [{"Key": "A.B", "Value": )");
-    for (const QString& text : {stored, QStringLiteral("[1, 2]"), QStringLiteral(R"({"ModuleSettings": "x"})")}) {
+    for (const QString& text : {stored, QStringLiteral("[1, 2]")}) {
         backend.ModuleSettingsConfig = text;
         Create();
         EXPECT_FALSE(host->LoadError().isEmpty()) << text.toStdString();
@@ -219,6 +222,46 @@ TEST_F(Host, AnUnreadableDocumentIsKeptUntilAnOptionChanges)
     const auto saved = ModuleSettingsModel::FromJson(backend.ModuleSettingsConfig);
     ASSERT_TRUE(saved && saved->ModuleSettings);
     EXPECT_EQ(saved->ModuleSettings->size(), 1);
+}
+
+TEST_F(Host, AnOptionThatDoesNotReadIsLeftOutTheRestKeptToldOnceAndTheOriginalKeptAside)
+{
+    QTemporaryDir folder;
+    const QByteArray stored = "{\"ModuleSettings\": [\n"
+                              "  {\"Key\": \"A.B\", \"Value\": \"4\"},\n"
+                              "  {\"Key\": \"Caf\xE9.X\", \"Value\": \"1\"},\n"
+                              "  {\"Key\": \"C.D\", \"Value\": 7},\n"
+                              "  3\n"
+                              "]}";
+    {
+        QFile file(folder.filePath(QStringLiteral("ModuleSettings.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(stored);
+    }
+    backend.SettingsPath = folder.path();
+    backend.ModuleSettingsConfig = QString::fromUtf8(stored);
+    Create();
+    EXPECT_TRUE(host->LoadError().isEmpty());
+    EXPECT_EQ(host->Get(QStringLiteral("A.B"), -1), 4);
+    EXPECT_EQ(host->Get(QStringLiteral("Caf\uFFFD.X"), -1), 1);
+    EXPECT_EQ(host->Get(QStringLiteral("C.D"), -1), -1);
+    const QStringList notices = host->TakeDocumentNotices();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices.first().startsWith("\"ModuleSettings.json\" was read with 3 repairs:\n"
+                                           "line 3: 1 byte that is not UTF-8"))
+        << notices.first().toStdString();
+    EXPECT_TRUE(notices.first().contains("line 4: \"Value\" of item 3 of \"ModuleSettings\" is 7: expected a string; "
+                                         "its default is used."));
+    EXPECT_TRUE(notices.first().contains("line 5: item 4 of \"ModuleSettings\" is 3: expected an object; it is left "
+                                         "out."));
+
+    host->SaveModuleSettings();
+    const QStringList aside = QDir(folder.path()).entryList({"ModuleSettings.json.corrupt-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(folder.filePath(aside.first()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), stored);
+    EXPECT_EQ(backend.CallCount(QStringLiteral("SetModuleSettingsConfig")), 1);
 }
 
 TEST_F(Host, ANullDocumentGivesNoOptionsAndIsWrittenOver)

@@ -8,8 +8,11 @@
 #include "support/RecordingModule.h"
 #include "support/TestEvents.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -566,6 +569,39 @@ TEST_F(DeviceLifecycle, ADamagedApplicationStateGivesDefaultsAndIsKeptUntilTheUs
     controller->SaveApplicationState();
     EXPECT_EQ(backend.CallCount(QStringLiteral("SetApplicationStateConfig")), 1);
     EXPECT_TRUE(RadioDeviceModel::FromJson(backend.ApplicationStateConfig)->SquelchEnabled);
+}
+
+TEST_F(DeviceLifecycle, AValueOfTheApplicationStateThatDoesNotReadKeepsItsDefaultAloneAndIsToldOnce)
+{
+    QTemporaryDir folder;
+    const QByteArray stored = "{\n  \"FilterBandwidth\": \"12000\",\n  \"AudioVolumePercent\": 70,\n"
+                              "  \"WaterfallPaletteKey\": \"Caf\xE9\"\n}";
+    {
+        QFile file(folder.filePath(QStringLiteral("ApplicationState.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(stored);
+    }
+    backend.SettingsPath = folder.path();
+    backend.ApplicationStateConfig = QString::fromUtf8(stored);
+    modules.TakeDocumentNotices();
+    SetUp();
+    EXPECT_EQ(controller->State().FilterBandwidth, RadioDeviceModel().FilterBandwidth);
+    EXPECT_EQ(controller->State().AudioVolumePercent, 70u);
+    EXPECT_EQ(controller->State().WaterfallPaletteKey, QStringLiteral("Caf\uFFFD"));
+    const QStringList notices = modules.TakeDocumentNotices();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices.first().startsWith("\"ApplicationState.json\" was read with 2 repairs:\n"
+                                           "line 2: \"FilterBandwidth\" is \"12000\": expected a whole number; its "
+                                           "default is used.\nline 4: 1 byte that is not UTF-8"))
+        << notices.first().toStdString();
+
+    controller->SaveApplicationState();
+    const QStringList aside = QDir(folder.path()).entryList({"ApplicationState.json.corrupt-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(folder.filePath(aside.first()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), stored);
+    EXPECT_EQ(RadioDeviceModel::FromJson(backend.ApplicationStateConfig)->AudioVolumePercent, 70u);
 }
 
 TEST_F(DeviceLifecycle, AStoredApplicationStateIsLoadedAndAnnouncedByThePrimaryOnly)

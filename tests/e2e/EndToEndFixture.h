@@ -33,6 +33,20 @@ public:
         QFile file(Document(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    // Stores `contents` as the document, the folder made as needed.
+    void Write(const char* name, const QByteArray& contents) const
+    {
+        QDir().mkpath(_config.path() + QStringLiteral("/Orvanta"));
+        QFile file(Document(name));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(contents);
+    }
+    // The names of the copies kept aside of the document.
+    QStringList Aside(const char* name) const
+    {
+        return QDir(_config.path() + QStringLiteral("/Orvanta"))
+            .entryList({QLatin1String(name) + QStringLiteral(".corrupt-*")}, QDir::Files);
+    }
 
 private:
     QTemporaryDir _config;

@@ -26,3 +26,11 @@ TEST_F(MemoryListsEndToEnd, AUserStoresRecallsEditsAndKeepsChannelsAcrossARestar
     EXPECT_TRUE(settings.Read("ModuleSettings.json").contains("Frequency.ColumnVisibleEnable[5]"));
     Play("memory-lists-again");
 }
+
+TEST_F(MemoryListsEndToEnd, EntriesCutFromAListThatIsThenDeletedArePastedIntoAnother)
+{
+    Play("memory-lists-cut-delete-paste");
+    const QByteArray stored = settings.Read("frequencies.json");
+    EXPECT_TRUE(stored.contains("\"FrequencyHz\": 7010000")) << stored.constData();
+    EXPECT_TRUE(stored.contains("\"FrequencyHz\": 7020000")) << stored.constData();
+}

@@ -12,6 +12,11 @@ TEST_F(ReceiverPanelEndToEnd, TheWheelOverTheSidebarScrollsItWhileTheDisplaysTun
     Play("panel-wheel");
 }
 
+TEST_F(ReceiverPanelEndToEnd, TurnsOfTheWheelOverTheWholeSidebarChangeNothingTheyPassOver)
+{
+    Play("panel-wheel-turns");
+}
+
 TEST_F(ReceiverPanelEndToEnd, OnePressOutsideClosesBothSettingsPopupsAndReachesTheSpectrum)
 {
     Play("panel-popups");

@@ -85,6 +85,12 @@ TEST_F(EndToEnd, AnIqRecordingPlaysBackInThePlaybackPaneWhereItSeeksAndRepeats)
     Play("play", {file, notes.fileName()});
 }
 
+TEST_F(EndToEnd, AnIqRecordingPlaysBackWithThePowerAndTheSMeterWhereTheyWereLive)
+{
+    QTemporaryDir folder;
+    Play("iq-levels", {folder.path()});
+}
+
 TEST_F(EndToEnd, AnIqRecordingOfAProgramKilledMidwayPlaysToWhatReachedTheDisk)
 {
     QTemporaryDir folder;

@@ -38,14 +38,6 @@ QByteArray EventsFile(const char* title, const QDateTime& start, int seconds, in
         .toUtf8();
 }
 
-void Store(const Settings& settings, const char* name, const QByteArray& contents)
-{
-    QDir().mkpath(QFileInfo(settings.Document(name)).absolutePath());
-    QFile file(settings.Document(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(contents);
-}
-
 } // namespace
 
 // A user adds the event "Net" in the window and leaves the Test Signal Receiver stopped: it is started
@@ -88,11 +80,11 @@ TEST_F(EndToEnd, ACloseApplicationEventEndsTheProgramWithItsDocumentsStored)
     QDateTime start = QDateTime::currentDateTime().addSecs(30);
     start.setTime(QTime(start.time().hour(), start.time().minute(), start.time().second()));
     const QByteArray events = EventsFile("Bye", start, 6, 1);
-    Store(settings, "events.json", events);
+    settings.Write("events.json", events);
     QTemporaryDir recordings;
     ASSERT_TRUE(recordings.isValid());
-    Store(settings, "GlobalSettings.json",
-          QStringLiteral("{\"RecordingFolder\": \"%1\"}").arg(recordings.path()).toUtf8());
+    settings.Write("GlobalSettings.json",
+                   QStringLiteral("{\"RecordingFolder\": \"%1\"}").arg(recordings.path()).toUtf8());
     QElapsedTimer running;
     running.start();
     QProcess program;
@@ -117,12 +109,11 @@ TEST_F(EndToEnd, ACloseApplicationEventEndsTheProgramWithItsDocumentsStored)
     EXPECT_LE(seconds, 13.0);
 }
 
-// An unreadable events file is left as it is by a run that changes nothing.
+// An unreadable events file is told at the start and left as it is by a run that changes nothing.
 TEST_F(EndToEnd, AnUnreadableEventsFileIsKept)
 {
-    const QByteArray unreadable =
-        "{\"Version\": 1, \"StoredEvents\": [{\"Title\": \"Kept\", \"StartEvent\": \"RecordingIQ\"}]}";
-    Store(settings, "events.json", unreadable);
+    const QByteArray unreadable = "{\"Version\": 1, \"StoredEvents\": [{\"Title\": \"Kept\", \"StartEvent\": 1,}]}";
+    settings.Write("events.json", unreadable);
     QProcess program;
     program.setProcessEnvironment(display.Environment(settings.ConfigPath()));
     program.start(Program("orvanta"), {});
@@ -131,6 +122,9 @@ TEST_F(EndToEnd, AnUnreadableEventsFileIsKept)
     program.terminate();
     const Ended ended = Finish(program);
     EXPECT_EQ(ended.code, 0) << ended.output.constData();
+    EXPECT_TRUE(ended.output.contains("orvanta: \"events.json\" could not be read (line 1, column 67: ") &&
+                ended.output.contains("No timed recording will run"))
+        << ended.output.constData();
     EXPECT_EQ(settings.Read("events.json"), unreadable);
     EXPECT_TRUE(QFileInfo(settings.Document("events.json")).dir().entryList({"events.json.*"}).isEmpty());
 }

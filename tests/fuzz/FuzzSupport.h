@@ -95,4 +95,27 @@ template <typename Read, typename Write> void CheckRoundTrip(const QString& text
                                                 "\n---\n" + again.value_or(QString()).toStdString());
 }
 
+// A repairing read of the same input (`repaired`) takes every document the strict read takes (when the
+// input is all UTF-8) as the same record, and what it keeps is written as a text the strict read takes
+// back and that stays as it is when stored again.
+template <typename Record, typename Read, typename Write>
+void CheckRepaired(const std::optional<Record>& strict, const std::optional<Record>& repaired, bool utf8, Read read,
+                   Write write)
+{
+    if (strict && utf8)
+        FUZZ_CHECK(repaired && write(*repaired) == write(*strict),
+                   "a repairing read changes a document the strict read takes");
+    if (!repaired)
+        return;
+    const std::optional<QString> written = write(*repaired);
+    if (!written)
+        return;
+    QString error;
+    const auto back = read(*written, &error);
+    FUZZ_CHECK(back.has_value(), "a repaired document is written as one that does not read back: " +
+                                     error.toStdString() + "\n" + written->toStdString());
+    FUZZ_CHECK(write(*back) == written,
+               "a repaired document changes as it is stored again:\n" + written->toStdString());
+}
+
 } // namespace FuzzSupport

@@ -33,6 +33,26 @@ TEST(AtomicFile, WritesAndReplacesWholeFilesAndCreatesTheFolder)
     EXPECT_EQ(read.bytes, "second");
 }
 
+TEST(AtomicFile, WrittenFilesAreTheOwnersAloneAlsoWhereAnOlderOneWasNot)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.json"));
+    const auto mode = [&path] {
+        struct stat info
+        {
+        };
+        return stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+    };
+    const mode_t previous = umask(0);
+    const bool first = AtomicFile::Write(path, "first");
+    umask(previous);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(mode(), 0600u);
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0644), 0);
+    ASSERT_TRUE(AtomicFile::Write(path, "second"));
+    EXPECT_EQ(mode(), 0600u);
+}
+
 TEST(AtomicFile, AFailedWriteLeavesTheOldFileAndSaysWhy)
 {
     QTemporaryDir dir;
@@ -117,29 +137,4 @@ TEST(AtomicFile, KeepsACopyAsideUnderTheNamesOfMovedAsideFilesAndLeavesTheFileAl
     QString why;
     EXPECT_FALSE(AtomicFile::WriteAside(dir.filePath(QStringLiteral("missing/x.json")), "x", nullptr, &why));
     EXPECT_FALSE(why.isEmpty());
-}
-
-TEST(AtomicFile, ReplacingSetsAnUnreadableFileAsideOnceAndNamesTheDocumentWhenItFails)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("events.json"));
-    ASSERT_TRUE(AtomicFile::Write(path, "{broken"));
-    bool unreadableKept = true;
-    QString notice;
-    QString error;
-    ASSERT_TRUE(AtomicFile::Replace(path, "[]", unreadableKept, QStringLiteral("The list"), &notice, &error));
-    EXPECT_FALSE(unreadableKept);
-    EXPECT_EQ(ReadAll(path), "[]");
-    const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("events.json.corrupt-*")}, QDir::Files);
-    ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(ReadAll(dir.filePath(aside.first())), "{broken");
-    EXPECT_EQ(notice, QStringLiteral("The unreadable \"events.json\" was kept as \"%1\".").arg(aside.first()));
-
-    // Nothing to set aside the next time; a folder that cannot be made is named in the error.
-    ASSERT_TRUE(AtomicFile::Replace(path, "[1]", unreadableKept, QStringLiteral("The list"), &notice, &error));
-    EXPECT_TRUE(notice.isEmpty());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
-    EXPECT_FALSE(AtomicFile::Replace(dir.filePath(QStringLiteral("events.json/x.json")), "[]", unreadableKept,
-                                     QStringLiteral("The list"), &notice, &error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("The list could not be saved (")));
 }

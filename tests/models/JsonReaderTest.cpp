@@ -1,4 +1,5 @@
 #include "models/JsonReader.h"
+#include "models/JsonRepairs.h"
 #include "models/JsonWriter.h"
 
 #include <gtest/gtest.h>
@@ -86,4 +87,72 @@ TEST(JsonReader, DecodesFileTextByItsByteOrderMark)
     EXPECT_EQ(JsonReader::DecodeFileText(QByteArray("{\"a\":\"\xC3\xA9\"}")), QStringLiteral("{\"a\":\"\u00e9\"}"));
     EXPECT_FALSE(JsonReader::DecodeFileText(QByteArray()).isNull());
     EXPECT_FALSE(JsonReader::ToQString(std::string()).isNull());
+}
+
+TEST(JsonReader, SaysWhatIsWrongAndWhereInTheWordsOfSomeoneWhoEditsTheFile)
+{
+    const struct
+    {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"{\n  \"a\": 1,\n}", "line 3, column 1: unexpected '}'; expected string literal"},
+        {"{\"a\": tru}", "line 1, column 10: invalid literal; last read: '\"a\": tru}'"},
+        {"", "line 1, column 1: unexpected end of input; expected '[', '{', or a literal"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(JsonReader::Parse(std::string_view(c.text), &error));
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+    std::string error;
+    EXPECT_FALSE(JsonReader::Parse("\n\n" + Nested(JsonReader::MaxDepth + 1), &error));
+    EXPECT_EQ(error, "line 3: nesting deeper than 64 levels");
+}
+
+TEST(JsonReader, EveryValueKnowsItsLineAndARepairingParseNotesMembersGivenTwice)
+{
+    const std::string text = "{\n  \"a\": 12,\n  \"b\": [\n    \"x\"\n  ],\n  \"a\": 3.5\n}";
+    JsonRepairs repairs;
+    const auto value = JsonReader::Parse(std::string_view(text), nullptr, &repairs);
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->Line(), 1);
+    EXPECT_EQ(value->ObjectMembers().at(0).second.Line(), 2); // a number, read one byte past its end
+    EXPECT_EQ(value->ObjectMembers().at(1).second.ArrayItems().at(0).Line(), 4);
+    EXPECT_EQ(value->Find("a")->Line(), 6);
+    EXPECT_EQ(repairs.Texts(), QStringList{"line 6: \"a\" is given twice; the later one is used."});
+    // Only a repairing parse notes them; equal values are equal wherever they stand.
+    const auto again = JsonReader::Parse(std::string_view("{\"a\": 12, \"b\": [\"x\"], \"a\": 3.5}"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, *value);
+}
+
+TEST(JsonReader, BytesThatAreNotUtf8AreReplacedLineByLineWhenRepairing)
+{
+    JsonRepairs repairs;
+    const std::optional<QByteArray> repaired = JsonReader::RepairedUtf8(
+        "{\"a\": \"Caf\xE9\",\n \"b\": \"\xC3\xA9t\xE9\xFF\",\n \"c\": \"\xE2\x82\xAC\"}", repairs);
+    ASSERT_TRUE(repaired);
+    EXPECT_EQ(
+        *repaired,
+        "{\"a\": \"Caf\xEF\xBF\xBD\",\n \"b\": \"\xC3\xA9t\xEF\xBF\xBD\xEF\xBF\xBD\",\n \"c\": \"\xE2\x82\xAC\"}");
+    EXPECT_EQ(repairs.Texts(),
+              QStringList({"line 1: 1 byte that is not UTF-8 (text saved in another encoding, such as Latin-1) was "
+                           "replaced by \"\uFFFD\".",
+                           "line 2: 2 bytes that are not UTF-8 (text saved in another encoding, such as Latin-1) were "
+                           "replaced by \"\uFFFD\"."}));
+    // UTF-8 as it should be, surrogates and overlong forms not.
+    JsonRepairs none;
+    EXPECT_FALSE(JsonReader::RepairedUtf8("caf\xC3\xA9 \xF0\x9F\x93\xBB", none));
+    EXPECT_TRUE(none.IsEmpty());
+    for (const char* bad : {"\xED\xA0\x80", "\xC0\xAF", "\xF4\x90\x80\x80", "\xE2\x82"}) {
+        JsonRepairs noted;
+        EXPECT_TRUE(JsonReader::RepairedUtf8(bad, noted)) << bad;
+        EXPECT_EQ(noted.Count(), 1u);
+    }
+    // The file text of a repairing read says so too; the plain one replaces them silently.
+    JsonRepairs decoded;
+    EXPECT_EQ(JsonReader::DecodeFileText("\xEF\xBB\xBF\"Caf\xE9\"", &decoded), QStringLiteral("\"Caf\uFFFD\""));
+    EXPECT_EQ(decoded.Count(), 1u);
+    EXPECT_EQ(JsonReader::DecodeFileText("\"Caf\xE9\""), QStringLiteral("\"Caf\uFFFD\""));
 }

@@ -1,10 +1,13 @@
 #include "LayoutTestSupport.h"
 
+#include "viewmodels/DockHostState.h"
 #include "viewmodels/DockLayoutSerializer.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <functional>
 #include <stdexcept>
 
@@ -410,4 +413,129 @@ TEST_F(LayoutTest, AddedPanesStackBelowTheReceiverPane)
     delete middle;
     Factory().RemoveDockableById("no such pane");
     EXPECT_EQ(area->VisibleDockables().size(), 5);
+}
+
+namespace {
+
+// A layout of tests/fixtures/layouts with its tool panes of the test provider's kind.
+QString StoredLayout(const char* name)
+{
+    QFile file(QStringLiteral(ORVANTA_TEST_FIXTURES "/layouts/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(file.readAll());
+    static const QRegularExpression toolKind(QStringLiteral(R"("\$type": "(?!MainRadioViewModel)\w+ViewModel")"));
+    return text.replace(toolKind, QStringLiteral(R"("$type": "TestToolPane")"));
+}
+
+bool ShowsDocked(const RootDock& root, const char* id)
+{
+    const auto state = DockHostState::Read(QByteArray::fromBase64(root.HostState().toLatin1()));
+    return state && state->ShowsDocked(QString::fromLatin1(id));
+}
+
+} // namespace
+
+TEST_F(LayoutTest, AStoredArrangementThatHidesTheReceiverPaneShowsItAgainAndKeepsTheRest)
+{
+    // Stored after Diversity was dropped as a tab beside Primary SP, and after a virtual receiver was
+    // then added beside it (both receiver panes inside the group, with no tab of their own).
+    for (const char* name : {"receiver-pane-among-tabs.json", "receiver-pane-lost.json"}) {
+        SCOPED_TRACE(name);
+        window.reset();
+        const QString stored = StoredLayout(name);
+        ASSERT_FALSE(stored.isEmpty());
+        Open(stored);
+        EXPECT_TRUE(Factory().RestoreError().isEmpty()) << Factory().RestoreError().toStdString();
+        EXPECT_TRUE(Factory().RestoreDropped().isEmpty()) << Factory().RestoreDropped().join("; ").toStdString();
+        EXPECT_TRUE(shell.StartNotices.isEmpty());
+        EXPECT_EQ(provider.LayoutsMade, 0) << "not the default layout";
+        RootDock* root = window->Layout();
+        EXPECT_TRUE(ShowsDocked(*root, "MainSP"));
+        EXPECT_TRUE(ShowsDocked(*root, "Frequencies"));
+        EXPECT_TRUE(ShowsDocked(*root, "Diversity")) << "where the user docked it";
+        // No trace of the virtual receiver's pane (its id as the state writes it, UTF-16).
+        EXPECT_FALSE(QByteArray::fromBase64(root->HostState().toLatin1()).contains(QByteArray("\0V\0R\0X\0-", 8)));
+    }
+}
+
+TEST_F(LayoutTest, PanesStoredInTheReceiverPanesDockGoToADockOfTheirOwnAfterIt)
+{
+    Open();
+    // Diversity docked as a tab in the receiver pane's dock, in front of it.
+    const QString stored = Changed(Factory().SerialiseLayout(), [](QJsonObject& root) {
+        QJsonObject diversity;
+        const std::function<bool(QJsonObject&)> takeOut = [&](QJsonObject& dock) {
+            QJsonArray children = dock["VisibleDockables"].toArray();
+            for (qsizetype i = 0; i < children.size(); ++i) {
+                QJsonObject child = children[i].toObject();
+                if (child["Id"].toString() == "Diversity") {
+                    diversity = child;
+                    children.removeAt(i);
+                } else if (!takeOut(child)) {
+                    continue;
+                } else {
+                    children[i] = child;
+                }
+                dock["VisibleDockables"] = children;
+                return true;
+            }
+            return false;
+        };
+        takeOut(root);
+        const std::function<bool(QJsonObject&)> into = [&](QJsonObject& dock) {
+            QJsonArray children = dock["VisibleDockables"].toArray();
+            for (qsizetype i = 0; i < children.size(); ++i) {
+                QJsonObject child = children[i].toObject();
+                const bool main = child["Id"].toString() == "MainSP";
+                if (main) {
+                    children.append(diversity);
+                    dock["VisibleDockables"] = children;
+                    dock["ActiveDockable"] = 1;
+                    return true;
+                }
+                if (into(child)) {
+                    children[i] = child;
+                    dock["VisibleDockables"] = children;
+                    return true;
+                }
+            }
+            return false;
+        };
+        into(root);
+    });
+    window.reset();
+    Open(Document("\"0\"", stored));
+    ASSERT_TRUE(Factory().RestoreError().isEmpty()) << Factory().RestoreError().toStdString();
+    EXPECT_TRUE(shell.StartNotices.isEmpty()) << shell.StartNotices.join("; ").toStdString();
+    IDockable* main = &MainPane();
+    auto* mainDock = qobject_cast<ToolDock*>(main->parent());
+    ASSERT_NE(mainDock, nullptr);
+    EXPECT_EQ(Ids(mainDock->VisibleDockables()), QStringList{"MainSP"});
+    EXPECT_EQ(mainDock->ActiveDockable(), main);
+    auto* area = qobject_cast<DockBase*>(mainDock->parent());
+    ASSERT_NE(area, nullptr);
+    const qsizetype at = area->VisibleDockables().indexOf(mainDock);
+    ASSERT_GE(area->VisibleDockables().size(), at + 3);
+    EXPECT_NE(qobject_cast<ProportionalDockSplitter*>(area->VisibleDockables().at(at + 1)), nullptr);
+    auto* others = qobject_cast<ToolDock*>(area->VisibleDockables().at(at + 2));
+    ASSERT_NE(others, nullptr);
+    EXPECT_EQ(Ids(others->VisibleDockables()), QStringList{"Diversity"});
+    EXPECT_EQ(others->ActiveDockable(), others->VisibleDockables().value(0));
+
+    // Hidden, the receiver pane is not where this program puts it: the layout is given up, with word.
+    const QString hidden = Changed(Factory().SerialiseLayout(), [](QJsonObject& root) {
+        QJsonObject mainPane;
+        ChangePane(root, "MainSP", [&mainPane](QJsonObject& pane) { mainPane = pane; });
+        QJsonArray hiddenPanes = root["HiddenDockables"].toArray();
+        hiddenPanes.append(mainPane);
+        root["HiddenDockables"] = hiddenPanes;
+        ChangePane(root, "MainSP", [](QJsonObject& pane) { pane["Id"] = "Elsewhere"; });
+    });
+    window.reset();
+    const int defaults = provider.LayoutsMade;
+    Open(Document("\"0\"", hidden));
+    EXPECT_FALSE(Factory().RestoreError().isEmpty());
+    EXPECT_EQ(provider.LayoutsMade, defaults + 1);
+    EXPECT_EQ(shell.StartNotices.size(), 1);
 }

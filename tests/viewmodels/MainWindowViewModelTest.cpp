@@ -174,7 +174,7 @@ TEST_F(LayoutTest, AnEmptyStoredLayoutGivesTheDefaultLayoutWhichClosingStores)
     Open(QStringLiteral(""));
     ASSERT_NE(window->Layout(), nullptr);
     EXPECT_NE(Factory().MainPane(), nullptr);
-    EXPECT_TRUE(shell.LayoutNotices.isEmpty());
+    EXPECT_TRUE(shell.StartNotices.isEmpty());
     window->CloseLayout();
     EXPECT_TRUE(services.backend.DockWindowConfig.contains("MainSP"));
 }
@@ -205,7 +205,7 @@ TEST_F(LayoutTest, AStoredLayoutNotUsedWholeIsKeptAsideWithATimeStampAndTheUserI
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const qsizetype before = asides().size();
-        shell.LayoutNotices.clear();
+        shell.StartNotices.clear();
         Open(c.text);
         ASSERT_EQ(asides().size(), before + 1);
         QStringList kept = asides();
@@ -213,19 +213,19 @@ TEST_F(LayoutTest, AStoredLayoutNotUsedWholeIsKeptAsideWithATimeStampAndTheUserI
         QFile copy(folder.filePath(kept.last()));
         ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
         EXPECT_EQ(QString::fromUtf8(copy.readAll()), c.text);
-        ASSERT_EQ(shell.LayoutNotices.size(), 1);
-        EXPECT_TRUE(shell.LayoutNotices.first().contains(QLatin1String(c.told)))
-            << shell.LayoutNotices.first().toStdString();
-        EXPECT_TRUE(shell.LayoutNotices.first().contains(folder.filePath(kept.last())));
+        ASSERT_EQ(shell.StartNotices.size(), 1);
+        EXPECT_TRUE(shell.StartNotices.first().contains(QLatin1String(c.told)))
+            << shell.StartNotices.first().toStdString();
+        EXPECT_TRUE(shell.StartNotices.first().contains(folder.filePath(kept.last())));
 
         // What the closing stores is used whole at the next start: nothing more is told or kept.
         window->CloseLayout();
         const QString stored =
             QStringLiteral(R"({"Version": "0", "Layout": %1})").arg(services.backend.DockWindowConfig);
         window.reset();
-        shell.LayoutNotices.clear();
+        shell.StartNotices.clear();
         Open(stored);
-        EXPECT_TRUE(shell.LayoutNotices.isEmpty());
+        EXPECT_TRUE(shell.StartNotices.isEmpty());
         EXPECT_EQ(asides().size(), before + 1);
         window.reset();
     }
@@ -236,10 +236,26 @@ TEST_F(LayoutTest, AStoredLayoutThatCannotBeKeptAsideIsNotStoredOver)
     services.backend.SettingsPath = QStringLiteral("/nonexistent-orvanta-folder");
     const QString text = QStringLiteral(R"({"Version": "x", "Layout": null})");
     Open(text);
-    ASSERT_EQ(shell.LayoutNotices.size(), 1);
-    EXPECT_TRUE(shell.LayoutNotices.first().contains("stays stored as it was"));
+    ASSERT_EQ(shell.StartNotices.size(), 1);
+    EXPECT_TRUE(shell.StartNotices.first().contains("stays stored as it was"));
     services.backend.ClearCalls();
     window->CloseLayout();
     EXPECT_EQ(services.backend.CallCount(QStringLiteral("SetDockWindowConfig")), 0);
     EXPECT_EQ(services.backend.DockWindowConfig, text);
+}
+
+TEST_F(LayoutTest, TheStartTellsOnceWhatWasFoundOfTheGlobalSettingsTheLayoutAndTheModulesFiles)
+{
+    services.backend.GlobalSettingsConfig = QStringLiteral(R"({"IARURegion": "2", "RdsStandardIsRbds": true})");
+    services.settings.LoadGlobalSettings();
+    ASSERT_TRUE(services.settings.RdsStandardIsRbds());
+    services.modules.ReportDocumentNotice(QStringLiteral("\"profiles.json\" was read with 1 repair:"));
+    Open(QStringLiteral(R"({"Version": "abc", "Layout": null})"));
+    ASSERT_EQ(shell.StartNotices.size(), 3);
+    EXPECT_TRUE(shell.StartNotices.at(0).startsWith("\"GlobalSettings.json\" was read with 1 repair:\n"
+                                                    "line 1: \"IARURegion\" is \"2\": expected a whole number"))
+        << shell.StartNotices.at(0).toStdString();
+    EXPECT_TRUE(shell.StartNotices.at(1).startsWith("The stored window layout could not be used"));
+    EXPECT_EQ(shell.StartNotices.at(2), "\"profiles.json\" was read with 1 repair:");
+    EXPECT_TRUE(services.modules.TakeDocumentNotices().isEmpty()) << "told once";
 }

@@ -39,7 +39,7 @@ public:
         SaveFailures.append(document + QStringLiteral(": ") + error);
     }
 
-    void ReportLayoutNotice(const QString& message) override { LayoutNotices.append(message); }
+    void ReportStartNotice(const QString& message) override { StartNotices.append(message); }
 
     int AboutDialogs = 0;
     int IqFilePickers = 0;
@@ -47,7 +47,7 @@ public:
     QStringList IqFiles;
     QStringList NativeMenu;
     QStringList SaveFailures;
-    QStringList LayoutNotices;
+    QStringList StartNotices;
     std::unique_ptr<GlobalSettingsViewModel> Preferences;
     std::unique_ptr<ServerListEditorViewModel> RemoteDevices;
 };

@@ -1,5 +1,6 @@
 #include "DriverSupport.h"
 
+#include "Controls/MessageBox.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QApplication>
@@ -10,7 +11,9 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -95,6 +98,30 @@ void Click(QWidget* widget, QPoint at)
     QApplication::sendEvent(widget, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
+}
+
+MessageBox* ShownMessageBox(int milliseconds)
+{
+    MessageBox* box = nullptr;
+    WaitFor(
+        [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* candidate = qobject_cast<MessageBox*>(widget); candidate && candidate->isVisible())
+                    box = candidate;
+            return box != nullptr;
+        },
+        milliseconds);
+    return box;
+}
+
+void Answer(MessageBox* box, const char* button)
+{
+    if (!box)
+        return;
+    for (QPushButton* candidate : box->findChildren<QPushButton*>())
+        if (candidate->text() == QLatin1String(button))
+            QTest::mouseClick(candidate, Qt::LeftButton);
+    WaitFor([box] { return !box->isVisible(); }, 10000);
 }
 
 void Say(const char* line)

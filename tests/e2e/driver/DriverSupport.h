@@ -11,6 +11,7 @@
 #include <functional>
 
 class App;
+class MessageBox;
 class QWidget;
 
 namespace Driver {
@@ -34,6 +35,10 @@ double Changed(const QImage& before, const QImage& after);
 
 // A left press and release at `at` in the widget's coordinates.
 void Click(QWidget* widget, QPoint at);
+// The message box shown last, once one shows; null after `milliseconds`.
+MessageBox* ShownMessageBox(int milliseconds = 10000);
+// Clicks the box's button of that text and waits for the box to close.
+void Answer(MessageBox* box, const char* button);
 // Prints `line` on its own line at once (for a parent that reads the driver's output).
 void Say(const char* line);
 

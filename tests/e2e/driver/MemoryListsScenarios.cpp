@@ -81,30 +81,6 @@ QByteArray FileText(const Pane& pane)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-MessageBox* OpenBox()
-{
-    MessageBox* box = nullptr;
-    WaitFor(
-        [&] {
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* candidate = qobject_cast<MessageBox*>(widget); candidate && candidate->isVisible())
-                    box = candidate;
-            return box != nullptr;
-        },
-        10000);
-    return box;
-}
-
-void Answer(MessageBox* box, const char* button)
-{
-    if (!box)
-        return;
-    for (QPushButton* candidate : box->findChildren<QPushButton*>())
-        if (candidate->text() == QLatin1String(button))
-            QTest::mouseClick(candidate, Qt::LeftButton);
-    WaitFor([box] { return !box->isVisible(); }, 10000);
-}
-
 QSpinBox* EditorOf(const Pane& pane, int row, int column)
 {
     pane.table->setCurrentIndex(pane.table->model()->index(row, column));
@@ -216,7 +192,7 @@ void Use(App& app, const Scenario::Arguments& args)
     QTest::mouseClick(pane.view->FieldEditEnabledButton(), Qt::LeftButton);
     Wait(100);
     QTest::mouseClick(tabs->Headers().at(0)->CloseButton(), Qt::LeftButton);
-    MessageBox* box = OpenBox();
+    MessageBox* box = ShownMessageBox();
     Check(box != nullptr, "the delete confirmation opens");
     Wait(500);
     Screenshot(args.folder, QStringLiteral("confirmation"));
@@ -224,7 +200,7 @@ void Use(App& app, const Scenario::Arguments& args)
     Check(WaitFor([&] { return pane.view->isEnabled(); }) && pane.lists->AvailableLists().size() == 3,
           "No keeps the list");
     QTest::mouseClick(tabs->Headers().at(0)->CloseButton(), Qt::LeftButton);
-    Answer(OpenBox(), "Yes");
+    Answer(ShownMessageBox(), "Yes");
     Check(WaitFor([&] { return pane.lists->AvailableLists().size() == 2; }), "Yes removes the list");
     Check(!FileText(pane).contains("New List"), "the removed list is gone from the file");
 
@@ -244,7 +220,7 @@ void Use(App& app, const Scenario::Arguments& args)
     // Import a small memory-bank file into the list.
     if (!args.extras.isEmpty()) {
         pane.view->ImportFile(args.extras.first());
-        MessageBox* report = OpenBox();
+        MessageBox* report = ShownMessageBox();
         Check(report && report->Text->text().startsWith(QLatin1String("3 of 3 lines")),
               "the import reports three entries: " + (report ? report->Text->text() : QString()));
         Wait(500);
@@ -270,8 +246,62 @@ void Again(App& app, const Scenario::Arguments& args)
     Screenshot(args.folder, QStringLiteral("restarted"));
 }
 
+// Entries cut from a list outlive the list: Ctrl+X, the list's close button and Yes, then Ctrl+V in
+// another list pastes them, and the file has them.
+void CutDeleteAndPaste(App& app, const Scenario::Arguments& args)
+{
+    const Pane pane = FindPane(app);
+    if (!pane.view)
+        return;
+    StartTheReceiver(pane);
+    MainRadioViewModel* receiver = pane.panel->ViewModel();
+    QTableView* table = pane.table;
+    for (const std::uint64_t frequency : {7010000u, 7020000u}) {
+        receiver->SetDeviceTunedFrequency(frequency);
+        QTest::mouseClick(pane.view->StoreCurrentFrequencyButton(), Qt::LeftButton, {}, QPoint(8, 8));
+    }
+    Check(WaitFor([&] { return table->model()->rowCount() == 2; }), "two rows are stored in the first list");
+    ListTabStrip* tabs = pane.view->ListTabControl();
+    QTest::mouseClick(tabs->Headers().last()->AddButton(), Qt::LeftButton);
+    Check(WaitFor([&] { return tabs->Headers().size() == 3; }), "\"+\" adds a second list");
+    QTest::mouseClick(tabs->Headers().at(0)->Label(), Qt::LeftButton);
+    Check(WaitFor([&] { return table->model()->rowCount() == 2; }), "the first list shows again");
+
+    // Ctrl+X on both rows.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, Cell(pane, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ShiftModifier, Cell(pane, 1));
+    QTest::keyClick(table, Qt::Key_X, Qt::ControlModifier);
+    Check(table->model()->rowCount() == 0, "Ctrl+X takes both rows out");
+
+    // The padlock shows the close buttons; the first list's, and Yes.
+    QTest::mouseClick(pane.view->FieldEditEnabledButton(), Qt::LeftButton);
+    Wait(100);
+    QTest::mouseClick(tabs->Headers().at(0)->CloseButton(), Qt::LeftButton);
+    MessageBox* box = ShownMessageBox();
+    Check(box != nullptr, "the delete confirmation opens");
+    Answer(box, "Yes");
+    Check(WaitFor([&] { return pane.view->isEnabled() && pane.lists->AvailableLists().size() == 2; }),
+          "Yes deletes the first list");
+
+    // Ctrl+V in the list that is left.
+    QTest::mouseClick(tabs->Headers().at(0)->Label(), Qt::LeftButton);
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_V, Qt::ControlModifier);
+    Check(WaitFor([&] { return table->model()->rowCount() == 2; }),
+          QStringLiteral("Ctrl+V pastes the cut rows (%1 rows)").arg(table->model()->rowCount()));
+    const QByteArray file = FileText(pane);
+    Check(file.contains("\"FrequencyHz\": 7010000") && file.contains("\"FrequencyHz\": 7020000"),
+          "the file has the pasted entries");
+    Wait(500);
+    Screenshot(args.folder, QStringLiteral("pasted"));
+}
+
 } // namespace
 
+const Scenario memoryListsCutDeletePaste("memory-lists-cut-delete-paste",
+                                         [](App& app, const Scenario::Arguments& args) {
+                                             CutDeleteAndPaste(app, args);
+                                         });
 const Scenario memoryLists("memory-lists", [](App& app, const Scenario::Arguments& args) { Use(app, args); });
 const Scenario memoryListsAgain("memory-lists-again",
                                 [](App& app, const Scenario::Arguments& args) { Again(app, args); });

@@ -52,14 +52,20 @@ void VisitTabs(App& app, const QStringList& ids)
         if (tabs->isVisible() && tabs->currentIndex() >= 0)
             front.append(tabs->tabText(tabs->currentIndex()));
     }
-    for (const QString& id : ids) {
-        PaneDockWidget* dock = host.DockWidgetOf(id);
-        const bool shown = dock && ClickTab(host, dock->windowTitle()) &&
-                           WaitFor([dock] { return dock->widget() && dock->widget()->isVisible(); }, 5000);
-        Check(shown, QStringLiteral("the pane %1 comes to the front").arg(id));
-    }
+    for (const QString& id : ids)
+        Check(BringToFront(app, id), QStringLiteral("the pane %1 comes to the front").arg(id));
     for (const QString& title : front)
         ClickTab(host, title);
+}
+
+bool BringToFront(App& app, const QString& id)
+{
+    DockHost& host = *app.Window()->View()->Host();
+    PaneDockWidget* dock = host.DockWidgetOf(id);
+    // A pane of no group of tabs shows as it is.
+    const bool tabbed = dock && !host.tabifiedDockWidgets(dock).isEmpty();
+    return dock && (!tabbed || ClickTab(host, dock->windowTitle())) &&
+           WaitFor([dock] { return dock->widget() && dock->widget()->isVisible(); }, 5000);
 }
 
 } // namespace Driver

@@ -13,5 +13,7 @@ namespace Driver {
 // panes have their views and the window shows as it did. Counts a failed check for a pane that does
 // not come to the front.
 void VisitTabs(App& app, const QStringList& ids);
+// Clicks the tab of the pane `id` (if it has one) and leaves it in front; true when the pane shows.
+bool BringToFront(App& app, const QString& id);
 
 } // namespace Driver

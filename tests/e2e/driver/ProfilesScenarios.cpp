@@ -5,6 +5,7 @@
 #include "PaneTabs.h"
 #include "ReceiverSteps.h"
 
+#include "Controls/MessageBox.h"
 #include "Views/MainRadioView.h"
 #include "Views/ReceiverToolBar.h"
 #include "Views/Slider.h"
@@ -275,17 +276,22 @@ void SwitchAgain(App& app, const QString& folder)
     Screenshot(folder, QStringLiteral("profiles-switched"));
 }
 
-// An unreadable "profiles.json": the pane says so and starts empty; the file is left for the test to see.
+// An unreadable "profiles.json": the start says so once, over the main window, and the pane starts
+// empty; the file is left for the test to see.
 void Unreadable(App& app, const QString& folder)
 {
+    MessageBox* box = ShownMessageBox(30000);
+    const QString told = box ? box->Text->text() : QString();
+    Check(told.contains(QLatin1String("\"profiles.json\" could not be read")),
+          "the start says the file could not be read: " + told);
+    Screenshot(folder, QStringLiteral("profiles-unreadable-told"));
+    Answer(box, "Ok");
     Panes panes = FindPanes(app);
     if (!panes.profiles)
         return;
     Show(app, "Profiles");
     Check(panes.profiles->ViewModel()->Profiles()->IsEmpty(), "no profiles from an unreadable file");
-    Check(panes.profiles->FileError()->isVisible() &&
-              panes.profiles->FileError()->text().contains(QLatin1String("could not be read")),
-          "the pane says the file could not be read: " + panes.profiles->FileError()->text());
+    Check(!panes.profiles->FileError()->isVisible(), "the pane does not say it again");
     Screenshot(folder, QStringLiteral("profiles-unreadable"));
 }
 

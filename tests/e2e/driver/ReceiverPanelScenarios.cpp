@@ -3,12 +3,15 @@
 // sidebar while tuning, and two settings pop-ups closed by one press.
 
 #include "DriverSupport.h"
+#include "Pointer.h"
 #include "ReceiverSteps.h"
 
 #include "Controls/Digits.h"
 #include "Controls/Spectrum.h"
 #include "Themes/ToggleButton.h"
 #include "Views/AudioSectionView.h"
+#include "Views/BandControlView.h"
+#include "Views/BandsKeypadSectionView.h"
 #include "Views/ControlSectionView.h"
 #include "Views/DeviceSettingsPopups.h"
 #include "Views/DisplayArea.h"
@@ -19,59 +22,20 @@
 #include "app/MainWindow.h"
 #include "viewmodels/MainRadioViewModel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTimer>
-#include <QWindow>
 
 using namespace Driver;
 
 namespace {
-
-// Runs xdotool with `arguments`, then lets the program take what the server sent it: the server has
-// handled the tool's requests once it has ended, and a round trip to the server brings the events
-// they made.
-bool X(const QStringList& arguments)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    const bool ran = tool.waitForFinished(20000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-    QGuiApplication::sync();
-    return ran;
-}
-
-bool MoveTo(QWidget* widget, QPoint at)
-{
-    // The widget's window shows on the screen, where the server finds it under the pointer.
-    WaitFor(
-        [widget] {
-            const QWindow* window = widget->window()->windowHandle();
-            return widget->isVisible() && window && window->isExposed();
-        },
-        10000);
-    const QPoint global = widget->mapToGlobal(at);
-    return X({"mousemove", QString::number(global.x()), QString::number(global.y())});
-}
-
-bool PressAt(QWidget* widget, QPoint at)
-{
-    return MoveTo(widget, at) && X({"click", "1"});
-}
-
-// Notches towards the user (down) for a positive count.
-bool WheelAt(QWidget* widget, int notches)
-{
-    return MoveTo(widget, widget->rect().center()) &&
-           X({"click", "--repeat", QString::number(std::abs(notches)), "--delay", "80", notches > 0 ? "5" : "4"});
-}
 
 // The control in the row of the sidebar labelled `label`.
 template <typename T> T* RowControl(QWidget* section, const char* label)
@@ -201,6 +165,93 @@ void SidebarWheel(App& app, const QString& folder)
     Screenshot(folder, QStringLiteral("slider-focused"));
 }
 
+// What the wheel could change in the sidebar: each list's entry, slider's value and switch's state.
+QStringList SidebarSettings(MainRadioView* panel)
+{
+    QStringList settings;
+    for (QWidget* widget : panel->SidebarScrollViewer()->widget()->findChildren<QWidget*>()) {
+        QString value;
+        if (auto* combo = qobject_cast<QComboBox*>(widget))
+            value = combo->currentText();
+        else if (auto* slider = qobject_cast<QSlider*>(widget))
+            value = QString::number(slider->value());
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->isCheckable())
+            value = button->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+        else
+            continue;
+        settings.append(QStringLiteral("%1 %2: %3")
+                            .arg(QLatin1String(widget->metaObject()->className()), widget->objectName(), value));
+    }
+    return settings;
+}
+
+// The whole sidebar under the wheel with the receiver started, the band group just picked with two
+// clicks (its list keeps the focus): turns of the wheel down and up the whole column, the pointer still
+// over its column of controls, scroll it end to end and change nothing they pass over.
+void SidebarWheelTurns(App& app, const QString& folder)
+{
+    MainRadioView* panel = Panel(app, true);
+    MainRadioViewModel* vm = panel ? panel->ViewModel() : nullptr;
+    if (vm == nullptr || !vm->Started())
+        return;
+    Check(X({"version"}), "xdotool runs (scripts/setup.sh installs it)");
+    vm->SetControlExpanderOpen(true);
+    vm->SetAgcExpanderOpen(true);
+    vm->SetAudioExpanderOpen(true);
+    vm->SetBandsExpanderOpen(true);
+    vm->SetOptionsExpanderOpen(true);
+    Wait(1000);
+    QScrollArea* sidebar = panel->SidebarScrollViewer();
+    QScrollBar* scroll = sidebar->verticalScrollBar();
+    QComboBox* groups = panel->BandsKeypadSection()->Bands()->Groups();
+    sidebar->ensureWidgetVisible(groups);
+    Wait(300);
+    PressAt(groups, groups->rect().center());
+    QAbstractItemView* entries = groups->view();
+    Check(WaitFor([entries] { return entries->isVisible(); }, 5000), "the band group list opens");
+    PressAt(entries->viewport(), entries->visualRect(entries->model()->index(2, 0)).center());
+    Check(WaitFor([groups] { return groups->currentText() == QLatin1StringView("Broadcast Bands"); }, 5000),
+          "Broadcast Bands is picked");
+    Check(groups->hasFocus(), "the band group list has the focus");
+    const QStringList before = SidebarSettings(panel);
+    scroll->setValue(scroll->minimum());
+    Wait(300);
+    Screenshot(folder, QStringLiteral("whole-sidebar-before"));
+
+    // Each turn with the pointer a little lower, so that one of them meets the band group list.
+    const int x = groups->mapToGlobal(groups->rect().center()).x();
+    const int top = sidebar->viewport()->mapToGlobal(QPoint(0, 0)).y();
+    const int step = std::max(1, QApplication::wheelScrollLines() * scroll->singleStep());
+    const QString notches = QString::number(scroll->maximum() / step + 4);
+    for (int offset : {10, 10 + step / 3, 10 + 2 * step / 3}) {
+        X({"mousemove", QString::number(x), QString::number(top + offset)});
+        X({"click", "--repeat", notches, "--delay", "80", "5"});
+        Check(WaitFor([scroll] { return scroll->value() == scroll->maximum(); }, 5000),
+              "a turn down scrolls the sidebar to its end");
+        Check(groups->currentText() == QLatin1StringView("Broadcast Bands"),
+              QStringLiteral("a turn down leaves the band group, not %1").arg(groups->currentText()));
+        X({"click", "--repeat", notches, "--delay", "80", "4"});
+        Check(WaitFor([scroll] { return scroll->value() == scroll->minimum(); }, 5000),
+              "a turn up scrolls the sidebar back to its top");
+    }
+    Check(groups->currentText() == QLatin1StringView("Broadcast Bands"),
+          QStringLiteral("the band group stays Broadcast Bands, not %1").arg(groups->currentText()));
+    const QStringList after = SidebarSettings(panel);
+    for (qsizetype i = 0; i < std::min(before.size(), after.size()); ++i)
+        Check(before.at(i) == after.at(i), QStringLiteral("%1 stays, not %2").arg(before.at(i), after.at(i)));
+    Check(before.size() == after.size(), "the sidebar keeps its controls");
+    Screenshot(folder, QStringLiteral("whole-sidebar-after"));
+
+    // A turn that begins on the focused list is its own.
+    sidebar->ensureWidgetVisible(groups);
+    Wait(700);
+    Check(groups->hasFocus(), "the band group list keeps the focus");
+    WheelAt(groups, 1);
+    Check(groups->currentText() == QLatin1StringView("Other Bands"),
+          QStringLiteral("a notch on the focused band group list picks the next group, not %1")
+              .arg(groups->currentText()));
+}
+
 void TwoPopups(App& app, const QString& folder)
 {
     MainRadioView* panel = Panel(app, true);
@@ -267,5 +318,8 @@ void TwoPopups(App& app, const QString& folder)
 
 const Scenario sidebarWheel("panel-wheel",
                             [](App& app, const Scenario::Arguments& args) { SidebarWheel(app, args.folder); });
+const Scenario sidebarWheelTurns("panel-wheel-turns", [](App& app, const Scenario::Arguments& args) {
+    SidebarWheelTurns(app, args.folder);
+});
 const Scenario twoPopups("panel-popups",
                          [](App& app, const Scenario::Arguments& args) { TwoPopups(app, args.folder); });

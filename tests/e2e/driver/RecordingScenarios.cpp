@@ -5,14 +5,18 @@
 //   play <file> [<not a recording>]      plays the file in the receiver pane and works the playback
 //                                        pane: its texts, a seek to half, repeat, and (with the second
 //                                        file) a file it refuses
+//   iq-levels <folder>                   records a station off the default gain and plays it back: the
+//                                        power read-out and the S-meter read as they did live
 
 #include "AudioCounter.h"
 #include "DriverSupport.h"
 #include "ReceiverSteps.h"
 
 #include "Controls/MessageBox.h"
+#include "Controls/Spectrum.h"
 #include "Themes/Popup.h"
 #include "Themes/ToggleButton.h"
+#include "Views/DisplayArea.h"
 #include "Views/MainRadioView.h"
 #include "Views/ReceiverToolBar.h"
 #include "app/App.h"
@@ -38,6 +42,8 @@
 #include <QPushButton>
 #include <QtEndian>
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 using namespace Driver;
 
@@ -259,8 +265,110 @@ void Play(App& app, const Scenario::Arguments& args)
           QStringLiteral("the end of the file stops the receiver"));
 }
 
+struct Levels
+{
+    double power = 0.0;    // the power read-out, dBm
+    double smeter = 0.0;   // the S-meter, in its units of 20 dB
+    double spectrum = 0.0; // the main spectrum over the middle tenth of its width, dB
+};
+
+// The means of the receiver's levels over two seconds.
+Levels MeanLevels(MainRadioView* panel)
+{
+    IRadioDeviceController* device = panel->ViewModel()->RadioDeviceController();
+    Spectrum* spectrum = panel->Display()->SpectrumControl();
+    Levels mean;
+    constexpr int Readings = 20;
+    for (int i = 0; i < Readings; ++i) {
+        Wait(100);
+        mean.power += device->PowerMeasurementValue() / Readings;
+        mean.smeter += device->SMeterValue() / Readings;
+        const std::vector<float> bins = spectrum->Bins();
+        const std::size_t from = bins.size() * 9 / 20, to = bins.size() * 11 / 20;
+        double sum = 0.0;
+        for (std::size_t x = from; x < to; ++x)
+            sum += bins[x];
+        const double level = to > from ? sum / static_cast<double>(to - from) : 0.0;
+        mean.spectrum += (spectrum->PlotBottomLevel() + level / Spectrum::SpectrumBinScale *
+                                                            (spectrum->PlotTopLevel() - spectrum->PlotBottomLevel())) /
+                         Readings;
+    }
+    return mean;
+}
+
+void IqLevels(App& app, const Scenario::Arguments& args)
+{
+    if (args.extras.isEmpty())
+        return Check(false, QStringLiteral("iq-levels needs a folder"));
+    constexpr std::uint64_t Station = 98'700'000;
+    MainRadioView* panel = StartTestReceiver(app);
+    if (!panel)
+        return;
+    MainRadioViewModel* pane = panel->ViewModel();
+    IRadioDeviceController* device = pane->RadioDeviceController();
+    GlobalSettingsProviderSingleton::Instance().SetRecordingFolder(args.extras.at(0));
+    const auto tune = [&] {
+        device->SetDemodulator(ITessaroBackend::Demodulator::WFM);
+        pane->SetDeviceCenterFrequency(Station);
+        pane->SetDeviceTunedFrequency(Station);
+    };
+    tune();
+    // Off the default gain, so that a level that held only there shows.
+    device->SetLnaState(1);
+    Wait(2000);
+    const Levels live = MeanLevels(panel);
+    Say(qPrintable(QStringLiteral("live: %1 dBm, S-meter %2, spectrum %3 dB")
+                       .arg(live.power)
+                       .arg(live.smeter)
+                       .arg(live.spectrum)));
+    Check(live.power > -90.0 && !device->OverloadActive(), QStringLiteral("a station to record: %1").arg(live.power));
+
+    auto* view = ShowPane<RecordingView>(app, "Recording");
+    if (!view)
+        return;
+    ChooseType(view, 1, args.folder);
+    view->StartStopButton()->click();
+    if (!view->ViewModel()->IsRecording())
+        return Check(false, QStringLiteral("the IQ recording runs"));
+    Wait(4000);
+    view->StartStopButton()->click();
+    const QString file = RecordedPath(view);
+    Check(!view->ViewModel()->IsRecording() && QFileInfo(file).size() > 80, "a recording: " + file);
+    Screenshot(args.folder, QStringLiteral("live"));
+
+    {
+        const PickerAnswer answer(file);
+        if (!ChooseDevice(panel, QStringLiteral("IQ File")))
+            return;
+        if (!WaitFor([&] { return pane->IQFilename() == file; }, 20000))
+            return Check(false, "the picker gives the recording: " + pane->IQFilename());
+    }
+    panel->ToolBar()->StartButton()->click();
+    if (!WaitFor([&] { return pane->Started(); }))
+        return Check(false, QStringLiteral("the recording plays"));
+    tune();
+    Wait(1500);
+    const Levels played = MeanLevels(panel);
+    Say(qPrintable(QStringLiteral("played: %1 dBm, S-meter %2, spectrum %3 dB")
+                       .arg(played.power)
+                       .arg(played.smeter)
+                       .arg(played.spectrum)));
+    Screenshot(args.folder, QStringLiteral("played"));
+    Check(std::abs(played.power - live.power) <= 1.0,
+          QStringLiteral("the power reads as live: %1 dBm played, %2 dBm live").arg(played.power).arg(live.power));
+    Check(std::abs(played.smeter - live.smeter) * 20.0 <= 1.0,
+          QStringLiteral("the S-meter reads as live: %1 played, %2 live").arg(played.smeter).arg(live.smeter));
+    Check(std::abs(played.spectrum - live.spectrum) <= 1.0,
+          QStringLiteral("the spectrum shows the station as live: %1 dB played, %2 dB live")
+              .arg(played.spectrum)
+              .arg(live.spectrum));
+    panel->ToolBar()->StartButton()->click();
+    WaitFor([&] { return !pane->Started(); }, 20000);
+}
+
 } // namespace
 
 const Scenario record("record", [](App& app, const Scenario::Arguments& args) { Record(app, args); });
 const Scenario recordHold("record-hold", [](App& app, const Scenario::Arguments& args) { RecordAndHold(app, args); });
 const Scenario play("play", [](App& app, const Scenario::Arguments& args) { Play(app, args); });
+const Scenario iqLevels("iq-levels", [](App& app, const Scenario::Arguments& args) { IqLevels(app, args); });

@@ -3,6 +3,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "models/JsonReader.h"
+#include "models/JsonRepairs.h"
 #include "models/JsonWriter.h"
 
 #include <string>
@@ -25,7 +26,22 @@ int Depth(const JsonValue& value)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::string error;
-    const auto value = JsonReader::Parse(std::string_view(reinterpret_cast<const char*>(data), size), &error);
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const auto value = JsonReader::Parse(input, &error);
+
+    // A repairing parse, bytes that are not UTF-8 replaced first, takes what the strict one takes as the
+    // same value (the parser ends at a NUL byte, so bytes past one may have been replaced unread).
+    JsonRepairs repairs;
+    const std::optional<QByteArray> fixed = JsonReader::RepairedUtf8(input, repairs);
+    std::string repairError;
+    const auto repaired =
+        JsonReader::Parse(fixed ? std::string_view(fixed->constData(), static_cast<std::size_t>(fixed->size())) : input,
+                          &repairError, &repairs);
+    if (value)
+        FUZZ_CHECK(repaired && *repaired == *value, "a repairing parse changes a strict document");
+    if (!repaired)
+        FUZZ_CHECK(!repairError.empty(), "a repairing parse refuses without a reason");
+
     if (!value) {
         FUZZ_CHECK(!error.empty(), "a refusal without a reason");
         return 0;

@@ -215,3 +215,30 @@ TEST_F(MemoryLists, ImportingAFileAppendsItsEntriesToTheSelectedListAndSaves)
     EXPECT_EQ(lists.StoredFrequencies().size(), 25u);
     EXPECT_EQ(lists.SavesStarted(), saves);
 }
+
+TEST_F(MemoryLists, TheImportReportsCountWordsThatAgreeWithTheirNumbers)
+{
+    const QByteArray taken = "7100000,Y,USB,a,0,,3K,AntA,0\n";
+    const QByteArray tooHigh = "999000000,Y,USB,b,0,,3K,AntA,0\n";
+    const struct
+    {
+        QByteArray file;
+        const char* report;
+    } cases[] = {
+        {taken, "1 of 1 line of \"%1\" was imported into \"New List\"."},
+        {taken + taken, "2 of 2 lines of \"%1\" were imported into \"New List\"."},
+        {taken + tooHigh, "1 of 2 lines of \"%1\" was imported into \"New List\". 1 was skipped: "},
+        {taken + tooHigh + tooHigh, "1 of 3 lines of \"%1\" was imported into \"New List\". 2 were skipped: "},
+    };
+    const QString path = folder.filePath("bank.qvbk");
+    StoredFrequenciesViewModel& lists = Connect();
+    StartPrimary(446000000);
+    for (const auto& c : cases) {
+        QFile bank(path);
+        ASSERT_TRUE(bank.open(QIODevice::WriteOnly));
+        bank.write(c.file);
+        bank.close();
+        const QString report = lists.ImportVelmiraFile(path).Text;
+        EXPECT_TRUE(report.startsWith(QString::fromLatin1(c.report).arg(path))) << report.toStdString();
+    }
+}

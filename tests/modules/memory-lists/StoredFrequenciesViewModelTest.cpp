@@ -125,6 +125,13 @@ TEST_F(MemoryLists, WithReplacingOnTheDropDownsSourceOverwritesTheSelectedEntry)
     ASSERT_EQ(lists.StoredFrequencies().size(), 1u);
     EXPECT_EQ(lists.StoredFrequencies().at(0)->FrequencyHz, 98000000u);
 
+    // A remembered row no longer shown: the store adds an entry rather than doing nothing.
+    lists.SetSelectedFrequencyIndex(4);
+    lists.StoreCurrentFrequency(QStringLiteral("Primary SP"));
+    ASSERT_EQ(lists.StoredFrequencies().size(), 2u);
+    EXPECT_EQ(lists.StoredFrequencies().at(0)->FrequencyHz, 98000000u);
+    EXPECT_EQ(lists.StoredFrequencies().at(1)->FrequencyHz, 7100000u);
+
     // The option is read back when the module connects.
     vm.reset();
     EXPECT_TRUE(Connect().StoreReplacesCurrent());
@@ -176,6 +183,34 @@ TEST_F(MemoryLists, CutCopyAndPasteTwiceBetweenLists)
 
     // Pasting with no buffer, or no list, adds nothing.
     EXPECT_EQ(again.MoveBuffer(), 0);
+}
+
+TEST_F(MemoryLists, DeletingTheListOfCutOrCopiedEntriesKeepsThemInTheBufferForAPasteElsewhere)
+{
+    for (const bool copy : {false, true}) {
+        StoredFrequenciesViewModel& lists = Connect();
+        const ListPtr first = lists.SelectedList();
+        for (std::uint64_t frequency : {1000000u, 2000000u}) {
+            primary.SetDeviceTunedFrequency(frequency);
+            lists.StoreCurrentFrequency();
+        }
+        const ListPtr second = lists.AddNewList();
+        lists.SetSelectedList(first);
+        lists.SetCopyMode(copy);
+        lists.StoreBuffer(EntriesOf(first));
+        lists.DeleteListAndFrequencies(first);
+        ASSERT_EQ(lists.FrequencyBuffer().size(), 2u) << (copy ? "copy" : "cut");
+
+        lists.SetSelectedList(second);
+        EXPECT_EQ(lists.MoveBuffer(), 2) << (copy ? "copy" : "cut");
+        const auto model = JsonFrequencyModel::FromFileBytes(FileText());
+        ASSERT_TRUE(model && model->StoredFrequencies);
+        ASSERT_EQ(model->StoredFrequencies->size(), 2u);
+        EXPECT_EQ(model->StoredFrequencies->at(0)->FrequencyHz, 1000000u);
+        EXPECT_EQ(model->StoredFrequencies->at(1)->ListId, second->Id);
+        vm.reset();
+        QFile::remove(FilePath());
+    }
 }
 
 TEST_F(MemoryLists, AddingAListPutsItBeforeTheAdderAndSelectsIt)
@@ -375,11 +410,15 @@ TEST_F(MemoryLists, AnUnreadableFileIsKeptAsideBeforeTheFirstSaveAndReported)
     StoredFrequenciesViewModel& lists = Connect();
     EXPECT_EQ(Titles(), QStringList({"New List", "+"}));
     EXPECT_TRUE(lists.StoredFrequencies().empty());
-    EXPECT_TRUE(lists.Problem().contains("could not be read")) << lists.Problem().toStdString();
-    EXPECT_TRUE(lists.Problem().contains("frequencies.json"));
+    // Told once, at the start in the main window, in the words of someone who edits the file.
+    const QStringList notices = modules.TakeDocumentNotices();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices.first().startsWith("\"frequencies.json\" could not be read (line 1, column 27: "))
+        << notices.first().toStdString();
+    EXPECT_FALSE(notices.first().contains("json.exception"));
+    EXPECT_TRUE(notices.first().contains("frequencies.json.corrupt-<time>"));
+    EXPECT_TRUE(lists.Problem().isEmpty()) << "not told again in the pane";
     EXPECT_EQ(FileText(), broken); // untouched until something is saved
-    lists.AcknowledgeProblem();
-    EXPECT_TRUE(lists.Problem().isEmpty());
 
     lists.StoreCurrentFrequency();
     const QStringList aside = QDir(folder.path()).entryList({"frequencies.json.corrupt-*"}, QDir::Files);
@@ -403,18 +442,91 @@ TEST_F(MemoryLists, AFileThatBreaksTheRulesLeavesTheListsHeld)
     const QByteArray good = FileText();
     const ListPtr held = lists.SelectedList();
     QByteArray bad = good;
-    bad.replace("\"FrequencyHz\": 7100000", "\"FrequencyHz\": 7.1E6");
+    bad.replace("\"Version\": 0", "\"Version\": [");
     WriteFile(bad);
+    modules.TakeDocumentNotices();
     lists.LoadStoredFrequencies();
     EXPECT_EQ(lists.StoredFrequencies().size(), 1u);
     EXPECT_EQ(lists.SelectedList(), held);
-    EXPECT_FALSE(lists.Problem().isEmpty());
+    EXPECT_EQ(modules.TakeDocumentNotices().size(), 1);
     // The literal null is no record: nothing changes and nothing is wrong.
-    lists.AcknowledgeProblem();
     WriteFile("null");
     lists.LoadStoredFrequencies();
     EXPECT_EQ(lists.StoredFrequencies().size(), 1u);
     EXPECT_TRUE(lists.Problem().isEmpty());
+    EXPECT_TRUE(modules.TakeDocumentNotices().isEmpty());
+}
+
+TEST_F(MemoryLists, AFileReadWithRepairsIsUsedAsReadToldOnceAndKeptAsideBeforeTheFirstSave)
+{
+    const QByteArray file = "{\n"
+                            "  \"Version\": 3,\n"
+                            "  \"Lists\": [\n"
+                            "    {\"Id\": \"16fd2706-8baf-433b-82eb-8c7fada847da\", \"Title\": \"Mine\", "
+                            "\"IsCloseable\": true, \"IsAdder\": false}\n"
+                            "  ],\n"
+                            "  \"StoredFrequencies\": [\n"
+                            "    {\"FrequencyHz\": 7100000, \"ListId\": \"16fd2706-8baf-433b-82eb-8c7fada847da\",\n"
+                            "     \"Description\": \"Caf\", \"DemodulatorIndex\": 5},\n"
+                            "    {\"FrequencyHz\": 9500000, \"ListId\": \"16fd2706-8baf-433b-82eb-8c7fada847da\",\n"
+                            "     \"Description\": \"Radio\", \"DemodulatorIndex\": 0}\n"
+                            "  ]\n"
+                            "}";
+    const struct
+    {
+        const char* what;
+        QByteArray from, to;
+        QString description;
+        std::uint64_t frequency;
+        std::int32_t demodulator;
+        const char* told;
+    } cases[] = {
+        {"a Latin-1 byte", "\"Caf\"", "\"Caf\xE9\"", QStringLiteral("Caf\uFFFD"), 7100000, 5,
+         "line 8: 1 byte that is not UTF-8"},
+        {"a member given twice", "\"DemodulatorIndex\": 5}", "\"DemodulatorIndex\": 5, \"DemodulatorIndex\": 2}",
+         QStringLiteral("Caf"), 7100000, 2, "line 8: \"DemodulatorIndex\" is given twice; the later one is used."},
+        {"a number as text", "\"DemodulatorIndex\": 5}", "\"DemodulatorIndex\": \"5\"}", QStringLiteral("Caf"), 7100000,
+         0,
+         "line 8: \"DemodulatorIndex\" of item 1 of \"StoredFrequencies\" is \"5\": expected a whole number; its "
+         "default is used."},
+        {"a number out of range", "7100000", "1e39", QStringLiteral("Caf"), 0, 5,
+         "line 7: \"FrequencyHz\" of item 1 of \"StoredFrequencies\" is 1e39"},
+    };
+    for (const auto& c : cases) {
+        QByteArray hostile = file;
+        hostile.replace(c.from, c.to);
+        WriteFile(hostile);
+        modules.TakeDocumentNotices();
+        StoredFrequenciesViewModel& lists = Connect();
+        ASSERT_EQ(lists.StoredFrequencies().size(), 2u) << c.what;
+        const StoredFrequencyPtr first = lists.StoredFrequencies().at(0);
+        EXPECT_EQ(first->Description, c.description) << c.what;
+        EXPECT_EQ(first->FrequencyHz, c.frequency) << c.what;
+        EXPECT_EQ(first->DemodulatorIndex, c.demodulator) << c.what;
+        EXPECT_EQ(lists.StoredFrequencies().at(1)->FrequencyHz, 9500000u) << c.what << ": the rest is read";
+        EXPECT_EQ(Titles(), QStringList({"Mine", "+"})) << c.what;
+        const QStringList notices = modules.TakeDocumentNotices();
+        ASSERT_EQ(notices.size(), 1) << c.what;
+        EXPECT_TRUE(notices.first().startsWith("\"frequencies.json\" was read with 1 repair:\n")) << c.what;
+        EXPECT_TRUE(notices.first().contains(QLatin1String(c.told))) << notices.first().toStdString();
+        EXPECT_EQ(FileText(), hostile) << c.what << ": untouched until a save";
+
+        // The first save keeps the original aside, byte for byte; later ones do not again.
+        lists.StoreCurrentFrequency();
+        lists.StoreCurrentFrequency();
+        lists.WaitForSaves();
+        const QStringList aside = QDir(folder.path()).entryList({"frequencies.json.corrupt-*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1) << c.what;
+        QFile kept(folder.path() + QLatin1Char('/') + aside.first());
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), hostile) << c.what;
+        const auto saved = JsonFrequencyModel::FromFileBytes(FileText());
+        ASSERT_TRUE(saved && saved->StoredFrequencies) << c.what;
+        EXPECT_EQ(saved->StoredFrequencies->size(), 4u) << c.what;
+        EXPECT_TRUE(lists.Problem().isEmpty()) << c.what;
+        vm.reset();
+        QFile::remove(kept.fileName());
+    }
 }
 
 TEST_F(MemoryLists, AFileWithoutListsOrAdderGetsExactlyOneAdderLast)

@@ -342,6 +342,87 @@ TEST_F(MemoryListView, EditsAreBoundedPerDemodulatorEndOnlyAsACommitAndAreSaved)
     EXPECT_EQ(table->model()->index(0, 5).data().toString(), "4");
 }
 
+TEST_F(MemoryListView, EditLimitsAndReplaceFollowTheRowTheKeysMovedTo)
+{
+    Show(2);
+    vm->StoredFrequencies().at(0)->DemodulatorIndex = 5; // CW
+    vm->StoredFrequencies().at(1)->DemodulatorIndex = 1; // USB
+    table->setFocus();
+
+    // A click on the CW row, Down to the USB row: the USB row's limits.
+    vm->SetFieldEditEnabled(true);
+    Press(0);
+    Key(Qt::Key_Down, Qt::NoModifier);
+    ASSERT_EQ(table->currentIndex().row(), 1);
+    table->setCurrentIndex(table->model()->index(1, 3));
+    QTest::keyClick(table, Qt::Key_F2);
+    auto* lower = qobject_cast<QSpinBox*>(QApplication::focusWidget());
+    ASSERT_NE(lower, nullptr);
+    EXPECT_EQ(lower->minimum(), 0);
+    EXPECT_EQ(lower->maximum(), 0);
+    EXPECT_EQ(vm->UpperMinimum(), 100);
+    QTest::keyClick(lower, Qt::Key_Return);
+    Pump(20);
+    vm->SetFieldEditEnabled(false);
+
+    // Locked: a click on the first row, Down, and Replace overwrites the second row.
+    table->setFocus();
+    Press(0);
+    Key(Qt::Key_Down, Qt::NoModifier);
+    ASSERT_EQ(SelectedRows(), QList<int>{1});
+    primary.SetDeviceTunedFrequency(7654000);
+    view->findChild<QAction*>(QStringLiteral("ReplaceCurrentFrequencyMenu"))->trigger();
+    EXPECT_EQ(vm->StoredFrequencies().at(0)->FrequencyHz, 7000000u);
+    EXPECT_EQ(vm->StoredFrequencies().at(1)->FrequencyHz, 7654000u);
+    EXPECT_EQ(SelectedRows(), QList<int>{1});
+}
+
+TEST_F(MemoryListView, StoringWithReplacingOnFromTheDropDownAlwaysStoresOrReplaces)
+{
+    Show(3);
+    vm->SetStoreReplacesCurrent(true);
+    // A replacement of the last row remembers its index; two rows go, and the first is clicked.
+    table->setFocus();
+    Press(2);
+    view->findChild<QAction*>(QStringLiteral("ReplaceCurrentFrequencyMenu"))->trigger();
+    ASSERT_EQ(vm->SelectedFrequencyIndex(), 2);
+    Press(1);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ShiftModifier, Cell(2));
+    Key(Qt::Key_Delete, Qt::NoModifier);
+    ASSERT_EQ(table->model()->rowCount(), 1);
+    Press(0);
+
+    primary.SetDeviceTunedFrequency(7777000);
+    view->DropDownCommandListBox()->actions().at(0)->trigger();
+    ASSERT_EQ(vm->StoredFrequencies().size(), 1u);
+    EXPECT_EQ(vm->StoredFrequencies().at(0)->FrequencyHz, 7777000u) << "the current row is replaced";
+
+    // With no row selected it stores a new entry.
+    table->clearSelection();
+    vm->SetSelectedFrequency(nullptr);
+    primary.SetDeviceTunedFrequency(7888000);
+    view->DropDownCommandListBox()->actions().at(0)->trigger();
+    ASSERT_EQ(vm->StoredFrequencies().size(), 2u);
+    EXPECT_EQ(vm->StoredFrequencies().at(1)->FrequencyHz, 7888000u);
+}
+
+TEST_F(MemoryListView, DeleteDeletesTheSelectedRowsWithTheKeypadOrShift)
+{
+    const struct
+    {
+        const char* what;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"keypad Delete", Qt::KeypadModifier}, {"Shift+Delete", Qt::ShiftModifier}};
+    Show(3);
+    table->setFocus();
+    int rows = 3;
+    for (const auto& key : keys) {
+        Press(0);
+        Key(Qt::Key_Delete, key.modifiers);
+        EXPECT_EQ(table->model()->rowCount(), --rows) << key.what;
+    }
+}
+
 TEST_F(MemoryListView, TheHeaderMenuHidesColumnsButNeverTheFrequency)
 {
     Show(1);

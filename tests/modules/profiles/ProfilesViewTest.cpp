@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -165,6 +167,30 @@ TEST_F(ProfilesPanel, EnterTabAndFocusLossCommitOnceAndEmptyOrTakenNamesDelete)
     EXPECT_EQ(Names(), QStringList({"", "Night "}));
 }
 
+TEST_F(ProfilesPanel, ACommittedNameLeavesTheFocusOnTheListAndTheDetailsAtTheirStart)
+{
+    StoreProfiles({Named("A long name for a profile of the shortwave broadcast band")});
+    Open();
+    view->resize(420, 300);
+    QApplication::processEvents();
+    QScrollArea* scroll = nullptr;
+    for (QWidget* up = view->Summary(); up && !scroll; up = up->parentWidget())
+        scroll = qobject_cast<QScrollArea*>(up);
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->horizontalScrollBar()->maximum(), 0) << "the details are wider than their column";
+
+    for (const int key : {Qt::Key_Return, Qt::Key_Tab}) {
+        view->NameEditButton()->click();
+        QTest::keyClick(view->NameTextBox(), Qt::Key_End);
+        QTest::keyClicks(view->NameTextBox(), QStringLiteral("s"));
+        QTest::keyClick(view->NameTextBox(), static_cast<Qt::Key>(key));
+        QApplication::processEvents();
+        EXPECT_FALSE(vm->NameEditEnabled());
+        EXPECT_TRUE(view->ProfilesDataGrid()->hasFocus()) << QApplication::focusWidget()->objectName().toStdString();
+        EXPECT_EQ(scroll->horizontalScrollBar()->value(), 0) << "the start of the name and summary shows";
+    }
+}
+
 TEST_F(ProfilesPanel, ADoubleClickOnARowAppliesAndElsewhereNothing)
 {
     StoreProfiles({Named("AM", Demod::AM), Named("USB", Demod::USB)});
@@ -205,11 +231,14 @@ TEST_F(ProfilesPanel, TheStoredRowIsSelectedAndNamesShowAsPlainText)
     EXPECT_FALSE(view->FileError()->isVisible());
 }
 
-TEST_F(ProfilesPanel, AnUnreadableFileIsReportedInThePanel)
+TEST_F(ProfilesPanel, WhatTheStartFoundOfTheFileIsToldInTheMainWindowNotAgainInThePanel)
 {
-    WriteFile("{\"StoredProfiles\": [{\"Antenna\": 1.5}]}");
+    WriteFile("{\"StoredProfiles\": [{\"Name\": \"Mine\", \"Antenna\": 1.5}]}");
     Open();
-    EXPECT_TRUE(view->FileError()->isVisible());
-    EXPECT_TRUE(view->FileError()->text().contains("could not be read"));
-    EXPECT_EQ(vm->Profiles()->Count(), 0);
+    EXPECT_FALSE(view->FileError()->isVisible());
+    EXPECT_EQ(vm->Profiles()->Count(), 1);
+    const QStringList notices = modules->TakeDocumentNotices();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices.first().contains("\"Antenna\" of item 1 of \"StoredProfiles\" is 1.5"))
+        << notices.first().toStdString();
 }

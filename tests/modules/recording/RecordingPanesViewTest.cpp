@@ -15,6 +15,7 @@
 #include "support/TestEvents.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -120,6 +121,44 @@ TEST_F(PaneViews, ThePlaybackPaneShowsItsControlsOrTheNoticeAndSeeksWhereClicked
 
     view.RepeatButton()->click();
     EXPECT_TRUE(primary.RepeatEnabled());
+}
+
+// A file name too long for its place keeps its start and its end (the frequency and ".wav") around an
+// ellipsis in the middle, the whole name as its tool tip; so does the recordings folder.
+TEST_F(PaneViews, LongFileNamesAreCutInTheirMiddle)
+{
+    const QString name = QStringLiteral("Orvanta_IQ_20240305_141530_98700000HZ.wav");
+    const auto cutInTheMiddle = [&](QLabel* label, const QString& whole) {
+        EXPECT_EQ(label->toolTip(), whole);
+        EXPECT_LT(label->text().size(), whole.size()) << "the case needs a name too long for its place";
+        EXPECT_TRUE(label->text().contains(QChar(0x2026))) << label->text().toStdString();
+        EXPECT_TRUE(label->text().endsWith(QStringLiteral("HZ.wav"))) << label->text().toStdString();
+        EXPECT_TRUE(label->text().startsWith(whole.left(3))) << label->text().toStdString();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+    };
+
+    settings->SetRecordingFolder(folder.filePath(QStringLiteral("a-folder-with-a-long-name/recordings")));
+    RecordingViewModel recorder;
+    recorder.SetModuleController(modules.get());
+    RecordingView recording(&recorder);
+    recording.resize(300, 500);
+    recording.show();
+    primary.SetStarted(true);
+    QDir().mkpath(recorder.PathName());
+    recording.StartStopButton()->click();
+    ASSERT_TRUE(recorder.IsRecording());
+    recording.StartStopButton()->click();
+    cutInTheMiddle(recording.Value(QStringLiteral("File")), recorder.OutputFileName());
+    EXPECT_TRUE(recording.Value(QStringLiteral("Folder"))->text().endsWith(QStringLiteral("recordings")));
+
+    IqPlaybackViewModel playback;
+    playback.SetModuleController(modules.get());
+    IqPlaybackView view(&playback);
+    view.resize(300, 400);
+    view.show();
+    primary.SetShowFileControls(true);
+    primary.SetIQFilename(QStringLiteral("/rec/") + name);
+    cutInTheMiddle(view.FileNameText(), name);
 }
 
 // Each widget of a pane is made in its place, so the style sheet polishes it once: none is polished

@@ -8,8 +8,7 @@ using namespace ScheduledEventsTestSupport;
 
 namespace {
 
-const QByteArray Unreadable =
-    "{\"Version\": 2, \"StoredEvents\": [{\"Title\": \"Kept\", \"StartEvent\": \"RecordingIQ\"}]}";
+const QByteArray Unreadable = "{\"Version\": 2, \"StoredEvents\": [{\"Title\": \"Kept\", \"StartEvent\": 1,}]}";
 
 QByteArray Golden()
 {
@@ -60,7 +59,12 @@ TEST_F(TimedRecordings, AnUnreadableFileIsKeptUntilTheListIsSavedAndThenSetAside
     ScheduledEventsViewModel& module = Module();
     EXPECT_TRUE(module.Events()->IsEmpty());
     EXPECT_TRUE(module.FileError().contains("\"events.json\" could not be read")) << module.FileError();
-    EXPECT_TRUE(module.FileError().contains("StartEvent")) << "it says which member";
+    EXPECT_TRUE(module.FileError().contains("line 1, column 67: unexpected ")) << module.FileError();
+    // And at the start in the main window: no timed recording will run.
+    const QStringList notices = modules->TakeDocumentNotices();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.first(), module.FileError());
+    EXPECT_TRUE(notices.first().contains("No timed recording will run")) << notices.first();
 
     // Ending without an edit leaves it where it is, untouched.
     timed.reset();
@@ -78,7 +82,7 @@ TEST_F(TimedRecordings, AnUnreadableFileIsKeptUntilTheListIsSavedAndThenSetAside
     QFile kept(FilePath(aside.first().toUtf8().constData()));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), Unreadable);
-    EXPECT_TRUE(again.FileError().contains(aside.first())) << "the user is told where";
+    EXPECT_TRUE(again.FileError().isEmpty()) << again.FileError();
     const auto saved = JsonEventModel::FromJson(QString::fromUtf8(ReadFile()));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->Version, 0) << "nothing was read";
@@ -92,6 +96,77 @@ TEST_F(TimedRecordings, AnUnreadableFileIsKeptUntilTheListIsSavedAndThenSetAside
     timed.reset();
     ASSERT_EQ(OtherFiles().size(), 1);
     EXPECT_EQ(JsonEventModel::FromJson(QString::fromUtf8(ReadFile()))->StoredEvents.size(), 1);
+}
+
+TEST_F(TimedRecordings, AFileReadWithRepairsRunsItsEventsIsToldOnceAndKeptAsideAtTheEnd)
+{
+    const QByteArray file =
+        "{\n"
+        "  \"Version\": 2,\n"
+        "  \"StoredEvents\": [\n"
+        "    {\"Title\": \"Caf\", \"StartDateTime\": \"2030-01-01T10:00:00\", \"Duration\": \"00:05:00\",\n"
+        "     \"Recurrences\": 5, \"StartEvent\": 1},\n"
+        "    {\"Title\": \"Net\", \"StartDateTime\": \"2030-01-02T10:00:00\", \"Duration\": \"00:05:00\"}\n"
+        "  ]\n"
+        "}";
+    const struct
+    {
+        const char* what;
+        QByteArray from, to;
+        QString title;
+        std::uint32_t recurrences;
+        StartEventTypes start;
+        const char* told;
+    } cases[] = {
+        {"a Latin-1 byte", "\"Caf\"", "\"Caf\xE9\"", QStringLiteral("Caf\uFFFD"), 5, StartEventTypes::RecordingIQ,
+         "line 4: 1 byte that is not UTF-8"},
+        {"a member given twice", "\"StartEvent\": 1}", "\"StartEvent\": 1, \"StartEvent\": 0}", QStringLiteral("Caf"),
+         5, StartEventTypes::RecordingAudio, "line 5: \"StartEvent\" is given twice; the later one is used."},
+        {"a wrong type", "\"StartEvent\": 1}", "\"StartEvent\": \"RecordingIQ\"}", QStringLiteral("Caf"), 5,
+         StartEventTypes::RecordingAudio,
+         "line 5: \"StartEvent\" of item 1 of \"StoredEvents\" is \"RecordingIQ\": expected a whole number; its "
+         "default is used."},
+        {"a number out of range", "\"Recurrences\": 5", "\"Recurrences\": 1e39", QStringLiteral("Caf"), 0,
+         StartEventTypes::RecordingIQ, "line 5: \"Recurrences\" of item 1 of \"StoredEvents\" is 1e39"},
+    };
+    for (const auto& c : cases) {
+        timed.reset();
+        for (const QString& name : OtherFiles())
+            QFile::remove(FilePath(name.toUtf8().constData()));
+        QByteArray hostile = file;
+        hostile.replace(c.from, c.to);
+        WriteFile(hostile);
+        modules->TakeDocumentNotices();
+        ScheduledEventsViewModel& module = Module();
+        ASSERT_EQ(module.Events()->Count(), 2) << c.what;
+        const ScheduledEventModel first = module.Events()->At(0);
+        EXPECT_EQ(first.Title, c.title) << c.what;
+        EXPECT_EQ(first.Recurrences, c.recurrences) << c.what;
+        EXPECT_EQ(first.StartEvent, c.start) << c.what;
+        EXPECT_EQ(module.Events()->At(1).Title, "Net") << c.what << ": the rest is read";
+        EXPECT_TRUE(module.TimerRunning()) << c.what << ": its events will run";
+        const QStringList notices = modules->TakeDocumentNotices();
+        ASSERT_EQ(notices.size(), 1) << c.what;
+        EXPECT_TRUE(notices.first().startsWith("\"events.json\" was read with 1 repair:\n")) << c.what;
+        EXPECT_TRUE(notices.first().contains(QLatin1String(c.told))) << notices.first();
+        EXPECT_TRUE(module.FileError().isEmpty()) << c.what << ": not told again in the window";
+        EXPECT_EQ(ReadFile(), hostile) << c.what << ": untouched while reading";
+
+        // The end's save keeps the original aside first.
+        timed.reset();
+        const QStringList aside = OtherFiles();
+        ASSERT_EQ(aside.size(), 1) << c.what;
+        EXPECT_TRUE(aside.first().startsWith("events.json.corrupt-")) << aside.first();
+        QFile kept(FilePath(aside.first().toUtf8().constData()));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), hostile) << c.what;
+        const auto saved = JsonEventModel::FromJson(QString::fromUtf8(ReadFile()));
+        ASSERT_TRUE(saved) << c.what;
+        EXPECT_EQ(saved->StoredEvents.size(), 2) << c.what;
+        EXPECT_EQ(QFileInfo(FilePath()).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+                  QFileDevice::Permissions())
+            << c.what << ": the owner's alone";
+    }
 }
 
 TEST_F(TimedRecordings, AFailedSaveIsShownAndLeavesTheEditsUnsaved)

@@ -2,6 +2,7 @@
 #include "ScheduledEventsTestSupport.h"
 
 #include "Controls/MessageBox.h"
+#include "Controls/ScreenRoom.h"
 #include "Themes/Theme.h"
 #include "Themes/ToggleSwitch.h"
 #include "modules/recording/ScheduledEventsView.h"
@@ -106,8 +107,14 @@ TEST_F(TimedRecordingsWindow, IsTheFixedWindowOfTheListTheEditorAndTheOverrideSw
 {
     ScheduledEventsView& view = Open();
     EXPECT_EQ(view.windowTitle(), "Timed Recordings");
-    EXPECT_EQ(view.size(), QSize(820, 630));
+    // 820 by 630, less where the screen (800 px wide offscreen) cannot hold it, its content then scrolling.
+    const QSize room = ScreenRoom::For(view);
+    const bool shrunk = room.width() < 820 || room.height() < 630;
+    EXPECT_EQ(view.size() == QSize(820, 630), !shrunk);
+    EXPECT_TRUE(view.width() <= room.width() && view.height() <= room.height());
     EXPECT_EQ(view.minimumSize(), view.maximumSize());
+    const auto* scroll = view.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(scroll && scroll->isAncestorOf(view.ListBoxControl()), shrunk);
     EXPECT_TRUE(view.isModal());
     EXPECT_EQ(view.ListBoxControl()->size(), QSize(175, 420));
     EXPECT_EQ(view.OverrideSwitch()->toolTip(), "Timed Recordings override user activity");
@@ -258,7 +265,7 @@ TEST_F(TimedRecordingsWindow, TheCloseControlKeepsTheEditsRunningAndSavedAtTheEn
 
 TEST_F(TimedRecordingsWindow, AnUnreadableFileIsToldInTheWindow)
 {
-    WriteFile("{\"StoredEvents\": [{\"StartEvent\": \"RecordingIQ\"}]}");
+    WriteFile("{\"StoredEvents\": [{\"StartEvent\": 1,}]}");
     ScheduledEventsView& view = Open();
     EXPECT_TRUE(view.FileError()->isVisible());
     EXPECT_TRUE(view.FileError()->text().contains("\"events.json\" could not be read")) << view.FileError()->text();

@@ -201,6 +201,29 @@ TEST_F(DiversityPane, TheBoxesTakeAnyValueAndStepByTheChosenStep)
     EXPECT_FALSE(view.AmplitudeBox()->isEnabled());
 }
 
+// Every value the pad gives, with its five decimals, shows whole in its box under the theme.
+TEST_F(DiversityPane, TheBoxesShowTheirWholeValues)
+{
+    Themed();
+    DiversityView view(&pane);
+    primary.SetStarted(true);
+    primary.SetSupportsDiversity(true);
+    primary.SetDiversityEnabled(true);
+    view.resize(500, 600);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    for (const float value : {354.98181f, 0.00001f, 359.99999f, -360.0f}) {
+        primary.SetDiversityPhase(value);
+        primary.SetDiversityAmplitude(value / 100.0f);
+        for (QDoubleSpinBox* box : {view.PhaseBox(), view.AmplitudeBox()}) {
+            const QLineEdit* edit = box->findChild<QLineEdit*>();
+            EXPECT_LT(edit->fontMetrics().horizontalAdvance(edit->text()), edit->contentsRect().width() - 2)
+                << edit->text().toStdString();
+            EXPECT_GE(box->width(), 150);
+        }
+    }
+}
+
 TEST_F(DiversityPane, TheStepChoicesShowWhileThePopupIsOpenAndRoundThePadsValues)
 {
     Themed();

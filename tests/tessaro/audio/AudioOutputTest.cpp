@@ -249,6 +249,32 @@ TEST(AudioOutput, FramesWrittenBeforeTheDevicePullsAreNotKept)
     EXPECT_LT(output.BufferedSeconds(), 0.3);
 }
 
+TEST(AudioOutput, AServerThatFillsItsBufferAndThenWaitsLosesNothingAndStartsAtTheTarget)
+{
+    // As a sound server starts a stream: 60 ms at once, then nothing for 300 ms while its sink starts.
+    FakeAudioHost host({"server"});
+    host.startBurst = 2880;
+    host.startStall = 300ms;
+    {
+        std::lock_guard lock(host.mutex);
+        host.keep = true;
+    }
+    AudioOutput output(host);
+    output.Open(0);
+    Producer producer(output);
+    ASSERT_TRUE(WaitFor([&] { return host.pulled >= 2880 + 48000; }));
+    EXPECT_EQ(output.DroppedFrames(), 0u);
+    EXPECT_EQ(output.Underruns(), 0u);
+    EXPECT_LT(output.BufferedFrames(), output.TargetFrames() + 2400);
+    EXPECT_EQ(output.State(), AudioOutputState::Playing);
+    // Silence, then the tone without a step: nothing cut out of it, no gap in it.
+    std::lock_guard lock(host.mutex);
+    const auto sound = std::find_if(host.played.begin(), host.played.end(), [](float x) { return x != 0.0f; });
+    ASSERT_NE(sound, host.played.end());
+    const auto from = static_cast<std::size_t>(sound - host.played.begin());
+    EXPECT_LT(LargestStep(host.played, from - from % 2), 0.06f);
+}
+
 TEST(AudioOutput, ABacklogIsCutBackAtOnceWithoutAStep)
 {
     FakeAudioHost host({"server"});

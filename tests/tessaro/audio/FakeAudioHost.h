@@ -36,7 +36,12 @@ public:
         void Run()
         {
             std::vector<float> block(2 * 480);
-            const auto start = std::chrono::steady_clock::now() + _host.wakeDelay.load();
+            auto start = std::chrono::steady_clock::now() + _host.wakeDelay.load();
+            std::this_thread::sleep_until(start);
+            // A sound server fills the stream's buffer at once, then may wait while its sink starts.
+            for (std::size_t filled = 0; filled < _host.startBurst && !_closing; filled += 480)
+                Pull(block);
+            start += _host.startStall.load();
             std::this_thread::sleep_until(start);
             for (auto due = start; !_closing; due += std::chrono::milliseconds(10)) {
                 std::this_thread::sleep_until(due);
@@ -45,12 +50,17 @@ public:
                     due = std::chrono::steady_clock::now();
                     continue;
                 }
-                _pull(_context, block.data(), 480);
-                _host.pulled += 480;
-                std::lock_guard lock(_host.mutex);
-                if (_host.keep)
-                    _host.played.insert(_host.played.end(), block.begin(), block.end());
+                Pull(block);
             }
+        }
+
+        void Pull(std::vector<float>& block)
+        {
+            _pull(_context, block.data(), 480);
+            _host.pulled += 480;
+            std::lock_guard lock(_host.mutex);
+            if (_host.keep)
+                _host.played.insert(_host.played.end(), block.begin(), block.end());
         }
 
         FakeAudioHost& _host;
@@ -83,8 +93,11 @@ public:
     // Streams pull nothing, or have stopped by themselves (a lost sound server).
     std::atomic<bool> stalled{false};
     std::atomic<bool> killed{false};
-    // How long a new stream waits before its first pull.
+    // How long a new stream waits before its first pull; how much it then pulls at once, and how long
+    // it waits after that before it pulls in step with the clock.
     std::atomic<std::chrono::milliseconds> wakeDelay{std::chrono::milliseconds(0)};
+    std::size_t startBurst = 0;
+    std::atomic<std::chrono::milliseconds> startStall{std::chrono::milliseconds(0)};
 
     std::atomic<int> opens{0};
     std::atomic<int> streams{0};

@@ -91,6 +91,7 @@ public:
         return _heard;
     }
     std::uint64_t Frames() const { return _frames; }
+    AudioOutputCounts Counts() const { return _device->GetReceiver(_receiverId)->AudioCounts(); }
 
     TestSignalSource::Station station;
 
@@ -365,4 +366,42 @@ TEST(SoundServer, AfterTheDeviceStopsNothingRunsAndTheServerSleepsUntilTheNextSt
         std::find_if(edges.begin(), edges.end(), [&](const auto& e) { return e.second && e.first >= back; });
     ASSERT_NE(first, edges.end());
     EXPECT_LT(first->first - back, 3.0);
+}
+
+TEST(SoundServer, NothingIsThrownAwayAtTheStartAndTheTonePlaysOnWithoutAGap)
+{
+    SoundServer server;
+    if (!server.Start())
+        GTEST_SKIP() << "no sound server: " << server.Problem();
+    server.UseFromThisProcess();
+    const int pulse = PulseDevice();
+    if (pulse < 0)
+        GTEST_SKIP() << "PortAudio lists no \"pulse\" device (Debian package libasound2-plugins)";
+    const auto names = AudioHost::System().ScanOutputDevices().names;
+    const auto sink = std::find(names.begin(), names.end(), "Null Output");
+    ASSERT_NE(sink, names.end());
+    // The server fills each stream's buffer at once and then takes nothing for a tenth of a second or
+    // more while its sink starts: what the receiver makes meanwhile must not pile up to be cut later.
+    for (const int device : {pulse, static_cast<int>(sink - names.begin())}) {
+        Playback playback(device);
+        server.StartRecording();
+        const double start = Now();
+        playback.Start();
+        ASSERT_TRUE(WaitFor([&] { return Sounding(server, start); })) << names[device];
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const AudioOutputCounts counts = playback.Counts();
+        server.StopRecording();
+        EXPECT_EQ(counts.droppedFrames, 0u) << names[device];
+        EXPECT_EQ(counts.underruns, 0u) << names[device];
+        // Once it sounds, the sink hears no silence: no stretch of 5 ms without a sample.
+        const std::vector<float>& heard = server.Recording().samples;
+        const auto first = std::find_if(heard.begin(), heard.end(), [](float x) { return std::abs(x) > 1e-4f; });
+        ASSERT_NE(first, heard.end()) << names[device];
+        std::size_t quiet = 0, longest = 0;
+        for (auto at = first; at != heard.end(); ++at) {
+            quiet = std::abs(*at) < 1e-6f ? quiet + 1 : 0;
+            longest = std::max(longest, quiet);
+        }
+        EXPECT_LT(longest, 240u) << names[device];
+    }
 }

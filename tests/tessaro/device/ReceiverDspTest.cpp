@@ -170,6 +170,13 @@ TestSignalSource::Station Strongest(std::uint64_t centre, double rate, dsp::Stat
     return {};
 }
 
+// The station's level at the converter, relative to full scale, where the spectra show it: its level at
+// the antenna less the antenna level of a full-scale signal at the gain in force.
+double AtConverter(const TestReceiver& test, const TestSignalSource::Station& station)
+{
+    return station.levelDbm - test.device->FrontEndFor(test.device->State()).fullScaleDbm;
+}
+
 } // namespace
 
 TEST(ReceiverDsp, WithoutAnAudioDeviceAStartedReceiverDelivers48000FramesASecond)
@@ -289,7 +296,7 @@ TEST(ReceiverDsp, TestReceiverWfmStationPlaysInStereoWithItsDisplays)
     EXPECT_EQ(test.d.audioWidth, 602u);
     EXPECT_EQ(test.d.mpxWidth, 604u);
     EXPECT_NEAR(rowRate, 20.0, 4.0);
-    EXPECT_NEAR(test.d.powerDbm.load(), station.levelDbm, 3.0);
+    EXPECT_NEAR(test.d.powerDbm.load(), AtConverter(test, station), 3.0);
     EXPECT_GT(test.d.powerReports, 20);
 
     // Switched off, a display gets no more rows.
@@ -312,14 +319,17 @@ TEST(ReceiverDsp, GainSetsTheLevelsAndStrongStationsAtHighGainOverload)
         s.filterLower = -96000;
         s.filterUpper = 96000;
     });
-    // Least gain: no overload, and the power reads the station's level whatever the gain.
+    // Least gain: no overload, and the power follows the gain as the spectra do.
     test.device->SetAgcEnable(false);
     test.device->SetLnaState(9);
     test.device->SetIfGainReduction(59);
     test.Start();
     test.Run(0.6);
     EXPECT_FALSE(test.d.overload);
-    EXPECT_NEAR(test.d.powerDbm.load(), station.levelDbm, 3.0);
+    EXPECT_NEAR(test.d.powerDbm.load(), AtConverter(test, station), 3.0);
+    test.device->SetIfGainReduction(39);
+    test.Run(0.6);
+    EXPECT_NEAR(test.d.powerDbm.load(), AtConverter(test, station), 3.0);
     // Most gain: the strong station clips the converter.
     test.device->SetLnaState(0);
     test.device->SetIfGainReduction(20);

@@ -63,6 +63,67 @@ TEST(AudioAgc, HoldDelaysTheRelease)
     }
 }
 
+TEST(AudioAgc, NeverLiftsTheAudioAboveFullScaleWhateverCameBefore)
+{
+    // Whatever the AGC has seen, a tone 30 dB under full scale that sets in at its crest leaves within
+    // full scale from its first sample, and settles at the target (where the attack is the usual one).
+    const auto play = [](AudioAgc& agc, std::vector<float> samples) { agc.Execute(samples.data(), samples.size()); };
+    std::mt19937 random(3);
+    std::normal_distribution<float> gauss(0.0f, 1e-5f);
+    std::vector<float> faintNoise(48000);
+    for (float& v : faintNoise)
+        v = gauss(random);
+    struct Case
+    {
+        const char* name;
+        std::function<void(AudioAgc&)> before;
+        bool settles;
+    };
+    const Case cases[] = {
+        {"fresh", [](AudioAgc&) {}, true},
+        {"after a second of silence", [&](AudioAgc& agc) { play(agc, std::vector<float>(48000, 0.0f)); }, true},
+        {"after faint noise", [&](AudioAgc& agc) { play(agc, faintNoise); }, true},
+        {"after a tone 40 dB weaker", [&](AudioAgc& agc) { play(agc, Sine(700.0, 3.16e-4, 48000)); }, true},
+        {"reset after a loud tone",
+         [&](AudioAgc& agc) {
+             play(agc, Sine(700.0, 0.5, 48000));
+             agc.Reset();
+         },
+         true},
+        {"switched on after a while off",
+         [&](AudioAgc& agc) {
+             agc.SetEnabled(false);
+             play(agc, faintNoise);
+             agc.SetEnabled(true);
+         },
+         true},
+        {"with a slow attack, after faint noise",
+         [&](AudioAgc& agc) {
+             agc.Configure(100.0f, 400.0f, 2200.0f, 0.0f, 0.0f);
+             play(agc, faintNoise);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioAgc agc(48000.0);
+        agc.Configure(100.0f, 10.1f, 2200.0f, 0.0f, 0.0f);
+        c.before(agc);
+        std::vector<float> tone(48000);
+        for (std::size_t i = 0; i < tone.size(); ++i)
+            tone[i] = static_cast<float>(0.0316 * std::cos(2.0 * M_PI * 1000.0 * static_cast<double>(i) / 48000.0));
+        agc.Execute(tone.data(), tone.size());
+        float peak = 0.0f;
+        for (float v : tone)
+            peak = std::max(peak, std::abs(v));
+        EXPECT_LE(peak, AudioAgc::kCeiling * 1.0001f);
+        if (c.settles) {
+            const std::vector<float> tail(tone.end() - 9600, tone.end());
+            EXPECT_NEAR(Db(AmplitudeAt(tail, 48000.0, 1000.0) / AudioAgc::kTarget), 0.0, 1.0);
+        }
+    }
+}
+
 TEST(Deemphasis, FollowsTheAnalogueFilterUpTo15Kilohertz)
 {
     for (double microseconds : {50.0, 75.0})

@@ -150,6 +150,38 @@ TEST(ChannelDecimator, GivesTheSameSamplesFromBlocksSplitOnceForAll)
     }
 }
 
+TEST(ChannelDecimator, KeepsThePhaseAcrossAChangeOfOffset)
+{
+    // A tone inside the channel at every offset, retuned every 20000 samples, also to an offset that
+    // needs no mixing at the channel rate: from one output to the next the phase turns by the tone's
+    // frequency at the old offset or at the new, never by a jump besides.
+    const double tone = 10000.0;
+    const std::vector<double> offsets = {9000.0, 0.0, 10000.0, 0.0, 9500.0, 8000.0};
+    for (double rate : {1'000'000.0, 60000.0}) {
+        SCOPED_TRACE(rate);
+        ChannelDecimator decimator(rate, 48000.0);
+        const double out = decimator.OutputRate();
+        const std::size_t block = 20000;
+        const std::vector<Complex> in = ComplexTone(tone, rate, block * offsets.size(), 0.5f);
+        std::vector<Complex> y(decimator.MaxOutput(in.size()) + 8 * offsets.size());
+        std::size_t written = 0;
+        for (std::size_t k = 0; k < offsets.size(); ++k) {
+            decimator.SetOffset(offsets[k]);
+            written += decimator.Execute(&in[k * block], block, &y[written]);
+        }
+        std::vector<double> turns;
+        for (double offset : offsets)
+            turns.push_back(std::arg(std::polar(1.0, 2.0 * M_PI * (tone - offset) / out)));
+        for (std::size_t n = 200; n < written; ++n) {
+            const double turn = std::arg(std::complex<double>(y[n] * std::conj(y[n - 1])));
+            double nearest = M_PI;
+            for (double expected : turns)
+                nearest = std::min(nearest, std::abs(std::arg(std::polar(1.0, turn - expected))));
+            ASSERT_LT(nearest, 1e-3) << n;
+        }
+    }
+}
+
 TEST(SelectionFilter, PassesBetweenItsEdgesOnly)
 {
     const double rate = 62500.0;

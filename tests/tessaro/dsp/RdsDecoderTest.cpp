@@ -379,3 +379,57 @@ TEST(RdsDecoder, ReadsARecordingMadeByAnotherEncoder)
     EXPECT_LT(sink.psSeconds, 5.0);
     EXPECT_LT(sink.textSeconds, 5.0);
 }
+
+TEST(RdsDecoder, ShowsTheServiceNameAsSoonAsItsSegmentsHaveComeInAndNeverAWrongCharacter)
+{
+    // A station at 1 MS/s over noise at -100 dB of full scale a hertz (-47 dB in the channel), strong,
+    // and weak enough that about one block in five needs mending. The name's four segments go out in
+    // the round's first 0.7 s; the first text, of five segments, in its first 0.9 s, twice more until
+    // 2.6 s, and again 6.8 s on.
+    struct Case
+    {
+        float levelDb;
+        double psBy, textBy; // seconds
+    };
+    for (const Case& c : {Case{-20.0f, 1.0, 2.0}, Case{-27.5f, 2.5, 20.0}}) {
+        SCOPED_TRACE(c.levelDb);
+        struct Sink : CollectingSink
+        {
+            void OnRdsUpdate(const RdsGroupDecoderUpdate& u) override
+            {
+                updates.Take(u);
+                if (u.updateType == RdsUpdateType::Ps && psSeconds < 0.0)
+                    psSeconds = seconds;
+                if (u.updateType == RdsUpdateType::RadioText && u.isAText && textSeconds < 0.0)
+                    textSeconds = seconds;
+            }
+            Updates updates;
+            double seconds = 0.0, psSeconds = -1.0, textSeconds = -1.0;
+        } sink;
+        SynthStation station;
+        station.kind = StationKind::WFM;
+        station.offsetHz = 200'000.0;
+        station.levelDb = c.levelDb;
+        station.rdsBits = std::make_shared<std::vector<std::uint8_t>>(RdsGroupEncoder::Round(Programme()));
+        SignalSynthesizer synth;
+        synth.Configure(1'000'000.0, 1000.0, {station}, -100.0f);
+        ReceiverChain chain(sink);
+        chain.Configure(RdsReceiver(200'000));
+        std::vector<Complex> iq(16384);
+        while (sink.seconds < c.textBy && (sink.psSeconds < 0.0 || sink.textSeconds < 0.0)) {
+            synth.Generate(iq.data(), iq.size());
+            chain.Process(iq.data(), iq.size(), synth.SampleRate(), kCentre);
+            sink.seconds += static_cast<double>(iq.size()) / synth.SampleRate();
+        }
+        EXPECT_GE(sink.psSeconds, 0.0);
+        EXPECT_LT(sink.psSeconds, c.psBy);
+        EXPECT_GE(sink.textSeconds, 0.0);
+        EXPECT_LT(sink.textSeconds, c.textBy);
+        for (const std::string& ps : sink.updates.ps)
+            EXPECT_EQ(ps, "ORVANTA ");
+        for (const std::string& text : sink.updates.textA)
+            EXPECT_EQ(text, Programme().radioTexts[0]);
+        for (const std::string& text : sink.updates.textB)
+            EXPECT_EQ(text, Programme().radioTexts[1]);
+    }
+}

@@ -4,13 +4,16 @@
 #include "tessaro/core/Sha256.h"
 #include "tessaro/protocol/Authentication.h"
 #include "tessaro/protocol/Socket.h"
+#include "tessaro/remote/NetworkSource.h"
 #include "tessaro/server/SignInThrottle.h"
 
+#include <QDir>
 #include <QFile>
 #include <csignal>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,6 +108,70 @@ std::string AliceId(std::uint16_t port, const std::string& passwordDigest = Sha2
     return RemoteId("127.0.0.1", port, 0) + ";user=alice;password=" + passwordDigest;
 }
 
+// Idle connections from one address that never say a word, each opened again as soon as the server
+// closes it.
+class IdleFlood
+{
+public:
+    IdleFlood(std::uint16_t port, int sockets) : _port(port)
+    {
+        for (int i = 0; i < sockets; ++i)
+            _fds.push_back(Open());
+        _thread = std::thread([this] { Run(); });
+    }
+    ~IdleFlood()
+    {
+        _stop = true;
+        _thread.join();
+    }
+    int Greeted() const { return _greeted.load(); }
+    int Reopened() const { return _reopened.load(); }
+
+private:
+    FileDescriptor Open() const
+    {
+        FileDescriptor fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(_port);
+        connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+        return fd;
+    }
+    void Run()
+    {
+        std::vector<pollfd> fds(_fds.size());
+        std::vector<bool> greeted(_fds.size());
+        while (!_stop) {
+            for (std::size_t i = 0; i < _fds.size(); ++i)
+                fds[i] = {_fds[i].Get(), POLLIN, 0};
+            if (poll(fds.data(), fds.size(), 10) <= 0)
+                continue;
+            for (std::size_t i = 0; i < _fds.size(); ++i) {
+                if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                    continue;
+                char buffer[4096];
+                const ssize_t n = recv(_fds[i].Get(), buffer, sizeof buffer, 0);
+                if (n > 0 && !greeted[i])
+                    ++_greeted;
+                greeted[i] = greeted[i] || n > 0;
+                if (n > 0 || (n < 0 && (errno == EAGAIN || errno == EINTR)))
+                    continue;
+                _fds[i] = Open();
+                greeted[i] = false;
+                ++_reopened;
+            }
+        }
+    }
+
+    std::uint16_t _port;
+    std::vector<FileDescriptor> _fds;
+    std::atomic<bool> _stop{false};
+    std::atomic<int> _greeted{0};
+    std::atomic<int> _reopened{0};
+    std::thread _thread;
+};
+
 } // namespace
 
 TEST(HostileClient, IdleConnectionsTakeNoSlotAndMakeRoomForASignIn)
@@ -127,6 +194,65 @@ TEST(HostileClient, IdleConnectionsTakeNoSlotAndMakeRoomForASignIn)
     EXPECT_EQ(second.Open(AliceId(server.Port()), 2), OpenResult::NoFailure);
     EXPECT_EQ(third.Open(AliceId(server.Port()), 2), OpenResult::MaximumNumberOfClientsExceeded);
     EXPECT_EQ(client.Got().disconnections.load(), 0);
+}
+
+TEST(HostileClient, IdleConnectionsReopenedAtOnceFromTheUsersAddressLeaveItsSignInsWorking)
+{
+    UserAccounts accounts;
+    accounts.SetPassword("alice", DigestOf("correct horse")); // the usual work for a client's answer
+    RunningServer server(QuietOptions(), accounts);
+    IdleFlood flood(server.Port(), 16);
+    ASSERT_TRUE(WaitFor([&] { return flood.Greeted() >= 16; }));
+    // Until the server has closed them twice over, for newer ones and at the end of their time.
+    int signIns = 0, signedIn = 0;
+    Client client;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while ((signIns < 15 || flood.Reopened() < 32) && std::chrono::steady_clock::now() < deadline) {
+        ++signIns;
+        if (client.Open(AliceId(server.Port()), 3) == OpenResult::NoFailure)
+            ++signedIn;
+        client.Close();
+    }
+    std::printf("idle flood: %d of %d sign-ins while %d idle connections were opened again\n", signedIn, signIns,
+                flood.Reopened());
+    EXPECT_GE(flood.Reopened(), 32);
+    EXPECT_EQ(signedIn, signIns);
+}
+
+TEST(HostileClient, ASignInUnderWayNeverGoesForANewcomerWhichIsRefusedInstead)
+{
+    ServerOptions options = QuietOptions();
+    options.signInDelays.first = 1ms;
+    RunningServer server(options, Alice());
+    // As many connections from one address as may be under way, each sent its challenge.
+    std::vector<std::unique_ptr<RawClient>> challenged;
+    for (std::size_t i = 0; i < options.unsignedPerAddress; ++i) {
+        challenged.push_back(std::make_unique<RawClient>(server.Port()));
+        FrameType type{};
+        std::vector<std::uint8_t> payload;
+        Open open;
+        open.user = "alice";
+        ASSERT_TRUE(ReadFrame(challenged.back()->Fd(), type, payload) && type == FrameType::ServerHello);
+        ASSERT_TRUE(SendMessage(challenged.back()->Fd(), open) && ReadFrame(challenged.back()->Fd(), type, payload));
+        ASSERT_EQ(type, FrameType::Challenge);
+    }
+    EXPECT_EQ(RawClient(server.Port()).SignIn("alice", Sha256Hex("correct horse")),
+              OpenResult::MaximumNumberOfClientsExceeded);
+    EXPECT_EQ(RawClient(server.Port(), "127.0.0.2").SignIn("alice", Sha256Hex("correct horse")), OpenResult::NoFailure);
+    // Each still gets its answer.
+    for (auto& client : challenged) {
+        Proof proof;
+        proof.proof = RandomNonce();
+        FrameType type{};
+        std::vector<std::uint8_t> payload;
+        Refused refused;
+        ASSERT_TRUE(SendMessage(client->Fd(), proof) && ReadFrame(client->Fd(), type, payload, 10000));
+        EXPECT_TRUE(type == FrameType::Refused && ReadMessage(payload.data(), payload.size(), refused) &&
+                    refused.result == static_cast<std::int32_t>(OpenResult::SourceAuthenticationFailure));
+    }
+    challenged.clear();
+    Client client;
+    EXPECT_EQ(client.Open(AliceId(server.Port()), 3), OpenResult::NoFailure);
 }
 
 TEST(HostileClient, AConnectionThatDoesNotSignInInTimeIsDropped)
@@ -161,11 +287,11 @@ TEST(HostileClient, GuessesWaitTheScheduleFromTheirAddressAndTheRightPasswordThe
     options.signInDelays.longest = 4ms;
     RunningServer server(options, Alice());
     LogCapture log;
-    constexpr int Guesses = 1000;
+    constexpr int Guesses = 1000, Guessers = 4;
     std::atomic<int> next{0}, refused{0};
     const auto started = std::chrono::steady_clock::now();
     std::vector<std::thread> guessers;
-    for (int g = 0; g < 4; ++g)
+    for (int g = 0; g < Guessers; ++g)
         guessers.emplace_back([&] {
             while (next++ < Guesses) {
                 RawClient guesser(server.Port());
@@ -176,9 +302,10 @@ TEST(HostileClient, GuessesWaitTheScheduleFromTheirAddressAndTheRightPasswordThe
         guesser.join();
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_EQ(refused.load(), Guesses);
+    // Guessing at once earns each guesser no more than an answer a wait.
     SignInThrottle schedule(options.signInDelays);
     SignInThrottle::Clock::duration least{};
-    for (int failures = 1; failures < Guesses; ++failures)
+    for (int failures = 1; failures < Guesses / Guessers; ++failures)
         least += schedule.DelayAfter(static_cast<std::uint32_t>(failures));
     EXPECT_GE(took, least);
     EXPECT_TRUE(log.Has("Failed sign-in as \"alice\" from 127.0.0.1 (1000 in a row"));
@@ -202,9 +329,49 @@ TEST(HostileClient, TheDefaultScheduleDoublesFromAQuarterSecond)
     EXPECT_GE(std::chrono::steady_clock::now() - right, 900ms);
 
     SignInThrottle throttle;
-    const SignInThrottle::Clock::duration expected[] = {0ms, 250ms, 500ms, 1s, 2s, 4s, 8s, 16s, 30s, 30s};
+    const SignInThrottle::Clock::duration expected[] = {0ms, 250ms, 500ms, 1s, 2s, 4s, 4s, 4s};
     for (std::uint32_t failures = 0; failures < std::size(expected); ++failures)
         EXPECT_EQ(throttle.DelayAfter(failures), expected[failures]) << failures;
+    // The longest wait and the time for the rest of a sign-in stay within what a client waits.
+    EXPECT_LT(SignInSchedule{}.longest + ServerOptions{}.handshakeTime,
+              std::chrono::milliseconds(NetworkSource::Options{}.handshakeMs));
+}
+
+TEST(HostileClient, AGuesserAtTheUsersAddressNeverKeepsTheUserOut)
+{
+    RunningServer server(QuietOptions(), Alice());
+    const SignInSchedule schedule;
+    std::atomic<bool> stop{false};
+    std::atomic<int> refused{0}, other{0};
+    std::vector<std::thread> guessers;
+    for (int g = 0; g < 4; ++g)
+        guessers.emplace_back([&] {
+            while (!stop) {
+                const OpenResult result = RawClient(server.Port()).SignIn("alice", Sha256Hex("guess"));
+                if (!stop)
+                    ++(result == OpenResult::SourceAuthenticationFailure ? refused : other);
+            }
+        });
+    // Enough failures in a row that the schedule waits its longest.
+    std::uint32_t failures = 1;
+    while (SignInThrottle(schedule).DelayAfter(failures) < schedule.longest)
+        ++failures;
+    const bool guessing = WaitFor([&] { return refused.load() >= static_cast<int>(failures); }, 60s);
+
+    Client client;
+    const auto started = std::chrono::steady_clock::now();
+    const OpenResult result = client.Open(AliceId(server.Port()), 3);
+    const auto took = std::chrono::steady_clock::now() - started;
+    stop = true;
+    server.Stop();
+    for (auto& guesser : guessers)
+        guesser.join();
+    ASSERT_TRUE(guessing) << refused.load() << " guesses refused";
+    std::printf("guesser at the user's address: %d guesses refused, the user in after %.2f s\n", refused.load(),
+                std::chrono::duration<double>(took).count());
+    EXPECT_EQ(result, OpenResult::NoFailure);
+    EXPECT_LT(took, schedule.longest + 2s);
+    EXPECT_EQ(other.load(), 0);
 }
 
 TEST(HostileClient, AnUnknownUserIsChallengedAsAKnownOne)
@@ -218,6 +385,52 @@ TEST(HostileClient, AnUnknownUserIsChallengedAsAKnownOne)
     EXPECT_EQ(unknown.iterations, DefaultIterations);
     EXPECT_EQ(unknown.salt, again.salt);
     EXPECT_NE(unknown.serverNonce, again.serverNonce);
+}
+
+TEST(HostileClient, TheChallengeOfAnUnknownUserOutlivesARestart)
+{
+    QTemporaryDir dir, otherDir;
+    ServerOptions options = QuietOptions();
+    options.accountsPath = dir.path().toStdString() + "/users.json";
+    std::string why;
+    UserAccounts accounts;
+    ASSERT_TRUE(Alice().Save(options.accountsPath, why) &&
+                UserAccounts::Load(options.accountsPath, false, accounts, why))
+        << why;
+    auto challengeOf = [&](const ServerOptions& where, const std::string& user) {
+        RunningServer server(where, accounts);
+        Challenge challenge;
+        RawClient(server.Port()).SignIn(user, "", 3, &challenge);
+        return challenge;
+    };
+    const Challenge before = challengeOf(options, "mallory");
+    const Challenge after = challengeOf(options, "mallory");
+    EXPECT_EQ(before.salt, after.salt);
+    EXPECT_EQ(before.iterations, after.iterations);
+    EXPECT_EQ(challengeOf(options, "alice").salt, challengeOf(options, "alice").salt);
+
+    // Kept private next to the account file; another folder has a secret of its own.
+    const std::string secret = options.accountsPath + ".secret";
+    struct stat info
+    {
+    };
+    ASSERT_EQ(stat(secret.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ServerOptions elsewhere = options;
+    elsewhere.accountsPath = otherDir.path().toStdString() + "/users.json";
+    EXPECT_NE(challengeOf(elsewhere, "mallory").salt, before.salt);
+
+    // A secret that does not read goes aside, and a new one is made.
+    QFile file(QString::fromStdString(secret));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("not a secret");
+    file.close();
+    LogCapture log;
+    const Challenge remade = challengeOf(options, "mallory");
+    EXPECT_NE(remade.salt, before.salt);
+    EXPECT_EQ(challengeOf(options, "mallory").salt, remade.salt);
+    EXPECT_EQ(QDir(dir.path()).entryList({"users.json.secret.corrupt-*"}, QDir::Files).size(), 1);
+    EXPECT_TRUE(log.Has("users.json.secret does not read"));
 }
 
 TEST(HostileClient, ACopyOfTheAccountFileOrAnOldEntrySignsNobodyIn)
