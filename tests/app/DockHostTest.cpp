@@ -184,7 +184,8 @@ TEST_F(DockHostTest, APaneBehindOthersMakesItsViewWhenItFirstComesToTheFront)
     host->DockWidgetOf("TimedRecordings")->show();
     for (const char* id : {"Profiles", "RDS", "Diversity", "TimedRecordings"}) {
         PaneDockWidget* widget = host->DockWidgetOf(id);
-        EXPECT_TRUE(QTest::qWaitFor([widget] { return widget->widget() && widget->widget()->isVisible(); }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([widget] { return widget->widget() && widget->widget()->isVisible(); },
+                                    TestWait::Scaled(5000)))
             << id;
     }
     EXPECT_FALSE(made("AudioSP"));

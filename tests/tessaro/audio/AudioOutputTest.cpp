@@ -2,6 +2,8 @@
 
 #include "tessaro/audio/AudioOutput.h"
 
+#include "support/WaitUntil.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -39,7 +41,7 @@ void Drive(AudioOutput& output, double ratio, double seconds, float level = 0.1f
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit = 20s)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
+    const auto end = std::chrono::steady_clock::now() + TestWait::Scaled(limit);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end)
             return false;
