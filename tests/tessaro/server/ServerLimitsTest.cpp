@@ -177,6 +177,9 @@ TEST(ServerLimits, AClientThatStopsReadingIsDroppedAndTheOthersGoOn)
         SCOPED_TRACE(c.name);
         ServerOptions options = QuietOptions();
         options.sendQueueLimit = 1u << 20;
+        // The stalled client reads its end only once the watcher has heard of its drop, which the
+        // server tells once a second and a loaded machine later still.
+        options.finishGrace = 20s;
         RunningServer server(options);
         // The good client takes audio: what a second of it holds (media wait no longer) is far below
         // the queue's limit, however far behind a loaded machine keeps it; the full IQ of the stalled
