@@ -81,6 +81,8 @@ DisplayArea::DisplayArea(QWidget* parent) : QWidget(parent)
     _digits->setObjectName(QStringLiteral("Digits"));
     _digits->SetSmallFontSize(24);
     _overlay->Place(_digits, {std::nullopt, DigitsRight, 10});
+    // Narrower, the digits would run over the level labels of one side or the other.
+    setMinimumWidth(2 * OverlayMargin + DigitsRight + SwappedDigitsLeft + _digits->sizeHint().width());
     struct BadgeSpec
     {
         const char* Text;
