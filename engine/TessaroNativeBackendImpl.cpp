@@ -482,6 +482,11 @@ void TessaroNativeBackendImpl::SetConfigServerList(const QList<Server>& configSe
     _tessaro.SetConfigServerList(list);
 }
 
+QString TessaroNativeBackendImpl::StoreConfigServerListAsRead()
+{
+    return _tessaro.StoreConfigServerListAsRead();
+}
+
 void TessaroNativeBackendImpl::PrefetchAudioDeviceList()
 {
     // The sound system takes a while to read its outputs the first time (it loads its plugins).
