@@ -219,6 +219,9 @@ public:
     // Lists and master mute.
     virtual QList<Server> GetConfigServerList() = 0;
     virtual void SetConfigServerList(const QList<Server>& configServerList) = 0;
+    // Once, at the start: a list read with repairs is kept aside and stored as read; what the user is
+    // told of it (also of one that cannot be read), empty when nothing is to be told.
+    virtual QString StoreConfigServerListAsRead() = 0;
     virtual QStringList GetAudioDeviceList() = 0;
     // Lets the first GetAudioDeviceList find the list read already: the reading starts now, in the
     // background (the windowed program asks for it as it builds its window). Optional.

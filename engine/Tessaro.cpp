@@ -103,6 +103,11 @@ bool Tessaro::SetConfigServerList(const TessaroServerList& serverList)
     return Checked(TESSARO_CALL(tessaro_Tessaro_SetConfigServerList, cPtr, EngineProxy::getCPtr(&serverList)));
 }
 
+QString Tessaro::StoreConfigServerListAsRead()
+{
+    return tessarobackendImports::TakeString(TESSARO_CALL(tessaro_Tessaro_StoreConfigServerListAsRead, cPtr));
+}
+
 #define DOCUMENT(Name)                                                                                                 \
     QString Tessaro::Get##Name()                                                                                       \
     {                                                                                                                  \

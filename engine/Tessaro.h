@@ -42,6 +42,9 @@ public:
     // A copy owned by the caller.
     TessaroServerList GetConfigServerList();
     bool SetConfigServerList(const TessaroServerList& serverList); // guarded
+    // Once, at the start: what the user is told of the list (read with repairs and stored as read, or
+    // unreadable); empty when nothing is to be told.
+    QString StoreConfigServerListAsRead();
 
     QString GetApplicationStateConfig();
     bool SetApplicationStateConfig(const QString& json); // guarded

@@ -104,6 +104,7 @@ public:
     // Lists and master mute.
     QList<Server> GetConfigServerList() override;
     void SetConfigServerList(const QList<Server>& configServerList) override;
+    QString StoreConfigServerListAsRead() override;
     QStringList GetAudioDeviceList() override;
     void PrefetchAudioDeviceList() override;
     bool AudioDeviceListReady() override;

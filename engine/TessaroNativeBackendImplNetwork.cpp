@@ -40,6 +40,11 @@ void TessaroNativeBackendImpl::SetConfigServerList(const QList<Server>& configSe
     _tessaro.SetConfigServerList(list);
 }
 
+QString TessaroNativeBackendImpl::StoreConfigServerListAsRead()
+{
+    return _tessaro.StoreConfigServerListAsRead();
+}
+
 // Headless server and build.
 
 void TessaroNativeBackendImpl::ExecuteServer(const QStringList& arguments)

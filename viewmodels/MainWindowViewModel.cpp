@@ -27,6 +27,7 @@ MainWindowViewModel::MainWindowViewModel(ITessaroBackend* backend, ILayoutProvid
             &MainWindowViewModel::ResetDockLayout);
     _saveLayout = true;
     ReportStartNotice(_globalSettings->LoadNotice());
+    ReportStartNotice(_backend->StoreConfigServerListAsRead());
     _dockFactory = new DeviceDockFactory(this, layoutProvider, services.factory, this);
     RestoreLayout();
     // The modules have read their files while the layout was made.

@@ -188,6 +188,14 @@ int32_t tessaro_Tessaro_SetConfigServerList(void* self, void* serverList)
     });
 }
 
+char* tessaro_Tessaro_StoreConfigServerListAsRead(void* self)
+{
+    return Guard<char*>(nullptr, [&]() -> char* {
+        Engine* engine = RootOf(self);
+        return engine ? ReturnString(engine->Store().StoreServersAsRead()) : nullptr;
+    });
+}
+
 #define DOCUMENT_API(Name, File)                                                                                       \
     char* tessaro_Tessaro_Get##Name(void* self)                                                                        \
     {                                                                                                                  \

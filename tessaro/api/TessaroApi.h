@@ -56,6 +56,9 @@ TESSARO_API void* tessaro_Tessaro_GetAudioManager(void* self);
 TESSARO_API void* tessaro_Tessaro_GetServerManager(void* self);
 TESSARO_API void* tessaro_Tessaro_GetConfigServerList(void* self);
 TESSARO_API int32_t tessaro_Tessaro_SetConfigServerList(void* self, void* serverList);
+// Once, at the start: a list read with repairs is kept aside and stored as read; what the user is told
+// of it (also of one that cannot be read), empty when nothing is to be told.
+TESSARO_API char* tessaro_Tessaro_StoreConfigServerListAsRead(void* self);
 TESSARO_API char* tessaro_Tessaro_GetApplicationStateConfig(void* self);
 TESSARO_API int32_t tessaro_Tessaro_SetApplicationStateConfig(void* self, const char* json);
 TESSARO_API char* tessaro_Tessaro_GetApplicationWindowConfig(void* self);

@@ -41,8 +41,13 @@ public:
     // its default, an entry that is no object left out; no servers when the file is no such list.
     std::vector<ServerRecord> ReadServers() const;
     bool WriteServers(const std::vector<ServerRecord>& servers);
+    // Right after the start: a list read with repairs is moved aside and stored as read, so that the
+    // next read finds it as it stands. What was found, for the user, once; empty when the list is
+    // absent or read as it stands. One that cannot be read stays as it is until it is next written.
+    std::string StoreServersAsRead();
 
 private:
+    static std::string ServersText(const std::vector<ServerRecord>& servers);
     std::string PathOf(const std::string& file) const;
     // `asStored` tells whether the file's current text holds its document as it stands (by default:
     // it is a JSON text); what does not is moved aside first.

@@ -217,6 +217,31 @@ TEST_F(AppTest, AWindowDocumentReadWithRepairsIsToldOnceAndKeptAsideAndAnUnreada
     EXPECT_TRUE(WindowConfigModel::FromJson(services.backend.ApplicationWindowConfig));
 }
 
+// The engine's server list is told in the start's one message, with the other documents.
+TEST_F(AppTest, TheStartsMessageTellsOfTheServerListWithTheOtherDocuments)
+{
+    const QString notice = QStringLiteral("\"Servers.json\" was read with 1 repair:\nserver 1: \"Port\" is \"7000\", "
+                                          "not a port number (0 to 65535); it is left at 0.");
+    services.backend.ConfigServerListNotice = notice;
+    Start(QStringLiteral("{\"X\": 40"));
+    EXPECT_EQ(services.backend.CallsTo(QStringLiteral("StoreConfigServerListAsRead")).size(), 1);
+    app->ShowMainWindow();
+    QStringList texts;
+    const auto told = [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<MessageBox*>(widget); box && box->isVisible()) {
+                texts.append(box->Text->text());
+                box->close();
+            }
+        }
+        return !texts.isEmpty();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(told(), 10000);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts.first().contains(notice)) << texts.first().toStdString();
+    EXPECT_TRUE(texts.first().contains(QStringLiteral("could not be read"))) << "the window's, in the same message";
+}
+
 TEST_F(AppTest, ClosingStoresTheGeometryThenTheLayoutAndTheSettingsOnce)
 {
     Start();

@@ -64,6 +64,12 @@ const QByteArray ModuleSettings = "{\"Version\": 0, \"ModuleSettings\": [\n"
                                   "  {\"Key\": \"Caf\xE9\", \"Value\": 7}\n"
                                   "]}";
 
+const QByteArray Servers =
+    "{\"Servers\": [\n"
+    "  {\"DisplayName\": \"Caf\xE9\", \"HostName\": \"\", \"IpAddress\": \"10.0.0.7\", \"Port\": \"7000\", "
+    "\"UserName\": \"\", \"Password\": \"\", \"NZeph\": false}\n"
+    "]}";
+
 // The document as stored now: strict JSON, all UTF-8.
 std::optional<JsonValue> StrictlyRead(const QByteArray& bytes)
 {
@@ -91,6 +97,7 @@ TEST_F(EndToEndManaged, DocumentsReadWithRepairsAreToldOnceKeptAsideAndUsedAsRea
         {"profiles.json", Profiles},
         {"events.json", Events},
         {"ModuleSettings.json", ModuleSettings},
+        {"Servers.json", Servers},
     };
     for (const auto& document : documents)
         settings.Write(document.name, document.contents);
@@ -117,6 +124,7 @@ TEST_F(EndToEndManaged, DocumentsReadWithRepairsAreToldOnceKeptAsideAndUsedAsRea
     EXPECT_TRUE(settings.Read("profiles.json").contains("\"Name\": \"Radio\""));
     EXPECT_TRUE(settings.Read("events.json").contains("\"Title\": \"Net 2\""));
     EXPECT_TRUE(settings.Read("ModuleSettings.json").contains("Frequency.ColumnVisibleEnable[4]"));
+    EXPECT_TRUE(settings.Read("Servers.json").contains("\"IpAddress\": \"10.0.0.7\""));
 
     Play("quiet-start");
     for (const auto& document : documents)

@@ -183,6 +183,79 @@ TEST_F(EngineSettings, AnUnreadableServerListReadsAsEmptyAndIsKeptAsideWhenItIsR
     EXPECT_EQ(QDir(SettingsFolder()).entryList({QStringLiteral("Servers.json.corrupt-*")}).size(), 1);
 }
 
+// Once at the start, as the program's own documents: a list read with repairs is used as read, kept
+// aside and stored as read, and told once; one that does not read is told and stays as it is.
+TEST_F(EngineSettings, AServerListReadWithRepairsIsStoredAsReadAndToldOnceAndAnUnreadableOneStays)
+{
+    Tessaro root;
+    QDir().mkpath(SettingsFolder());
+    const QString path = SettingsFolder() + QStringLiteral("/Servers.json");
+    const auto plant = [&](const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    const auto contents = [](const QString& name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto aside = [&] {
+        return QDir(SettingsFolder()).entryList({QStringLiteral("Servers.json.corrupt-*")}, QDir::Files);
+    };
+    EXPECT_EQ(root.StoreConfigServerListAsRead(), QString()) << "absent";
+    plant(" \n");
+    EXPECT_EQ(root.StoreConfigServerListAsRead(), QString()) << "empty";
+    EXPECT_EQ(contents(path), " \n");
+
+    const QByteArray repaired = QByteArray("{\"Servers\": [{\"DisplayName\": \"Caf\xE9\", \"IpAddress\": \"10.0.0.7\", "
+                                           "\"Port\": \"7000\", \"NZeph\": true}, 1]}") +
+                                QByteArray("\0old", 4);
+    plant(repaired);
+    const QString told = root.StoreConfigServerListAsRead();
+    ASSERT_EQ(aside().size(), 1);
+    EXPECT_EQ(told, QStringLiteral("\"Servers.json\" was read with 4 repairs:\n"
+                                   "1 byte that is not UTF-8 (text saved in another encoding, such as Latin-1) was "
+                                   "replaced by \"\uFFFD\".\n"
+                                   "server 1: \"Port\" is \"7000\", not a port number (0 to 65535); it is left at 0.\n"
+                                   "item 2 of \"Servers\" is 1, not a server; it is left out.\n"
+                                   "4 bytes after the end of the list were left out.\n"
+                                   "Everything else was read as it stands. The file as it was is kept beside it as "
+                                   "\"%1\".")
+                        .arg(aside().first()));
+    EXPECT_EQ(contents(SettingsFolder() + QLatin1Char('/') + aside().first()), repaired);
+    TessaroServerList stored = root.GetConfigServerList();
+    ASSERT_EQ(stored.Count(), 1u);
+    const tessaro_server_t server = stored.Get(stored.First());
+    EXPECT_EQ(server.display_name(), QStringLiteral("Caf\uFFFD"));
+    EXPECT_EQ(server.ip_address(), QStringLiteral("10.0.0.7"));
+    EXPECT_EQ(server.port(), 0);
+    EXPECT_TRUE(server.nzeph());
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+    // The next start finds the list as it stands: nothing is told, kept aside or written.
+    const QByteArray asStored = contents(path);
+    EXPECT_EQ(root.StoreConfigServerListAsRead(), QString());
+    EXPECT_EQ(aside().size(), 1);
+    EXPECT_EQ(contents(path), asStored);
+
+    // Unreadable: told at each start, and left as it is until the list is next saved.
+    for (const char* unreadable : {"{\"Servers\": [", "{\"Servers\": {}}"}) {
+        plant(unreadable);
+        for (int start = 0; start < 2; ++start) {
+            const QString notice = root.StoreConfigServerListAsRead();
+            EXPECT_TRUE(notice.startsWith(QStringLiteral("\"Servers.json\" could not be read (")))
+                << notice.toStdString();
+            EXPECT_TRUE(notice.endsWith(QStringLiteral("No configured server is listed; the file is kept as "
+                                                       "\"Servers.json.corrupt-<time>\" beside it when it is next "
+                                                       "saved.")))
+                << notice.toStdString();
+            EXPECT_FALSE(notice.contains(QStringLiteral("json.exception"))) << notice.toStdString();
+        }
+        EXPECT_EQ(contents(path), unreadable);
+        EXPECT_EQ(aside().size(), 1);
+    }
+}
+
 TEST_F(EngineSettings, TheHeadlessServerServesAnotherRootAndEnds)
 {
     Tessaro root;

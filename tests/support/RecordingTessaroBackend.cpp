@@ -236,6 +236,12 @@ void RecordingTessaroBackend::SetConfigServerList(const QList<Server>& configSer
     ConfigServerList = configServerList;
 }
 
+QString RecordingTessaroBackend::StoreConfigServerListAsRead()
+{
+    Record(QStringLiteral("StoreConfigServerListAsRead"), {});
+    return ConfigServerListNotice;
+}
+
 QStringList RecordingTessaroBackend::GetAudioDeviceList()
 {
     Record(QStringLiteral("GetAudioDeviceList"), {});

@@ -71,6 +71,8 @@ public:
     QString ModuleSettingsConfig = QStringLiteral("null");
     QString SettingsPath;
     QList<Server> ConfigServerList;
+    // What StoreConfigServerListAsRead tells.
+    QString ConfigServerListNotice;
     // The document stores named here ("SetDockWindowConfig", ...) are logged and then refused with
     // the engine's error for a folder it cannot write; the document stays as it was.
     QStringList RefusedStores;
@@ -135,6 +137,7 @@ public:
     QString GetSettingsPath() override;
     QList<Server> GetConfigServerList() override;
     void SetConfigServerList(const QList<Server>& configServerList) override;
+    QString StoreConfigServerListAsRead() override;
     QStringList GetAudioDeviceList() override;
     void SetAudioMasterMute(bool mute) override;
     QList<Device> GetDeviceList() override;

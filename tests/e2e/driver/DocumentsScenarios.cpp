@@ -64,8 +64,8 @@ void StartNoticeSays(App& app, const Scenario::Arguments& args)
 void HostileDocuments(App& app, const Scenario::Arguments& args)
 {
     const QString text = StartNotice(app, args.folder);
-    for (const char* document :
-         {"GlobalSettings.json", "frequencies.json", "profiles.json", "events.json", "ModuleSettings.json"})
+    for (const char* document : {"GlobalSettings.json", "frequencies.json", "profiles.json", "events.json",
+                                 "ModuleSettings.json", "Servers.json"})
         Check(text.contains(QStringLiteral("\"%1\" was read with").arg(QLatin1String(document))),
               QStringLiteral("the start's message tells the repairs of %1").arg(QLatin1String(document)));
 
