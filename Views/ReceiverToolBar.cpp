@@ -119,20 +119,21 @@ QWidget* ReceiverToolBar::BuildLeftGroup()
 
     _deviceSettings = PanelParts::ToolBarToggle(QStringLiteral("DeviceSettingsButton"),
                                                 QStringLiteral("Device Settings"), QStringLiteral("fa-light fa-gears"));
-    _devicePopup = new DeviceSettingsPopup(_deviceSettings, _deviceSettings);
+    // Each toggle is placed before its pop-up is made, so the pop-up is styled once, where it stays.
     row->addWidget(_deviceSettings);
+    _devicePopup = new DeviceSettingsPopup(_deviceSettings, _deviceSettings);
 
     _networkInformation =
         PanelParts::ToolBarToggle(QStringLiteral("NetworkInformationButton"), QStringLiteral("Network Information"),
                                   QStringLiteral("fa-light fa-network-wired"));
-    _networkPopup = new NetworkInformationPopup(_networkInformation, _networkInformation);
     row->addWidget(_networkInformation);
+    _networkPopup = new NetworkInformationPopup(_networkInformation, _networkInformation);
 
     _displaySettings =
         PanelParts::ToolBarToggle(QStringLiteral("DisplaySettingsButton"), QStringLiteral("Display Settings"),
                                   QStringLiteral("fa-light fa-display"));
-    _displayPopup = new DisplaySettingsPopup(_displaySettings, _displaySettings);
     row->addWidget(_displaySettings);
+    _displayPopup = new DisplaySettingsPopup(_displaySettings, _displaySettings);
     return group;
 }
 

@@ -57,7 +57,8 @@ QWidget* ListCell(QComboBox*& list, bool styled)
     auto* cell = new QWidget();
     auto* layout = new QHBoxLayout(cell);
     layout->setContentsMargins(0, 0, 0, 5);
-    list = new QComboBox();
+    // Made in the cell: a list moved into another parent takes the style sheet again, its drop-down too.
+    list = new QComboBox(cell);
     list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // The cell sets the width, not the longest item: a long device name would widen the whole sidebar
     // past its column.
@@ -83,9 +84,9 @@ QWidget* SliderCell(Slider*& slider, QLabel*& value, int valueWidth, bool styled
     auto* layout = new QHBoxLayout(cell);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    slider = new Slider();
+    slider = new Slider(cell);
     layout->addWidget(slider, 1);
-    value = PanelParts::ReadOut();
+    value = PanelParts::ReadOut(cell);
     value->setFixedWidth(valueWidth);
     if (styledValue)
         StyleClass::Add(*value, StyleClass::Dialog_TextBlock);
