@@ -1,6 +1,8 @@
 # make run   installs what is missing, builds and starts Orvanta
 # make test  installs what is missing, builds and runs every test
 # make test-sanitize, make test-tsan  the same under AddressSanitizer + UBSan, ThreadSanitizer
+# make test-stress  runs both sanitizer suites at once beside busy loops, STRESS_RUNS times (3), every
+#                   core busy (STRESS_LOAD loops, half the cores), and lists the tests that failed in any run
 # make test-programs  runs each test program whole, all its tests in one process (make test does too)
 # make fuzz  builds the fuzz targets with clang and libFuzzer and runs each (FUZZ_TIME seconds, or
 #            FUZZ_RUNS executions, on FUZZ_JOBS cores; FUZZ_TARGETS picks some by name)
@@ -17,6 +19,8 @@ FUZZ_RUNS    ?=
 FUZZ_JOBS    ?= 3
 FUZZ_TARGETS ?=
 SOAK_SECONDS ?= 3600
+STRESS_RUNS  ?= 3
+STRESS_LOAD  ?=
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 # One compiler cache for every checkout of the tree: paths inside it are hashed relative to it.
@@ -24,7 +28,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_MAXSIZE ?= 30G
 
-.PHONY: all setup configure build run test test-programs test-sanitize test-tsan fuzz-build fuzz-replay fuzz soak bench clean
+.PHONY: all setup configure build run test test-programs test-sanitize test-tsan test-stress fuzz-build fuzz-replay fuzz soak bench clean
 
 all: build
 
@@ -54,21 +58,29 @@ test-programs: build
 $(BUILD_ASAN)/build.ninja: | setup
 	cmake -S . -B $(BUILD_ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANTA_SANITIZE=ON -DORVANTA_BUILD_BENCHMARKS=OFF $(CMAKE_ARGS)
 
+ASAN_ENV = ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
 test-sanitize: setup $(BUILD_ASAN)/build.ninja
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
-	cd $(BUILD_ASAN) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
-		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) --timeout 1200
+	cd $(BUILD_ASAN) && QT_QPA_PLATFORM=offscreen $(ASAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 1200
 
 $(BUILD_TSAN)/build.ninja: | setup
 	cmake -S . -B $(BUILD_TSAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANTA_SANITIZE_THREAD=ON -DORVANTA_BUILD_BENCHMARKS=OFF $(CMAKE_ARGS)
 
 # Qt is not built for ThreadSanitizer: scripts/tsan.supp names the Qt internals it cannot see into.
 # The end-to-end drivers start helper programs (xdotool) from a threaded process: fork then exec.
+TSAN_ENV = TSAN_OPTIONS="suppressions=$(CURDIR)/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1 die_after_fork=0"
+
 test-tsan: setup $(BUILD_TSAN)/build.ninja
 	cmake --build $(BUILD_TSAN) -j $(JOBS)
-	cd $(BUILD_TSAN) && QT_QPA_PLATFORM=offscreen \
-		TSAN_OPTIONS="suppressions=$(CURDIR)/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1 die_after_fork=0" \
-		ctest --output-on-failure -j $(JOBS) --timeout 1200
+	cd $(BUILD_TSAN) && QT_QPA_PLATFORM=offscreen $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 1200
+
+# Each sanitizer reads only its own options: both suites share one environment.
+test-stress: setup $(BUILD_ASAN)/build.ninja $(BUILD_TSAN)/build.ninja
+	cmake --build $(BUILD_ASAN) -j $(JOBS)
+	cmake --build $(BUILD_TSAN) -j $(JOBS)
+	QT_QPA_PLATFORM=offscreen $(ASAN_ENV) $(TSAN_ENV) STRESS_RUNS=$(STRESS_RUNS) STRESS_LOAD=$(STRESS_LOAD) \
+		scripts/stress.sh $(JOBS) $(BUILD_ASAN) $(BUILD_TSAN)
 
 # The fuzz build is clang's (the project builds with GCC): every library instrumented, only the
 # targets built.

@@ -15,8 +15,6 @@ using namespace protocol;
 
 namespace {
 
-constexpr auto FinishGrace = std::chrono::seconds(2);
-
 struct Target
 {
     ClientSession* session;
@@ -197,12 +195,12 @@ void ClientSession::SendMedia(std::vector<std::uint8_t> frame)
     SendMedia(std::make_shared<const std::vector<std::uint8_t>>(std::move(frame)));
 }
 
-void ClientSession::Finish(Clock::time_point now)
+void ClientSession::Finish(Clock::time_point now, std::chrono::milliseconds grace)
 {
     if (phase == Phase::Closing)
         return;
     phase = Phase::Closing;
-    finishBy = now + FinishGrace;
+    finishBy = now + grace;
 }
 
 void ClientSession::EndWriting()

@@ -46,8 +46,8 @@ public:
     void SendMedia(protocol::SharedFrame frame);
     void SendMedia(std::vector<std::uint8_t> frame);
 
-    // Ends the session: what waits still goes out, then the end of the stream, within a grace period.
-    void Finish(Clock::time_point now);
+    // Ends the session: what waits still goes out, then the end of the stream, within `grace`.
+    void Finish(Clock::time_point now, std::chrono::milliseconds grace);
     void EndWriting();
     void Drop() { _fd.Reset(); }
     bool Gone() const { return !_fd.Valid(); }

@@ -698,7 +698,7 @@ void NetworkServer::Refuse(ClientSession& session, OpenResult result, Clock::tim
     Refused refused;
     refused.result = static_cast<std::int32_t>(result);
     session.Send(Encode(refused));
-    session.Finish(now);
+    session.Finish(now, _options.finishGrace);
 }
 
 void NetworkServer::Disconnect(ClientSession& session, std::uint32_t reason, Clock::time_point now)
@@ -708,7 +708,7 @@ void NetworkServer::Disconnect(ClientSession& session, std::uint32_t reason, Clo
     protocol::Disconnect message;
     message.reason = reason;
     session.Send(Encode(message));
-    session.Finish(now);
+    session.Finish(now, _options.finishGrace);
 }
 
 void NetworkServer::Lose(ClientSession& session)

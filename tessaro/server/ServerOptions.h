@@ -32,10 +32,12 @@ struct ServerOptions
     bool help = false;
 
     // Not options: what a client may have waiting before it counts as not keeping up, how old media
-    // may grow in its queue before it goes, and how long a signed-in client may take for one frame.
+    // may grow in its queue before it goes, how long a signed-in client may take for one frame, and
+    // how long one that is sent away has to read the end of its stream.
     std::size_t sendQueueLimit = 32u << 20;
     std::chrono::milliseconds mediaMaxAge{1000};
     long frameSeconds = 10;
+    std::chrono::milliseconds finishGrace{2000};
     // Connections that have not signed in: the time for the whole sign-in, the time to answer the
     // greeting before one may go for a newer one, how many at once from one address (and sign-ins
     // under way) and in all, and the waits after failed ones.

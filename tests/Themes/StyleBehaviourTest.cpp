@@ -2,6 +2,8 @@
 #include "Themes/Expander.h"
 #include "Themes/ToggleSwitch.h"
 
+#include "support/WaitUntil.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QListWidget>
@@ -168,11 +170,11 @@ TEST(StyleBehaviour, AListPickedFromItsPopUpKeepsTheFocusTheClickGaveIt)
     ScrolledColumn column(combo);
     QTest::mouseClick(combo, Qt::LeftButton, {}, combo->rect().center());
     QAbstractItemView* entries = combo->view();
-    ASSERT_TRUE(QTest::qWaitFor([entries] { return entries->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([entries] { return entries->isVisible(); }, TestWait::Scaled(5000)));
     // Down to Broadcast Bands, and picked.
     for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})
         QTest::keyClick(entries, key);
-    ASSERT_TRUE(QTest::qWaitFor([entries] { return !entries->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([entries] { return !entries->isVisible(); }, TestWait::Scaled(5000)));
     ASSERT_EQ(combo->currentIndex(), 2);
     ASSERT_TRUE(combo->hasFocus());
     WheelDown(*combo);

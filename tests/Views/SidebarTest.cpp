@@ -16,6 +16,7 @@
 #include "Views/ReceiverToolBar.h"
 #include "Views/SidebarForm.h"
 #include "Views/Slider.h"
+#include "support/TestEvents.h"
 #include "viewmodels/BandControlViewModel.h"
 #include "viewmodels/FrequencyViewModel.h"
 
@@ -476,9 +477,7 @@ TEST_F(SidebarTest, AReadOutRepaintsAllItDrewWhenItsTextChanges)
     value->installEventFilter(&painted);
     controller.SetSquelchThreshold(0.0f);
     ASSERT_EQ(value->text(), "0");
-    for (int i = 0; i < 50 && painted.Painted.isEmpty(); ++i)
-        QTest::qWait(10);
-    ASSERT_FALSE(painted.Painted.isEmpty());
+    ASSERT_TRUE(TestEvents::WaitFor([&] { return !painted.Painted.isEmpty(); }));
     const QRect missed = (QRegion(value->rect()) - painted.Painted).boundingRect();
     EXPECT_TRUE(missed.isEmpty()) << "not repainted: x " << missed.x() << ".." << missed.right() << ", y " << missed.y()
                                   << ".." << missed.bottom();

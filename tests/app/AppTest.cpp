@@ -19,6 +19,8 @@
 #include "viewmodels/GlobalSettingsViewModel.h"
 #include "viewmodels/MenuItemViewModel.h"
 
+#include "support/WaitUntil.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -67,7 +69,7 @@ protected:
     void Settle() const
     {
         QList<QRect> places, settled;
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(TestWait::Scaled(10000));
         do {
             settled = places;
             QTest::qWait(50);
@@ -219,7 +221,7 @@ TEST_F(AppTest, ClosingStoresTheGeometryThenTheLayoutAndTheSettingsOnce)
 {
     Start();
     app->ShowMainWindow();
-    QTest::qWait(20);
+    Settle();
     services.backend.ClearCalls();
     Window().close();
     // The receiver's own state goes through its controller (here a fake).
@@ -264,6 +266,7 @@ TEST_F(AppTest, FailedSavesAtClosingAreToldOnStandardErrorAndInOneMessageBox)
         EXPECT_TRUE(primary->Calls.contains("SaveApplicationState()")) << "the other stores still run";
 
         if (quiet) {
+            // The close settles on its box before it returns; a spin lets one that it showed come up.
             QTest::qWait(50);
             EXPECT_TRUE(openBoxes().isEmpty()) << "a quit signal tells standard error only";
         } else {
@@ -285,7 +288,7 @@ TEST_F(AppTest, TheOverlayCoversTheDockingAreaAndTakesThePointer)
     Start();
     Window().resize(1400, 800);
     app->ShowMainWindow();
-    QTest::qWait(20);
+    Settle();
     MainView& view = *Window().View();
     const QPoint middle = view.rect().center();
     EXPECT_FALSE(view.Overlay()->isVisible());

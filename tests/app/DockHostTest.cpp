@@ -8,10 +8,13 @@
 #include "viewmodels/Docks.h"
 #include "viewmodels/Tool.h"
 
+#include "support/WaitUntil.h"
+
 #include <QAbstractButton>
 #include <QDeadlineTimer>
 #include <QTest>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -68,10 +71,14 @@ protected:
         host->resize(1600, 900);
         host->SetLayout(root, &factory);
         host->show();
-        // The proportions are applied after queued layout passes; on a loaded machine they take a
-        // while, so wait until the panes stop moving.
+        Settle();
+    }
+    // The proportions are applied after queued layout passes; on a loaded machine they take a while,
+    // so wait until the panes stop moving.
+    void Settle()
+    {
         QList<QRect> places, settled;
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(TestWait::Scaled(10000));
         do {
             settled = places;
             QTest::qWait(50);
@@ -80,6 +87,8 @@ protected:
                 places << widget->geometry();
         } while (places != settled && !deadline.hasExpired());
     }
+    // Runs the event loop until `done` holds (the window system's events and the queued passes).
+    static bool Until(const std::function<bool()>& done) { return QTest::qWaitFor(done, TestWait::Scaled(5000)); }
     QRect Place(const char* id) const
     {
         PaneDockWidget* widget = host->DockWidgetOf(id);
@@ -142,7 +151,7 @@ TEST_F(DockHostTest, TheStoredArrangementComesBackOverTheTree)
     PaneDockWidget* aux = host->DockWidgetOf("AuxSP");
     aux->setFloating(true);
     aux->setGeometry(100, 120, 400, 300);
-    QTest::qWait(20);
+    ASSERT_TRUE(Until([aux] { return aux->isVisible() && aux->geometry() == QRect(100, 120, 400, 300); }));
     host->StoreState();
     EXPECT_FALSE(root->HostState().isEmpty());
 
@@ -175,13 +184,19 @@ TEST_F(DockHostTest, APaneBehindOthersMakesItsViewWhenItFirstComesToTheFront)
     host->DockWidgetOf("TimedRecordings")->show();
     for (const char* id : {"Profiles", "RDS", "Diversity", "TimedRecordings"}) {
         PaneDockWidget* widget = host->DockWidgetOf(id);
-        EXPECT_TRUE(QTest::qWaitFor([widget] { return widget->widget() && widget->widget()->isVisible(); }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([widget] { return widget->widget() && widget->widget()->isVisible(); },
+                                    TestWait::Scaled(5000)))
             << id;
     }
     EXPECT_FALSE(made("AudioSP"));
     // The tab that comes to the front when the one in front floats away.
     host->DockWidgetOf("RDS")->setFloating(true);
-    QTest::qWait(100);
+    Until([&] {
+        for (const char* id : {"AuxSP", "AudioSP", "WFMMPX"})
+            if (!host->DockWidgetOf(id)->visibleRegion().isEmpty())
+                return true;
+        return false;
+    });
     int inFront = 0;
     for (const char* id : {"AuxSP", "AudioSP", "WFMMPX"}) {
         if (host->DockWidgetOf(id)->visibleRegion().isEmpty())
@@ -213,7 +228,11 @@ TEST_F(DockHostTest, PanesAddedAndRemovedLaterComeAndGo)
     dock->AddVisibleDockable(vrx);
     factory.AddDockable(receiverArea, factory.CreateProportionalDockSplitter());
     factory.AddDockable(receiverArea, dock);
-    QTest::qWait(20);
+    EXPECT_TRUE(Until([&] {
+        PaneDockWidget* shown = host->DockWidgetOf("VRX-MainSP-VRX0");
+        return shown && shown->isVisible() && Place("MainSP").bottom() < Place("VRX-MainSP-VRX0").top() &&
+               Place("VRX-MainSP-VRX0").bottom() < Place("Frequencies").top();
+    }));
     PaneDockWidget* widget = host->DockWidgetOf("VRX-MainSP-VRX0");
     ASSERT_NE(widget, nullptr);
     EXPECT_TRUE(widget->isVisible());
@@ -223,8 +242,7 @@ TEST_F(DockHostTest, PanesAddedAndRemovedLaterComeAndGo)
     // Closing asks the pane, which leaves the layout: its dock widget goes.
     widget->close();
     EXPECT_EQ(vrx->Closes, 1);
-    QTest::qWait(20);
-    EXPECT_EQ(host->DockWidgetOf("VRX-MainSP-VRX0"), nullptr);
+    EXPECT_TRUE(Until([&] { return host->DockWidgetOf("VRX-MainSP-VRX0") == nullptr; }));
     delete vrx;
 
     // A pane that cannot be closed stays.
@@ -241,7 +259,7 @@ TEST_F(DockHostTest, AFloatingPaneIsStoredAsAWindowOfTheTreeAndDockedAgainInADoc
     ASSERT_NE(tabs, nullptr);
     aux->setFloating(true);
     aux->setGeometry(100, 120, 400, 300);
-    QTest::qWait(20);
+    ASSERT_TRUE(Until([aux] { return aux->isVisible() && aux->geometry() == QRect(100, 120, 400, 300); }));
     host->StoreState();
     ASSERT_EQ(root->Windows().size(), 1);
     DockWindow* window = root->Windows().first();
@@ -258,7 +276,7 @@ TEST_F(DockHostTest, AFloatingPaneIsStoredAsAWindowOfTheTreeAndDockedAgainInADoc
     // Still the same widget, shown where it was; moving it again moves the stored window.
     EXPECT_EQ(host->DockWidgetOf("AuxSP"), aux);
     aux->setGeometry(200, 220, 400, 300);
-    QTest::qWait(20);
+    ASSERT_TRUE(Until([aux] { return aux->geometry() == QRect(200, 220, 400, 300); }));
     host->StoreState();
     ASSERT_EQ(root->Windows().size(), 1);
     EXPECT_EQ(QPointF(window->X(), window->Y()), QPointF(200, 220));
@@ -275,7 +293,8 @@ TEST_F(DockHostTest, AFloatingPaneIsStoredAsAWindowOfTheTreeAndDockedAgainInADoc
     // Docked again among its old tabs, it goes back into their dock and the window goes.
     aux->setFloating(false);
     host->tabifyDockWidget(host->DockWidgetOf("AudioSP"), aux);
-    QTest::qWait(20);
+    ASSERT_TRUE(Until(
+        [&] { return !aux->isFloating() && host->tabifiedDockWidgets(aux).contains(host->DockWidgetOf("AudioSP")); }));
     host->StoreState();
     EXPECT_TRUE(root->Windows().isEmpty());
     EXPECT_EQ(pane->parent(), host->DockWidgetOf("AudioSP")->Pane()->parent());
@@ -296,7 +315,7 @@ TEST_F(DockHostTest, APaneFloatedByItsButtonOpensOffItsPlace)
     // Floated again after it docked, it steps aside once more.
     button->click();
     ASSERT_FALSE(aux->isFloating());
-    QTest::qWait(20);
+    Settle();
     const QPoint dockedAgain = aux->mapToGlobal(QPoint(0, 0));
     button->click();
     EXPECT_GE((aux->geometry().topLeft() - dockedAgain).manhattanLength(), 40);

@@ -96,6 +96,8 @@ Outcome StartAndSignal(const SettingsFolder& settings, int number, std::function
     if (!program.waitForFinished(Generous)) {
         program.kill();
         program.waitForFinished();
+        run.errors = "(killed: no end " + QByteArray::number(Generous) + " ms after the signal)\n" +
+                     program.readAllStandardError();
         return run;
     }
     run.exitedNormally = program.exitStatus() == QProcess::NormalExit;

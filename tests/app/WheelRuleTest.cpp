@@ -12,6 +12,8 @@
 #include "Themes/Popup.h"
 #include "controllers/ITessaroBackendSingleton.h"
 
+#include "support/WaitUntil.h"
+
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -97,6 +99,31 @@ QWidget* Under(QWidget* window, QPoint global)
 {
     QWidget* under = window->childAt(window->mapFromGlobal(global));
     return under ? under : window;
+}
+
+// Runs the event loop until the shown widgets stop moving: a window or pop-up just shown is laid out by
+// queued passes, slow on a loaded machine.
+void Settle()
+{
+    const auto places = [] {
+        QList<QRect> all;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible())
+                continue;
+            all << window->geometry();
+            for (QWidget* widget : window->findChildren<QWidget*>())
+                if (widget->isVisible())
+                    all << widget->geometry();
+        }
+        return all;
+    };
+    QList<QRect> now = places(), before;
+    QDeadlineTimer deadline(TestWait::Scaled(10000));
+    do {
+        before = now;
+        QTest::qWait(20);
+        now = places();
+    } while (now != before && !deadline.hasExpired());
 }
 
 void ClearFocus()
@@ -229,7 +256,7 @@ TEST_F(WheelRuleTest, NoListSpinBoxSliderOrTabStripOfTheWindowTakesAWheelItDidNo
     app->Window()->showNormal();
     app->Window()->setGeometry(0, 0, 1920, 1050);
     DockHost& host = *app->Window()->View()->Host();
-    QTest::qWait(200);
+    Settle();
 
     // Each pane brought to the front of its tabs, with each of its pop-ups opened in turn, and those of
     // a pop-up while it is open.
@@ -241,7 +268,7 @@ TEST_F(WheelRuleTest, NoListSpinBoxSliderOrTabStripOfTheWindowTakesAWheelItDidNo
                 continue;
             opened.insert(popup);
             popup->SetIsOpen(true);
-            QTest::qWait(50);
+            Settle();
             CheckShownControls();
             openPopupsOf(popup);
             popup->SetIsOpen(false);
@@ -250,7 +277,7 @@ TEST_F(WheelRuleTest, NoListSpinBoxSliderOrTabStripOfTheWindowTakesAWheelItDidNo
     for (PaneDockWidget* pane : host.DockWidgets()) {
         pane->show();
         pane->raise();
-        QTest::qWait(50);
+        Settle();
         CheckShownControls();
         openPopupsOf(pane);
     }

@@ -2,6 +2,8 @@
 
 #include "engine/RadioDevicePropertyNames.h"
 
+#include "support/WaitUntil.h"
+
 #include <QTest>
 
 namespace {
@@ -30,7 +32,8 @@ TEST(RadioDeviceControllerAudioList, OutputsStillBeingReadAreListedWhenTheReadin
 
     // Made without waiting for the list; the output in use is kept by its index meanwhile.
     EXPECT_TRUE(controller.AudioDevices().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return raised.contains(RadioDeviceProperty::AudioDevices); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return raised.contains(RadioDeviceProperty::AudioDevices); }, TestWait::Scaled(5000)));
     EXPECT_EQ(controller.AudioDevices(), QStringList({QStringLiteral("default"), QStringLiteral("pulse")}));
     EXPECT_EQ(raised.count(RadioDeviceProperty::AudioDevices), 1);
     QThreadPool::globalInstance()->waitForDone();

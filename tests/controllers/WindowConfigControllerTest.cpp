@@ -1,5 +1,7 @@
 #include "controllers/WindowConfigController.h"
 
+#include "support/WaitUntil.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -138,7 +140,7 @@ TEST(WindowConfigController, AMaximisedOrFullScreenWindowRecordsItsNormalGeometr
         window.move(33, 44);
         window.show();
         window.setWindowState(state);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() != QSize(420, 310); })) << state;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() != QSize(420, 310); }, TestWait::Scaled(5000))) << state;
 
         const WindowConfigModel saved = WindowConfigController::Save(&window);
         EXPECT_EQ(QSize(saved.Width, saved.Height), QSize(420, 310)) << state;

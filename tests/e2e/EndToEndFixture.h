@@ -68,6 +68,8 @@ inline Ended Finish(QProcess& process, int milliseconds = Generous)
     if (!process.waitForFinished(milliseconds)) {
         process.kill();
         process.waitForFinished();
+        ended.output = "(killed after " + QByteArray::number(milliseconds) + " ms)\n" +
+                       process.readAllStandardOutput() + process.readAllStandardError();
         return ended;
     }
     ended.normally = process.exitStatus() == QProcess::NormalExit;
@@ -83,9 +85,9 @@ template <VirtualDisplay::Manager manager = VirtualDisplay::Manager::None> class
 protected:
     void SetUp() override { ASSERT_TRUE(display.IsRunning()) << display.Error().toStdString(); }
 
-    // Plays `scenario` of the driver to its end, which must be a clean one; its screenshots go to a
-    // folder of the same name.
-    void Play(const char* scenario, const QStringList& arguments = {})
+    // Plays `scenario` of the driver to its end, which must be a clean one, and returns what it
+    // printed; its screenshots go to a folder of the same name.
+    QByteArray Play(const char* scenario, const QStringList& arguments = {})
     {
         QProcess driver;
         driver.setProcessEnvironment(display.Environment(settings.ConfigPath()));
@@ -96,6 +98,7 @@ protected:
         const Ended played = Finish(driver);
         EXPECT_TRUE(played.normally) << scenario;
         EXPECT_EQ(played.code, 0) << scenario << ": " << played.output.constData();
+        return played.output;
     }
 
     VirtualDisplay display{manager};

@@ -1,5 +1,6 @@
 // A floating pane across a restart, under a window manager.
 #include "WindowManagerFixture.h"
+#include "support/WaitUntil.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -55,9 +56,10 @@ TEST_F(FloatingPane, AFloatedPaneComesBackAboveTheMainWindowWhereItWasAndIsStore
     const auto window = display.WaitForWindow(QStringLiteral("Orvanta ("), Generous);
     const auto pane = display.WaitForWindowAt(QStringLiteral("Aux SP"), QRect(150, 120, 420, 300), Generous);
     ASSERT_TRUE(window && pane);
-    QThread::msleep(1000);
-    EXPECT_EQ(pane->Geometry, QRect(150, 120, 420, 300));
-    EXPECT_TRUE(Above(*pane, *window)) << "the pane lies under the main window";
+    EXPECT_TRUE(TestWait::WaitUntil([&] { return Above(*pane, *window); })) << "the pane lies under the main window";
+    const auto placed = display.WaitForWindow(QStringLiteral("Aux SP"), Generous);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->Geometry, QRect(150, 120, 420, 300));
     program.terminate();
     const Ended ended = Finish(program);
     EXPECT_EQ(ended.code, 0) << ended.output.constData();

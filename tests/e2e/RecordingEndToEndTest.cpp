@@ -1,5 +1,6 @@
 #include "EndToEndFixture.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -51,15 +52,11 @@ TEST_F(EndToEnd, TenSecondsOfAudioAreAWavFileThatSoxReads)
     EXPECT_EQ(Soxi(file, "-c"), "2");
     EXPECT_EQ(Soxi(file, "-r"), "48000");
     EXPECT_EQ(Soxi(file, "-b"), "16");
-    // Ten seconds and the pre-roll gathered before the start, at most ten seconds of it. The driver
-    // checks that the file holds every value the recorder was handed; a sanitizer's build on a loaded
-    // machine may hand over less than real time.
+    // Ten seconds of the stream and the pre-roll gathered before the start, at most ten seconds of it.
+    // The driver records until the recorder was handed ten seconds, and checks that the file holds
+    // every value it was handed.
     const double seconds = Soxi(file, "-D").toDouble();
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    EXPECT_GE(seconds, 4.0);
-#else
     EXPECT_GE(seconds, 10.0);
-#endif
     EXPECT_LE(seconds, 21.0);
 }
 
@@ -75,7 +72,7 @@ TEST_F(EndToEnd, AnIqRecordingPlaysBackInThePlaybackPaneWhereItSeeksAndRepeats)
         << file.toStdString();
     EXPECT_EQ(Soxi(file, "-r").toDouble(), 2e6); // the device's 2000000.7 Hz, truncated
     EXPECT_EQ(Soxi(file, "-c"), "2");
-    // Six seconds, fewer where a loaded machine kept the receiver from real time.
+    // Six seconds of the stream, fewer only where the disk fell behind and blocks were dropped.
     const double seconds = Soxi(file, "-D").toDouble();
     EXPECT_GE(seconds, 2.0);
     EXPECT_LE(seconds, 6.6);
@@ -115,7 +112,13 @@ TEST_F(EndToEnd, AnIqRecordingOfAProgramKilledMidwayPlaysToWhatReachedTheDisk)
             file = QString::fromLocal8Bit(output.mid(at + 11, end - at - 11));
     }
     ASSERT_FALSE(file.isEmpty()) << output.constData();
-    QThread::sleep(5);
+    // Four seconds of IQ on the disk, however long a loaded machine takes to write them: enough to
+    // seek to half of and to turn repeat on before the end.
+    const qint64 fourSeconds = 80 + 4 * 4ll * 2000000;
+    QDeadlineTimer deadline(Generous);
+    while (QFileInfo(file).size() < fourSeconds && !deadline.hasExpired() && driver.state() == QProcess::Running)
+        QThread::msleep(50);
+    EXPECT_GE(QFileInfo(file).size(), fourSeconds);
     driver.kill(); // SIGKILL: no close, no final header
     driver.waitForFinished();
     ASSERT_EQ(driver.exitStatus(), QProcess::CrashExit);

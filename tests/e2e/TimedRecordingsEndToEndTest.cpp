@@ -46,7 +46,7 @@ TEST_F(EndToEnd, ATimedRecordingStartsTheStoppedReceiverRecordsAndStopsIt)
 {
     QTemporaryDir recordings;
     ASSERT_TRUE(recordings.isValid());
-    Play("timed-recording", {recordings.path()});
+    const QByteArray output = Play("timed-recording", {recordings.path()});
     const QStringList files = QDir(recordings.path()).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Orvanta_Audio_\\d{8}_\\d{6}_\\d+HZ_Net\\.wav$"))
@@ -54,14 +54,15 @@ TEST_F(EndToEnd, ATimedRecordingStartsTheStoppedReceiverRecordsAndStopsIt)
                     .hasMatch())
         << files.first().toStdString();
     // The minute, from the tick at its start to the tick at its end, after the recorder's pre-roll (on by
-    // default) of the 5 s the receiver ran before; a sanitizer's build on a loaded machine may hand the
-    // recorder less than real time.
+    // default) of the 5 s the receiver ran before: all the recorder was handed in the minute, however
+    // little a loaded machine's stream gave, and at most 5 s of pre-roll (in half-second slots) before.
     const double seconds = Soxi(recordings.filePath(files.first()), "-D").toDouble();
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    EXPECT_GE(seconds, 20.0);
-#else
-    EXPECT_GE(seconds, 62.0);
-#endif
+    const qsizetype at = output.indexOf("handed: ");
+    ASSERT_GE(at, 0) << output.constData();
+    const double handed = output.mid(at + 8, output.indexOf(' ', at + 8) - at - 8).toDouble();
+    EXPECT_GT(handed, 0.0);
+    EXPECT_GE(seconds, handed - 0.01);
+    EXPECT_LE(seconds, handed + 5.5);
     EXPECT_LE(seconds, 66.5);
     const QByteArray stored = settings.Read("events.json");
     EXPECT_TRUE(stored.contains("\"Title\": \"Net\"")) << stored.constData();

@@ -441,9 +441,7 @@ TEST_F(EngineCallbackObjects, TheEnginesThreadNeverWaitsForAListenerOnTheUiThrea
         {
             if (calls++ == 0) {
                 inside = true;
-                for (int i = 0; i < 5000 && !engineDone; ++i)
-                    std::this_thread::sleep_for(1ms);
-                engineFinishedMeanwhile = engineDone;
+                engineFinishedMeanwhile = TestWait::WaitUntil([this] { return engineDone.load(); }, 5s);
             }
         }
     } slow;

@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "support/WaitUntil.h"
 
 #include "engine/TessaroCallbackInterfaces.h"
 #include "engine/tessarobackendImports.h"
@@ -11,6 +12,7 @@
 
 using namespace std::chrono_literals;
 using OpenResult = ITessaroDevice::OpenResult;
+using TestWait::WaitUntil;
 
 namespace {
 
@@ -131,14 +133,6 @@ int32_t ReturnsTwo(void*)
     return 2;
 }
 
-// Waits for `done`, at most a minute: long enough for any loaded machine.
-template <typename Done> bool WaitUntil(Done done)
-{
-    for (int i = 0; i < 60000 && !done(); ++i)
-        std::this_thread::sleep_for(1ms);
-    return done();
-}
-
 struct Opened
 {
     Tessaro root;
@@ -198,14 +192,15 @@ TEST_F(EngineCallbacks, RowsOfTheSetWidthArriveOnAnEngineThreadAtTheSetRate)
         EXPECT_GT(*high, *low + 60);
     }
 
-    // While a row is being delivered, RemoveReceiver waits for it; nothing follows.
+    // While a row is being delivered, RemoveReceiver waits for it; nothing follows, while the device
+    // streams on for six rows' time.
     recorder->slow = true;
-    while (!recorder->inside)
-        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(WaitUntil([&] { return recorder->inside.load(); }));
     EXPECT_TRUE(device.RemoveReceiver(opened.receiverId));
     EXPECT_FALSE(recorder->inside.load());
     const int after = recorder->rows.load();
-    std::this_thread::sleep_for(300ms);
+    const std::uint64_t removedAt = iq->floats.load();
+    ASSERT_TRUE(WaitUntil([&] { return iq->floats.load() - removedAt >= 0.3 * floatsPerSecond; }));
     EXPECT_EQ(recorder->rows.load(), after);
 }
 
@@ -219,8 +214,7 @@ TEST_F(EngineCallbacks, ReleasingACallbackWaitsForItsDeliveryAndEndsThem)
     device.GetReceiver(opened.receiverId).SetMainDisplayFftCallback(recorder.get());
     device.StartReceiver(opened.receiverId);
     recorder->slow = true;
-    while (!recorder->inside)
-        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(WaitUntil([&] { return recorder->inside.load(); }));
     recorder->Release();
     EXPECT_FALSE(recorder->inside.load());
     const int rows = recorder->rows.load();
@@ -240,10 +234,10 @@ TEST_F(EngineCallbacks, CloseDeviceEndsEveryDelivery)
         device.SetParamsChangedCallback(params.get());
         device.GetReceiver(opened.receiverId).SetMainDisplayFftCallback(recorder.get());
         device.StartReceiver(opened.receiverId);
-        std::this_thread::sleep_for(200ms);
+        ASSERT_TRUE(WaitUntil([&] { return recorder->rows.load() > 0; }));
     }
+    // Closed: nothing at all follows, however long one waits.
     const int rows = recorder->rows.load();
-    EXPECT_GT(rows, 0);
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(recorder->rows.load(), rows);
 }
@@ -257,8 +251,7 @@ TEST_F(EngineCallbacks, AParameterChangeIsReportedOnAnEngineThread)
     device.SetDeviceCenterFrequency(1'000'000);
     device.SetDeviceHdrEnable(true);
     device.SetDeviceCenterFrequency(20'000'000); // ends HDR mode: reported
-    for (int i = 0; i < 200 && params->Types().empty(); ++i)
-        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(WaitUntil([&] { return !params->Types().empty(); }));
     EXPECT_EQ(params->Types(), std::vector<int>{18});
     std::lock_guard lock(params->mutex);
     EXPECT_NE(params->threadId, std::this_thread::get_id());

@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "support/WaitUntil.h"
 
 #include "engine/tessarobackendImports.h"
 
@@ -18,6 +19,21 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+// A loopback port the system just handed out and took back, so that tests running at once (the two
+// sanitizer builds of this one among them) do not meet on it.
+int FreePort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                       getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    close(fd);
+    return bound ? ntohs(address.sin_port) : 0;
+}
 
 QString RunWriter(const QStringList& arguments, int* exitCode = nullptr)
 {
@@ -171,10 +187,13 @@ TEST_F(EngineSettings, TheHeadlessServerServesAnotherRootAndEnds)
 {
     Tessaro root;
     root.Start();
-    const int port = 41000 + static_cast<int>(getpid() % 1000);
+    const int port = FreePort();
+    ASSERT_NE(port, 0);
+    // Three seconds to serve in, longer in the slower sanitizer builds.
     TessaroStringList args;
-    for (const QString& arg : {QStringLiteral("--server"), QStringLiteral("--port=%1").arg(port),
-                               QStringLiteral("--discovery-port=0"), QStringLiteral("--duration=3")})
+    for (const QString& arg :
+         {QStringLiteral("--server"), QStringLiteral("--port=%1").arg(port), QStringLiteral("--discovery-port=0"),
+          QStringLiteral("--duration=%1").arg(TestWait::Scaled(3s).count())})
         args.AddLast(arg);
     std::thread server([&] { root.GetServerManager().Execute(args); });
 
@@ -183,12 +202,13 @@ TEST_F(EngineSettings, TheHeadlessServerServesAnotherRootAndEnds)
     std::uint64_t id = 0;
     const QString address = QStringLiteral("host=127.0.0.1;port=%1,source=0").arg(port);
     auto result = ITessaroDevice::OpenResult::SourceRemoteServerNotResponding;
-    for (int i = 0; i < 100 && result == ITessaroDevice::OpenResult::SourceRemoteServerNotResponding; ++i) {
-        result =
-            client.OpenDevice(QStringLiteral("NETWORK-ZEPH"), TessaroDeviceType::NetworkAudioDevice, address, 0, id);
-        if (result != ITessaroDevice::OpenResult::NoFailure)
-            std::this_thread::sleep_for(50ms);
-    }
+    TestWait::WaitUntil(
+        [&] {
+            result = client.OpenDevice(QStringLiteral("NETWORK-ZEPH"), TessaroDeviceType::NetworkAudioDevice, address,
+                                       0, id);
+            return result != ITessaroDevice::OpenResult::SourceRemoteServerNotResponding;
+        },
+        3s);
     ASSERT_EQ(result, ITessaroDevice::OpenResult::NoFailure);
     EXPECT_NE(id, 0u);
     ITessaroDevice device = client.GetDevice(id);

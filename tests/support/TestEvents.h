@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/WaitUntil.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -7,13 +9,14 @@
 
 namespace TestEvents {
 
-// Runs the UI thread's event loop until `done` holds or `timeoutMs` has passed; returns `done()`.
+// Runs the UI thread's event loop until `done` holds or `timeoutMs` (longer under the sanitizers) has
+// passed; returns `done()`.
 inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000)
 {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
-        if (timer.elapsed() > timeoutMs)
+        if (timer.elapsed() > TestWait::Scaled(timeoutMs))
             return done();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);

@@ -86,7 +86,6 @@ void StartAndAddAVirtualReceiver(App& app, DockHost& host, const QString& folder
     Check(WaitFor([&] { return ShowsUncovered(add) && add->isEnabled(); }), "the + button shows");
     PressAt(add, add->rect().center());
     Check(WaitFor([&] { return host.DockWidgetOf("VRX-MainSP-VRX0"); }), "a virtual receiver's pane is added");
-    Wait(1000);
     ExpectReceiversShown(host, {"MainSP", "VRX-MainSP-VRX0"}, "with a virtual receiver");
     Screenshot(folder, QStringLiteral("virtual-receiver-added"));
 }
@@ -107,7 +106,11 @@ void DockBesideReceiver(App& app, const Scenario::Arguments& args)
     // Floated, it is a window of its own: off its old place, framed in the accent colour.
     PressAt(floatButton, floatButton->rect().center());
     Check(WaitFor([pane] { return pane->isFloating() && pane->isVisible(); }), QStringLiteral("%1 floats").arg(id));
-    Wait(500);
+    const auto offItsPlace = [&] {
+        const QRect at = OnScreen(pane);
+        return std::abs(at.left() - docked.left()) >= 20 && std::abs(at.top() - docked.top()) >= 20;
+    };
+    WaitFor(offItsPlace, 10000);
     const QRect floated = OnScreen(pane);
     Check(std::abs(floated.left() - docked.left()) >= 20 && std::abs(floated.top() - docked.top()) >= 20,
           QStringLiteral("%1 floats off its old place (%2,%3 from %4,%5)")
@@ -116,15 +119,24 @@ void DockBesideReceiver(App& app, const Scenario::Arguments& args)
               .arg(floated.top())
               .arg(docked.left())
               .arg(docked.top()));
-    const QImage picture = Picture(pane);
-    const QColor edge = picture.pixelColor(0, picture.height() / 2);
+    const auto edgeOf = [pane] {
+        const QImage picture = Picture(pane);
+        return picture.pixelColor(0, picture.height() / 2);
+    };
+    WaitFor([&] { return edgeOf().blue() > 150 && edgeOf().red() < 80; }, 10000);
+    const QColor edge = edgeOf();
     Check(edge.blue() > 150 && edge.red() < 80, QStringLiteral("%1 is framed (its edge is %2)").arg(id, edge.name()));
     Screenshot(args.folder, QStringLiteral("floated"));
 
     // Dropped over the main window's title, where no target shows: it stays a window.
     const QPoint title(60, 12);
     bool shown = true;
-    Drag(pane->mapToGlobal(title), QPoint(floated.center().x(), 8), [&] { shown = DropTargetShows(host); });
+    Drag(pane->mapToGlobal(title), QPoint(floated.center().x(), 8), [&] {
+        // The target shows on the move that takes the pane over a place to dock, its slide within a
+        // few tenths of a second.
+        Wait(500);
+        shown = DropTargetShows(host);
+    });
     Check(!shown, "no drop target shows over the window's title");
     Check(pane->isFloating(), QStringLiteral("%1 stays a window where no drop target showed").arg(id));
 
@@ -132,13 +144,12 @@ void DockBesideReceiver(App& app, const Scenario::Arguments& args)
     PaneDockWidget* main = host.DockWidgetOf("MainSP");
     shown = false;
     Drag(pane->mapToGlobal(title), OnScreen(main).center(), [&] {
-        shown = DropTargetShows(host);
+        shown = WaitFor([&] { return DropTargetShows(host); }, 10000);
         Screenshot(args.folder, QStringLiteral("drop-target"));
     });
     Check(shown, "a drop target shows over Primary SP");
     Check(WaitFor([pane] { return !pane->isFloating(); }, 10000), QStringLiteral("%1 docks").arg(id));
-    Wait(1000);
-    Check(ShowsUncovered(pane->widget()), QStringLiteral("%1 shows docked").arg(id));
+    Check(WaitFor([pane] { return ShowsUncovered(pane->widget()); }, 10000), QStringLiteral("%1 shows docked").arg(id));
     ExpectReceiversShown(host, {"MainSP"}, QStringLiteral("%1 docked").arg(id));
     Screenshot(args.folder, QStringLiteral("docked"));
 
@@ -149,7 +160,6 @@ void ReceiverPaneShows(App& app, const Scenario::Arguments& args)
 {
     DockHost& host = Host(app);
     Check(X({"version"}), "xdotool runs (scripts/setup.sh installs it)");
-    Wait(1000);
     ExpectReceiversShown(host, {"MainSP"}, "after a restart");
     Screenshot(args.folder, QStringLiteral("restored"));
     StartAndAddAVirtualReceiver(app, host, args.folder);

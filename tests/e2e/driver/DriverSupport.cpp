@@ -1,6 +1,7 @@
 #include "DriverSupport.h"
 
 #include "Controls/MessageBox.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -55,7 +57,8 @@ void Wait(int milliseconds)
 
 bool WaitFor(const std::function<bool()>& condition, int milliseconds)
 {
-    QDeadlineTimer deadline(milliseconds);
+    // Never past a minute: a scenario that waits in vain still ends in its test's time, and says why.
+    QDeadlineTimer deadline(std::max(milliseconds, std::min(TestWait::Scaled(milliseconds), 60000)));
     while (!condition()) {
         if (deadline.hasExpired())
             return false;

@@ -22,7 +22,8 @@ int Failures();
 
 // Runs the event loop for `milliseconds`.
 void Wait(int milliseconds);
-// Runs the event loop until `condition` holds; false when `milliseconds` passed first.
+// Runs the event loop until `condition` holds; false when `milliseconds` (longer under the sanitizers,
+// up to a minute) passed first.
 bool WaitFor(const std::function<bool()>& condition, int milliseconds = 60000);
 
 // The whole screen into "<folder>/<name>.png".

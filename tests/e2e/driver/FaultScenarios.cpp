@@ -47,9 +47,17 @@ void NoAudio(App& app, const QString& folder)
 
     Spectrum* spectrum = panel->Display()->SpectrumControl();
     Wait(1500);
-    const QImage before = Picture(spectrum);
-    Wait(3000);
-    const double change = Changed(before, Picture(spectrum));
+    QImage before = Picture(spectrum);
+    double change = 0;
+    WaitFor([&] {
+        // A picture of another size (the display still settling its size) starts the comparison again.
+        const QImage now = Picture(spectrum);
+        if (now.size() != before.size()) {
+            before = now;
+            return false;
+        }
+        return (change = Changed(before, now)) > 0.005;
+    });
     Check(change > 0.005, QStringLiteral("the spectrum moves (%1 of its pixels)").arg(change));
     Check(pane->Started(), "the receiver still plays");
     Screenshot(folder, QStringLiteral("no-audio"));
@@ -87,9 +95,9 @@ void RecordFull(App& app, const Scenario::Arguments& args)
     const QString path = recorder->PathName() + QLatin1Char('/') + recorder->OutputFileName();
     Check(WaitFor([&] { return !recorder->IsRecording(); }, 120000),
           QStringLiteral("the full disk ends the recording"));
-    Wait(300);
-    Check(view->ErrorText()->isVisible() && view->ErrorText()->text() == recorder->ErrorMessage(),
-          QStringLiteral("the pane says why: ") + view->ErrorText()->text());
+    const bool told = WaitFor(
+        [&] { return view->ErrorText()->isVisible() && view->ErrorText()->text() == recorder->ErrorMessage(); }, 5000);
+    Check(told, QStringLiteral("the pane says why: ") + view->ErrorText()->text());
     Say(qPrintable(QStringLiteral("error: ") + recorder->ErrorMessage()));
     Say(qPrintable(QStringLiteral("file: ") + path));
     Screenshot(args.folder, QStringLiteral("disk-full"));

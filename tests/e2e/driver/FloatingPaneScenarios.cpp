@@ -55,12 +55,12 @@ void FloatingPaneRestored(App& app, const QString& folder)
     if (!aux)
         return;
     Check(WaitFor([aux] { return aux->isFloating() && aux->isVisible(); }, 10000), "Aux SP floats and shows");
-    Wait(500);
-    Check(aux->geometry() == Place, QStringLiteral("Aux SP is where it was (%1,%2 %3x%4)")
-                                        .arg(aux->geometry().x())
-                                        .arg(aux->geometry().y())
-                                        .arg(aux->geometry().width())
-                                        .arg(aux->geometry().height()));
+    Check(WaitFor([aux] { return aux->geometry() == Place; }, 10000),
+          QStringLiteral("Aux SP is where it was (%1,%2 %3x%4)")
+              .arg(aux->geometry().x())
+              .arg(aux->geometry().y())
+              .arg(aux->geometry().width())
+              .arg(aux->geometry().height()));
     Screenshot(folder, QStringLiteral("restored"));
     // Docked again, it goes back into the tree's docks at the next store.
     aux->setFloating(false);

@@ -13,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QPushButton>
+#include <QWindow>
 
 using namespace Driver;
 
@@ -23,9 +24,15 @@ bool PickEntry(QComboBox* list, int index)
 {
     list->showPopup();
     QAbstractItemView* view = list->view();
-    if (!WaitFor([view] { return view->isVisible(); }, 10000))
+    // Shown on the screen and its entries laid out.
+    if (!WaitFor(
+            [view, index] {
+                return view->isVisible() && view->window()->windowHandle() &&
+                       view->window()->windowHandle()->isExposed() &&
+                       !view->visualRect(view->model()->index(index, 0)).isEmpty();
+            },
+            10000))
         return false;
-    Wait(300);
     const QRect entry = view->visualRect(view->model()->index(index, 0));
     Click(view->viewport(), entry.center());
     return WaitFor([view] { return !view->isVisible(); }, 10000);

@@ -33,10 +33,22 @@
 #include <QRegion>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 
 using namespace Driver;
 
 namespace {
+
+// Peaks are labelled, and no label meets what the overlay's widgets cover of the main spectrum.
+bool PeakLabelsClear(DisplayArea* area)
+{
+    Spectrum* spectrum = area->SpectrumControl();
+    const QRegion covered = spectrum->Covered();
+    if (covered.rectCount() < 2 || spectrum->PeakLabels().isEmpty())
+        return false;
+    return std::none_of(spectrum->PeakLabels().begin(), spectrum->PeakLabels().end(),
+                        [&](const QRectF& label) { return covered.intersects(label.toAlignedRect()); });
+}
 
 // No peak label of the main spectrum meets what the overlay's widgets cover of it.
 void CheckPeakLabels(DisplayArea* area, const QString& when)
@@ -61,10 +73,10 @@ void PeakLabels(App& app, const QString& folder)
     pane->SetDeviceTunedFrequency(98'700'000);
     pane->SetPeakDetectionThreshold(10);
     pane->SetPeakDetectionEnable(true);
-    Wait(3000);
     DisplayArea* area = panel->findChild<DisplayArea*>();
     if (!area)
         return Check(false, QStringLiteral("the display area"));
+    WaitFor([area] { return PeakLabelsClear(area); }, 20000);
     Screenshot(folder, QStringLiteral("peaks"));
     CheckPeakLabels(area, QStringLiteral("digits on the right"));
     // A station at the left edge (97.8 MHz) is one peak there, not one for each of the first columns.
@@ -72,8 +84,9 @@ void PeakLabels(App& app, const QString& folder)
     for (qsizetype i = 1; i < peaks.size(); ++i)
         Check(peaks[i]._bin - peaks[i - 1]._bin > 10,
               QStringLiteral("peaks more than 10 columns apart: %1 and %2").arg(peaks[i - 1]._bin).arg(peaks[i]._bin));
+    const QRegion coveredOnTheRight = area->SpectrumControl()->Covered();
     pane->SetDigitsSwapped(true);
-    Wait(2000);
+    WaitFor([&] { return area->SpectrumControl()->Covered() != coveredOnTheRight && PeakLabelsClear(area); }, 20000);
     Screenshot(folder, QStringLiteral("peaks-swapped"));
     CheckPeakLabels(area, QStringLiteral("digits on the left"));
     pane->SetDigitsSwapped(false);
@@ -84,20 +97,29 @@ void PeakLabels(App& app, const QString& folder)
     if (!aux)
         return Check(false, QStringLiteral("the Aux SP pane"));
     aux->raise();
-    Wait(1500);
-    Screenshot(folder, QStringLiteral("aux"));
-    auto* auxSpectrum = aux->findChild<Spectrum*>();
+    Spectrum* auxSpectrum = nullptr;
+    WaitFor([&] { return (auxSpectrum = aux->findChild<Spectrum*>()) && auxSpectrum->isVisible(); }, 10000);
     if (!auxSpectrum)
         return Check(false, QStringLiteral("the aux spectrum"));
-    const QImage picture = Picture(auxSpectrum);
-    const QRect caption = auxSpectrum->AxisCaptionRect().toAlignedRect();
+    QRect caption;
     int coloured = 0;
-    for (int y = caption.top(); y <= caption.bottom(); ++y)
-        for (int x = caption.left(); x <= caption.right(); ++x) {
-            const QColor c = picture.pixelColor(x * picture.width() / auxSpectrum->width(),
-                                                y * picture.height() / auxSpectrum->height());
-            coloured += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 24;
-        }
+    // The caption shows once the spectrum has drawn its trace under it.
+    WaitFor(
+        [&] {
+            const QImage picture = Picture(auxSpectrum);
+            caption = auxSpectrum->AxisCaptionRect().toAlignedRect();
+            coloured = 0;
+            for (int y = caption.top(); y <= caption.bottom(); ++y)
+                for (int x = caption.left(); x <= caption.right(); ++x) {
+                    const QColor c = picture.pixelColor(x * picture.width() / auxSpectrum->width(),
+                                                        y * picture.height() / auxSpectrum->height());
+                    coloured +=
+                        std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 24;
+                }
+            return !caption.isEmpty() && coloured == 0;
+        },
+        10000);
+    Screenshot(folder, QStringLiteral("aux"));
     Check(!caption.isEmpty() && coloured == 0,
           QStringLiteral("the aux caption lies clear of the trace and the edges: %1 coloured pixels").arg(coloured));
 }
@@ -136,7 +158,14 @@ void LongTexts(App& app, const Scenario::Arguments& args)
           QStringLiteral("diversity is on"));
     diversity->SetDiversityPhase(354.98181f);
     diversity->SetDiversityAmplitude(1.98765f);
-    Wait(800);
+    WaitFor(
+        [&] {
+            QDoubleSpinBox* phase = diversityView->PhaseBox();
+            QDoubleSpinBox* amplitude = diversityView->AmplitudeBox();
+            return std::abs(phase->value() - 354.98181) < 1e-3 && std::abs(amplitude->value() - 1.98765) < 1e-3 &&
+                   ShowsWhole(phase) && ShowsWhole(amplitude);
+        },
+        10000);
     Screenshot(folder, QStringLiteral("diversity"));
     for (QDoubleSpinBox* box : {diversityView->PhaseBox(), diversityView->AmplitudeBox()})
         Check(ShowsWhole(box), "the box shows its whole value: " + box->text());
@@ -155,11 +184,16 @@ void LongTexts(App& app, const Scenario::Arguments& args)
         return Check(false, QStringLiteral("the Recording pane"));
     recording->ViewModel()->SetSelectedTypeIndex(1);
     recording->StartStopButton()->click();
-    Wait(1500);
+    Wait(1500); // a recording of a second and a half
     recording->StartStopButton()->click();
-    Wait(500);
-    Screenshot(folder, QStringLiteral("recording"));
     QLabel* file = recording->Value(QStringLiteral("File"));
+    WaitFor(
+        [&] {
+            return !file->toolTip().isEmpty() && file->toolTip() == recording->ViewModel()->OutputFileName() &&
+                   file->text().endsWith(QLatin1String("HZ.wav"));
+        },
+        10000);
+    Screenshot(folder, QStringLiteral("recording"));
     Check(file->toolTip() == recording->ViewModel()->OutputFileName() && file->text().endsWith(QLatin1String("HZ.wav")),
           QStringLiteral("the file's name keeps its end: %1 of %2").arg(file->text(), file->toolTip()));
 
@@ -175,7 +209,12 @@ void LongTexts(App& app, const Scenario::Arguments& args)
         WaitFor([&] { return (box = qobject_cast<MessageBox*>(QApplication::activeModalWidget())) != nullptr; }, 10000),
         QStringLiteral("the message box opens"));
     if (box) {
-        Wait(500);
+        WaitFor(
+            [box] {
+                return box->isVisible() && box->screen()->availableGeometry().contains(box->frameGeometry()) &&
+                       box->Text->height() >= box->Text->heightForWidth(box->Text->width());
+            },
+            10000);
         Screenshot(folder, QStringLiteral("message"));
         const QRect screen = box->screen()->availableGeometry();
         Check(screen.contains(box->frameGeometry()), QStringLiteral("the box lies on the screen"));
@@ -187,14 +226,19 @@ void LongTexts(App& app, const Scenario::Arguments& args)
 
     // The spectrum as short as its row allows: the level labels keep apart.
     Spectrum* spectrum = panel->findChild<DisplayArea*>()->SpectrumControl();
+    const int height = spectrum->height();
     pane->SetDisplaySpectrumViewHeight(1.0); // as short as the row allows
-    Wait(1500);
+    const auto labelsApart = [spectrum] {
+        const QList<QRectF> labels = spectrum->LevelLabels();
+        bool apart = labels.size() >= 2;
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            for (qsizetype j = i + 1; j < labels.size(); ++j)
+                apart = apart && !labels[i].intersects(labels[j]);
+        return apart;
+    };
+    WaitFor([&] { return spectrum->height() < height && labelsApart(); }, 10000);
     Screenshot(folder, QStringLiteral("short-spectrum"));
-    const QList<QRectF> labels = spectrum->LevelLabels();
-    bool apart = labels.size() >= 2;
-    for (qsizetype i = 0; i < labels.size(); ++i)
-        for (qsizetype j = i + 1; j < labels.size(); ++j)
-            apart = apart && !labels[i].intersects(labels[j]);
+    const bool apart = labelsApart();
     Check(apart, QStringLiteral("the level labels of a %1 px spectrum keep apart").arg(spectrum->height()));
 }
 

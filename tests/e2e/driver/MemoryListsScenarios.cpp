@@ -148,9 +148,9 @@ void Use(App& app, const Scenario::Arguments& args)
     if (description) {
         QTest::keyClicks(description, "<b>x</b><img src=x>");
         QTest::keyClick(description, Qt::Key_Return);
-        Wait(200);
     }
-    Check(table->model()->index(0, 1).data().toString() == "<b>x</b><img src=x>", "the description shows verbatim");
+    Check(WaitFor([&] { return table->model()->index(0, 1).data().toString() == "<b>x</b><img src=x>"; }, 5000),
+          "the description shows verbatim");
     Wait(500);
     Screenshot(args.folder, QStringLiteral("edited"));
     QTest::mouseClick(pane.view->FieldEditEnabledButton(), Qt::LeftButton);
@@ -169,7 +169,7 @@ void Use(App& app, const Scenario::Arguments& args)
     QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
     ListTabStrip* tabs = pane.view->ListTabControl();
     QTest::mouseClick(tabs->Headers().last()->AddButton(), Qt::LeftButton);
-    Wait(100);
+    Wait(100); // runs the queued passes that lay out the strip's new headers, for the gestures below
     Check(tabs->Headers().size() == 3 && tabs->Headers().at(1)->IsSelected() &&
               pane.lists->SelectedList() == pane.lists->AvailableLists().at(1),
           "\"+\" adds a list and selects it");

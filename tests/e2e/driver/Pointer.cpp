@@ -2,8 +2,10 @@
 
 #include "DriverSupport.h"
 
+#include <QGuiApplication>
 #include <QProcess>
 #include <QWidget>
+#include <QWindow>
 #include <cstdlib>
 
 namespace Driver {
@@ -13,12 +15,21 @@ bool X(const QStringList& arguments)
     QProcess tool;
     tool.start(QStringLiteral("xdotool"), arguments);
     const bool ran = tool.waitForFinished(20000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-    Wait(300);
+    // The server has handled the tool's requests once it has ended; a round trip to it brings the
+    // events they made.
+    QGuiApplication::sync();
     return ran;
 }
 
 bool MoveTo(QWidget* widget, QPoint at)
 {
+    // The widget's window shows on the screen, where the server finds it under the pointer.
+    WaitFor(
+        [widget] {
+            const QWindow* window = widget->window()->windowHandle();
+            return widget->isVisible() && window && window->isExposed();
+        },
+        10000);
     const QPoint global = widget->mapToGlobal(at);
     return X({"mousemove", QString::number(global.x()), QString::number(global.y())});
 }

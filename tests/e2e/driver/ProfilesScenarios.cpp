@@ -57,14 +57,16 @@ Panes FindPanes(App& app)
     return panes;
 }
 
-// Brings a pane's tab to the front.
+// Brings a pane's tab to the front and waits for its view.
 void Show(App& app, const char* id)
 {
-    if (PaneDockWidget* dock = app.Window()->View()->Host()->DockWidgetOf(QString::fromLatin1(id))) {
-        dock->show();
-        dock->raise();
-    }
-    Wait(300);
+    PaneDockWidget* dock = app.Window()->View()->Host()->DockWidgetOf(QString::fromLatin1(id));
+    if (!dock)
+        return Check(false, QStringLiteral("the layout has the pane %1").arg(id));
+    dock->show();
+    dock->raise();
+    Check(WaitFor([dock] { return dock->widget() && dock->widget()->isVisible(); }, 10000),
+          QStringLiteral("the pane %1 shows").arg(id));
 }
 
 void Key(QWidget* widget, int key, const QString& text = QString())
@@ -98,13 +100,6 @@ void DoubleClickRow(ProfilesView& view, int row)
 {
     QTableView* grid = view.ProfilesDataGrid();
     DoubleClick(grid->viewport(), grid->visualRect(grid->model()->index(row, 0)).center());
-    Wait(500);
-}
-
-void StartTestSignalReceiver(MainRadioView& panel)
-{
-    if (StartTestReceiver(&panel))
-        Wait(500);
 }
 
 // What a profile restores, read from the pane and from the engine.
@@ -128,15 +123,40 @@ Tuning Now(MainRadioView& panel)
                   ITessaroBackendSingleton::Instance()->GetDeviceSampleRate(controller->DeviceHandle())};
 }
 
+// Applies the profile of `row` with a double click and waits until the receiver tunes as it says.
+void ApplyRow(ProfilesView& view, MainRadioView& panel, int row)
+{
+    const ProfilesModel profile = view.ViewModel()->Profiles()->Items().value(row);
+    DoubleClickRow(view, row);
+    WaitFor(
+        [&] {
+            if (!panel.ViewModel()->Started())
+                return false;
+            const Tuning now = Now(panel);
+            return now.tuned == profile.VFOFrequency && now.sampleRate == profile.SampleRate;
+        },
+        20000);
+}
+
+// Waits until the receiver tunes to `tuned` with `demodulator`, its rate that of entry `rateIndex`
+// through to the engine.
+void WaitForTuning(MainRadioView& panel, std::uint64_t tuned, int demodulator, int rateIndex)
+{
+    MainRadioViewModel& receiver = *panel.ViewModel();
+    WaitFor([&] {
+        const Tuning now = Now(panel);
+        return now.tuned == tuned && now.demodulator == demodulator && receiver.SampleRateIndex() == rateIndex &&
+               now.sampleRate == receiver.DeviceSampleRate();
+    });
+}
+
 void Store(ProfilesView& view, const QString& name)
 {
     view.StoreProfileButton()->click();
-    Wait(200);
-    Check(view.NameTextBox()->isVisible(), name + ": the name box opens");
+    Check(WaitFor([&] { return view.NameTextBox()->isVisible(); }, 5000), name + ": the name box opens");
     Type(view.NameTextBox(), name);
     Key(view.NameTextBox(), Qt::Key_Return);
-    Wait(300);
-    Check(!view.NameTextBox()->isVisible(), name + ": Enter ends the edit");
+    Check(WaitFor([&] { return !view.NameTextBox()->isVisible(); }, 5000), name + ": Enter ends the edit");
 }
 
 QStringList Names(const ProfilesView& view)
@@ -155,21 +175,24 @@ void StoreAndSwitch(App& app, const QString& folder)
         return;
     Show(app, "Profiles");
     Check(!panes.profiles->StoreProfileButton()->isEnabled(), "Add Profile waits for a started receiver");
-    StartTestSignalReceiver(*panes.receiver);
+    StartTestReceiver(panes.receiver);
     MainRadioViewModel& receiver = *panes.receiver->ViewModel();
-    Check(panes.profiles->StoreProfileButton()->isEnabled(), "Add Profile is there once the receiver runs");
+    Check(WaitFor([&] { return panes.profiles->StoreProfileButton()->isEnabled(); }, 5000),
+          "Add Profile is there once the receiver runs");
 
     receiver.SetSampleRateIndex(4);
-    receiver.SetDeviceTunedFrequency(receiver.Controller()->DeviceCenterFrequency() + 100000);
+    const std::uint64_t broadcastTuned = receiver.Controller()->DeviceCenterFrequency() + 100000;
+    receiver.SetDeviceTunedFrequency(broadcastTuned);
     receiver.SetDemodulatorIndex(4);
-    Wait(300);
+    WaitForTuning(*panes.receiver, broadcastTuned, 4, 4);
     const Tuning broadcast = Now(*panes.receiver);
     Store(*panes.profiles, QStringLiteral("Broadcast"));
 
     receiver.SetSampleRateIndex(3);
-    receiver.SetDeviceTunedFrequency(receiver.Controller()->DeviceCenterFrequency() - 50000);
+    const std::uint64_t hamTuned = receiver.Controller()->DeviceCenterFrequency() - 50000;
+    receiver.SetDeviceTunedFrequency(hamTuned);
     receiver.SetDemodulatorIndex(1);
-    Wait(300);
+    WaitForTuning(*panes.receiver, hamTuned, 1, 3);
     const Tuning ham = Now(*panes.receiver);
     Store(*panes.profiles, QStringLiteral("Ham <USB>"));
     Check(Names(*panes.profiles) == QStringList({"Broadcast", "Ham <USB>"}),
@@ -177,14 +200,17 @@ void StoreAndSwitch(App& app, const QString& folder)
     Check(!(broadcast == ham), "the two tunings differ");
     Screenshot(folder, QStringLiteral("profiles-stored"));
 
-    DoubleClickRow(*panes.profiles, 0);
-    Check(Now(*panes.receiver) == broadcast,
-          "Broadcast comes back: " + Now(*panes.receiver).Text() + " for " + broadcast.Text());
-    Check(panes.profiles->NameTextBlock()->text() == QLatin1String("Broadcast"), "its name shows");
-    Check(panes.profiles->Summary()->text().contains(QLatin1String("Demodulator: WFM")), "its summary shows");
+    ApplyRow(*panes.profiles, *panes.receiver, 0);
+    const bool broadcastBack = WaitFor([&] { return Now(*panes.receiver) == broadcast; }, 5000);
+    Check(broadcastBack, "Broadcast comes back: " + Now(*panes.receiver).Text() + " for " + broadcast.Text());
+    Check(WaitFor([&] { return panes.profiles->NameTextBlock()->text() == QLatin1String("Broadcast"); }, 5000),
+          "its name shows");
+    Check(WaitFor([&] { return panes.profiles->Summary()->text().contains(QLatin1String("Demodulator: WFM")); }, 5000),
+          "its summary shows");
     Screenshot(folder, QStringLiteral("profiles-broadcast"));
-    DoubleClickRow(*panes.profiles, 1);
-    Check(Now(*panes.receiver) == ham, "Ham comes back: " + Now(*panes.receiver).Text() + " for " + ham.Text());
+    ApplyRow(*panes.profiles, *panes.receiver, 1);
+    const bool hamBack = WaitFor([&] { return Now(*panes.receiver) == ham; }, 5000);
+    Check(hamBack, "Ham comes back: " + Now(*panes.receiver).Text() + " for " + ham.Text());
 
     // A double click on the header applies nothing.
     QTableView* grid = panes.profiles->ProfilesDataGrid();
@@ -201,9 +227,13 @@ void StoreAndSwitch(App& app, const QString& folder)
     Check(!panes.agc->Overlay()->isVisible(), "the AGC editor is open while the receiver runs");
     release->setFocus();
     Key(release, Qt::Key_Right);
-    Wait(200);
-    Check(panes.agc->ValueOf(AudioAgcProfilesView::ProfileType::Fast, AudioAgcProfilesView::Field::Release)->text() ==
-              QLatin1String("604"),
+    Check(WaitFor(
+              [&] {
+                  return panes.agc
+                             ->ValueOf(AudioAgcProfilesView::ProfileType::Fast, AudioAgcProfilesView::Field::Release)
+                             ->text() == QLatin1String("604");
+              },
+              5000),
           "Fast release moves to 604");
     Screenshot(folder, QStringLiteral("agc-started"));
     Show(app, "Profiles");
@@ -230,16 +260,19 @@ void SwitchAgain(App& app, const QString& folder)
     Screenshot(folder, QStringLiteral("profiles-restarted"));
 
     MainRadioViewModel& receiver = *panes.receiver->ViewModel();
-    DoubleClickRow(*panes.profiles, 0);
-    Check(WaitFor([&] { return receiver.Started(); }, 20000), "applying a profile starts the receiver");
-    Check(receiver.DemodulatorIndex() == 4, QStringLiteral("Broadcast is WFM (%1)").arg(receiver.DemodulatorIndex()));
+    ApplyRow(*panes.profiles, *panes.receiver, 0);
+    Check(receiver.Started(), "applying a profile starts the receiver");
+    const bool wfm = WaitFor([&] { return receiver.DemodulatorIndex() == 4; }, 5000);
+    Check(wfm, QStringLiteral("Broadcast is WFM (%1)").arg(receiver.DemodulatorIndex()));
     const Tuning broadcast = Now(*panes.receiver);
-    DoubleClickRow(*panes.profiles, 1);
-    Check(receiver.DemodulatorIndex() == 1, QStringLiteral("Ham is USB (%1)").arg(receiver.DemodulatorIndex()));
+    ApplyRow(*panes.profiles, *panes.receiver, 1);
+    const bool usb = WaitFor([&] { return receiver.DemodulatorIndex() == 1; }, 5000);
+    Check(usb, QStringLiteral("Ham is USB (%1)").arg(receiver.DemodulatorIndex()));
     Check(Now(*panes.receiver).sampleRate == 500000.0,
           QStringLiteral("Ham's rate in the engine (%1)").arg(Now(*panes.receiver).sampleRate));
-    DoubleClickRow(*panes.profiles, 0);
-    Check(Now(*panes.receiver) == broadcast, "Broadcast again: " + Now(*panes.receiver).Text());
+    ApplyRow(*panes.profiles, *panes.receiver, 0);
+    const bool again = WaitFor([&] { return Now(*panes.receiver) == broadcast; }, 5000);
+    Check(again, "Broadcast again: " + Now(*panes.receiver).Text());
     Screenshot(folder, QStringLiteral("profiles-switched"));
 }
 

@@ -116,7 +116,7 @@ void SidebarWheel(App& app, const QString& folder)
     Wait(1000);
     QScrollArea* sidebar = panel->SidebarScrollViewer();
     QScrollBar* scroll = sidebar->verticalScrollBar();
-    Check(scroll->maximum() > 0, "the sidebar is taller than its column");
+    Check(WaitFor([scroll] { return scroll->maximum() > 0; }, 5000), "the sidebar is taller than its column");
     Screenshot(folder, QStringLiteral("sidebar-before"));
 
     QComboBox* mode = RowControl<QComboBox>(panel->ControlSection(), "Mode");
@@ -128,8 +128,7 @@ void SidebarWheel(App& app, const QString& folder)
     WheelAt(mode, 1);
     Check(vm->DemodulatorIndex() == demodulator,
           QStringLiteral("one notch over Mode keeps the mode, not %1").arg(mode->currentText()));
-    const int scrolled = scroll->value();
-    Check(scrolled > 0, "one notch over Mode scrolls the sidebar");
+    Check(WaitFor([scroll] { return scroll->value() > 0; }, 5000), "one notch over Mode scrolls the sidebar");
 
     sidebar->ensureWidgetVisible(lowCut);
     Wait(300);
@@ -138,29 +137,30 @@ void SidebarWheel(App& app, const QString& folder)
     WheelAt(lowCut, -5);
     Check(vm->AmLowCutFrequency() == cut,
           QStringLiteral("five notches over AM Low Cut keep it at %1, not %2").arg(cut).arg(vm->AmLowCutFrequency()));
-    Check(scroll->value() < before, "five notches up over AM Low Cut scroll the sidebar up");
+    Check(WaitFor([&] { return scroll->value() < before; }, 5000),
+          "five notches up over AM Low Cut scroll the sidebar up");
     Screenshot(folder, QStringLiteral("sidebar-scrolled"));
 
     // The spectrum and the digits keep their own wheel tuning.
     Spectrum* spectrum = panel->Display()->SpectrumControl();
     const std::uint64_t tuned = vm->DeviceTunedFrequency();
     WheelAt(spectrum, -1);
-    Check(vm->DeviceTunedFrequency() != tuned, "a notch over the spectrum tunes");
+    Check(WaitFor([&] { return vm->DeviceTunedFrequency() != tuned; }, 5000), "a notch over the spectrum tunes");
     const std::uint64_t retuned = vm->DeviceTunedFrequency();
     Digits* digits = panel->findChild<Digits*>(QStringLiteral("Digits"));
     if (digits != nullptr) {
         WheelAt(digits, -1);
-        Check(vm->DeviceTunedFrequency() != retuned, "a notch over the digits tunes");
+        Check(WaitFor([&] { return vm->DeviceTunedFrequency() != retuned; }, 5000), "a notch over the digits tunes");
     }
 
     // A click on the slider's handle gives it the focus, and then the wheel moves it.
     sidebar->ensureWidgetVisible(lowCut);
     Wait(300);
     PressAt(lowCut, HandleOf(lowCut));
-    Check(lowCut->hasFocus(), "a click on the handle focuses the slider");
+    Check(WaitFor([lowCut] { return lowCut->hasFocus(); }, 5000), "a click on the handle focuses the slider");
     const int focusedAt = scroll->value();
     WheelAt(lowCut, -2);
-    Check(vm->AmLowCutFrequency() != cut, "focused, the slider takes the wheel");
+    Check(WaitFor([&] { return vm->AmLowCutFrequency() != cut; }, 5000), "focused, the slider takes the wheel");
     Check(scroll->value() == focusedAt, "focused, the slider's wheel does not scroll the sidebar");
     Screenshot(folder, QStringLiteral("slider-focused"));
 }
@@ -269,10 +269,10 @@ void TwoPopups(App& app, const QString& folder)
 
     const auto openBoth = [&](const QString& picture) {
         PressAt(deviceButton, deviceButton->rect().center());
-        Check(device->IsOpen(), picture + ": the device settings open");
+        Check(WaitFor([&] { return device->IsOpen(); }, 5000), picture + ": the device settings open");
         if (!agcButton->isChecked())
             PressAt(agcButton, agcButton->rect().center());
-        Check(agc->IsOpen(), picture + ": the AGC settings open beside them");
+        Check(WaitFor([&] { return agc->IsOpen(); }, 5000), picture + ": the AGC settings open beside them");
         Screenshot(folder, picture);
         return device->IsOpen() && agc->IsOpen();
     };
@@ -295,18 +295,22 @@ void TwoPopups(App& app, const QString& folder)
                 outside = QPoint(x, y);
         Check(!covered(outside), "a point of the spectrum lies outside both pop-ups");
         PressAt(spectrum, outside);
-        Check(!agc->IsOpen() && !device->IsOpen(), "one press outside closes both pop-ups");
+        Check(WaitFor([&] { return !agc->IsOpen() && !device->IsOpen(); }, 5000),
+              "one press outside closes both pop-ups");
         Check(!deviceButton->isChecked(), "the device settings button is unchecked");
-        Check(vm->DeviceTunedFrequency() != tuned, "the press goes on to the spectrum, which tunes");
+        Check(WaitFor([&] { return vm->DeviceTunedFrequency() != tuned; }, 5000),
+              "the press goes on to the spectrum, which tunes");
         Screenshot(folder, QStringLiteral("closed-by-one-press"));
     }
 
     // A press on the device settings button closes both and does not open them again.
     if (openBoth(QStringLiteral("both-open-again"))) {
         PressAt(deviceButton, deviceButton->rect().center());
-        Wait(300);
-        Check(!agc->IsOpen() && !device->IsOpen(), "a press on the device settings button closes both");
-        Check(!deviceButton->isChecked(), "the device settings button stays unchecked");
+        Check(WaitFor([&] { return !agc->IsOpen() && !device->IsOpen(); }, 5000),
+              "a press on the device settings button closes both");
+        Wait(300); // the press has been taken: it would have opened them again by now
+        Check(!agc->IsOpen() && !device->IsOpen() && !deviceButton->isChecked(),
+              "the device settings button stays unchecked");
     }
 }
 

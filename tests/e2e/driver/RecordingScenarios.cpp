@@ -8,6 +8,7 @@
 //   iq-levels <folder>                   records a station off the default gain and plays it back: the
 //                                        power read-out and the S-meter read as they did live
 
+#include "AudioCounter.h"
 #include "DriverSupport.h"
 #include "ReceiverSteps.h"
 
@@ -47,27 +48,6 @@
 using namespace Driver;
 
 namespace {
-
-// Counts the primary receiver's audio values that the module controller hands out.
-class AudioCounter : public IModule
-{
-public:
-    void OnReceiverAudioAvailable(DeviceIdentifier deviceId, VrxIdentifier vrxId, const std::vector<float>& samples,
-                                  bool) override
-    {
-        if (deviceId == DeviceIdentifier::Primary && vrxId == VrxIdentifier::None)
-            Values += samples.size();
-    }
-    void OnDeviceIqAvailable(DeviceIdentifier, const std::vector<float>&) override {}
-    void OnModuleControllerEvent(const IModuleControllerEvent&) override {}
-    void OnModuleScheduledEvent(const ModuleScheduledEvent&) override {}
-    void OnReceiverPropertyChanged(DeviceIdentifier, VrxIdentifier, const QString&, const QString&) override {}
-    void OnGlobalSettingsPropertyChanged(const QString&) override {}
-    void SetModuleController(IModuleController*) override {}
-    QString Name() const override { return QStringLiteral("AudioCounter"); }
-
-    std::uint64_t Values = 0;
-};
 
 // Brings a pane's tab to the front and waits for its view.
 template <typename View> View* ShowPane(App& app, const char* id)
@@ -121,7 +101,8 @@ RecordingView* StartRecording(App& app, const QString& folder, int type, const Q
         ChooseType(view, 1, screenshots);
     Wait(2000); // the pre-roll fills meanwhile
     Check(device->IqCallbackReferences() == 0, QStringLiteral("no IQ delivery before the recording"));
-    Check(view->StartStopButton()->isEnabled(), QStringLiteral("the record button is enabled"));
+    Check(WaitFor([view] { return view->StartStopButton()->isEnabled(); }, 5000),
+          QStringLiteral("the record button is enabled"));
     // Full half-second slots and the one being filled.
     if (preroll)
         *preroll = (view->ViewModel()->Recorder().PrerollFillCount() + 1) * Recording::PrerollSlotSize;
@@ -143,12 +124,22 @@ void Record(App& app, const Scenario::Arguments& args)
     std::uint64_t preroll = 0;
     RecordingView* view = StartRecording(app, args.extras.at(0), type, args.folder, &preroll);
     counter.Values = 0;
+    counter.IqValues = 0;
     if (!view)
         return ModuleControllerSingleton::Instance().Unregister(&counter);
     IRadioDeviceController* device = ReceiverPanel(app)->ViewModel()->RadioDeviceController();
-    Wait(args.extras.at(2).toInt() * 1000);
+    // The seconds of the stream, however long a loaded machine takes for them.
+    const double seconds = args.extras.at(2).toDouble();
+    Check(WaitFor(
+              [&] {
+                  return type == 1 ? static_cast<double>(counter.IqValues) >= 2 * seconds * device->DeviceSampleRate()
+                                   : static_cast<double>(counter.Values) >= 2 * seconds * 48000;
+              },
+              static_cast<int>(seconds * 1000) + 60000),
+          QStringLiteral("%1 s of the stream reach the recorder").arg(seconds));
     Check(view->ViewModel()->ErrorMessage().isEmpty(), "no error: " + view->ViewModel()->ErrorMessage());
-    Check(view->LeftMeter()->value() > -70 || type == 1, QStringLiteral("the meters move"));
+    Check(type == 1 || WaitFor([view] { return view->LeftMeter()->value() > -70; }, 5000),
+          QStringLiteral("the meters move"));
     Screenshot(args.folder, QStringLiteral("recording"));
     view->StartStopButton()->click();
     ModuleControllerSingleton::Instance().Unregister(&counter);
@@ -223,21 +214,30 @@ void Play(App& app, const Scenario::Arguments& args)
     // A click at half the bar seeks to half the file.
     IqFileProgress* bar = view->Progress();
     Click(bar, QPoint(bar->width() / 2, 5));
-    Wait(700);
+    const auto atHalf = [&] {
+        const std::uint64_t at = playback->CurrentTimeSeconds();
+        return at + 1 >= total / 2 && at <= total / 2 + 1;
+    };
+    const bool landed = WaitFor(atHalf, 5000);
     const std::uint64_t position = playback->CurrentTimeSeconds();
-    Check(position + 1 >= total / 2 && position <= total / 2 + 1,
-          QStringLiteral("the seek lands at half: %1 of %2").arg(position).arg(total));
+    Check(landed, QStringLiteral("the seek lands at half: %1 of %2").arg(position).arg(total));
     Screenshot(args.folder, QStringLiteral("playback"));
 
-    // Repeat reaches the engine: the file plays past its end.
+    // Repeat reaches the engine: the file plays past its end, back to its start, and on.
     view->RepeatButton()->click();
     Check(pane->RadioDeviceController()->RepeatEnabled(), QStringLiteral("repeat is on"));
-    Wait(static_cast<int>(total - position + 2) * 1000);
-    Check(pane->Started() && playback->CurrentTimeSeconds() < total,
-          QStringLiteral("with repeat the playback goes round: %1 of %2, started %3")
-              .arg(playback->CurrentTimeSeconds())
-              .arg(total)
-              .arg(pane->Started()));
+    bool nearTheEnd = false;
+    const bool round = WaitFor(
+        [&] {
+            const std::uint64_t at = playback->CurrentTimeSeconds();
+            nearTheEnd = nearTheEnd || at + 1 >= total;
+            return nearTheEnd && at < total / 2;
+        },
+        static_cast<int>(total + 10) * 1000);
+    Check(round && pane->Started(), QStringLiteral("with repeat the playback goes round: %1 of %2, started %3")
+                                        .arg(playback->CurrentTimeSeconds())
+                                        .arg(total)
+                                        .arg(pane->Started()));
 
     // A file that is no recording is refused with its reason, and the playback goes on.
     if (args.extras.size() > 1) {

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <utility>
 
 using namespace Driver;
 
@@ -36,12 +37,16 @@ void Layout(App& app, const QString& folder)
     MainWindow& window = *app.Window();
     DockHost& host = *window.View()->Host();
     Check(WaitFor([&] { return window.isVisible() && host.DockWidgetOf("MainSP"); }), "the window shows");
-    Wait(300);
     Check(window.windowTitle().startsWith(QLatin1StringView("Orvanta (")), "title: " + window.windowTitle());
     const auto place = [&host](const char* id) {
         PaneDockWidget* widget = host.DockWidgetOf(id);
         return widget && widget->isVisible() ? widget->geometry() : QRect();
     };
+    // The panes take their places in the window's queued layout passes.
+    WaitFor([&] {
+        return !place("MainSP").isEmpty() && place("MainSP").bottom() < place("Frequencies").top() &&
+               place("MainSP").right() < place("AuxSP").left() && place("AuxSP").bottom() < place("Recording").top();
+    });
     const QRect receiver = place("MainSP");
     Check(!receiver.isEmpty(), "the receiver pane shows");
     for (const char* id : {"Frequencies", "AuxSP", "Recording"})
@@ -56,6 +61,8 @@ void Layout(App& app, const QString& folder)
     PaneDockWidget* aux = host.DockWidgetOf("AuxSP");
     aux->setFloating(true);
     aux->setGeometry(150, 120, 420, 300);
+    Check(WaitFor([aux] { return aux->isFloating() && aux->geometry() == QRect(150, 120, 420, 300); }),
+          "Aux SP floats where it was moved");
     Wait(300);
     Screenshot(folder, QStringLiteral("moved"));
 }
@@ -68,25 +75,45 @@ void Live(App& app, const QString& folder)
         return;
     Spectrum* spectrum = panel->Display()->SpectrumControl();
     Waterfall* waterfall = panel->Display()->WaterfallControl();
-    Wait(500);
-    const QImage stillWaterfall = Picture(waterfall);
+    // Once the window has painted it (much the same picture twice in a row), the waterfall stands still.
+    QImage stillWaterfall = Picture(waterfall);
+    WaitFor([&] {
+        const QImage now = Picture(waterfall);
+        const QImage before = std::exchange(stillWaterfall, now);
+        return before.size() == now.size() && Changed(before, now) < 0.001;
+    });
     Wait(500);
     Check(Changed(stillWaterfall, Picture(waterfall)) < 0.001, "the waterfall stands still before the start");
 
     panel->ToolBar()->StartButton()->click();
     Check(WaitFor([&] { return panel->ViewModel() && panel->ViewModel()->Started(); }), "the receiver starts");
-    Wait(1500);
-    const QImage spectrumBefore = Picture(spectrum), waterfallBefore = Picture(waterfall);
-    Wait(1000);
-    const double spectrumChange = Changed(spectrumBefore, Picture(spectrum));
-    const double waterfallChange = Changed(waterfallBefore, Picture(waterfall));
+    // From its first rows on (or a new size), the band moves on both.
+    WaitFor([&] {
+        const QImage now = Picture(waterfall);
+        return now.size() != stillWaterfall.size() || Changed(stillWaterfall, now) > 0.001;
+    });
+    QImage spectrumBefore = Picture(spectrum), waterfallBefore = Picture(waterfall);
+    double spectrumChange = 0, waterfallChange = 0;
+    WaitFor([&] {
+        const QImage spectrumNow = Picture(spectrum), waterfallNow = Picture(waterfall);
+        // The displays may still be settling their sizes (slowly in an instrumented build): pictures of
+        // other sizes start the comparison again.
+        if (spectrumNow.size() != spectrumBefore.size() || waterfallNow.size() != waterfallBefore.size()) {
+            spectrumBefore = spectrumNow;
+            waterfallBefore = waterfallNow;
+            return false;
+        }
+        spectrumChange = Changed(spectrumBefore, spectrumNow);
+        waterfallChange = Changed(waterfallBefore, waterfallNow);
+        return spectrumChange > 0.005 && waterfallChange > 0.05;
+    });
     Check(spectrumChange > 0.005, QStringLiteral("the spectrum moves (%1 of its pixels)").arg(spectrumChange));
     Check(waterfallChange > 0.05, QStringLiteral("the waterfall flows (%1 of its pixels)").arg(waterfallChange));
     Screenshot(folder, QStringLiteral("live"));
 
     const std::uint64_t before = panel->ViewModel()->DeviceTunedFrequency();
     Click(spectrum, QPoint(spectrum->width() * 3 / 4, spectrum->height() / 2));
-    Wait(500);
+    WaitFor([&] { return panel->ViewModel()->DeviceTunedFrequency() != before; });
     const std::uint64_t after = panel->ViewModel()->DeviceTunedFrequency();
     Check(after > before, QStringLiteral("a click right of the centre tunes up (%1 → %2 Hz)").arg(before).arg(after));
     Screenshot(folder, QStringLiteral("tuned"));

@@ -7,6 +7,7 @@
 // A minute ahead is shortened to 20 s: the window's pickers hold whole minutes, so the driver sets the
 // start through the window's view model to the second. The duration is the window's own, one minute.
 
+#include "AudioCounter.h"
 #include "DriverSupport.h"
 #include "ReceiverSteps.h"
 
@@ -15,6 +16,7 @@
 #include "app/App.h"
 #include "app/MainWindow.h"
 #include "controllers/GlobalSettingsProviderSingleton.h"
+#include "controllers/ModuleControllerSingleton.h"
 #include "modules/recording/DateTime.h"
 #include "modules/recording/RecordingView.h"
 #include "modules/recording/RecordingViewModel.h"
@@ -22,6 +24,8 @@
 #include "modules/recording/ScheduledEventsView.h"
 #include "modules/recording/ScheduledEventsViewModel.h"
 #include "viewmodels/MainRadioViewModel.h"
+
+#include "tests/support/WaitUntil.h"
 
 #include <QAction>
 #include <QApplication>
@@ -123,8 +127,8 @@ void TimedRecording(App& app, const Scenario::Arguments& args)
     Screenshot(args.folder, QStringLiteral("empty"));
     ScheduledEventsViewModel* timed = view->ViewModel();
     view->AddButton()->click();
-    Wait(200);
-    Check(timed->EventSelected() && view->Editor()->isVisible(), "Add shows the new event");
+    Check(WaitFor([&] { return timed->EventSelected() && view->Editor()->isVisible(); }, 5000),
+          "Add shows the new event");
     Check(view->TitleTextBox()->hasFocus(), "the name box has the focus");
     Type(view->TitleTextBox(), QStringLiteral("Net"));
     Check(view->ListBoxControl()->model()->index(0, 0).data().toString() == QLatin1String("Net"),
@@ -141,8 +145,8 @@ void TimedRecording(App& app, const Scenario::Arguments& args)
     Wait(300);
     Screenshot(args.folder, QStringLiteral("event"));
     view->SaveButton()->click();
-    Wait(300);
-    Check(!timed->Modified() && !view->SaveButton()->isEnabled(), "Save Changes stores the list");
+    Check(WaitFor([&] { return !timed->Modified() && !view->SaveButton()->isEnabled(); }, 5000),
+          "Save Changes stores the list");
     Check(timed->FileError().isEmpty(), "no file error: " + timed->FileError());
     CloseWindow(view);
 
@@ -150,10 +154,18 @@ void TimedRecording(App& app, const Scenario::Arguments& args)
     Check(!Started(panel), "the receiver is still stopped 6 s before the start");
     Check(WaitFor([&] { return Started(panel); }, 5000), "the receiver starts for the event");
     const double startedAt = Since(at);
-    Check(startedAt > -5.6 && startedAt < -3.5,
+    // Started 5 s ahead on the scheduler's tick; the receiver's start takes an instrumented build on a
+    // loaded machine a second or more beyond it, though still well ahead of the event.
+    const double lateStart = TestWait::Slowdown > 1 ? -1.0 : -3.5;
+    Check(startedAt > -5.6 && startedAt < lateStart,
           QStringLiteral("it starts 5 s ahead (%1 s from the start)").arg(startedAt));
-    WaitUntil(at, 3.0);
-    Check(recorder && recorder->ViewModel()->IsRecording(), "the recorder records");
+    // What the recorder is handed while it records, for the test to find in the file.
+    AudioCounter counter;
+    counter.Counting = [recorder] { return recorder && recorder->ViewModel()->IsRecording(); };
+    ModuleControllerSingleton::Instance().Register(&counter);
+    Check(recorder && WaitFor([&] { return recorder->ViewModel()->IsRecording(); }, 15000), "the recorder records");
+    const double recordingAt = Since(at);
+    Check(recordingAt < 3.0, QStringLiteral("it records from the start (%1 s after it)").arg(recordingAt));
     Check(recorder && recorder->ViewModel()->OutputFileName().endsWith(QLatin1String("_Net.wav")),
           "into a file named after the event: " + (recorder ? recorder->ViewModel()->OutputFileName() : QString()));
     Screenshot(args.folder, QStringLiteral("recording"));
@@ -164,9 +176,11 @@ void TimedRecording(App& app, const Scenario::Arguments& args)
     Check(stoppedAt > 59.9 && stoppedAt < 62.5,
           QStringLiteral("it stops at the end of the minute (%1 s from the start)").arg(stoppedAt));
     Check(recorder && !recorder->ViewModel()->IsRecording(), "the recording has ended");
+    ModuleControllerSingleton::Instance().Unregister(&counter);
     Wait(500);
     Screenshot(args.folder, QStringLiteral("stopped"));
     std::printf("event: %s\n", qPrintable(at.toString(Qt::ISODate)));
+    std::printf("handed: %.3f s\n", static_cast<double>(counter.Values) / (2 * 48000));
 }
 
 // After a restart: the stored event is listed; being past, it leaves the receiver alone.
@@ -178,8 +192,12 @@ void TimedRecordingAgain(App& app, const Scenario::Arguments& args)
     ScheduledEventsView* view = OpenTimedRecordings(app);
     if (!view)
         return;
-    Check(view->ListBoxControl()->model()->rowCount() == 1 &&
-              view->ListBoxControl()->model()->index(0, 0).data().toString() == QLatin1String("Net"),
+    Check(WaitFor(
+              [view] {
+                  return view->ListBoxControl()->model()->rowCount() == 1 &&
+                         view->ListBoxControl()->model()->index(0, 0).data().toString() == QLatin1String("Net");
+              },
+              5000),
           "the stored event is listed");
     Check(view->TitleTextBox()->text() == QLatin1String("Net") && view->EventDuration()->value() == 1,
           "and shown in the editor");

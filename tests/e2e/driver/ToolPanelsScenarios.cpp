@@ -221,15 +221,23 @@ void Demodulate(MainRadioViewModel& receiver, const char* demodulator)
     receiver.SetDemodulatorIndex(index);
 }
 
-// Floats a pane with its view's spectrum `width` pixels wide.
+// Floats a pane with its view's spectrum `width` pixels wide: sized again by what its frame takes
+// until the spectrum is, on two passes of the event loop in a row, however many the window needs.
 void Float(PaneDockWidget* dock, Spectrum* spectrum, QPoint at, int width, int height)
 {
     dock->setFloating(true);
     dock->move(at);
     dock->resize(width, height);
-    Wait(300);
-    dock->resize(width + dock->width() - spectrum->width(), height);
-    WaitFor([&] { return spectrum->width() == width; }, 5000);
+    int held = 0;
+    WaitFor(
+        [&] {
+            if (spectrum->width() == width && dock->height() == height)
+                return ++held >= 2;
+            held = 0;
+            dock->resize(width + dock->width() - spectrum->width(), height);
+            return false;
+        },
+        10000);
 }
 
 // The aux, audio and multiplex panes on the started Test Signal Receiver.
@@ -309,7 +317,9 @@ void Spectra(App& app, const QString& folder)
     Check(WaitFor([&] { return mpxView->UnavailableMessage()->isHidden() && mpxView->DimmingOverlay()->isHidden(); },
                   5000),
           "WFM: the multiplex shows");
-    Wait(1500);
+    // The rows of the station from before the switch go first.
+    mpxRows.Reset();
+    WaitFor([&] { return mpxRows.Rows() >= 20; }, 10000);
     mpxRows.Reset();
     WaitFor([&] { return mpxRows.Rows() >= 40; }, 10000);
     const double span = mpxView->ViewModel()->MpxSampleRate();
@@ -339,13 +349,16 @@ void Spectra(App& app, const QString& folder)
     for (int round = 0; round < 6; ++round) {
         MainRadioView* selected = round % 2 ? panel : second;
         selected->ToolBar()->AuxSourceButton()->click();
-        Wait(250);
-        const QString label = auxView->AuxSpectrum()->PlotLabel();
-        const bool primary = label == QLatin1String("Primary SP");
-        Check(!label.isEmpty() && primary == (selected == panel) &&
-                  label == audioView->SpectrumControl()->PlotLabel() &&
-                  label == mpxView->SpectrumControl()->PlotLabel(),
-              QStringLiteral("round %1: the panes name the selected source (%2)").arg(round).arg(label));
+        const auto named = [&] {
+            const QString label = auxView->AuxSpectrum()->PlotLabel();
+            return !label.isEmpty() && (label == QLatin1String("Primary SP")) == (selected == panel) &&
+                   label == audioView->SpectrumControl()->PlotLabel() &&
+                   label == mpxView->SpectrumControl()->PlotLabel();
+        };
+        const bool followed = WaitFor(named, 5000);
+        Check(followed, QStringLiteral("round %1: the panes name the selected source (%2)")
+                            .arg(round)
+                            .arg(auxView->AuxSpectrum()->PlotLabel()));
         Check(auxView->AuxSpectrum()->Bins().size() == static_cast<std::size_t>(auxView->AuxSpectrum()->width()),
               QStringLiteral("round %1: aux rows keep one bin a pixel").arg(round));
     }
@@ -406,11 +419,16 @@ void RdsAndDiversity(App& app, const QString& folder)
     PaneDockWidget* diversityDock = host.DockWidgetOf("Diversity");
     diversityDock->setFloating(true);
     diversityDock->setGeometry(1150, 600, 560, 440);
-    Wait(500);
-    Check(RdsState(*rdsView).isEmpty() && !rdsView->DimmingOverlay()->isHidden(),
-          "stopped: the RDS pane is dimmed without a message (" + RdsState(*rdsView) + ")");
-    Check(!diversityView->DimmingOverlay()->isHidden() && diversityView->NotEnabledMessage()->isHidden() &&
-              diversityView->NotSupportedMessage()->isHidden(),
+    const bool dimmed =
+        WaitFor([&] { return RdsState(*rdsView).isEmpty() && !rdsView->DimmingOverlay()->isHidden(); }, 5000);
+    Check(dimmed, "stopped: the RDS pane is dimmed without a message (" + RdsState(*rdsView) + ")");
+    Check(WaitFor(
+              [&] {
+                  return !diversityView->DimmingOverlay()->isHidden() &&
+                         diversityView->NotEnabledMessage()->isHidden() &&
+                         diversityView->NotSupportedMessage()->isHidden();
+              },
+              5000),
           "stopped: the diversity pane is dimmed without a message");
 
     MainRadioView* panel = StartTestReceiver(app);

@@ -3,6 +3,8 @@
 #include "Styles/Theme.h"
 #include "modules/profiles/ProfilesView.h"
 
+#include "support/WaitUntil.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
@@ -112,7 +114,7 @@ TEST_F(ProfilesPanel, AddingFromThePrimaryAloneOrChoosingTheSource)
     modules->RegisterSource(secondary.DisplayName(), &secondary);
     view->StoreProfileButton()->click();
     QMenu* menu = view->AddProfileContextMenu();
-    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, TestWait::Scaled(5000)));
     QStringList items;
     for (QAction* action : menu->actions())
         items.append(action->text());

@@ -2,9 +2,9 @@
 
 #include "ToolPanelsTestSupport.h"
 #include "engine/Command.h"
+#include "support/WaitUntil.h"
 
 #include <QSignalSpy>
-#include <QThread>
 #include <atomic>
 #include <thread>
 
@@ -365,9 +365,10 @@ TEST_F(AuxPane, AGonePaneTakesNoMoreRowsWhileTheEngineThreadDeliversThem)
     for (int round = 0; round < 50; ++round) {
         auto made = std::make_unique<AuxSpectrumViewModel>();
         made->SetModuleController(&modules);
+        const int before = delivered;
         made->OnAuxFftAvailable.Subscribe(
             [&delivered](const AuxSpectrumViewModel::Bins& bins) { delivered += bins.size() == 1024 ? 1 : 0; });
-        QThread::usleep(500);
+        EXPECT_TRUE(TestWait::WaitUntil([&] { return delivered > before; })); // rows reach it now
         made.reset(); // leaves the router first: no row reaches the freed pane
     }
     stop = true;

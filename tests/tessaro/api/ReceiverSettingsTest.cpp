@@ -4,6 +4,8 @@
 #include "tessaro/api/TessaroApi.h"
 #include "tessaro/device/Device.h"
 
+#include "support/WaitUntil.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <chrono>
@@ -305,7 +307,7 @@ TEST(ReceiverSettings, TheAudioOutputsUnderrunsAndBufferAreRead)
     EXPECT_EQ(ENTRY(lib, tessaro_ITessaroReceiver_GetAudioUnderruns)(nullptr), 0u);
     EXPECT_EQ(ENTRY(lib, tessaro_ITessaroReceiver_GetAudioDroppedFrames)(nullptr), 0u);
     const auto waitFor = [](auto condition) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto end = std::chrono::steady_clock::now() + TestWait::Scaled(std::chrono::seconds(20));
         while (!condition() && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return condition();

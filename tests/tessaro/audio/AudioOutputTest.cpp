@@ -2,6 +2,8 @@
 
 #include "tessaro/audio/AudioOutput.h"
 
+#include "support/WaitUntil.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -39,7 +41,7 @@ void Drive(AudioOutput& output, double ratio, double seconds, float level = 0.1f
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit = 20s)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
+    const auto end = std::chrono::steady_clock::now() + TestWait::Scaled(limit);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end)
             return false;
@@ -182,8 +184,10 @@ TEST(AudioOutput, SilentSinkTakesFramesInRealTime)
         host.present = false;
         AudioOutput output(host);
         output.SetErrorHandler([](const std::string&) {});
-        c.open(output);
+        // From before the open, when the sink's own clock starts: a loaded machine may hold this
+        // thread up between the two.
         const auto start = std::chrono::steady_clock::now();
+        c.open(output);
         ASSERT_TRUE(WaitFor([&] { return output.FramesPulled() >= 48000; })) << c.what;
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         // Never ahead of the clock (one pacing step aside), whatever the load.
@@ -293,7 +297,9 @@ TEST(AudioOutput, ABacklogIsCutBackAtOnceWithoutAStep)
     const std::uint64_t pulled = host.pulled;
     ASSERT_TRUE(WaitFor([&] { return host.pulled >= pulled + 4800; }));
     keep(false);
-    EXPECT_LT(output.BufferedFrames(), output.TargetFrames() + 4800);
+    // Near the target, once what a producer held up by a loaded machine wrote at once has gone.
+    EXPECT_TRUE(WaitFor([&] { return output.BufferedFrames() < output.TargetFrames() + 4800; }))
+        << output.BufferedFrames();
     // The tone's own steps are below 0.03; a cut without the crossfade would jump by up to 1. (A
     // producer held up past the buffer by a loaded machine leaves a gap, which is no cut.)
     if (output.Underruns() == underruns) {

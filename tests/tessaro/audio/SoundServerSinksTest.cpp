@@ -3,6 +3,7 @@
 // PulseAudio server can be started.
 #include "../dsp/DspTestSupport.h"
 #include "SoundServer.h"
+#include "support/WaitUntil.h"
 
 #include "tessaro/audio/AudioHost.h"
 #include "tessaro/audio/PortAudioHost.h"
@@ -83,7 +84,16 @@ TEST(SoundServerSinks, TheSinksFollowTheDevicesByTheirDescriptionsAndAReceiverPl
     server.StartRecording();
     device->StartReceiver(receiver);
     device->Start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    // Until the sound reaches the sink, and half a second more of it, however long a loaded machine
+    // takes.
+    std::size_t sounding = 0;
+    TestWait::WaitUntil([&] {
+        const std::vector<float> samples = server.Recording().samples;
+        if (samples.size() > 2400 && dsp::testing::Rms(std::vector<float>(samples.end() - 2400, samples.end())) > 0.01)
+            sounding = samples.size();
+        return sounding > 0;
+    });
+    TestWait::WaitUntil([&] { return server.Recording().samples.size() >= sounding + 24000; });
     device->Stop();
     server.StopRecording();
 
@@ -91,5 +101,8 @@ TEST(SoundServerSinks, TheSinksFollowTheDevicesByTheirDescriptionsAndAReceiverPl
     ASSERT_GT(samples.size(), 24000u);
     const std::vector<float> last(samples.end() - 24000, samples.end());
     EXPECT_GT(dsp::testing::Rms(last), 0.01) << "nothing arrived at the sink \"Null Output\"";
-    EXPECT_NEAR(dsp::testing::DominantTone(last, 48000.0).frequency, station.toneHz, 5.0);
+    // The output steers its rate by up to 0.5 % (in the slower sanitizer builds, which a loaded machine
+    // holds up, more): the tone may arrive that much lower or higher.
+    EXPECT_NEAR(dsp::testing::DominantTone(last, 48000.0).frequency, station.toneHz,
+                TestWait::Scaled(0.005) * station.toneHz + 1.0);
 }

@@ -1,6 +1,7 @@
 // The test receiver's front end through the device: IF AGC, HDR mode and diversity, with what they
 // report; and the overload scan of each block, made once for all receivers.
 #include "../dsp/DspTestSupport.h"
+#include "support/WaitUntil.h"
 
 #include "tessaro/device/Device.h"
 #include "tessaro/device/IReceiverChain.h"
@@ -27,15 +28,11 @@ void Sleep(double seconds)
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-// Waits up to `seconds` for `done`.
+// Waits up to `seconds` (longer under the sanitizers) for `done`.
 template <typename Done> bool WaitFor(Done&& done, double seconds = 20.0)
 {
-    for (double t = 0.0; t < seconds; t += 0.05) {
-        if (done())
-            return true;
-        Sleep(0.05);
-    }
-    return done();
+    return TestWait::WaitUntil(std::forward<Done>(done), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                             std::chrono::duration<double>(seconds)));
 }
 
 struct Reports
@@ -47,6 +44,7 @@ struct Reports
     std::atomic<int> hdr{-1};
     std::vector<std::complex<float>> iq;
     std::size_t iqWanted = 0;
+    std::atomic<std::uint64_t> iqFloats{0}; // every IQ value delivered: the stream's clock
 
     bool Changed(ChangedParamType type)
     {
@@ -84,6 +82,7 @@ public:
         device->paramsChanged.Set(_params);
         _iq->Connect(reinterpret_cast<void*>(+[](void* c, const float* samples, std::uint32_t floats) {
                          Reports& r = Of(c);
+                         r.iqFloats += floats;
                          std::lock_guard lock(r.mutex);
                          for (std::uint32_t i = 0; i + 1 < floats && r.iq.size() < r.iqWanted; i += 2)
                              r.iq.emplace_back(samples[i], samples[i + 1]);
@@ -109,6 +108,15 @@ public:
         device->StartReceiver(receiverId);
     }
 
+    // Lets `seconds` of the device stream pass, however long a loaded machine takes for them; IQ
+    // delivery must be on.
+    bool Stream(double seconds)
+    {
+        const std::uint64_t start = r.iqFloats;
+        const double floats = 2.0 * seconds * device->State().sampleRate;
+        return WaitFor([&] { return static_cast<double>(r.iqFloats - start) >= floats; }, 60.0);
+    }
+
     // `count` fresh samples of the device stream.
     std::vector<std::complex<float>> Capture(std::size_t count)
     {
@@ -118,7 +126,7 @@ public:
             r.iqWanted = 0;
         }
         device->SetIqEnabled(true);
-        Sleep(0.1); // what is under way still carries the settings before
+        EXPECT_TRUE(Stream(0.1)); // what is under way still carries the settings before
         {
             std::lock_guard lock(r.mutex);
             r.iq.clear();
@@ -173,6 +181,7 @@ TEST(TestSignalDevice, IfAgcFollowsTheLevelReportsItAndLetsTheSetReductionHoldWh
         s.ifAgcDecayThreshold = 2;
     });
     test.device->SetSetPoint(-10);
+    test.device->SetIqEnabled(true); // the stream's clock
     test.Start();
     ASSERT_TRUE(WaitFor([&] { return test.r.gainReports > 0; }));
     test.r.ClearChanges();
@@ -185,11 +194,10 @@ TEST(TestSignalDevice, IfAgcFollowsTheLevelReportsItAndLetsTheSetReductionHoldWh
             return std::abs(static_cast<double>(now) - expected) <= 2.0 && test.r.ifgr == now;
         });
     };
-    // Settles somewhere with room for a 20 dB step either way.
+    // Settles somewhere with room for a 20 dB step either way: the same over 0.3 s of the stream.
     ASSERT_TRUE(WaitFor([&] {
         const std::uint32_t a = reduction();
-        Sleep(0.3);
-        return a == reduction();
+        return test.Stream(0.3) && a == reduction();
     }));
     const double settled = reduction();
     ASSERT_GE(settled, 21.0);
@@ -231,8 +239,12 @@ TEST(TestSignalDevice, HdrModeBelowTwoMegahertzTakesTheCentreIntoItsRangeAndSays
         ASSERT_TRUE(test.device->SetHdrEnable(true));
         EXPECT_EQ(test.device->State().centerFrequency, c.expected);
         EXPECT_TRUE(WaitFor([&] { return test.r.hdr == 1; }));
-        Sleep(0.1);
-        EXPECT_EQ(test.r.Changed(ChangedParamType::CenterFrequency), c.expected != c.centre) << c.centre;
+        if (c.expected != c.centre) {
+            EXPECT_TRUE(WaitFor([&] { return test.r.Changed(ChangedParamType::CenterFrequency); })) << c.centre;
+        } else {
+            Sleep(0.1); // a report would be on its way with the HDR one
+            EXPECT_FALSE(test.r.Changed(ChangedParamType::CenterFrequency)) << c.centre;
+        }
     }
 
     // Tuned outside the range while on: moved back into it; above 2 MHz: HDR ends.

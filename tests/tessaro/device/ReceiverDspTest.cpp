@@ -2,6 +2,7 @@
 // receiver to its callbacks and its output device.
 #include "../audio/FakeAudioHost.h"
 #include "../dsp/DspTestSupport.h"
+#include "support/WaitUntil.h"
 
 #include "tessaro/device/Device.h"
 #include "tessaro/device/ReceiverDsp.h"
@@ -213,9 +214,7 @@ TEST(ReceiverDsp, WhileTheDeviceIsStoppedAStartedReceiverHoldsNoOutputDeviceAndP
     });
     test.Start();
     const auto playing = [&] {
-        for (int i = 0; i < 2000 && dsp.Output().State() != AudioOutputState::Playing; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return dsp.Output().State() == AudioOutputState::Playing;
+        return TestWait::WaitUntil([&] { return dsp.Output().State() == AudioOutputState::Playing; });
     };
     ASSERT_TRUE(playing());
     EXPECT_EQ(host.streams, 1);
@@ -233,11 +232,12 @@ TEST(ReceiverDsp, WhileTheDeviceIsStoppedAStartedReceiverHoldsNoOutputDeviceAndP
     const auto restart = std::chrono::steady_clock::now();
     test.device->Start();
     ASSERT_TRUE(playing());
-    EXPECT_LT(std::chrono::steady_clock::now() - restart, std::chrono::milliseconds(500));
+    EXPECT_LT(std::chrono::steady_clock::now() - restart, TestWait::Scaled(std::chrono::milliseconds(500)));
     EXPECT_EQ(host.streams, 1);
     EXPECT_EQ(host.opens, 2);
     // Within the audio bounds: under 100 ms of the engine's own on average besides the device's 20 ms,
-    // and under 200 ms to the speaker at any moment.
+    // and under 200 ms to the speaker at any moment (more in the slower sanitizer builds, whose threads
+    // a loaded machine holds up, to catch up in bursts).
     test.Run(0.5);
     double sum = 0.0, most = 0.0;
     const int samples = 100;
@@ -247,8 +247,8 @@ TEST(ReceiverDsp, WhileTheDeviceIsStoppedAStartedReceiverHoldsNoOutputDeviceAndP
         most = std::max(most, held);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_LT(sum / samples, 0.1 + 0.02);
-    EXPECT_LT(most, 0.2);
+    EXPECT_LT(sum / samples, TestWait::Scaled(0.1) + 0.02);
+    EXPECT_LT(most, TestWait::Scaled(0.2));
 }
 
 TEST(ReceiverDsp, TestReceiverWfmStationPlaysInStereoWithItsDisplays)

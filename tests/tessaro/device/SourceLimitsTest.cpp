@@ -1,3 +1,4 @@
+#include "support/WaitUntil.h"
 #include "tessaro/device/Device.h"
 #include "tessaro/device/IqFileSource.h"
 #include "tessaro/device/TestSignalSource.h"
@@ -105,11 +106,17 @@ TEST(SourceLimits, TheLongestGapBetweenTheSourcesReadsIsKeptUntilAsked)
     Device device(1, "gaps", std::make_unique<TestSignalSource>(), dispatcher);
     EXPECT_EQ(device.TakeLongestReadGap(), 0ns);
     ASSERT_TRUE(device.Start());
-    std::this_thread::sleep_for(500ms);
-    const auto gap = device.TakeLongestReadGap();
-    // One read a row of the main display: 20 to 40 ms apart, with room for a loaded machine.
+    // Half a second of reads, and two reads at least, however slowly a loaded machine makes them.
+    const auto until = std::chrono::steady_clock::now() + 500ms;
+    std::chrono::nanoseconds gap{0};
+    ASSERT_TRUE(TestWait::WaitUntil([&] {
+        gap = std::max(gap, device.TakeLongestReadGap());
+        return gap > 0ns && std::chrono::steady_clock::now() >= until;
+    }));
+    // One read a row of the main display: 20 to 40 ms apart, with room for a loaded machine (and more
+    // for the slower sanitizer builds).
     EXPECT_GT(gap, 5ms);
-    EXPECT_LT(gap, 400ms);
+    EXPECT_LT(gap, TestWait::Scaled(400ms));
     device.Stop();
     device.TakeLongestReadGap();
     std::this_thread::sleep_for(100ms);

@@ -152,7 +152,9 @@ TEST(HostileStream, EndlessDataIsTakenAtTheClientsPaceWithinBoundedMemory)
     ASSERT_EQ(client.Open(RemoteId("127.0.0.1", server.Port(), 0), 4), OpenResult::NoFailure);
     const long peakBefore = PeakKiB();
     client.Start(7'300'000);
+    // Four seconds of flood, and at least as much of it as the end asks for, however slow the machine.
     std::this_thread::sleep_for(4s);
+    EXPECT_TRUE(WaitFor([&] { return sentBytes.load() > (8l << 20) && client.Got().mainRows.load() > 0; }));
     // Calls are answered while the flood goes on.
     Device* device = client.Device();
     for (int i = 0; i < 10; ++i) {

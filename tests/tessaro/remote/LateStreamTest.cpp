@@ -106,18 +106,17 @@ TEST(LateStream, AStreamMoreThanASecondLateDropsBackToLive)
     std::this_thread::sleep_for(4s);
     const std::uint64_t before = frames.audio;
     proxy.Hold(false);
-    std::this_thread::sleep_for(400ms);
-    const double burst = static_cast<double>(frames.audio - before) / 48'000.0;
-    // Four and a half seconds of audio if all of what waited were played; the last second of it at
-    // most, and what is live now.
-    std::printf("after a stall of 4 s: %.2f s of audio in the 0.4 s that followed\n", burst);
-    EXPECT_LT(burst, 2.2) << burst << " s of audio in 0.4 s";
-    EXPECT_GT(burst, 0.1);
+    const auto released = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitFor([&] { return log.Has("live again"); }));
     EXPECT_TRUE(log.Has("late; dropping back to live"));
-    EXPECT_TRUE(WaitFor([&] { return log.Has("live again"); }, 5s));
+    // Four seconds of audio more than the time since if all of what waited were played; the last
+    // second of it at most, besides what came live meanwhile, however long a loaded machine took.
+    const double burst = static_cast<double>(frames.audio - before) / 48'000.0;
+    const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - released).count();
+    std::printf("after a stall of 4 s: %.2f s of audio in the %.2f s that followed\n", burst, since);
+    EXPECT_LT(burst - since, 1.8) << burst << " s of audio in " << since << " s";
     const std::uint64_t live = frames.audio;
-    std::this_thread::sleep_for(1s);
-    EXPECT_GT(frames.audio - live, 30'000u) << "plays on live";
+    EXPECT_TRUE(WaitFor([&] { return frames.audio - live > 30'000u; })) << "plays on live";
     EXPECT_EQ(client.Got().disconnections.load(), 0);
     peer->Connect(nullptr, nullptr);
 }

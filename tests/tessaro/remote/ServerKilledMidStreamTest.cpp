@@ -112,11 +112,14 @@ TEST(ServerKilledMidStream, IsReportedOnceNoCallWaitsForItAndANewServerStreamsAg
         EXPECT_LT(
             Timed([&] { device->UpdateReceiver(client.ReceiverId(), [](ReceiverSettings& s) { s.volume = 50; }); }),
             2s);
-        // What was on its way has arrived by now; nothing follows it.
-        std::this_thread::sleep_for(500ms);
-        const int rows = got.mainRows;
-        std::this_thread::sleep_for(500ms);
-        EXPECT_EQ(got.mainRows.load(), rows) << "no rows after the end";
+        // What was on its way arrives, however slowly; then nothing follows it.
+        const auto quiet = [&] {
+            const int rows = got.mainRows;
+            std::this_thread::sleep_for(500ms);
+            return got.mainRows.load() == rows;
+        };
+        EXPECT_TRUE(WaitFor(quiet)) << "the rows on their way arrive";
+        EXPECT_TRUE(quiet()) << "no rows after the end";
         EXPECT_LT(Timed([&] { client.Close(); }), 5s);
         EXPECT_EQ(got.disconnections.load(), 1) << "reported once";
 

@@ -5,6 +5,7 @@
 #include "tessaro/settings/SettingsStore.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
 #include <sys/socket.h>
@@ -29,15 +30,13 @@ std::string HttpGet(std::uint16_t port, const std::string& request)
     protocol::FileDescriptor fd = protocol::ConnectTcp("127.0.0.1", port, 5000, why);
     protocol::WriteFully(fd.Get(), request.data(), request.size(), 5000);
     char buffer[4096];
-    for (int i = 0; i < 500; ++i) {
+    // Until the server closes the connection.
+    WaitFor([&] {
         const ssize_t n = recv(fd.Get(), buffer, sizeof buffer, 0);
         if (n > 0)
             answer.append(buffer, static_cast<std::size_t>(n));
-        else if (n == 0)
-            break;
-        else
-            std::this_thread::sleep_for(10ms);
-    }
+        return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+    });
     return answer;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/WaitUntil.h"
 #include "tessaro/engine/Engine.h"
 #include "tessaro/remote/RemoteId.h"
 #include "tessaro/server/NetworkServer.h"
@@ -21,16 +22,10 @@ namespace loopback {
 
 using namespace std::chrono_literals;
 
-// Generous: the sanitizer build on a loaded machine is slow.
+// Generous, and longer under the sanitizers: their build on a loaded machine is slow.
 inline bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 30s)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
+    return TestWait::WaitUntil(condition, timeout);
 }
 
 class RunningServer

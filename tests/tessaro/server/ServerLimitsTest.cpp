@@ -3,6 +3,7 @@
 #include "tessaro/protocol/Messages.h"
 #include "tessaro/protocol/Socket.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/socket.h>
 
@@ -75,9 +76,10 @@ TEST(ServerLimits, DisconnectionsCarryTheirReasons)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Longer in the slower sanitizer builds: the rows come before the limits end the stream.
         ServerOptions options = QuietOptions();
-        options.inactivitySeconds = c.inactivity;
-        options.sessionLimitSeconds = c.sessionLimit;
+        options.inactivitySeconds = c.inactivity * TestWait::Slowdown;
+        options.sessionLimitSeconds = c.sessionLimit * TestWait::Slowdown;
         RunningServer server(options);
         Client client;
         ASSERT_EQ(client.Open(server.Id(), 2), OpenResult::NoFailure);
@@ -112,6 +114,56 @@ protocol::FileDescriptor StalledClient(std::uint16_t port, bool streaming)
     return fd;
 }
 
+// Opens audio that does not stream and reads all it is sent, pinging now and then: no media waits
+// before its frames, so it hears at once how many users the source has.
+class Watcher
+{
+public:
+    explicit Watcher(std::uint16_t port) : _fd(StalledClient(port, false))
+    {
+        timeval tick{0, 200'000};
+        setsockopt(_fd.Get(), SOL_SOCKET, SO_RCVTIMEO, &tick, sizeof tick);
+        _thread = std::thread([this] { Run(); });
+    }
+    ~Watcher()
+    {
+        _stop = true;
+        _thread.join();
+    }
+    std::uint32_t Users() const { return _users; }
+
+private:
+    void Run()
+    {
+        protocol::FrameParser parser(&protocol::IsServerFrame);
+        const auto ping = protocol::Encode(protocol::Ping{});
+        auto pinged = std::chrono::steady_clock::now();
+        std::uint8_t buffer[4096];
+        while (!_stop) {
+            if (std::chrono::steady_clock::now() - pinged > 1s) {
+                protocol::WriteFully(_fd.Get(), ping.data(), ping.size(), 1000);
+                pinged = std::chrono::steady_clock::now();
+            }
+            const ssize_t n = recv(_fd.Get(), buffer, sizeof buffer, 0);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+                return;
+            if (n < 0)
+                continue;
+            parser.Feed(buffer, static_cast<std::size_t>(n));
+            protocol::Frame frame;
+            protocol::RemoteInfo info;
+            while (parser.Next(frame))
+                if (protocol::Decode(frame, info))
+                    _users = info.users;
+        }
+    }
+
+    protocol::FileDescriptor _fd;
+    std::atomic<bool> _stop{false};
+    std::atomic<std::uint32_t> _users{0};
+    std::thread _thread;
+};
+
 } // namespace
 
 TEST(ServerLimits, AClientThatStopsReadingIsDroppedAndTheOthersGoOn)
@@ -125,15 +177,20 @@ TEST(ServerLimits, AClientThatStopsReadingIsDroppedAndTheOthersGoOn)
         SCOPED_TRACE(c.name);
         ServerOptions options = QuietOptions();
         options.sendQueueLimit = 1u << 20;
+        // The stalled client reads its end only once the watcher has heard of its drop, which the
+        // server tells once a second and a loaded machine later still.
+        options.finishGrace = 20s;
         RunningServer server(options);
+        // The good client takes audio: what a second of it holds (media wait no longer) is far below
+        // the queue's limit, however far behind a loaded machine keeps it; the full IQ of the stalled
+        // one, at this rate, fills the queue within that second even at a quarter of real time.
         Client good;
-        ASSERT_EQ(good.Open(server.Id(), 2), OpenResult::NoFailure);
-        // At this rate the queue holds about a second of the good client's stream: a margin for the
-        // time a slow build of the server spends dropping the other client's backlog.
-        ASSERT_TRUE(good.Device()->SetSampleRate(250'000.0));
+        ASSERT_EQ(good.Open(server.Id(), 3), OpenResult::NoFailure);
+        ASSERT_TRUE(good.Device()->SetSampleRate(1'000'000.0));
         good.Start(7'300'000);
+        const Watcher watcher(server.Port());
         protocol::FileDescriptor stalled = StalledClient(server.Port(), c.streaming);
-        EXPECT_TRUE(WaitFor([&] { return good.Got().users == 2; }));
+        EXPECT_TRUE(WaitFor([&] { return watcher.Users() == 3; }));
         std::atomic<bool> asking{!c.streaming};
         std::thread asker([&] {
             const auto ping = protocol::Encode(protocol::Ping{});
@@ -144,12 +201,12 @@ TEST(ServerLimits, AClientThatStopsReadingIsDroppedAndTheOthersGoOn)
             }
         });
 
-        // The stalled client goes (its last frame says why); the good one keeps its rows coming.
-        EXPECT_TRUE(WaitFor([&] { return good.Got().users == 1; }));
+        // The stalled client goes (its last frame says why, which it reads at once, told by the watcher:
+        // the server holds the end of the stream for it only a moment); the good one keeps its rows
+        // coming.
+        EXPECT_TRUE(WaitFor([&] { return watcher.Users() == 2; }));
         asking = false;
         asker.join();
-        const int rows = good.Got().mainRows;
-        EXPECT_TRUE(WaitFor([&] { return good.Got().mainRows > rows + 10; }));
         std::string received;
         char buffer[65536];
         ssize_t n;
@@ -158,6 +215,8 @@ TEST(ServerLimits, AClientThatStopsReadingIsDroppedAndTheOthersGoOn)
         while ((n = recv(stalled.Get(), buffer, sizeof buffer, 0)) > 0)
             received.append(buffer, static_cast<std::size_t>(n));
         EXPECT_EQ(n, 0) << "the server ends the stream";
+        const int rows = good.Got().mainRows;
+        EXPECT_TRUE(WaitFor([&] { return good.Got().mainRows > rows + 10; }));
         protocol::Disconnect why;
         why.reason = 3;
         const auto last = protocol::Encode(why);
