@@ -1157,7 +1157,10 @@ void Spectrum::enterEvent(QEnterEvent* event)
     // A window opening under a resting pointer gets no move before the pointer moves.
     _plotMouseCursorX = PlotMath::ToInt32(event->position().x());
     _plotMouseCursorY = PlotMath::ToInt32(event->position().y());
-    Redraw();
+    // The pointer takes the shape of the gesture under it now, not at its first move.
+    QMouseEvent move(QEvent::MouseMove, event->position(), event->globalPosition(), Qt::NoButton, Qt::NoButton,
+                     event->modifiers());
+    mouseMoveEvent(&move);
     QWidget::enterEvent(event);
 }
 
@@ -1626,6 +1629,12 @@ void Spectrum::DrawPeakMarkers(QPainter& painter, double ph)
     for (const QRect& part : _covered)
         taken.append(QRectF(part));
     QList<std::pair<const SpectrumPeak*, QRectF>> markers;
+    // A marker at the plot's edge is left out where it crosses a level label.
+    QRegion clear(rect());
+    for (const QRectF& label : std::as_const(_levelLabels))
+        clear -= label.toAlignedRect();
+    painter.save();
+    painter.setClipRegion(clear, Qt::IntersectClip);
     for (const SpectrumPeak* peak : std::as_const(peaks)) {
         const double x = peak->_bin;
         const double y = ph - static_cast<double>(peak->_power) * k;
@@ -1636,6 +1645,7 @@ void Spectrum::DrawPeakMarkers(QPainter& painter, double ph)
         painter.drawLine(QPointF(x, y - 6), QPointF(x + 4, y - 14));
         markers.append({peak, QRectF(x - 4, y - 14, 8, 9)});
     }
+    painter.restore();
     std::stable_sort(peaks.begin(), peaks.end(),
                      [](const SpectrumPeak* a, const SpectrumPeak* b) { return a->_power > b->_power; });
     for (const SpectrumPeak* peak : std::as_const(peaks)) {

@@ -867,6 +867,15 @@ void Waterfall::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
+void Waterfall::enterEvent(QEnterEvent* event)
+{
+    // The pointer takes the shape of the gesture under it now, not at its first move.
+    QMouseEvent move(QEvent::MouseMove, event->position(), event->globalPosition(), Qt::NoButton, Qt::NoButton,
+                     event->modifiers());
+    mouseMoveEvent(&move);
+    QWidget::enterEvent(event);
+}
+
 void Waterfall::leaveEvent(QEvent* event)
 {
     const bool wasActive = _mouseActive;

@@ -36,7 +36,7 @@ AudioSectionView::AudioSectionView(QWidget* parent) : QWidget(parent)
     row("RDS Decoder", _rds = SidebarForm::Switch());
     row("WFM Stereo", _stereo = SidebarForm::Switch());
     row("WFM Deemph.", SidebarForm::ListCell(_deemphasis));
-    row("WFM Low Cut", slider(_wfmLowCut, 30, 1000, 50, true), false);
+    row("WFM Low Cut", slider(_wfmLowCut, 30, 1000, 50, true));
     row("WFM High Cut", slider(_wfmHighCut, 10000, 15000, 70, true));
 }
 

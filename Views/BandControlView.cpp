@@ -43,7 +43,8 @@ BandControlView::BandControlView(QWidget* parent) : QWidget(parent)
 
     auto* content = new QWidget();
     auto* rows = new QGridLayout(content);
-    rows->setContentsMargins(20, 20, 20, 20);
+    // Narrow sides: three buttons a row show their longest names whole ("0-1750kHz").
+    rows->setContentsMargins(4, 20, 4, 20);
     rows->setSpacing(0);
     rows->setRowStretch(1, 3);
     scroll->setWidget(content);

@@ -16,7 +16,7 @@ using VM = MainRadioViewModel;
 DeviceSectionView::DeviceSectionView(QWidget* parent) : QWidget(parent)
 {
     _section = SidebarForm::MakeSection(*this, QStringLiteral("Device"), 0);
-    _antennaRow = SidebarForm::AddRow(_section, QStringLiteral("Antenna"), SidebarForm::ListCell(_antennas), false);
+    _antennaRow = SidebarForm::AddRow(_section, QStringLiteral("Antenna"), SidebarForm::ListCell(_antennas), true);
 
     auto* gain = new QWidget();
     auto* gainColumns = new QHBoxLayout(gain);
@@ -27,11 +27,11 @@ DeviceSectionView::DeviceSectionView(QWidget* parent) : QWidget(parent)
     QLabel* unit = PanelParts::Unit(QStringLiteral("dB"));
     unit->setFixedWidth(20);
     gainColumns->addWidget(unit);
-    SidebarForm::AddRow(_section, QStringLiteral("System Gain"), gain, false);
+    SidebarForm::AddRow(_section, QStringLiteral("System Gain"), gain, true);
 
     _rfGain = new Slider();
     _rfGain->SetDirectionReversed(true);
-    SidebarForm::AddRow(_section, QStringLiteral("RF Gain"), _rfGain, false);
+    SidebarForm::AddRow(_section, QStringLiteral("RF Gain"), _rfGain, true);
 }
 
 void DeviceSectionView::Bind(Bindings& b, MainRadioViewModel* vm)

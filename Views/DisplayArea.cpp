@@ -79,7 +79,10 @@ DisplayArea::DisplayArea(QWidget* parent) : QWidget(parent)
     _overlay->Place(_meters, {25, std::nullopt, 10});
     _digits = new Digits();
     _digits->setObjectName(QStringLiteral("Digits"));
-    _digits->SetSmallFontSize(24);
+    _digits->SetSmallFontSize(LeastDigitsFontSize);
+    // Narrower, the digits would run over the level labels of one side or the other.
+    setMinimumWidth(2 * OverlayMargin + DigitsRight + SwappedDigitsLeft + _digits->sizeHint().width());
+    _digits->SetSmallFontSize(DigitsFontSize);
     _overlay->Place(_digits, {std::nullopt, DigitsRight, 10});
     struct BadgeSpec
     {
@@ -158,8 +161,18 @@ void DisplayArea::CoverSpectrum()
 void DisplayArea::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    FitDigits();
     if (!_spectrumRowHeight.IsAbsolute())
         ApplyRowHeights();
+}
+
+void DisplayArea::FitDigits()
+{
+    const int room = width() - 2 * OverlayMargin - DigitsRight - SwappedDigitsLeft;
+    double size = DigitsFontSize;
+    _digits->SetSmallFontSize(size);
+    while (size > LeastDigitsFontSize && _digits->sizeHint().width() > room)
+        _digits->SetSmallFontSize(--size);
 }
 
 void DisplayArea::showEvent(QShowEvent* event)

@@ -31,6 +31,9 @@ public:
     // 75 px of the spectrum, 55 of the overlay.
     static constexpr int DigitsRight = 25;
     static constexpr int SwappedDigitsLeft = 62;
+    // The digits' font, smaller down to the least where the area is too narrow for them between the labels.
+    static constexpr double DigitsFontSize = 24.0;
+    static constexpr double LeastDigitsFontSize = 12.0;
 
     explicit DisplayArea(QWidget* parent = nullptr);
 
@@ -70,6 +73,8 @@ private:
     // The spectrum lies on the background of the nearest ancestor that fills its own: when that is one
     // opaque colour, the spectrum lays it under its picture itself.
     void GroundSpectrum();
+    // The digits' font as large as fits between the level labels of either side.
+    void FitDigits();
 
     QSplitter* _splitter;
     QWidget* _spectrumRow;

@@ -35,7 +35,7 @@ OptionsSectionView::OptionsSectionView(QWidget* parent) : QWidget(parent)
     row("Fill Spectrum", _fill = SidebarForm::Switch());
     row("Frequency Ticks", _ticks = SidebarForm::Switch());
     row("Peak Detection", _peaks = SidebarForm::Switch());
-    row("Peak Threshold", SidebarForm::SliderCell(_peakThreshold, _peakThresholdValue, 50, true), false);
+    row("Peak Threshold", SidebarForm::SliderCell(_peakThreshold, _peakThresholdValue, 50, true));
     _peakThreshold->setRange(1, 100);
     row("Waterfall Palette", SidebarForm::ListCell(_palettes));
     row("Spectrum Gradient", SidebarForm::ListCell(_gradients));

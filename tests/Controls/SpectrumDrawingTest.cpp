@@ -632,6 +632,40 @@ TEST(SpectrumDrawing, PeakLabelsKeepOutOfCoveredPartsAndTheOtherTexts)
     })) << "uncovered, the peak under it has its label";
 }
 
+// A station at the plot's edge: its marker's line and triangle run down through the level labels there,
+// which must read as they do without the marker.
+TEST(SpectrumDrawing, PeakMarkersKeepOffTheLevelLabels)
+{
+    const auto render = [](bool peaks, QList<QRectF>* labels) {
+        Spectrum spectrum;
+        Plain(spectrum, 293);
+        spectrum.SetPlotDrawRightAxis(true);
+        spectrum.SetPlotPeakDetection(peaks);
+        spectrum.SetPlotPeakDetectionThreshold(10);
+        std::vector<std::uint8_t> row(800, 20);
+        row[32] = 150;
+        row[768] = 150;
+        QImage image;
+        for (int frame = 0; frame < 22; ++frame) {
+            spectrum.OnBinsReady(row);
+            image = Render(spectrum);
+        }
+        if (peaks)
+            EXPECT_EQ(spectrum.LingeringPeaks().size(), 2u);
+        if (labels)
+            *labels = spectrum.LevelLabels();
+        return image;
+    };
+    QList<QRectF> labels;
+    const QImage marked = render(true, &labels);
+    const QImage plain = render(false, nullptr);
+    ASSERT_GT(labels.size(), 6);
+    for (const QRectF& label : labels) {
+        const QRect area = label.toAlignedRect();
+        EXPECT_EQ(marked.copy(area), plain.copy(area)) << label.x() << "," << label.y();
+    }
+}
+
 TEST(SpectrumDrawing, OnAnOpaqueGroundItPaintsEveryPixelAsItLooksOverThatGround)
 {
     const QColor ground(0x10, 0x10, 0x10);

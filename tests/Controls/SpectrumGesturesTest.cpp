@@ -1,6 +1,7 @@
 #include "Controls/Spectrum.h"
 
 #include <QCoreApplication>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -89,6 +90,29 @@ TEST_F(SpectrumGestures, PressesPickTheGestureByPosition)
         Press(spectrum, c.x, c.y);
         EXPECT_EQ(spectrum.CurrentAction(), c.action) << c.x << "," << c.y;
         Release(spectrum, c.x, c.y);
+    }
+}
+
+// Entering without a move: the pointer has the shape of what a press there does at once, also where it
+// left with another shape.
+TEST_F(SpectrumGestures, ThePointerEnteringTakesTheShapeOfTheGestureUnderIt)
+{
+    const struct
+    {
+        int x;
+        int y;
+        Qt::CursorShape shape;
+    } cases[] = {
+        {450, 100, Qt::SizeHorCursor},     {500, 100, Qt::PointingHandCursor}, {700, 320, Qt::SizeAllCursor},
+        {20, 100, Qt::PointingHandCursor}, {700, 100, Qt::ArrowCursor},        {550, 100, Qt::SizeHorCursor},
+    };
+    for (const auto& c : cases) {
+        const QPointF at(c.x, c.y);
+        QEnterEvent enter(at, at, spectrum.mapToGlobal(at));
+        QCoreApplication::sendEvent(&spectrum, &enter);
+        EXPECT_EQ(spectrum.cursor().shape(), c.shape) << c.x << "," << c.y;
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&spectrum, &leave);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "PixelChecks.h"
 
 #include <QCoreApplication>
+#include <QEnterEvent>
 #include <QImage>
 #include <QMouseEvent>
 #include <QScreen>
@@ -349,6 +350,29 @@ TEST_F(WaterfallGestures, DragsProposeValuesRelativeToThePress)
     ASSERT_EQ(center.count(), 1);
     EXPECT_EQ(center[0][0].toLongLong(), 6999000);
     Mouse(waterfall, QEvent::MouseButtonRelease, 310, 200);
+}
+
+// Entering without a move: the pointer has the shape of what a press there does at once, also where it
+// left with another shape.
+TEST_F(WaterfallGestures, ThePointerEnteringTakesTheShapeOfTheGestureUnderIt)
+{
+    const struct
+    {
+        int x;
+        int y;
+        Qt::CursorShape shape;
+    } cases[] = {
+        {555, 50, Qt::SizeHorCursor}, {500, 50, Qt::PointingHandCursor}, {300, 200, Qt::SizeAllCursor},
+        {700, 50, Qt::ArrowCursor},   {445, 50, Qt::SizeHorCursor},
+    };
+    for (const auto& c : cases) {
+        const QPointF at(c.x, c.y);
+        QEnterEvent enter(at, at, waterfall.mapToGlobal(at));
+        QCoreApplication::sendEvent(&waterfall, &enter);
+        EXPECT_EQ(waterfall.cursor().shape(), c.shape) << c.x << "," << c.y;
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&waterfall, &leave);
+    }
 }
 
 TEST_F(WaterfallGestures, AClickTunesSnappedAndAPressInThePassbandDoesNot)

@@ -537,3 +537,36 @@ TEST_F(SidebarTest, AStyledReadOutShowsItsWholeValue)
     EXPECT_GT(ink(0, middle), 3);
     EXPECT_GT(ink(middle, picture.height()), 3);
 }
+
+// Every text of the sidebar shows whole, each band group's buttons' too, and the labels of the rows are
+// in one font.
+TEST_F(SidebarTest, EveryTextOfTheSidebarShowsWholeAndTheRowLabelsInOneFont)
+{
+    OpenAll();
+    window.resize(1600, 700);
+    Show();
+    const auto whole = [](const QLabel* label) {
+        const QRect room = label->contentsRect().marginsRemoved(
+            QMargins(label->margin(), label->margin(), label->margin(), label->margin()));
+        if (label->wordWrap())
+            return label->heightForWidth(label->width()) <= label->height();
+        return label->fontMetrics().horizontalAdvance(label->text()) <= room.width();
+    };
+    QString rowFont;
+    for (int group = 0; group < BandControlView::GroupCount; ++group) {
+        Bands().Groups()->setCurrentIndex(group);
+        QApplication::processEvents();
+        for (QLabel* label : view->SidebarSections()->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            EXPECT_TRUE(whole(label)) << label->text().toStdString() << " in " << label->width() << " px";
+            if (label->width() != SidebarForm::LabelWidth)
+                continue;
+            const QFontInfo font(label->font());
+            const QString face = QStringLiteral("%1 %2 px").arg(font.family()).arg(font.pixelSize());
+            if (rowFont.isEmpty())
+                rowFont = face;
+            EXPECT_EQ(face, rowFont) << label->text().toStdString();
+        }
+    }
+}

@@ -20,6 +20,11 @@ TEST_F(Labels, LongTextsWrapOrAreCutInTheMiddleAndValuesShowWhole)
     Play("long-texts", {recordings.path()});
 }
 
+TEST_F(Labels, AtItsMinimumWidthTheReceiverPaneShowsItsLabelsWholeAndApart)
+{
+    Play("narrow-panel");
+}
+
 // At QT_SCALE_FACTOR=2 the 1920x1080 screen holds 960x540: the main window and every dialog fit it.
 TEST_F(Labels, OnAScreenScaledTwiceTheWindowAndItsDialogsFitTheScreen)
 {

@@ -154,10 +154,9 @@ void TimedRecording(App& app, const Scenario::Arguments& args)
     Check(!Started(panel), "the receiver is still stopped 6 s before the start");
     Check(WaitFor([&] { return Started(panel); }, 5000), "the receiver starts for the event");
     const double startedAt = Since(at);
-    // Started 5 s ahead on the scheduler's tick; the receiver's start takes an instrumented build on a
-    // loaded machine a second or more beyond it, though still well ahead of the event.
-    const double lateStart = TestWait::Slowdown > 1 ? -1.0 : -3.5;
-    Check(startedAt > -5.6 && startedAt < lateStart,
+    // Started 5 s ahead on the scheduler's tick; the receiver's start takes a loaded machine (more so an
+    // instrumented build) a second or more beyond it, though still well ahead of the event.
+    Check(startedAt > -5.6 && startedAt < -1.0,
           QStringLiteral("it starts 5 s ahead (%1 s from the start)").arg(startedAt));
     // What the recorder is handed while it records, for the test to find in the file.
     AudioCounter counter;

@@ -59,7 +59,8 @@ TEST(AudioLibraryMessages, AScanPrintsNothingOfTheSoundLibrariesUnlessTheLogAsks
     ResetLogLevel();
     std::istringstream lines(logged);
     for (std::string line; std::getline(lines, line);) {
-        if (!line.empty())
+        if (!line.empty()) {
             EXPECT_EQ(line.rfind("tessaro[debug] ", 0), 0u) << line;
+        }
     }
 }

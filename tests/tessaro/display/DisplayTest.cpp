@@ -112,9 +112,11 @@ TEST(MainDisplay, EveryFrameHoldsItsSamplesInOrder)
                 ASSERT_EQ(count, size);
                 const auto peak = std::max_element(power, power + count) - power;
                 EXPECT_NEAR(static_cast<double>(peak), size / 2 + cycles, 1.0) << rate;
-                for (std::size_t k = 0; k < count; ++k)
-                    if (std::abs(static_cast<double>(k) - (size / 2 + cycles)) > 50)
+                for (std::size_t k = 0; k < count; ++k) {
+                    if (std::abs(static_cast<double>(k) - (size / 2 + cycles)) > 50) {
                         ASSERT_LT(power[k], power[peak] - 90.0f) << rate << " bin " << k;
+                    }
+                }
                 ++frames;
             });
         }

@@ -1,0 +1,59 @@
+// Where the main window goes when the user restores it from maximised by a double click on its title
+// bar: "unmaximise <folder> [name of the pictures]". It comes back on the screen with its whole frame, the title bar in
+// reach, from a first start and from each stored geometry the test gives it.
+
+#include "DriverSupport.h"
+#include "Pointer.h"
+
+#include "app/App.h"
+#include "app/MainWindow.h"
+
+#include <QScreen>
+
+using namespace Driver;
+
+namespace {
+
+QString Text(const QRect& r)
+{
+    return QStringLiteral("%1x%2%3%4%5%6")
+        .arg(r.width())
+        .arg(r.height())
+        .arg(r.x() < 0 ? "" : "+")
+        .arg(r.x())
+        .arg(r.y() < 0 ? "" : "+")
+        .arg(r.y());
+}
+
+// Framed by the window manager: the title bar lies above the window's own area.
+bool Framed(const QWidget& window)
+{
+    return window.isVisible() && window.frameGeometry().top() < window.geometry().top();
+}
+
+void Unmaximise(App& app, const QString& folder, const QString& name)
+{
+    MainWindow& window = *app.Window();
+    Check(WaitFor([&] { return Framed(window) && window.isMaximized(); }), "the window opens maximised");
+    Wait(500);
+    Screenshot(folder, name + QStringLiteral("-maximised"));
+    const QRect available = window.screen()->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    const QPoint title(frame.center().x(), (frame.top() + window.geometry().top()) / 2);
+    Check(X({"mousemove", QString::number(title.x()), QString::number(title.y()), "click", "--repeat", "2", "--delay",
+             "80", "1"}),
+          QStringLiteral("xdotool double-clicks the title bar"));
+    const bool restored = WaitFor(
+        [&] { return !window.isMaximized() && Framed(window) && available.contains(window.frameGeometry()); }, 10000);
+    Wait(500);
+    Screenshot(folder, name + QStringLiteral("-restored"));
+    Check(!window.isMaximized(), QStringLiteral("the double click restores the window"));
+    Check(restored, QStringLiteral("restored, the window with its frame %1 lies within the available %2")
+                        .arg(Text(window.frameGeometry()), Text(available)));
+}
+
+} // namespace
+
+const Scenario unmaximise("unmaximise", [](App& app, const Scenario::Arguments& args) {
+    Unmaximise(app, args.folder, args.extras.value(0, QStringLiteral("first-start")));
+});
