@@ -1,16 +1,26 @@
 #pragma once
 
 // The benchmarks' fixture, made by the engine's own generator when they run: two WFM stereo stations
-// with radio data (1 kHz left, 3 kHz right) over noise at -40 dB of full scale in all.
+// with radio data (1 kHz left, 3 kHz right) over noise at -40 dB of full scale in all. Then what the
+// benchmarks of the whole program measure it with: an X server of its own, the end-to-end driver and
+// the processor use of its process.
 #include "tessaro/dsp/RdsGroupEncoder.h"
 #include "tessaro/dsp/SignalSynthesizer.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace bench {
@@ -100,6 +110,86 @@ inline bool WriteFixtureWav(const std::string& path, double sampleRate, double s
         done += static_cast<std::uint32_t>(n);
     }
     return static_cast<bool>(out);
+}
+
+// User plus system time of a process in clock ticks.
+inline double ProcessorTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields.at(11).toDouble() + fields.at(12).toDouble() : 0;
+}
+
+// The process's processor use over `ms`, in % of one core.
+inline double ProcessorUse(qint64 pid, int ms)
+{
+    const double before = ProcessorTicks(pid);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QThread::msleep(static_cast<unsigned long>(ms));
+    const double ticks = ProcessorTicks(pid) - before;
+    return 100.0 * ticks / static_cast<double>(::sysconf(_SC_CLK_TCK)) / (elapsed.nsecsElapsed() / 1e9);
+}
+
+// Waits for the line `line` from the process; false on its end or after `ms`.
+inline bool WaitForLine(QProcess& process, const QByteArray& line, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        while (process.canReadLine()) {
+            const QByteArray read = process.readLine().trimmed();
+            if (read == line)
+                return true;
+            std::fprintf(stderr, "%s\n", read.constData()); // a failed check of the driver
+        }
+        if (process.state() == QProcess::NotRunning)
+            return false;
+        process.waitForReadyRead(20);
+    }
+    return false;
+}
+
+// Starts an X server of its own (Xvfb, 1920 x 1080) in `server`; its display (":N"), or an empty string
+// when it did not start.
+inline QString StartXServer(QProcess& server)
+{
+    server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
+    QByteArray number;
+    QDeadlineTimer deadline(60000);
+    while (!number.contains('\n') && !deadline.hasExpired()) {
+        server.waitForReadyRead(100);
+        number += server.readAllStandardOutput();
+    }
+    if (!number.contains('\n')) {
+        std::fprintf(stderr, "no X server (Xvfb)\n");
+        return {};
+    }
+    return QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+}
+
+// Starts the end-to-end driver beside the benchmark with `arguments` on `display`, with the settings
+// folder `config`.
+inline void StartDriver(QProcess& program, const QString& display, const QString& config, const QStringList& arguments)
+{
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::SeparateChannels);
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/OrvantaDriver"), arguments);
+}
+
+// Waits a minute for the driver to end, then ends it.
+inline void FinishDriver(QProcess& program)
+{
+    if (!program.waitForFinished(60000)) {
+        program.kill();
+        program.waitForFinished();
+    }
 }
 
 } // namespace bench

@@ -13,7 +13,6 @@
 #include "HeadlineReporter.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,7 +23,6 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -33,57 +31,10 @@ constexpr double SampleRate = 2'400'000.0;
 constexpr int PhaseMs = 6000;
 constexpr int Runs = 5;
 
-// User plus system time of a process in clock ticks.
-double ProcessorTicks(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 12 ? fields.at(11).toDouble() + fields.at(12).toDouble() : 0;
-}
-
-// The process's processor use over `ms`, in % of one core.
-double ProcessorUse(qint64 pid, int ms)
-{
-    const double before = ProcessorTicks(pid);
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QThread::msleep(static_cast<unsigned long>(ms));
-    const double ticks = ProcessorTicks(pid) - before;
-    return 100.0 * ticks / static_cast<double>(::sysconf(_SC_CLK_TCK)) / (elapsed.nsecsElapsed() / 1e9);
-}
-
-// Waits for the line `line` from the process; false on its end or after `ms`.
-bool WaitForLine(QProcess& process, const QByteArray& line, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-        while (process.canReadLine()) {
-            const QByteArray read = process.readLine().trimmed();
-            if (read == line)
-                return true;
-            std::fprintf(stderr, "%s\n", read.constData()); // a failed check of the driver
-        }
-        if (process.state() == QProcess::NotRunning)
-            return false;
-        process.waitForReadyRead(20);
-    }
-    return false;
-}
-
 // Starts the driver's bench scenario on `display` with the settings folder `config`, `phaseMs` a phase.
 void StartDriver(QProcess& program, const QString& display, const QString& config, const QString& iqFile, int phaseMs)
 {
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::SeparateChannels);
-    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/OrvantaDriver"),
-                  {"bench", config, iqFile, QString::number(phaseMs)});
+    bench::StartDriver(program, display, config, {"bench", config, iqFile, QString::number(phaseMs)});
 }
 
 } // namespace
@@ -98,26 +49,23 @@ bool RunOnce(const QString& display, const QString& iqFile, double& firstFrame, 
     sinceStart.start();
     StartDriver(program, display, config.path(), iqFile, PhaseMs);
     bool finished = true;
-    if (WaitForLine(program, "first-frame", 120000))
+    if (bench::WaitForLine(program, "first-frame", 120000))
         firstFrame = static_cast<double>(sinceStart.elapsed());
     else
         finished = false;
-    if (finished && WaitForLine(program, "stopped", 60000)) {
+    if (finished && bench::WaitForLine(program, "stopped", 60000)) {
         QThread::msleep(1000);
-        stopped = ProcessorUse(program.processId(), PhaseMs - 2000);
+        stopped = bench::ProcessorUse(program.processId(), PhaseMs - 2000);
     } else {
         finished = false;
     }
-    if (finished && WaitForLine(program, "playing", 60000)) {
+    if (finished && bench::WaitForLine(program, "playing", 60000)) {
         QThread::msleep(1000);
-        playing = ProcessorUse(program.processId(), PhaseMs - 2000);
+        playing = bench::ProcessorUse(program.processId(), PhaseMs - 2000);
     } else {
         finished = false;
     }
-    if (!program.waitForFinished(60000)) {
-        program.kill();
-        program.waitForFinished();
-    }
+    bench::FinishDriver(program);
     if (!finished)
         std::fprintf(stderr, "the driver did not finish its phases:\n%s\n",
                      program.readAllStandardOutput().constData());
@@ -140,13 +88,10 @@ bool FirstFrameOnly(const QString& display, const QString& iqFile, bool discover
     QElapsedTimer sinceStart;
     sinceStart.start();
     StartDriver(program, display, config.path(), iqFile, 0);
-    const bool drawn = WaitForLine(program, "first-frame", 120000);
+    const bool drawn = bench::WaitForLine(program, "first-frame", 120000);
     if (drawn)
         firstFrame = static_cast<double>(sinceStart.elapsed());
-    if (!program.waitForFinished(60000)) {
-        program.kill();
-        program.waitForFinished();
-    }
+    bench::FinishDriver(program);
     return drawn;
 }
 
@@ -183,18 +128,9 @@ int main(int argc, char** argv)
     }
 
     QProcess server;
-    server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
-    QByteArray number;
-    QDeadlineTimer deadline(60000);
-    while (!number.contains('\n') && !deadline.hasExpired()) {
-        server.waitForReadyRead(100);
-        number += server.readAllStandardOutput();
-    }
-    if (!number.contains('\n')) {
-        std::fprintf(stderr, "no X server (Xvfb)\n");
+    const QString display = bench::StartXServer(server);
+    if (display.isEmpty())
         return 1;
-    }
-    const QString display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
 
     PrintConditions(argc, argv, "the program's threads may run on all of them; pin the benchmark with taskset -c "
                                 "<cores>, and the X server it starts runs there too");

@@ -27,10 +27,10 @@
 #include "support/FakeRadioDeviceController.h"
 #include "support/RecordingTessaroBackend.h"
 
+#include "BenchFixture.h"
 #include "WfmStationFile.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -52,7 +52,6 @@
 #include <random>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -228,46 +227,6 @@ BENCHMARK(ToolPanesUiThread)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 BENCHMARK(ToolPanesUiThreadIdle)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(AuxFrame)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(7);
 
-// User plus system time of a process in clock ticks.
-double ProcessorTicks(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 12 ? fields.at(11).toDouble() + fields.at(12).toDouble() : 0;
-}
-
-// The process's processor use over `ms`, in % of one core.
-double ProcessorUse(qint64 pid, int ms)
-{
-    const double before = ProcessorTicks(pid);
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QThread::msleep(static_cast<unsigned long>(ms));
-    const double ticks = ProcessorTicks(pid) - before;
-    return 100.0 * ticks / static_cast<double>(::sysconf(_SC_CLK_TCK)) / (elapsed.nsecsElapsed() / 1e9);
-}
-
-// Waits for the line `line` from the process; false on its end or after `ms`.
-bool WaitForLine(QProcess& process, const QByteArray& line, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-        while (process.canReadLine()) {
-            const QByteArray read = process.readLine().trimmed();
-            if (read == line)
-                return true;
-            std::fprintf(stderr, "%s\n", read.constData()); // a failed check of the driver
-        }
-        if (process.state() == QProcess::NotRunning)
-            return false;
-        process.waitForReadyRead(20);
-    }
-    return false;
-}
-
 // The processor time of a process's main thread (its UI thread) in seconds, from the scheduler.
 double MainThreadSeconds(qint64 pid)
 {
@@ -287,33 +246,19 @@ constexpr int SettleMs = 1000;
 bool ProgramPhases(const char* scenario, QStringList arguments, const QString& work, const std::string& name)
 {
     QProcess server;
-    server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
-    QByteArray display;
-    QDeadlineTimer deadline(60000);
-    while (!display.contains('\n') && !deadline.hasExpired()) {
-        server.waitForReadyRead(100);
-        display += server.readAllStandardOutput();
-    }
-    if (!display.contains('\n')) {
-        std::fprintf(stderr, "no X server (Xvfb)\n");
+    const QString display = bench::StartXServer(server);
+    if (display.isEmpty())
         return false;
-    }
     QTemporaryDir config;
     QProcess program;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(display.trimmed()));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::SeparateChannels);
     arguments.prepend(work);
     arguments.prepend(QString::fromLatin1(scenario));
     arguments << QString::number(PhaseMs) << QString::number(Cycles);
-    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/OrvantaDriver"), arguments);
+    bench::StartDriver(program, display, config.path(), arguments);
     bool finished = true;
     for (int cycle = 0; cycle < Cycles && finished; ++cycle) {
         for (const char* phase : {"shown", "hidden"}) {
-            if (!WaitForLine(program, phase, 120000)) {
+            if (!bench::WaitForLine(program, phase, 120000)) {
                 finished = false;
                 break;
             }
@@ -321,15 +266,12 @@ bool ProgramPhases(const char* scenario, QStringList arguments, const QString& w
             const double ui = MainThreadSeconds(program.processId());
             QElapsedTimer elapsed;
             elapsed.start();
-            figures[name + "_" + phase].push_back(ProcessorUse(program.processId(), PhaseMs - SettleMs - 500));
+            figures[name + "_" + phase].push_back(bench::ProcessorUse(program.processId(), PhaseMs - SettleMs - 500));
             figures[name + "_ui_" + phase].push_back(100.0 * (MainThreadSeconds(program.processId()) - ui) /
                                                      (elapsed.nsecsElapsed() / 1e9));
         }
     }
-    if (!program.waitForFinished(60000)) {
-        program.kill();
-        program.waitForFinished();
-    }
+    bench::FinishDriver(program);
     server.terminate();
     server.waitForFinished();
     if (!finished)
