@@ -183,6 +183,8 @@ void App::ShowMainWindow()
             Qt::QueuedConnection);
     }
     if (_geometryRestored) {
+        if (_mainWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+            _mainWindow->FitFrameOnceRestored();
         _mainWindow->show();
         return;
     }
@@ -194,6 +196,7 @@ void App::ShowMainWindow()
         frame.moveCenter(available.center());
         _mainWindow->move(frame.topLeft());
     }
+    _mainWindow->FitFrameOnceRestored();
     _mainWindow->showMaximized();
 }
 
@@ -203,7 +206,8 @@ void App::OnClosing()
         return;
     _closed = true;
     try {
-        if (const auto document = WindowConfigModel::ToJson(WindowConfigController::Save(_mainWindow))) {
+        if (const auto document = WindowConfigModel::ToJson(
+                WindowConfigController::Save(_mainWindow, _mainWindow->NormalFrameOffset()))) {
             QString why;
             if (!_windowDocument.KeepOriginal(&why))
                 throw std::runtime_error(why.toStdString());

@@ -159,6 +159,40 @@ void MainWindow::FitMinimumToScreen()
     setMinimumSize(std::min(MinimumWidth, room.width()), std::min(MinimumHeight, room.height()));
 }
 
+void MainWindow::FitFrameOnceRestored()
+{
+    _placedSize = size();
+}
+
+void MainWindow::FitPlacedFrame()
+{
+    // Maximised, the window manager keeps the placement for the restore; it comes back at that size
+    // once the window is normal, possibly after the state change.
+    if (_placedSize.isEmpty() || windowState() != Qt::WindowNoState || !isVisible() || size() != _placedSize)
+        return;
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    if (frame == client)
+        return; // no frame, or not known yet
+    _placedSize = QSize();
+    const QScreen* shown = screen();
+    if (!shown || shown->availableGeometry().contains(frame))
+        return;
+    const QRect area = shown->availableGeometry();
+    const QSize border = frame.size() - client.size();
+    const QSize fitted = frame.size().boundedTo(area.size());
+    resize(fitted - border);
+    move(std::clamp(frame.x(), area.left(), area.right() + 1 - fitted.width()),
+         std::clamp(frame.y(), area.top(), area.bottom() + 1 - fitted.height()));
+}
+
+void MainWindow::OnGeometryChanged()
+{
+    if (windowState() == Qt::WindowNoState && isVisible() && frameGeometry() != geometry())
+        _normalFrameOffset = geometry().topLeft() - pos();
+    FitPlacedFrame();
+}
+
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -183,6 +217,20 @@ void MainWindow::moveEvent(QMoveEvent* event)
     QMainWindow::moveEvent(event);
     // Framed by the window manager (it moves the window into its frame), the frame can be measured.
     FitMinimumToScreen();
+    QMetaObject::invokeMethod(this, &MainWindow::OnGeometryChanged, Qt::QueuedConnection);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    QMetaObject::invokeMethod(this, &MainWindow::OnGeometryChanged, Qt::QueuedConnection);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        QMetaObject::invokeMethod(this, &MainWindow::OnGeometryChanged, Qt::QueuedConnection);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -32,6 +32,15 @@ public:
     QPushButton* MuteButton() const { return _muteButton; }
     QMenu* ApplicationMenuView() const { return _menu; }
 
+    // The size just given is the program's own placement for a window that opens maximised, made
+    // before the window manager's frame is known: the first time the window comes back normal at that
+    // size in a frame, the frame is brought onto the screen's available area. A size set later is left
+    // as it is.
+    void FitFrameOnceRestored();
+    // Where the client area lay in the frame when the window was last normal; none before that, when
+    // the placement's position is the frame's.
+    QPoint NormalFrameOffset() const { return _normalFrameOffset; }
+
 signals:
     void Closing();
 
@@ -39,12 +48,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QWidget* MakeTitleBar();
     // The minimum size, less where the screen cannot hold it: on a small or highly scaled screen the
     // window still fits, maximised or not.
     void FitMinimumToScreen();
+    void FitPlacedFrame();
+    void OnGeometryChanged();
     void Refresh(const QString& name);
     void RefreshMenu();
 
@@ -60,4 +73,6 @@ private:
     QMenu* _menu = nullptr;
     bool _closing = false;
     bool _followingScreen = false;
+    QSize _placedSize; // empty once the placement is framed and fitted
+    QPoint _normalFrameOffset;
 };

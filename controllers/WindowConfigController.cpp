@@ -81,14 +81,17 @@ QRect WithinScreen(const QRect& frame, const QScreen* screen)
 
 } // namespace
 
-WindowConfigModel WindowConfigController::Save(const QWidget* window)
+WindowConfigModel WindowConfigController::Save(const QWidget* window, std::optional<QPoint> normalFrameOffset)
 {
     // Maximised, full screen or minimised, the window keeps the geometry it comes back to.
     QRect normal = window->normalGeometry();
     if (normal.isEmpty())
         normal = window->geometry();
-    // The position is the frame's; in full screen there is no frame, and the normal client area's is kept.
-    const QPoint frameOffset = window->geometry().topLeft() - window->pos();
+    // The position is the frame's. Maximised or full screen the frame is not the normal one; without
+    // the normal one's offset, full screen (no frame) keeps the normal client area's position.
+    const QPoint frameOffset = normalFrameOffset && window->windowState() != Qt::WindowNoState
+                                   ? *normalFrameOffset
+                                   : window->geometry().topLeft() - window->pos();
     WindowConfigModel model;
     model.Width = normal.width();
     model.Height = normal.height();

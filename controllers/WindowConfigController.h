@@ -2,7 +2,9 @@
 
 #include "models/WindowConfigModel.h"
 
+#include <QPoint>
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -10,8 +12,10 @@ class QWidget;
 class WindowConfigController
 {
 public:
-    // While the window is maximised, full screen or minimised, its normal geometry is recorded.
-    static WindowConfigModel Save(const QWidget* window);
+    // While the window is maximised, full screen or minimised, its normal geometry is recorded, at the
+    // position of its frame: `normalFrameOffset` from the normal client area where given (the frame
+    // of the normal window), else where the frame lies now.
+    static WindowConfigModel Save(const QWidget* window, std::optional<QPoint> normalFrameOffset = std::nullopt);
 
     // Unset sizes leave the window's own; an unset coordinate centres the window on its screen.
     // The window is kept within the available area of the screen it lands on (the one under its

@@ -148,6 +148,10 @@ TEST(WindowConfigController, AMaximisedOrFullScreenWindowRecordsItsNormalGeometr
             EXPECT_EQ(QPoint(saved.X, saved.Y), QPoint(33, 44));
         }
         EXPECT_EQ(saved.WindowState, state == Qt::WindowMaximized ? State::Maximized : State::FullScreen);
+        // The frame of the normal window, as last seen, lies elsewhere than the present one.
+        const QPoint normalFrameOffset(1, 24);
+        const WindowConfigModel framed = WindowConfigController::Save(&window, normalFrameOffset);
+        EXPECT_EQ(QPoint(framed.X, framed.Y), window.normalGeometry().topLeft() - normalFrameOffset) << state;
     }
 }
 

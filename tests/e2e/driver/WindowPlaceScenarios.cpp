@@ -1,6 +1,7 @@
 // Where the main window goes when the user restores it from maximised by a double click on its title
 // bar: "unmaximise <folder> [name of the pictures]". It comes back on the screen with its whole frame, the title bar in
-// reach, from a first start and from each stored geometry the test gives it.
+// reach, from a first start and from each stored geometry the test gives it. Maximised again, the program quits; it
+// prints where the restored frame lay ("restored frame at X,Y"), the place it stores.
 
 #include "DriverSupport.h"
 #include "Pointer.h"
@@ -9,6 +10,7 @@
 #include "app/MainWindow.h"
 
 #include <QScreen>
+#include <cstdio>
 
 using namespace Driver;
 
@@ -50,6 +52,15 @@ void Unmaximise(App& app, const QString& folder, const QString& name)
     Check(!window.isMaximized(), QStringLiteral("the double click restores the window"));
     Check(restored, QStringLiteral("restored, the window with its frame %1 lies within the available %2")
                         .arg(Text(window.frameGeometry()), Text(available)));
+    const QRect normal = window.frameGeometry();
+    const QPoint again(normal.center().x(), (normal.top() + window.geometry().top()) / 2);
+    Check(X({"mousemove", QString::number(again.x()), QString::number(again.y()), "click", "--repeat", "2", "--delay",
+             "80", "1"}),
+          QStringLiteral("xdotool double-clicks the title bar again"));
+    Check(WaitFor([&] { return window.isMaximized() && Framed(window); }, 10000),
+          QStringLiteral("the second double click maximises the window"));
+    std::printf("restored frame at %d,%d\n", normal.x(), normal.y());
+    std::fflush(stdout);
 }
 
 } // namespace
