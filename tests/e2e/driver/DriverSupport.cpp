@@ -124,6 +124,17 @@ void Answer(MessageBox* box, const char* button)
     WaitFor([box] { return !box->isVisible(); }, 10000);
 }
 
+QString GeometryText(const QRect& r)
+{
+    return QStringLiteral("%1x%2%3%4%5%6")
+        .arg(r.width())
+        .arg(r.height())
+        .arg(r.x() < 0 ? "" : "+")
+        .arg(r.x())
+        .arg(r.y() < 0 ? "" : "+")
+        .arg(r.y());
+}
+
 void Say(const char* line)
 {
     std::printf("%s\n", line);

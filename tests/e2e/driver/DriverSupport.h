@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -39,6 +40,8 @@ void Click(QWidget* widget, QPoint at);
 MessageBox* ShownMessageBox(int milliseconds = 10000);
 // Clicks the box's button of that text and waits for the box to close.
 void Answer(MessageBox* box, const char* button);
+// "WxH+X+Y", as X11 tools write a geometry.
+QString GeometryText(const QRect& r);
 // Prints `line` on its own line at once (for a parent that reads the driver's output).
 void Say(const char* line);
 

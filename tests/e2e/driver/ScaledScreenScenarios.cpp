@@ -32,17 +32,6 @@ using namespace Driver;
 
 namespace {
 
-QString Text(const QRect& r)
-{
-    return QStringLiteral("%1x%2%3%4%5%6")
-        .arg(r.width())
-        .arg(r.height())
-        .arg(r.x() < 0 ? "" : "+")
-        .arg(r.x())
-        .arg(r.y() < 0 ? "" : "+")
-        .arg(r.y());
-}
-
 QByteArray Output(const char* program, const QStringList& arguments)
 {
     QProcess tool;
@@ -147,7 +136,7 @@ void ExpectFits(QWidget* window, const QString& what, const OnServer& placed)
     const auto* box = qobject_cast<MessageBox*>(window);
     Check(placed.settled && available.contains(placed.frame),
           QStringLiteral("%1 (%2): %3 lies within the available %4 (device pixels)")
-              .arg(what, box ? box->Title->text() : window->windowTitle(), Text(placed.frame), Text(available)));
+              .arg(what, box ? box->Title->text() : window->windowTitle(), GeometryText(placed.frame), GeometryText(available)));
     const qreal ratio = window->devicePixelRatio();
     for (QPushButton* button : window->findChildren<QPushButton*>()) {
         if (!button->isVisibleTo(window) || button->text().isEmpty())
@@ -161,7 +150,7 @@ void ExpectFits(QWidget* window, const QString& what, const OnServer& placed)
         const QRect inWindow(button->mapTo(window, QPoint()), button->size());
         const QRect onScreen(placed.client.topLeft() + inWindow.topLeft() * ratio, inWindow.size() * ratio);
         Check(available.contains(onScreen) && window->rect().contains(inWindow),
-              QStringLiteral("%1: the button \"%2\" can be reached (%3)").arg(what, button->text(), Text(onScreen)));
+              QStringLiteral("%1: the button \"%2\" can be reached (%3)").arg(what, button->text(), GeometryText(onScreen)));
     }
 }
 
@@ -201,16 +190,16 @@ void ScaledScreen(App& app, const QString& folder)
     const QScreen* screen = window.screen();
     const QRect available = screen->availableGeometry();
     Say(qPrintable(QStringLiteral("screen %1 at %2x, available %3, window minimum %4x%5")
-                       .arg(Text(screen->geometry()))
+                       .arg(GeometryText(screen->geometry()))
                        .arg(screen->devicePixelRatio())
-                       .arg(Text(available))
+                       .arg(GeometryText(available))
                        .arg(window.minimumWidth())
                        .arg(window.minimumHeight())));
     Check(window.minimumWidth() <= available.width() && window.minimumHeight() <= available.height(),
           QStringLiteral("the window's minimum %1x%2 gives way to the available %3")
               .arg(window.minimumWidth())
               .arg(window.minimumHeight())
-              .arg(Text(available)));
+              .arg(GeometryText(available)));
     Check(window.minimumSizeHint().width() <= available.width() &&
               window.minimumSizeHint().height() <= available.height(),
           QStringLiteral("the panes ask for no more: %1x%2")
@@ -230,7 +219,7 @@ void ScaledScreen(App& app, const QString& folder)
     });
     Check(smallest.settled && availableOnServer.contains(smallest.frame),
           QStringLiteral("the smallest window: %1 within the available %2 (device pixels)")
-              .arg(Text(smallest.frame), Text(availableOnServer)));
+              .arg(GeometryText(smallest.frame), GeometryText(availableOnServer)));
     Screenshot(folder, QStringLiteral("window"));
     window.showMaximized();
     ExpectFits(&window, QStringLiteral("the maximised window"), WaitUntilSettled(&window, maximised));
@@ -241,7 +230,7 @@ void ScaledScreen(App& app, const QString& folder)
     const OnServer again = WaitUntilSettled(&window, restored);
     Check(again.settled && availableOnServer.contains(again.frame),
           QStringLiteral("the smallest window back from maximised: %1 within the available %2 (device pixels)")
-              .arg(Text(again.frame), Text(availableOnServer)));
+              .arg(GeometryText(again.frame), GeometryText(availableOnServer)));
     window.showMaximized();
     Check(WaitUntilSettled(&window, maximised).settled, QStringLiteral("the window shows maximised again"));
 

@@ -16,17 +16,6 @@ using namespace Driver;
 
 namespace {
 
-QString Text(const QRect& r)
-{
-    return QStringLiteral("%1x%2%3%4%5%6")
-        .arg(r.width())
-        .arg(r.height())
-        .arg(r.x() < 0 ? "" : "+")
-        .arg(r.x())
-        .arg(r.y() < 0 ? "" : "+")
-        .arg(r.y());
-}
-
 // Framed by the window manager: the title bar lies above the window's own area.
 bool Framed(const QWidget& window)
 {
@@ -51,7 +40,7 @@ void Unmaximise(App& app, const QString& folder, const QString& name)
     Screenshot(folder, name + QStringLiteral("-restored"));
     Check(!window.isMaximized(), QStringLiteral("the double click restores the window"));
     Check(restored, QStringLiteral("restored, the window with its frame %1 lies within the available %2")
-                        .arg(Text(window.frameGeometry()), Text(available)));
+                        .arg(GeometryText(window.frameGeometry()), GeometryText(available)));
     const QRect normal = window.frameGeometry();
     const QPoint again(normal.center().x(), (normal.top() + window.geometry().top()) / 2);
     Check(X({"mousemove", QString::number(again.x()), QString::number(again.y()), "click", "--repeat", "2", "--delay",
