@@ -19,6 +19,7 @@
 #include "viewmodels/GlobalSettingsViewModel.h"
 #include "viewmodels/MenuItemViewModel.h"
 
+#include "support/ShownWidgets.h"
 #include "support/WaitUntil.h"
 
 #include <QApplication>
@@ -165,14 +166,7 @@ TEST_F(AppTest, AWindowDocumentReadWithRepairsIsToldOnceAndKeptAsideAndAnUnreada
     const auto told = [&] {
         app->ShowMainWindow();
         QTest::qWait(50);
-        QStringList texts;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<MessageBox*>(widget); box && box->isVisible()) {
-                texts.append(box->Text->text());
-                box->close();
-            }
-        }
-        return texts;
+        return CloseShownMessages();
     };
     const QByteArray repaired = R"({"X":40,"Y":30,"Width":"1300","Height":700,"WindowState":0} x)";
     plant(repaired);
@@ -228,12 +222,7 @@ TEST_F(AppTest, TheStartsMessageTellsOfTheServerListWithTheOtherDocuments)
     app->ShowMainWindow();
     QStringList texts;
     const auto told = [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<MessageBox*>(widget); box && box->isVisible()) {
-                texts.append(box->Text->text());
-                box->close();
-            }
-        }
+        texts += CloseShownMessages();
         return !texts.isEmpty();
     };
     QTRY_VERIFY_WITH_TIMEOUT(told(), 10000);
@@ -424,17 +413,6 @@ QString StoredLayout(const char* name)
 {
     QFile file(QStringLiteral(ORVANTA_TEST_FIXTURES "/layouts/") + QLatin1String(name));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// Whether the widget is on screen and nothing covers it: what lies under its middle is it or in it.
-bool ShowsUncovered(QWidget* widget)
-{
-    if (widget == nullptr || !widget->isVisible())
-        return false;
-    QWidget* window = widget->window();
-    const QPoint middle = widget->mapTo(window, widget->rect().center());
-    QWidget* under = window->childAt(middle);
-    return window->rect().contains(middle) && (under == widget || widget->isAncestorOf(under));
 }
 
 } // namespace
