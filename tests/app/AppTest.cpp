@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "AppTestSupport.h"
 #include "app/DesktopLayoutProvider.h"
 #include "app/DialogWindow.h"
 #include "app/DockHost.h"
@@ -51,34 +52,14 @@ protected:
         services.backend.ApplicationWindowConfig = geometry;
         services.backend.DockWindowConfig = layout;
         services.backend.SetResult(QStringLiteral("GetBuildHash"), QStringLiteral("abc"));
-        App::Services appServices;
-        appServices.layoutProvider = &provider;
-        appServices.window.globalSettings = &services.settings;
-        appServices.window.factory.panes = services.Services();
-        appServices.window.factory.createController = [this](QObject* owner) -> IRadioDeviceController* {
-            primary = new FakeRadioDeviceController(DeviceIdentifier::Primary, VrxIdentifier::None, owner);
-            primary->SetRefreshDevicesComplete(true);
-            return primary;
-        };
-        app = std::make_unique<App>(&services.backend, appServices);
+        app = std::make_unique<App>(&services.backend, FakePrimaryServices(services, provider, primary));
         app->Initialize(nullptr);
         app->OnFrameworkInitializationCompleted();
     }
     MainWindow& Window() const { return *app->Window(); }
     DockHost& Host() const { return *Window().View()->Host(); }
     // Waits until the panes stop moving: the layout passes are queued, and slow on a loaded machine.
-    void Settle() const
-    {
-        QList<QRect> places, settled;
-        QDeadlineTimer deadline(TestWait::Scaled(10000));
-        do {
-            settled = places;
-            QTest::qWait(50);
-            places.clear();
-            for (PaneDockWidget* widget : Host().DockWidgets())
-                places << widget->geometry();
-        } while (places != settled && !deadline.hasExpired());
-    }
+    void Settle() const { SettleDocks(Host()); }
     QStringList Stores() const
     {
         QStringList stores;
