@@ -16,6 +16,7 @@
 #include "Views/ReceiverToolBar.h"
 #include "Views/SidebarForm.h"
 #include "Views/Slider.h"
+#include "support/ShownWidgets.h"
 #include "support/TestEvents.h"
 #include "viewmodels/BandControlViewModel.h"
 #include "viewmodels/FrequencyViewModel.h"
@@ -562,8 +563,7 @@ TEST_F(SidebarTest, EveryTextOfTheSidebarShowsWholeAndTheRowLabelsInOneFont)
             EXPECT_TRUE(whole(label)) << label->text().toStdString() << " in " << label->width() << " px";
             if (label->width() != SidebarForm::LabelWidth)
                 continue;
-            const QFontInfo font(label->font());
-            const QString face = QStringLiteral("%1 %2 px").arg(font.family()).arg(font.pixelSize());
+            const QString face = ShownFace(label);
             if (rowFont.isEmpty())
                 rowFont = face;
             EXPECT_EQ(face, rowFont) << label->text().toStdString();

@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "AppTestSupport.h"
 #include "app/DesktopLayoutProvider.h"
 #include "app/DialogWindow.h"
 #include "app/DockHost.h"
@@ -19,6 +20,7 @@
 #include "viewmodels/GlobalSettingsViewModel.h"
 #include "viewmodels/MenuItemViewModel.h"
 
+#include "support/ShownWidgets.h"
 #include "support/WaitUntil.h"
 
 #include <QApplication>
@@ -50,34 +52,14 @@ protected:
         services.backend.ApplicationWindowConfig = geometry;
         services.backend.DockWindowConfig = layout;
         services.backend.SetResult(QStringLiteral("GetBuildHash"), QStringLiteral("abc"));
-        App::Services appServices;
-        appServices.layoutProvider = &provider;
-        appServices.window.globalSettings = &services.settings;
-        appServices.window.factory.panes = services.Services();
-        appServices.window.factory.createController = [this](QObject* owner) -> IRadioDeviceController* {
-            primary = new FakeRadioDeviceController(DeviceIdentifier::Primary, VrxIdentifier::None, owner);
-            primary->SetRefreshDevicesComplete(true);
-            return primary;
-        };
-        app = std::make_unique<App>(&services.backend, appServices);
+        app = std::make_unique<App>(&services.backend, FakePrimaryServices(services, provider, primary));
         app->Initialize(nullptr);
         app->OnFrameworkInitializationCompleted();
     }
     MainWindow& Window() const { return *app->Window(); }
     DockHost& Host() const { return *Window().View()->Host(); }
     // Waits until the panes stop moving: the layout passes are queued, and slow on a loaded machine.
-    void Settle() const
-    {
-        QList<QRect> places, settled;
-        QDeadlineTimer deadline(TestWait::Scaled(10000));
-        do {
-            settled = places;
-            QTest::qWait(50);
-            places.clear();
-            for (PaneDockWidget* widget : Host().DockWidgets())
-                places << widget->geometry();
-        } while (places != settled && !deadline.hasExpired());
-    }
+    void Settle() const { SettleDocks(Host()); }
     QStringList Stores() const
     {
         QStringList stores;
@@ -165,14 +147,7 @@ TEST_F(AppTest, AWindowDocumentReadWithRepairsIsToldOnceAndKeptAsideAndAnUnreada
     const auto told = [&] {
         app->ShowMainWindow();
         QTest::qWait(50);
-        QStringList texts;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<MessageBox*>(widget); box && box->isVisible()) {
-                texts.append(box->Text->text());
-                box->close();
-            }
-        }
-        return texts;
+        return CloseShownMessages();
     };
     const QByteArray repaired = R"({"X":40,"Y":30,"Width":"1300","Height":700,"WindowState":0} x)";
     plant(repaired);
@@ -228,12 +203,7 @@ TEST_F(AppTest, TheStartsMessageTellsOfTheServerListWithTheOtherDocuments)
     app->ShowMainWindow();
     QStringList texts;
     const auto told = [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<MessageBox*>(widget); box && box->isVisible()) {
-                texts.append(box->Text->text());
-                box->close();
-            }
-        }
+        texts += CloseShownMessages();
         return !texts.isEmpty();
     };
     QTRY_VERIFY_WITH_TIMEOUT(told(), 10000);
@@ -424,17 +394,6 @@ QString StoredLayout(const char* name)
 {
     QFile file(QStringLiteral(ORVANTA_TEST_FIXTURES "/layouts/") + QLatin1String(name));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// Whether the widget is on screen and nothing covers it: what lies under its middle is it or in it.
-bool ShowsUncovered(QWidget* widget)
-{
-    if (widget == nullptr || !widget->isVisible())
-        return false;
-    QWidget* window = widget->window();
-    const QPoint middle = widget->mapTo(window, widget->rect().center());
-    QWidget* under = window->childAt(middle);
-    return window->rect().contains(middle) && (under == widget || widget->isAncestorOf(under));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/DockHost.h"
+#include "AppTestSupport.h"
 #include "app/DesktopLayoutProvider.h"
 #include "app/PaneDockWidget.h"
 #include "app/ViewLocator.h"
@@ -75,18 +76,7 @@ protected:
     }
     // The proportions are applied after queued layout passes; on a loaded machine they take a while,
     // so wait until the panes stop moving.
-    void Settle()
-    {
-        QList<QRect> places, settled;
-        QDeadlineTimer deadline(TestWait::Scaled(10000));
-        do {
-            settled = places;
-            QTest::qWait(50);
-            places.clear();
-            for (PaneDockWidget* widget : host->DockWidgets())
-                places << widget->geometry();
-        } while (places != settled && !deadline.hasExpired());
-    }
+    void Settle() { SettleDocks(*host); }
     // Runs the event loop until `done` holds (the window system's events and the queued passes).
     static bool Until(const std::function<bool()>& done) { return QTest::qWaitFor(done, TestWait::Scaled(5000)); }
     QRect Place(const char* id) const

@@ -1,6 +1,7 @@
 // The wheel rule over every list, combo box, spin box, slider and tab strip of the main window: the
 // receiver panel with its sidebar, every pop-up and every tool pane, each brought on screen in turn.
 
+#include "AppTestSupport.h"
 #include "app/App.h"
 #include "app/DesktopLayoutProvider.h"
 #include "app/DockHost.h"
@@ -139,22 +140,15 @@ protected:
     {
         services.backend.ApplicationWindowConfig = QStringLiteral("null");
         services.backend.DockWindowConfig = QStringLiteral("null");
-        App::Services appServices;
-        appServices.layoutProvider = &provider;
-        appServices.window.globalSettings = &services.settings;
-        appServices.window.factory.panes = services.Services();
-        appServices.window.factory.createController = [this](QObject* owner) -> IRadioDeviceController* {
-            primary = new FakeRadioDeviceController(DeviceIdentifier::Primary, VrxIdentifier::None, owner);
-            primary->SetRefreshDevicesComplete(true);
-            // Started with exclusive control, diversity on, as the panes that follow "Primary SP" see it.
-            primary->SetHaveExclusiveControl(true);
-            primary->SetStarted(true);
-            primary->SetSupportsDiversity(true);
-            primary->SetDiversityEnabled(true);
-            services.modules.RegisterSource(QStringLiteral("Primary SP"), primary);
-            return primary;
+        // Started with exclusive control, diversity on, as the panes that follow "Primary SP" see it.
+        const auto started = [this](FakeRadioDeviceController& device) {
+            device.SetHaveExclusiveControl(true);
+            device.SetStarted(true);
+            device.SetSupportsDiversity(true);
+            device.SetDiversityEnabled(true);
+            services.modules.RegisterSource(QStringLiteral("Primary SP"), &device);
         };
-        app = std::make_unique<App>(&services.backend, appServices);
+        app = std::make_unique<App>(&services.backend, FakePrimaryServices(services, provider, primary, started));
         app->Initialize(qApp);
         app->OnFrameworkInitializationCompleted();
     }

@@ -7,6 +7,7 @@
 #include "engine/TessaroNativeBackendImpl.h"
 #include "models/HardwareSettingsModel.h"
 #include "support/RecordingModule.h"
+#include "support/ShownWidgets.h"
 #include "support/TestEvents.h"
 
 #include <QApplication>
@@ -642,23 +643,6 @@ TEST_F(DeviceLifecycle, ADamagedHardwareDocumentLeavesTheDeviceValuesAndIsKept)
     EXPECT_EQ(HardwareSettingsModel::FromJson(backend.DeviceStateConfigs.value(QStringLiteral("t")))->LnaState, 5u);
 }
 
-namespace {
-
-// The texts of the shown message boxes, each closed.
-QStringList CloseMessages()
-{
-    QStringList texts;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* box = qobject_cast<MessageBox*>(widget); box && box->isVisible()) {
-            texts.append(box->Text->text());
-            box->close();
-        }
-    }
-    return texts;
-}
-
-} // namespace
-
 // A device's own document under "Devices" follows the rule of the other documents: read with repairs
 // it is used as read, kept aside, stored as read and told once; one that does not read is told and kept
 // aside before a change is stored over it.
@@ -688,10 +672,10 @@ TEST_F(DeviceLifecycle, ADeviceDocumentReadWithRepairsIsToldOnceAndKeptAsideAndA
 
     const QByteArray repaired("{\"LnaState\": 4, \"IfGr\": \"35\"}\0\"Old\": 1}", 37);
     plant(repaired);
-    CloseMessages();
+    CloseShownMessages();
     controller->Start(0);
     EXPECT_EQ(controller->LnaState(), 4u);
-    QStringList told = CloseMessages();
+    QStringList told = CloseShownMessages();
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told.first().contains(QStringLiteral("was read with 2 repairs:"))) << told.first().toStdString();
     ASSERT_EQ(aside().size(), 1);
@@ -707,7 +691,7 @@ TEST_F(DeviceLifecycle, ADeviceDocumentReadWithRepairsIsToldOnceAndKeptAsideAndA
     plant(backend.DeviceStateConfigs.value(QStringLiteral("t")).toUtf8());
     controller->Start(0);
     EXPECT_EQ(controller->LnaState(), 4u);
-    EXPECT_TRUE(CloseMessages().isEmpty());
+    EXPECT_TRUE(CloseShownMessages().isEmpty());
     controller->Close();
     EXPECT_EQ(aside().size(), 1);
 
@@ -715,13 +699,13 @@ TEST_F(DeviceLifecycle, ADeviceDocumentReadWithRepairsIsToldOnceAndKeptAsideAndA
     QFile::remove(kept.fileName());
     plant("{\"LnaState\": 4,");
     controller->Start(0);
-    told = CloseMessages();
+    told = CloseShownMessages();
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told.first().contains(QStringLiteral("could not be read"))) << told.first().toStdString();
     controller->Close();
     EXPECT_TRUE(aside().isEmpty());
     controller->Start(0);
-    CloseMessages();
+    CloseShownMessages();
     controller->SetLnaState(5);
     controller->Close();
     ASSERT_EQ(aside().size(), 1);

@@ -16,6 +16,7 @@
 #include "app/MainView.h"
 #include "app/MainWindow.h"
 #include "app/PaneDockWidget.h"
+#include "tests/support/ShownWidgets.h"
 #include "viewmodels/MainRadioViewModel.h"
 
 #include <QAbstractButton>
@@ -33,17 +34,6 @@ DockHost& Host(App& app)
     DockHost& host = *window.View()->Host();
     Check(WaitFor([&] { return window.isVisible() && host.DockWidgetOf("MainSP"); }), "the window shows");
     return host;
-}
-
-// On screen and not covered: what lies under its middle is it, or in it.
-bool ShowsUncovered(QWidget* widget)
-{
-    if (widget == nullptr || !widget->isVisible())
-        return false;
-    QWidget* window = widget->window();
-    const QPoint middle = widget->mapTo(window, widget->rect().center());
-    QWidget* under = window->childAt(middle);
-    return window->rect().contains(middle) && (under == widget || widget->isAncestorOf(under));
 }
 
 QRect OnScreen(const QWidget* widget)

@@ -18,6 +18,7 @@
 #include "app/MainView.h"
 #include "app/MainWindow.h"
 #include "app/PaneDockWidget.h"
+#include "tests/support/ShownWidgets.h"
 #include "viewmodels/BandControlViewModel.h"
 #include "viewmodels/MainRadioViewModel.h"
 
@@ -126,8 +127,7 @@ void NarrowPanel(App& app, const QString& folder)
         Check(Whole(label), QStringLiteral("the sidebar shows \"%1\" whole").arg(label->text()));
         if (label->width() != SidebarForm::LabelWidth)
             continue;
-        const QFontInfo font(label->font());
-        const QString face = QStringLiteral("%1 %2 px").arg(font.family()).arg(font.pixelSize());
+        const QString face = ShownFace(label);
         if (rowFont.isEmpty())
             rowFont = face;
         Check(face == rowFont,

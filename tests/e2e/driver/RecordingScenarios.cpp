@@ -296,6 +296,15 @@ Levels MeanLevels(MainRadioView* panel)
     return mean;
 }
 
+void SayLevels(const char* what, const Levels& levels)
+{
+    Say(qPrintable(QStringLiteral("%1: %2 dBm, S-meter %3, spectrum %4 dB")
+                       .arg(QLatin1String(what))
+                       .arg(levels.power)
+                       .arg(levels.smeter)
+                       .arg(levels.spectrum)));
+}
+
 void IqLevels(App& app, const Scenario::Arguments& args)
 {
     if (args.extras.isEmpty())
@@ -317,10 +326,7 @@ void IqLevels(App& app, const Scenario::Arguments& args)
     device->SetLnaState(1);
     Wait(2000);
     const Levels live = MeanLevels(panel);
-    Say(qPrintable(QStringLiteral("live: %1 dBm, S-meter %2, spectrum %3 dB")
-                       .arg(live.power)
-                       .arg(live.smeter)
-                       .arg(live.spectrum)));
+    SayLevels("live", live);
     Check(live.power > -90.0 && !device->OverloadActive(), QStringLiteral("a station to record: %1").arg(live.power));
 
     auto* view = ShowPane<RecordingView>(app, "Recording");
@@ -349,10 +355,7 @@ void IqLevels(App& app, const Scenario::Arguments& args)
     tune();
     Wait(1500);
     const Levels played = MeanLevels(panel);
-    Say(qPrintable(QStringLiteral("played: %1 dBm, S-meter %2, spectrum %3 dB")
-                       .arg(played.power)
-                       .arg(played.smeter)
-                       .arg(played.spectrum)));
+    SayLevels("played", played);
     Screenshot(args.folder, QStringLiteral("played"));
     Check(std::abs(played.power - live.power) <= 1.0,
           QStringLiteral("the power reads as live: %1 dBm played, %2 dBm live").arg(played.power).arg(live.power));

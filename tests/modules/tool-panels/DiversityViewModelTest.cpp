@@ -25,6 +25,16 @@ protected:
         primary.SetDiversityPhaseStep(0.00001f);
         pane.SetModuleController(&modules);
     }
+    // Shows `view` over a started source with diversity on; whether it was shown.
+    bool ShowWithDiversityOn(DiversityView& view)
+    {
+        primary.SetStarted(true);
+        primary.SetSupportsDiversity(true);
+        primary.SetDiversityEnabled(true);
+        view.resize(500, 600);
+        view.show();
+        return QTest::qWaitForWindowExposed(&view);
+    }
 
     DiversityViewModel pane;
 };
@@ -206,12 +216,7 @@ TEST_F(DiversityPane, TheBoxesShowTheirWholeValues)
 {
     Themed();
     DiversityView view(&pane);
-    primary.SetStarted(true);
-    primary.SetSupportsDiversity(true);
-    primary.SetDiversityEnabled(true);
-    view.resize(500, 600);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(ShowWithDiversityOn(view));
     for (const float value : {354.98181f, 0.00001f, 359.99999f, -360.0f}) {
         primary.SetDiversityPhase(value);
         primary.SetDiversityAmplitude(value / 100.0f);
@@ -228,12 +233,7 @@ TEST_F(DiversityPane, TheStepChoicesShowWhileThePopupIsOpenAndRoundThePadsValues
 {
     Themed();
     DiversityView view(&pane);
-    primary.SetStarted(true);
-    primary.SetSupportsDiversity(true);
-    primary.SetDiversityEnabled(true);
-    view.resize(500, 600);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(ShowWithDiversityOn(view));
     EXPECT_FALSE(view.AmplitudeStepList()->isVisibleTo(view.DiversityPopup()));
     view.DiversitySettingsButton()->setChecked(true);
     EXPECT_TRUE(view.AmplitudeStepList()->isVisibleTo(view.DiversityPopup()));

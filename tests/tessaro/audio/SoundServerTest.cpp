@@ -153,6 +153,21 @@ int PulseDevice()
     return found == names.end() ? -1 : static_cast<int>(found - names.begin());
 }
 
+// Starts `server` for this process and finds PortAudio's "pulse" device on it: its index, or -1 with
+// `problem` telling why there is none.
+int PulseDeviceOf(SoundServer& server, bool suspendWhenIdle, std::string& problem)
+{
+    if (!server.Start(suspendWhenIdle)) {
+        problem = "no sound server: " + server.Problem();
+        return -1;
+    }
+    server.UseFromThisProcess();
+    const int pulse = PulseDevice();
+    if (pulse < 0)
+        problem = "PortAudio lists no \"pulse\" device (Debian package libasound2-plugins)";
+    return pulse;
+}
+
 bool Listed(const char* name)
 {
     const auto names = AudioHost::System().ScanOutputDevices().names;
@@ -249,12 +264,10 @@ void CountError(const char*)
 TEST(SoundServer, TheToneArrivesAtItsLevelAndFrequencyWithLittleLatency)
 {
     SoundServer server;
-    if (!server.Start(true))
-        GTEST_SKIP() << "no sound server: " << server.Problem();
-    server.UseFromThisProcess();
-    const int pulse = PulseDevice();
+    std::string problem;
+    const int pulse = PulseDeviceOf(server, true, problem);
     if (pulse < 0)
-        GTEST_SKIP() << "PortAudio lists no \"pulse\" device (Debian package libasound2-plugins)";
+        GTEST_SKIP() << problem;
     // The sink sleeps before the start, as an idle desktop's does.
     ASSERT_TRUE(server.WaitUntilSuspended());
 
@@ -311,12 +324,10 @@ TEST(SoundServer, TheToneArrivesAtItsLevelAndFrequencyWithLittleLatency)
 TEST(SoundServer, ALostServerIsReportedOnceAndHeardAgainWhenItReturns)
 {
     SoundServer server;
-    if (!server.Start())
-        GTEST_SKIP() << "no sound server: " << server.Problem();
-    server.UseFromThisProcess();
-    const int pulse = PulseDevice();
+    std::string problem;
+    const int pulse = PulseDeviceOf(server, false, problem);
     if (pulse < 0)
-        GTEST_SKIP() << "PortAudio lists no \"pulse\" device (Debian package libasound2-plugins)";
+        GTEST_SKIP() << problem;
     GeneralErrorCallback callbacks[GeneralErrorKinds] = {};
     callbacks[static_cast<int>(ErrorKind::IO)] = &CountError;
     RegisterGeneralErrorCallbacks(callbacks);
@@ -358,12 +369,10 @@ TEST(SoundServer, ALostServerIsReportedOnceAndHeardAgainWhenItReturns)
 TEST(SoundServer, AfterTheDeviceStopsNothingRunsAndTheServerSleepsUntilTheNextStart)
 {
     SoundServer server;
-    if (!server.Start(true))
-        GTEST_SKIP() << "no sound server: " << server.Problem();
-    server.UseFromThisProcess();
-    const int pulse = PulseDevice();
+    std::string problem;
+    const int pulse = PulseDeviceOf(server, true, problem);
     if (pulse < 0)
-        GTEST_SKIP() << "PortAudio lists no \"pulse\" device (Debian package libasound2-plugins)";
+        GTEST_SKIP() << problem;
 
     Playback playback(pulse);
     playback.Start();
@@ -400,12 +409,10 @@ TEST(SoundServer, AfterTheDeviceStopsNothingRunsAndTheServerSleepsUntilTheNextSt
 TEST(SoundServer, NothingIsThrownAwayAtTheStartAndTheTonePlaysOnWithoutAGap)
 {
     SoundServer server;
-    if (!server.Start())
-        GTEST_SKIP() << "no sound server: " << server.Problem();
-    server.UseFromThisProcess();
-    const int pulse = PulseDevice();
+    std::string problem;
+    const int pulse = PulseDeviceOf(server, false, problem);
     if (pulse < 0)
-        GTEST_SKIP() << "PortAudio lists no \"pulse\" device (Debian package libasound2-plugins)";
+        GTEST_SKIP() << problem;
     const auto names = AudioHost::System().ScanOutputDevices().names;
     const auto sink = std::find(names.begin(), names.end(), "Null Output");
     ASSERT_NE(sink, names.end());
