@@ -434,8 +434,9 @@ TEST(SoundServer, NothingIsThrownAwayAtTheStartAndTheTonePlaysOnWithoutAGap)
         if (stalls.LongestSeconds() > 0.01) {
             std::printf("%s: stalled for %.0f ms, %llu underruns: the gaps are the machine's\n", names[device].c_str(),
                         1000 * stalls.LongestSeconds(), static_cast<unsigned long long>(counts.underruns));
-            if (counts.underruns == 0)
+            if (counts.underruns == 0) {
                 EXPECT_EQ(counts.droppedFrames, 0u) << names[device];
+            }
             continue;
         }
         EXPECT_EQ(counts.droppedFrames, 0u) << names[device];
