@@ -70,6 +70,8 @@ public:
 
     // Why the server cannot run here; empty when it runs.
     const std::string& Problem() const { return _problem; }
+    // The server's process id; 0 when it does not run.
+    qint64 ProcessId() const { return _server.processId(); }
 
     // Starts the server and waits until it answers; `suspendWhenIdle` lets its sink sleep after a
     // second without streams.

@@ -31,18 +31,50 @@ namespace {
 constexpr std::uint64_t kCentre = 14'200'000;
 constexpr double kRate = 2'000'000.0;
 
-// The longest a thread of this process waited for a processor beyond a sleep of a millisecond while
-// it ran: on a loaded machine no thread of it, the receiver's among them, keeps a sink's clock.
+// The time the threads of a process spent ready to run but waiting for a processor, from the
+// kernel's scheduler statistics (the second field of each thread's "schedstat"); 0 where they are
+// not kept.
+double RunQueueSeconds(qint64 process)
+{
+    const std::filesystem::path tasks =
+        std::filesystem::path("/proc") / (process ? std::to_string(process) : std::string("self")) / "task";
+    std::error_code error;
+    double waited = 0.0;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream stat(task.path() / "schedstat");
+        unsigned long long running = 0, waiting = 0;
+        if (stat >> running >> waiting)
+            waited += static_cast<double>(waiting) * 1e-9;
+    }
+    return waited;
+}
+
+// How long the machine kept this process or the sound server from a processor while it ran: the
+// longest that a thread of this process woke late from a sleep of a millisecond, or the most that
+// the threads of either process together waited to run within 10 ms. On a loaded machine the
+// receiver's thread or the server's do not keep a sink's clock.
 class StallWatch
 {
 public:
-    StallWatch()
-        : _thread([this] {
+    explicit StallWatch(qint64 server)
+        : _thread([this, server] {
+              double ours = RunQueueSeconds(0), theirs = RunQueueSeconds(server);
+              auto mark = std::chrono::steady_clock::now();
               while (!_done) {
                   const auto before = std::chrono::steady_clock::now();
                   std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                  const auto late = std::chrono::steady_clock::now() - before - std::chrono::milliseconds(1);
-                  _longest = std::max(_longest.load(), std::chrono::duration<double>(late).count());
+                  const auto now = std::chrono::steady_clock::now();
+                  double longest =
+                      std::max(_longest.load(),
+                               std::chrono::duration<double>(now - before - std::chrono::milliseconds(1)).count());
+                  if (now - mark >= std::chrono::milliseconds(10)) {
+                      const double oursNow = RunQueueSeconds(0), theirsNow = RunQueueSeconds(server);
+                      longest = std::max({longest, oursNow - ours, theirsNow - theirs});
+                      ours = oursNow;
+                      theirs = theirsNow;
+                      mark = now;
+                  }
+                  _longest = longest;
               }
           })
     {}
@@ -420,7 +452,7 @@ TEST(SoundServer, NothingIsThrownAwayAtTheStartAndTheTonePlaysOnWithoutAGap)
     // more while its sink starts: what the receiver makes meanwhile must not pile up to be cut later.
     for (const int device : {pulse, static_cast<int>(sink - names.begin())}) {
         Playback playback(device);
-        const StallWatch stalls;
+        const StallWatch stalls(server.ProcessId());
         server.StartRecording();
         const double start = Now();
         playback.Start();
