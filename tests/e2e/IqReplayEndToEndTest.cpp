@@ -26,8 +26,7 @@ TEST_F(IqReplay, AFilePlayedToItsEndPlaysAgainAndPickingItsEntryAgainAsksForAFil
     QTemporaryDir recordings;
     const QString first = recordings.filePath(QStringLiteral("first_7100000HZ.wav"));
     const QString second = recordings.filePath(QStringLiteral("second_7100000HZ.wav"));
-    // Three seconds: a start slowed by an instrumented build may take up to half a second of the file
-    // in a burst, and the driver checks it still plays a moment after the start.
+    // Three seconds: the driver checks that each play goes through the file's middle seconds.
     ASSERT_TRUE(WriteRecording(first, "3") && WriteRecording(second, "3"));
     Play("iq-replay", {first, second});
 }

@@ -8,6 +8,7 @@
 #include "Views/ReceiverToolBar.h"
 #include "app/App.h"
 #include "app/MainWindow.h"
+#include "viewmodels/MainRadioPropertyNames.h"
 #include "viewmodels/MainRadioViewModel.h"
 
 #include <QAbstractItemView>
@@ -63,12 +64,25 @@ void IqReplay(App& app, const Scenario::Arguments& args)
     }
     for (int play = 1; play <= 2; ++play) {
         const QString round = QStringLiteral("play %1: ").arg(play);
+        // Every position reported after the click, in order. The engine reports each second it enters,
+        // so a file that plays again from its start goes through the middle seconds of its three,
+        // however late the window gets to see them.
+        QList<std::uint64_t> positions;
+        const QMetaObject::Connection watch =
+            QObject::connect(vm, &ObservableObject::PropertyChanged, vm, [vm, &positions](const QString& name) {
+                if (name == MainRadioProperty::CurrentTimeSeconds)
+                    positions.append(vm->CurrentTimeSeconds());
+            });
         start->click();
         Check(WaitFor([vm] { return vm->Started(); }, 20000), round + "the file starts");
-        Wait(400);
-        Check(vm->Started(), round + "the file still plays a moment later");
         Screenshot(args.folder, QStringLiteral("playing-%1").arg(play));
         Check(WaitFor([vm] { return !vm->Started(); }, 30000), round + "the file plays to its end");
+        QObject::disconnect(watch);
+        QStringList seen;
+        for (const std::uint64_t at : positions)
+            seen << QString::number(at);
+        Check(positions.contains(1) && positions.contains(2),
+              round + "the file plays through its seconds: " + seen.join(QLatin1Char(' ')));
     }
     Screenshot(args.folder, QStringLiteral("ended"));
 
