@@ -53,4 +53,12 @@ public:
             return frequency;
         return ToInt64(RoundHalfEven(static_cast<double>(frequency) / step) * step);
     }
+
+    // A frequency dragged to: snapped to the step when asked, and never negative.
+    static std::int64_t DraggedFrequency(std::int64_t frequency, bool snap, double step)
+    {
+        if (snap)
+            frequency = SnapToStep(frequency, step);
+        return frequency < 0 ? 0 : frequency;
+    }
 };

@@ -130,6 +130,10 @@ public:
     explicit Spectrum(QWidget* parent = nullptr);
     ~Spectrum() override;
 
+    // How much wider a drag from x `from` to x `to` makes a filter shown between `left` and `right`:
+    // its upper edge moves for USB, its lower for LSB, both edges for DSB; INDEPENDENT drags no width.
+    static int BandwidthDragDelta(SpectrumFilter filter, int from, int to, int left, int right);
+
     // Properties.
     QString PlotSpectrumGradientKey() const { return _plotGradientKey; }
     void SetPlotSpectrumGradientKey(const QString& value);

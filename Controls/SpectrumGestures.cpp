@@ -75,19 +75,15 @@ std::uint32_t Spectrum::PerformNotchClickTest(int x, int y) const
 
 void Spectrum::PerformFrequencyDragCallback(qint64 frequency)
 {
-    if (_plotSnapToStepEnabled && _plotStepEnabled)
-        frequency = PlotMath::SnapToStep(frequency, _plotFrequencyStep);
-    // Tuned frequencies are never negative.
-    frequency = std::max<qint64>(frequency, 0);
+    frequency = PlotMath::DraggedFrequency(frequency, _plotSnapToStepEnabled && _plotStepEnabled, _plotFrequencyStep);
     if (frequency != _plotFrequency)
         emit OnFrequencyChanged(frequency);
 }
 
 void Spectrum::PerformCenterFrequencyDragCallback(qint64 centerFrequency)
 {
-    if (_plotSnapToStepEnabled && _plotStepEnabled)
-        centerFrequency = PlotMath::SnapToStep(centerFrequency, _plotFrequencyStep);
-    centerFrequency = std::max<qint64>(centerFrequency, 0);
+    centerFrequency =
+        PlotMath::DraggedFrequency(centerFrequency, _plotSnapToStepEnabled && _plotStepEnabled, _plotFrequencyStep);
     if (centerFrequency != _plotCenterFrequency)
         emit OnCenterFrequencyChanged(centerFrequency);
 }
@@ -142,23 +138,24 @@ void Spectrum::PerformCenterFrequencyDrag(int oldMouseX, int mouseX, int, int)
     PerformCenterFrequencyDragCallback(PlotMath::ToInt64(center));
 }
 
-void Spectrum::PerformBandwidthResize(int oldMouseX, int mouseX, int left, int right)
+int Spectrum::BandwidthDragDelta(SpectrumFilter filter, int from, int to, int left, int right)
 {
-    int delta = 0;
-    switch (_plotMainFilterType) {
+    switch (filter) {
     case SpectrumFilter::USB:
-        delta = mouseX - oldMouseX;
-        break;
+        return to - from;
     case SpectrumFilter::LSB:
-        delta = oldMouseX - mouseX;
-        break;
+        return from - to;
     case SpectrumFilter::DSB:
-        delta = oldMouseX > (left + right) / 2 ? 2 * (mouseX - oldMouseX) : 2 * (oldMouseX - mouseX);
-        break;
+        return from > (left + right) / 2 ? 2 * (to - from) : 2 * (from - to);
     case SpectrumFilter::INDEPENDENT:
-        delta = 0;
         break;
     }
+    return 0;
+}
+
+void Spectrum::PerformBandwidthResize(int oldMouseX, int mouseX, int left, int right)
+{
+    const int delta = BandwidthDragDelta(_plotMainFilterType, oldMouseX, mouseX, left, right);
     const float hzPerPixel = GetPlotScaleFactor();
     const float bandwidth = hzPerPixel * static_cast<float>(delta) + static_cast<float>(_plotFilterBandwidthLast);
     PerformBandwidthResizeCallback(PlotMath::ToInt64(bandwidth));

@@ -701,30 +701,14 @@ bool Waterfall::PerformCenterFrequencyDragTest(int y) const
 
 void Waterfall::PerformFrequencyDragCallback(qint64 frequency)
 {
-    if (_enableSnapToStep && _enableFrequencyStep)
-        frequency = PlotMath::SnapToStep(frequency, _frequencyStep);
-    // Tuned frequencies are never negative.
-    frequency = std::max<qint64>(frequency, 0);
+    frequency = PlotMath::DraggedFrequency(frequency, _enableSnapToStep && _enableFrequencyStep, _frequencyStep);
     if (frequency != _plotFrequency)
         emit OnFrequencyChanged(frequency);
 }
 
 void Waterfall::PerformBandwidthResize(int x, int left, int right)
 {
-    int delta = 0;
-    switch (_selectedFilter) {
-    case SpectrumFilter::USB:
-        delta = x - _mouseX;
-        break;
-    case SpectrumFilter::LSB:
-        delta = _mouseX - x;
-        break;
-    case SpectrumFilter::DSB:
-        delta = _mouseX > (left + right) / 2 ? 2 * (x - _mouseX) : 2 * (_mouseX - x);
-        break;
-    case SpectrumFilter::INDEPENDENT:
-        break;
-    }
+    const int delta = Spectrum::BandwidthDragDelta(_selectedFilter, _mouseX, x, left, right);
     const float bandwidth =
         GetPlotScaleFactor() * static_cast<float>(delta) + static_cast<float>(_plotFilterBandwidthLast);
     const auto proposed = static_cast<qint32>(std::clamp<qint64>(

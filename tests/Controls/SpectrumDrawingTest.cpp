@@ -650,8 +650,9 @@ TEST(SpectrumDrawing, PeakMarkersKeepOffTheLevelLabels)
             spectrum.OnBinsReady(row);
             image = Render(spectrum);
         }
-        if (peaks)
+        if (peaks) {
             EXPECT_EQ(spectrum.LingeringPeaks().size(), 2u);
+        }
         if (labels)
             *labels = spectrum.LevelLabels();
         return image;

@@ -140,12 +140,12 @@ TEST_F(SpectrumGestures, DraggingThePassbandTunesRelativeToThePress)
     EXPECT_EQ(frequency.count(), 2) << "a drag does not tune on release";
 }
 
-TEST_F(SpectrumGestures, SnappingRoundsHalfToEven)
+TEST_F(SpectrumGestures, SnappingRoundsHalfToEvenAndNeverBelowZero)
 {
     spectrum.SetPlotStepSize(1000);
     spectrum.SetPlotStepSnapEnabled(true);
     for (const auto& [proposed, snapped] :
-         {std::pair<qint64, qint64>{7100499, 7100000}, {7100500, 7100000}, {7101500, 7102000}}) {
+         {std::pair<qint64, qint64>{7100499, 7100000}, {7100500, 7100000}, {7101500, 7102000}, {-1600, 0}}) {
         frequency.clear();
         spectrum.PerformFrequencyDragCallback(proposed);
         if (snapped == spectrum.PlotFrequency()) {
@@ -155,6 +155,21 @@ TEST_F(SpectrumGestures, SnappingRoundsHalfToEven)
         ASSERT_EQ(frequency.count(), 1) << proposed;
         EXPECT_EQ(frequency[0][0].toLongLong(), snapped) << proposed;
     }
+}
+
+// Between edges 450 and 550 (middle 500), shared with the waterfall's edge drags.
+TEST(SpectrumFilterDrag, EachFilterWidensByTheEdgesItMoves)
+{
+    using F = Spectrum::SpectrumFilter;
+    struct Case {
+        F filter;
+        int from, to, delta;
+    };
+    for (const Case& c : {Case{F::USB, 550, 560, 10}, Case{F::USB, 550, 540, -10}, Case{F::LSB, 450, 440, 10},
+                          Case{F::LSB, 450, 460, -10}, Case{F::DSB, 550, 560, 20}, Case{F::DSB, 450, 440, 20},
+                          Case{F::DSB, 500, 510, -20}, Case{F::INDEPENDENT, 550, 600, 0}})
+        EXPECT_EQ(Spectrum::BandwidthDragDelta(c.filter, c.from, c.to, 450, 550), c.delta)
+            << static_cast<int>(c.filter) << " from " << c.from << " to " << c.to;
 }
 
 TEST_F(SpectrumGestures, AClickTunesToThePressPositionSnapped)
